@@ -1,0 +1,66 @@
+// The user interaction script: answers for the interactions a headless run
+// cannot have (message boxes now; common dialogs, popup menus and drag and
+// drop choices add their own queues here), and a record of what would have
+// been shown.
+//
+// Each kind of interaction has one AnswerQueue: a FIFO of answers pushed by
+// tests, primed once (on first use) from an environment variable holding a
+// list of answers separated by a character (KY_MESSAGEBOX_ANSWERS="6,7,1").
+// An interaction with no scripted answer takes its documented default.
+// What would have been shown is written to stderr through announce(),
+// unless KY_MESSAGEBOX_QUIET=1 (the variable that quiets every kind).
+#pragma once
+
+#include <windef.h>
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win32::script {
+
+class AnswerQueue {
+ public:
+  AnswerQueue(const char* environmentVariable, char separator) : variable_(environmentVariable), separator_(separator) {}
+  void push(std::string answer);
+  // The next answer, removed from the queue; nullopt when none is left.
+  std::optional<std::string> next();
+  void clear();  // also forgets the environment (tests start clean)
+  size_t pending();
+
+ private:
+  void primeOnce();  // lock_ held
+  std::mutex lock_;
+  const char* variable_;
+  char separator_;
+  bool primed_ = false;
+  std::deque<std::string> answers_;
+};
+
+// Writes one line about an interaction to stderr, unless quiet.
+void announce(const std::string& line);
+
+// --- message boxes (user32 messagebox.cpp) ---
+
+struct MessageBoxRecord {
+  HWND owner;
+  std::string caption;  // as shown: "Error" for a null caption
+  std::string text;
+  UINT style;
+  int answer;
+};
+
+// Answers are IDOK .. IDCONTINUE; a scripted answer that is not a button of
+// the box's style is refused (the default button answers, with a note on
+// stderr). The environment form also takes names: "yes", "IDNO", "cancel".
+void pushMessageBoxAnswer(int answer);
+void clearMessageBoxAnswers();
+std::vector<MessageBoxRecord> messageBoxLog();
+void clearMessageBoxLog();
+// The sound types MessageBeep was asked for, in order.
+std::vector<UINT> messageBeepLog();
+void clearMessageBeepLog();
+
+}  // namespace win32::script
