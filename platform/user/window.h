@@ -1,0 +1,174 @@
+// The window system's shared state: classes, windows and the process window table.
+//
+// One process-wide mutex (userMutex) guards every window, class and queue.
+// It is never held while a window procedure, hook or timer procedure runs:
+// code that sends a message first copies what it needs, unlocks, then calls.
+// Windows are kept alive by shared_ptr while a caller uses one; the tree
+// links are raw pointers that are valid while the window is in the table
+// (a window leaves the tree and the table together, under the mutex).
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace win32::user {
+
+std::mutex& userMutex();
+using Lock = std::unique_lock<std::mutex>;
+
+struct ThreadQueue;
+
+struct WindowClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtraBytes = 0;
+  int wndExtraBytes = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSmall = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::string menuName;       // empty with menuId 0 when none
+  UINT_PTR menuId = 0;        // a MAKEINTRESOURCE menu name
+  std::vector<BYTE> extra;
+  int windowCount = 0;        // live windows of the class: unregistering waits for 0
+  bool registered = true;
+};
+
+struct ScrollBarState {
+  int min = 0, max = 100, page = 0, pos = 0, trackPos = 0;
+  UINT disabledArrows = 0;
+  bool rangeSet = false;  // SetScrollRange/Info called: the bar was ever given a range
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::string text;
+  Window* parent = nullptr;          // the desktop for top-level windows
+  HWND owner = nullptr;
+  std::vector<Window*> children;     // z-order: front() is the top
+  RECT windowRect{};                 // in the parent's client coordinates
+  RECT clientRect{};                 // in the parent's client coordinates
+  LONG_PTR id = 0;                   // the menu handle's value for top-level windows
+  HINSTANCE instance = nullptr;
+  LONG_PTR userData = 0;
+  std::vector<BYTE> extra;
+  std::vector<std::pair<std::string, HANDLE>> props;  // names; atoms as "#<n>"
+  std::shared_ptr<ThreadQueue> queue;
+  DWORD threadId = 0;
+  HMENU menu = nullptr;
+  HWND lastActivePopup = nullptr;
+
+  // Life cycle: a window being destroyed refuses new children and new sends.
+  bool destroying = false;
+  bool gone = false;                 // out of the table (after WM_NCDESTROY)
+  bool needsSizeMessages = false;    // WM_SIZE/WM_MOVE still owed from creation
+
+  // Placement (the restored rectangle while minimized or maximized).
+  RECT normalRect{};
+  POINT minPosition{-1, -1};
+  POINT maxPosition{-1, -1};
+  bool restoreToMaximized = false;
+
+  // Painting: the update region is in client coordinates (nullptr = empty).
+  HRGN update = nullptr;
+  bool eraseNeeded = false;
+  bool frameNeeded = false;          // WM_NCPAINT owed
+  bool internalPaint = false;
+  bool lockedUpdate = false;
+  cairo_surface_t* surface = nullptr;  // top-level windows only
+  HDC ownDC = nullptr;               // CS_OWNDC
+
+  ScrollBarState scroll[2];          // SB_HORZ, SB_VERT
+  bool scrollShown[2] = {false, false};
+
+  bool isChild() const { return (style & WS_CHILD) != 0; }
+  bool isDesktop() const { return parent == nullptr; }
+};
+using WindowPtr = std::shared_ptr<Window>;
+
+// --- the table (window.cpp) ---------------------------------------------
+// Lock held. The window of this process behind `hwnd`, or nullptr.
+Window* findLocked(HWND hwnd);
+// The desktop window (no parent, the screen's size, no thread).
+Window* desktopLocked();
+// Takes the lock. nullptr with ERROR_INVALID_WINDOW_HANDLE when `hwnd` is no
+// window of this process.
+WindowPtr findWindow(HWND hwnd);
+// Lock held. All windows of the process, top-level first, each followed by its descendants.
+std::vector<Window*> allWindowsLocked();
+
+// Lock held: the screen position of the window's client origin.
+POINT clientOriginOnScreen(const Window* w);
+// Lock held: the window rectangle in screen coordinates.
+RECT windowRectOnScreen(const Window* w);
+// Lock held: the top-level ancestor (itself for a top-level window).
+Window* topLevelOf(Window* w);
+// Lock held: true when `w` and all of its ancestors are visible.
+bool reallyVisible(const Window* w);
+
+// --- classes (class.cpp) ------------------------------------------------
+// Lock held. The class a window of `instance` gets by `name` (a string or an atom).
+std::shared_ptr<WindowClass> findClassLocked(LPCSTR name, HINSTANCE instance);
+// The user atom of `name`, made when missing (RegisterWindowMessageA,
+// RegisterClipboardFormatA and class atoms share one table, as on Windows).
+ATOM userAtom(const char* name, bool create);
+// The name of a user atom, or empty.
+std::string userAtomName(ATOM atom);
+bool equalNoCase(const std::string& a, const char* b);
+
+// --- sending (message.cpp) ----------------------------------------------
+// Calls the procedure on this thread with the WH_CALLWNDPROC hooks first.
+LRESULT callProcedure(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam);
+// SendMessageA without the checks: for the window system's own notifications.
+LRESULT sendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// --- frame metrics (metrics.cpp) ----------------------------------------
+// The non-client border a window of these styles has on each side
+// (the outside of AdjustWindowRectEx without the menu bar).
+RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu);
+
+void setWindowError();  // ERROR_INVALID_WINDOW_HANDLE
+
+// --- hooks into other parts, called while a window is destroyed ----------
+// input.cpp: focus, capture, activation and caret leave the window (lock not held).
+void releaseInputOf(HWND hwnd);
+// queue.cpp: posted messages and timers of the window go (lock held).
+void purgeWindowMessagesLocked(ThreadQueue& q, HWND hwnd);
+// paint.cpp: update region, surface and DCs of the window go (lock held).
+void discardPaintStateLocked(Window& w);
+// paint.cpp: the window's pixels changed place or visibility: invalidates
+// what must be painted again (lock not held).
+void invalidateAfterMove(HWND hwnd, const RECT& oldOnScreen, bool sizeChanged, UINT swpFlags);
+// paint.cpp: a top-level window's surface follows its new size (lock held).
+void resizeSurfaceLocked(Window& w);
+
+// input.cpp: makes `hwnd` the active window of its thread (WM_NCACTIVATE,
+// WM_ACTIVATE, WM_ACTIVATEAPP, focus); `mouse` gives WA_CLICKACTIVE.
+bool activateWindow(HWND hwnd, bool mouse);
+// input.cpp: `hwnd` is hidden or destroyed while active: another window of
+// the thread (its owner first) becomes active, or none.
+void activateOtherWindow(HWND hwnd);
+
+// --- window positions (winpos.cpp) ---------------------------------------
+// Lock held: places `w` among its siblings after `after` (HWND_TOP/BOTTOM/TOPMOST/NOTOPMOST
+// or a sibling), keeping topmost windows above the others.
+void linkWindowLocked(Window* w, HWND after);
+void unlinkWindowLocked(Window* w);
+// Answers the rectangles WM_NCCALCSIZE gives for a window rectangle (client from window).
+void recalcClientRect(HWND hwnd);
+
+}  // namespace win32::user
