@@ -1,0 +1,111 @@
+// ChooseColorA, ChooseFontA, PrintDlgA and PageSetupDlgA answered from the
+// script, their refusals and failures.
+#include <commdlg.h>
+#include <internal/userscript.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace script = win32::script;
+
+namespace {
+
+class ChooseDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KY_MESSAGEBOX_QUIET", "1", 1);
+    script::clearCommonDialogAnswers();
+  }
+  void TearDown() override { script::clearCommonDialogAnswers(); }
+};
+
+TEST_F(ChooseDialogs, ColourAndCustomColours) {
+  COLORREF custom[16] = {};
+  CHOOSECOLORA cc{};
+  cc.lStructSize = sizeof cc;
+  cc.lpCustColors = custom;
+  cc.rgbResult = RGB(1, 2, 3);
+  script::pushColorAnswer(RGB(0x12, 0x34, 0x56));
+  script::pushColorAnswer(RGB(200, 100, 50), 3);
+  ASSERT_TRUE(ChooseColorA(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(0x12, 0x34, 0x56));
+  ASSERT_TRUE(ChooseColorA(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(200, 100, 50));
+  EXPECT_EQ(custom[3], RGB(200, 100, 50));
+  EXPECT_EQ(custom[2], 0u);
+  script::pushColorCancel();
+  EXPECT_FALSE(ChooseColorA(&cc));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_EQ(cc.rgbResult, RGB(200, 100, 50));  // a cancel changes nothing
+  cc.lpCustColors = nullptr;
+  EXPECT_FALSE(ChooseColorA(&cc));
+  EXPECT_EQ(CommDlgExtendedError(), (DWORD)CDERR_INITIALIZATION);
+}
+
+TEST_F(ChooseDialogs, FontAsALogFont) {
+  LOGFONTA lf{};
+  char style[LF_FACESIZE] = {};
+  CHOOSEFONTA cf{};
+  cf.lStructSize = sizeof cf;
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_SCREENFONTS | CF_USESTYLE;
+  cf.lpszStyle = style;
+  script::pushFontAnswer("Arial", 12, true, true);
+  ASSERT_TRUE(ChooseFontA(&cf));
+  EXPECT_STREQ(lf.lfFaceName, "Arial");
+  EXPECT_EQ(cf.iPointSize, 120);
+  EXPECT_LT(lf.lfHeight, 0);  // a character height, not a cell height
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_TRUE(lf.lfItalic);
+  EXPECT_EQ(cf.nFontType & (BOLD_FONTTYPE | ITALIC_FONTTYPE), BOLD_FONTTYPE | ITALIC_FONTTYPE);
+  EXPECT_STREQ(style, "Bold Italic");
+}
+
+TEST_F(ChooseDialogs, FontSizeOutsideTheLimitIsRefused) {
+  LOGFONTA lf{};
+  CHOOSEFONTA cf{};
+  cf.lStructSize = sizeof cf;
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_LIMITSIZE;
+  cf.nSizeMin = 8;
+  cf.nSizeMax = 14;
+  script::pushFontAnswer("Courier New", 20);
+  script::pushFontAnswer("Courier New", 10);
+  ASSERT_TRUE(ChooseFontA(&cf));
+  EXPECT_EQ(cf.iPointSize, 100);
+  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+  cf.nSizeMax = 4;
+  script::pushFontAnswer("Courier New", 10);
+  EXPECT_FALSE(ChooseFontA(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), (DWORD)CFERR_MAXLESSTHANMIN);
+  cf.Flags = 0;
+  script::clearCommonDialogAnswers();  // the failed call took no answer
+  script::pushFontCancel();
+  EXPECT_FALSE(ChooseFontA(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  cf.lpLogFont = nullptr;
+  EXPECT_FALSE(ChooseFontA(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), (DWORD)CDERR_INITIALIZATION);
+}
+
+TEST_F(ChooseDialogs, PrintingWithoutAPrinterFailsAsDocumented) {
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  for (DWORD flags : {(DWORD)PD_RETURNDEFAULT, (DWORD)PD_RETURNDC, (DWORD)0}) {
+    pd.Flags = flags;
+    EXPECT_FALSE(PrintDlgA(&pd)) << flags;
+    EXPECT_EQ(CommDlgExtendedError(), (DWORD)PDERR_NODEFAULTPRN) << flags;
+    EXPECT_EQ(pd.hDC, nullptr);
+  }
+  PAGESETUPDLGA psd{};
+  psd.lStructSize = sizeof psd;
+  psd.Flags = PSD_RETURNDEFAULT;
+  EXPECT_FALSE(PageSetupDlgA(&psd));
+  EXPECT_EQ(CommDlgExtendedError(), (DWORD)PDERR_NODEFAULTPRN);
+  pd.lStructSize = 3;
+  EXPECT_FALSE(PrintDlgA(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), (DWORD)CDERR_STRUCTSIZE);
+}
+
+}  // namespace
