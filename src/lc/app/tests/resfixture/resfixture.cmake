@@ -6,7 +6,7 @@ if(TARGET lc_app_resources_test)
   add_dependencies(lc_app_resources_test lc_fixture_resources)
 endif()
 # Tests that load the language library as the runner does.
-foreach(t lc_app_resources_test lc_app_messages_test lc_remote_err400_test)
+foreach(t lc_app_resources_test lc_app_messages_test lc_app_mainframe_test lc_remote_err400_test)
   if(TARGET ${t})
     add_dependencies(${t} ky721lnc_eng)
   endif()
