@@ -1,0 +1,43 @@
+// Library start and end: the framework extension module joins the
+// application's resource chain, so that the library's dialogs and strings
+// are found by id. A static initialiser stands for the entry point's
+// process attach.
+#include "AxModule.h"
+
+#include <afxdll.h>
+
+namespace {
+
+AFX_EXTENSION_MODULE g_module{};
+
+struct LibraryLifetime {
+  LibraryLifetime() { AfxInitExtensionModule(g_module, AfxGetModuleOf(&g_module)); }
+  ~LibraryLifetime() {
+    if (g_module.bInitialized) AfxTermExtensionModule(g_module);
+  }
+};
+
+LibraryLifetime g_lifetime;
+
+}  // namespace
+
+HMODULE ax::Module() { return g_module.hModule ? g_module.hModule : AfxGetModuleOf(&g_module); }
+
+CString ax::LoadText(UINT id) {
+  char buffer[512];
+  const int n = LoadStringA(Module(), id, buffer, sizeof buffer);
+  return n > 0 ? CString(buffer, n) : CString();
+}
+
+CString ax::FormatText(UINT id, const char* argument) {
+  // The library's own texts carry exactly one "%s"; the argument is never
+  // used as a format.
+  const CString pattern = LoadText(id);
+  CString text;
+  const int at = pattern.Find("%s");
+  if (at < 0) return pattern;
+  text = pattern.Left(at);
+  text += argument ? argument : "";
+  text += pattern.Mid(at + 2);
+  return text;
+}
