@@ -5,6 +5,7 @@
 #include <internal/dib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -89,14 +90,26 @@ LONG packedDibHeight(const void* header) {
   return field<LONG>(header, offsetof(BITMAPINFOHEADER, biHeight));
 }
 
+namespace {
+
+// Where the bits start in a DIB of at most `size` bytes; 0 when the header
+// is invalid. The table the header arithmetic walks may be longer than the
+// one the format needs (a used-colours count on a true-colour DIB): the
+// bits follow the longer.
+size_t bitsStart(const void* dib, size_t size) {
+  size_t bits = dibBitsOffset(dib, size);  // checks the header itself
+  return bits ? std::max<size_t>(bits, field<DWORD>(dib, 0) + packedDibPaletteBytes(dib)) : 0;
+}
+
+}  // namespace
+
+size_t packedDibBitsOffset(const void* dib) { return dib ? bitsStart(dib, SIZE_MAX) : 0; }
+
 bool packedDibFits(const void* dib, size_t size) {
   if (!dib || size < sizeof(DWORD)) return false;
-  size_t bits = dibBitsOffset(dib, size);  // checks the header itself
+  size_t start = bitsStart(dib, size);
   size_t image = dibImageSize(dib, size);
-  if (bits == 0 || image == 0) return false;
-  // The table the header arithmetic walks may be longer than the one the
-  // format needs (a used-colours count on a true-colour DIB): check both.
-  size_t start = std::max<size_t>(bits, field<DWORD>(dib, 0) + packedDibPaletteBytes(dib));
+  if (start == 0 || image == 0) return false;
   return start <= size && image <= size - start;
 }
 
@@ -114,7 +127,11 @@ HPALETTE createPackedDibPalette(const void* dib) {
 }
 
 HBITMAP packedDibToBitmap(const void* dib, HPALETTE palette) {
-  if (!dib) return nullptr;
+  const size_t bits = packedDibBitsOffset(dib);
+  if (!bits) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   ScreenDC screen;
   if (!screen.dc) return nullptr;
   HPALETTE old = nullptr;
@@ -123,8 +140,7 @@ HBITMAP packedDibToBitmap(const void* dib, HPALETTE palette) {
     RealizePalette(screen.dc);
   }
   const auto* bytes = static_cast<const BYTE*>(dib);
-  HBITMAP bitmap = CreateDIBitmap(screen.dc, reinterpret_cast<const BITMAPINFOHEADER*>(dib), CBM_INIT,
-                                  bytes + field<DWORD>(dib, 0) + packedDibPaletteBytes(dib),
+  HBITMAP bitmap = CreateDIBitmap(screen.dc, reinterpret_cast<const BITMAPINFOHEADER*>(dib), CBM_INIT, bytes + bits,
                                   reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS);
   if (old) SelectPalette(screen.dc, old, FALSE);
   return bitmap;
@@ -243,6 +259,14 @@ HGLOBAL readBitmapFile(DibSource& source, unsigned forms) {
   uint64_t bitsStart = bitsOffset ? bitsOffset : paletteOffset + colours * entryBytes;
   if (paletteOffset + colours * entryBytes > fileSize || bitsStart + imageSize > fileSize) return nullptr;
 
+  // A mask without a bit leaves its colour nowhere: every DIB function of
+  // the layer refuses such a header, so the file is refused here too.
+  DWORD maskValues[3] = {};
+  if (masks) {
+    if (!source.seek(masksOffset) || !source.read(maskValues, sizeof maskValues)) return nullptr;
+    if (!maskValues[0] || !maskValues[1] || !maskValues[2]) return nullptr;
+  }
+
   bi.biSize = kInfoHeaderSize;
   bi.biClrUsed = static_cast<DWORD>(colours);
   bi.biSizeImage = static_cast<DWORD>(imageSize);
@@ -252,14 +276,16 @@ HGLOBAL readBitmapFile(DibSource& source, unsigned forms) {
   auto* p = static_cast<BYTE*>(GlobalLock(block.handle));
   if (!p) return nullptr;
   std::memcpy(p, &bi, sizeof bi);
-  bool ok = !masks || (source.seek(masksOffset) && source.read(p + kInfoHeaderSize, maskBytes));
-  ok = ok && source.seek(paletteOffset);
+  if (masks) std::memcpy(p + kInfoHeaderSize, maskValues, sizeof maskValues);
+  bool ok = source.seek(paletteOffset);
   for (uint64_t i = 0; ok && i < colours; ++i) {
     BYTE* entry = p + tableAt + i * 4;  // blue, green, red, 0
     ok = source.read(entry, entryBytes);
     if (core) entry[3] = 0;
   }
   ok = ok && source.seek(bitsStart) && source.read(p + tableAt + paletteBytes, imageSize);
+  // What the reader gives, the rest of the layer takes.
+  ok = ok && packedDibFits(p, tableAt + paletteBytes + imageSize);
   GlobalUnlock(block.handle);
   return ok ? block.release() : nullptr;
 }

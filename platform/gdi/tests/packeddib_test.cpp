@@ -245,6 +245,68 @@ TEST(ReadBitmapFile, TopDownRunLengthPicturesAreRefused) {
   }
 }
 
+// Found by fuzzing: a bit-field file with a mask of no bits was read into a
+// block every DIB function of the layer refuses. Masks with bits are taken
+// as they are, the usual ones and swapped ones alike, and the device bitmap
+// made of the block draws its pixel in the colour the masks say (its bits
+// were taken from where the masks lie).
+TEST(ReadBitmapFile, BitFieldMasksWithoutBitsAreRefused) {
+  struct Case {
+    const char* what;
+    WORD bits;
+    DWORD headerSize;
+    DWORD masks[3];  // red, green, blue
+    DWORD pixel;     // the one pixel of a 1 x 1 picture
+    COLORREF colour;  // CLR_INVALID: refused
+  } cases[] = {
+      {"5-5-5 green", 16, 40, {0x7C00, 0x03E0, 0x001F}, 0x03E0, RGB(0, 255, 0)},
+      {"5-6-5 red", 16, 40, {0xF800, 0x07E0, 0x001F}, 0xF800, RGB(255, 0, 0)},
+      {"32 bits red", 32, 40, {0xFF0000, 0x00FF00, 0x0000FF}, 0xFF0000, RGB(255, 0, 0)},
+      {"32 bits, red and blue swapped", 32, 40, {0x0000FF, 0x00FF00, 0xFF0000}, 0x0000FF, RGB(255, 0, 0)},
+      {"masks inside a V4 header", 32, 108, {0x0000FF, 0x00FF00, 0xFF0000}, 0xFF0000, RGB(0, 0, 255)},
+      {"no red bits", 16, 40, {0, 0x07E0, 0x001F}, 0, CLR_INVALID},
+      {"no green bits", 32, 40, {0xFF0000, 0, 0x0000FF}, 0, CLR_INVALID},
+      {"no blue bits", 32, 40, {0xFF0000, 0x00FF00, 0}, 0, CLR_INVALID},
+      {"no bits at all", 32, 40, {0, 0, 0}, 0, CLR_INVALID},
+      {"no bits inside a V4 header", 32, 108, {0, 0, 0}, 0, CLR_INVALID},
+  };
+  for (const auto& c : cases) {
+    BitmapFile file{.width = 1, .height = 1, .bits = c.bits, .headerSize = c.headerSize,
+                    .compression = BI_BITFIELDS, .tableEntries = c.headerSize == 40 ? 3 : 0};
+    auto b = file.bytes();
+    std::memcpy(b.data() + 14 + 40, c.masks, sizeof c.masks);
+    std::memcpy(b.data() + file.bitsOffset(), &c.pixel, c.bits / 8);
+    HGLOBAL dib = readAs(b, win32::gdi::kBitmapBitFields);
+    if (c.colour == CLR_INVALID) {
+      EXPECT_EQ(dib, nullptr) << c.what;
+      GlobalFree(dib);
+      continue;
+    }
+    ASSERT_NE(dib, nullptr) << c.what;
+    const auto* p = static_cast<const BYTE*>(GlobalLock(dib));
+    EXPECT_EQ(std::memcmp(p + 40, c.masks, sizeof c.masks), 0) << c.what;
+    EXPECT_TRUE(win32::gdi::packedDibFits(p, GlobalSize(dib))) << c.what;
+    HBITMAP bitmap = win32::gdi::packedDibToBitmap(p, nullptr);
+    GlobalUnlock(dib);
+    GlobalFree(dib);
+    ASSERT_NE(bitmap, nullptr) << c.what;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 0, 0), c.colour) << c.what;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+
+  // The file the fuzzer found: 20 x 10, 32 bits, 600 bytes of bits, masks
+  // all zero.
+  BitmapFile found{.width = 20, .height = 10, .bits = 32, .compression = BI_BITFIELDS, .sizeImage = 600,
+                   .tableEntries = 3};
+  auto b = found.bytes();
+  std::memset(b.data() + 14 + 40, 0, 12);
+  EXPECT_EQ(readAs(b, win32::gdi::kBitmapBitFields), nullptr);
+}
+
 // A file larger than one read piece, starting in the middle of an open file.
 TEST(ReadBitmapFile, FilesAreReadInPiecesFromTheirCurrentPosition) {
   char dir[MAX_PATH], path[MAX_PATH];

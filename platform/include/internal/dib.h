@@ -34,6 +34,9 @@ size_t packedDibPaletteBytes(const void* header);
 // Width and height from either header form.
 LONG packedDibWidth(const void* header);
 LONG packedDibHeight(const void* header);
+// Bytes from the start of the header to the bits: header, bit-field masks
+// and colour table; 0 for an invalid header.
+size_t packedDibBitsOffset(const void* dib);
 // True when header, colour table and bits all lie inside `size` bytes.
 bool packedDibFits(const void* dib, size_t size);
 
