@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang (libFuzzer, ASan, UBSan, the libraries
 # under test instrumented too) into build-fuzz/ and runs each for SECONDS
-# (default 60). Fails on any crash, leak or sanitizer report.
+# (default 60), starting from its committed seeds (fuzz/corpus/<target>/)
+# and what earlier runs found (build-fuzz/corpus/<target>/, where new inputs
+# go). Fails on any crash, leak, timeout, out-of-memory or sanitizer report;
+# the inputs are kept in build-fuzz/artifacts/<target>/, every log in
+# build-fuzz/logs/.
 #   scripts/fuzz.sh [SECONDS] [target ...]
+# FUZZ_JOBS=N runs N targets at once, each on one core (default 1);
+# FUZZ_BUILD_JOBS limits the build (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-60}
 shift || true
+jobs=${FUZZ_JOBS:-1}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_JOBS must be a positive number" >&2; exit 2; }
 "$root/scripts/bootstrap.sh" clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKY_BUILD_FUZZ=ON -DKY_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets -j "$(nproc)"
+cmake --build "$build" --target fuzz_targets -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -20,26 +28,68 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+logs="$build/logs"
+mkdir -p "$logs"
 # The same suppressions as the tests: fontconfig keeps its cache for the
 # life of the process.
 export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_odr_violation=0"
 export KY_MESSAGEBOX_QUIET=1
-failed=()
-for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"
+
+# One target in its own directory (its WIN.INI too); its verdict goes to
+# $work/<target>.rc.
+run_one() {
+  local t=$1 corpus="$build/corpus/$1" seeds="$root/fuzz/corpus/$1" rc=0
   mkdir -p "$corpus" "$work/$t"
-  export KY_WIN_INI="$work/$t/WIN.INI"
-  echo "fuzz: $t for ${seconds}s"
-  if ! (cd "$work/$t" && "$build/bin/$t" -max_total_time="$seconds" -print_final_stats=1 \
-          -artifact_prefix="$work/$t/" "$corpus" >"$work/$t.log" 2>&1); then
-    failed+=("$t")
-    tail -40 "$work/$t.log"
-    mkdir -p "$build/artifacts/$t" && cp "$work/$t"/crash-* "$work/$t"/leak-* "$work/$t"/timeout-* \
-      "$build/artifacts/$t/" 2>/dev/null || true
-  else
-    grep -E "^stat::(number_of_executed_units|new_units_added)|cov: " "$work/$t.log" | tail -3
+  local dirs=("$corpus")
+  [ -d "$seeds" ] && dirs+=("$seeds")
+  (cd "$work/$t" && KY_WIN_INI="$work/$t/WIN.INI" "$build/bin/$t" -max_total_time="$seconds" \
+     -print_final_stats=1 -artifact_prefix="$work/$t/" "${dirs[@]}" >"$logs/$t.log" 2>&1) || rc=$?
+  # A report that did not end the run still fails it.
+  if ((rc == 0)) && grep -qE "ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|runtime error:" \
+       "$logs/$t.log"; then
+    rc=1
   fi
+  if ((rc != 0)); then
+    mkdir -p "$build/artifacts/$t"
+    cp "$work/$t"/crash-* "$work/$t"/leak-* "$work/$t"/timeout-* "$work/$t"/oom-* "$build/artifacts/$t/" \
+      2>/dev/null || true
+  fi
+  echo "$rc" >"$work/$t.rc"
+}
+
+echo "fuzz: ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
+running=0
+for t in "${targets[@]}"; do
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "fuzz: $t"
+  run_one "$t" &
+  running=$((running + 1))
+done
+wait || true
+
+failed=()
+printf '%-26s %12s %8s %8s %7s  %s\n' target executions cov features corpus result
+for t in "${targets[@]}"; do
+  log="$logs/$t.log"
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  last=$(grep -E "^#[0-9]+.*cov: " "$log" | tail -1 || true)
+  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$last")
+  units=$(sed -n 's/.*corp: \([0-9]*\).*/\1/p' <<<"$last")
+  result=clean
+  if [ "$(cat "$work/$t.rc" 2>/dev/null || echo 1)" != 0 ]; then
+    failed+=("$t")
+    result="FAILED (log $log)"
+  fi
+  printf '%-26s %12s %8s %8s %7s  %s\n' "$t" "${execs:--}" "${cov:--}" "${ft:--}" "${units:--}" "$result"
+done
+for t in "${failed[@]}"; do
+  echo "--- $t"
+  tail -40 "$logs/$t.log"
 done
 if ((${#failed[@]})); then
   echo "fuzz: failed: ${failed[*]} (inputs kept in $build/artifacts)"
