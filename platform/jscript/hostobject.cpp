@@ -120,13 +120,19 @@ class Arguments {
 
 // Invokes and leaves the result (true) or an Error (false) on the stack.
 bool invoke(duk_context* ctx, IDispatch* object, DISPID id, const char* name, WORD flags, DISPPARAMS params) {
+  // A stopped script makes no more host calls, and one that is stopped
+  // during a host call goes no further than its return.
+  if (interruptPending(ctx)) return pushInterruptError(ctx), false;
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO exception{};
   const HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, flags, &params,
                                     (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? nullptr : &result,
                                     &exception, nullptr);
-  if (FAILED(hr)) {
+  const bool stopped = interruptPending(ctx);
+  if (stopped) {
+    pushInterruptError(ctx);
+  } else if (FAILED(hr)) {
     pushInvokeError(ctx, name, hr, &exception);
   } else {
     pushVariant(ctx, result);
@@ -135,7 +141,7 @@ bool invoke(duk_context* ctx, IDispatch* object, DISPID id, const char* name, WO
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrHelpFile);
   VariantClear(&result);
-  return SUCCEEDED(hr);
+  return SUCCEEDED(hr) && !stopped;
 }
 
 bool dispIdOf(IDispatch* object, const std::u16string& name, DISPID* id) {

@@ -24,6 +24,12 @@ namespace jscript {
 // this library's (printf-style text).
 #define pushScriptError(ctx, code, ...) duk_push_error_object_raw((ctx), (code), nullptr, 0, __VA_ARGS__)
 
+// True when the engine of the script has been asked to stop it
+// (InterruptScriptThread): host calls are then refused with the
+// interpreter's own interrupt error, pushed by pushInterruptError.
+bool interruptPending(duk_context* ctx);
+void pushInterruptError(duk_context* ctx);
+
 // Pushes the value; an object becomes its host object.
 void pushVariant(duk_context* ctx, const VARIANT& value);
 // The JavaScript value at idx as a new VARIANT (the caller clears it):

@@ -2,6 +2,7 @@
 
 #include <oleauto.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +20,8 @@ const char kObjectKey[] = DUK_HIDDEN_SYMBOL("object");
 const char kCompiledKey[] = DUK_HIDDEN_SYMBOL("compiled");
 const char16_t kCompileSource[] = u"JScript compilation error";
 const char16_t kRuntimeSource[] = u"JScript runtime error";
+// What the interpreter throws at an interrupt.
+const char kInterruptText[] = "execution timeout";
 
 void fatal(void*, const char* message) {
   std::fprintf(stderr, "JScript: fatal engine error: %s\n", message ? message : "");
@@ -90,6 +93,10 @@ std::u16string withoutLineSuffix(std::u16string message) {
   return message;
 }
 
+std::u16string copyText(BSTR text) {
+  return text ? std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text)) : u"";
+}
+
 }  // namespace
 
 ScriptEngine::ScriptEngine() : thread_(GetCurrentThreadId()) { ++live_; }
@@ -114,7 +121,8 @@ void ScriptEngine::changeState(SCRIPTSTATE state) {
 
 void ScriptEngine::makeHeap() {
   if (heap_) return;
-  heap_ = duk_create_heap(nullptr, nullptr, nullptr, nullptr, fatal);
+  // The heap's data is the engine: the interruption point asks it.
+  heap_ = duk_create_heap(nullptr, nullptr, nullptr, this, fatal);
   if (!heap_) return;
   duk_push_global_stash(heap_);
   duk_push_pointer(heap_, this);
@@ -140,6 +148,9 @@ HRESULT ScriptEngine::SetScriptSite(IActiveScriptSite* site) {
   if (site_) return E_UNEXPECTED;
   site->AddRef();
   site_ = site;
+  // A clone may be made on one thread and used on another: it runs where
+  // it gets its site.
+  thread_ = GetCurrentThreadId();
   if (heap_ && state_ == SCRIPTSTATE_UNINITIALIZED) changeState(SCRIPTSTATE_INITIALIZED);
   return S_OK;
 }
@@ -193,14 +204,16 @@ HRESULT ScriptEngine::SetScriptState(SCRIPTSTATE state) {
       return S_OK;
     case SCRIPTSTATE_INITIALIZED:
       if (!site_) return E_UNEXPECTED;
-      // The script run so far is discarded; the named items stay.
+      // The script run so far is discarded; what was added as persistent
+      // stays and runs again at the next start.
       dropHeap();
+      keepPersistent();
       makeHeap();
       changeState(state);
       return heap_ ? S_OK : E_OUTOFMEMORY;
     case SCRIPTSTATE_UNINITIALIZED:
       dropHeap();
-      pending_.clear();
+      keepPersistent();
       changeState(state);
       if (site_) site_->Release();
       site_ = nullptr;
@@ -218,7 +231,11 @@ HRESULT ScriptEngine::GetScriptState(SCRIPTSTATE* state) {
 
 HRESULT ScriptEngine::Close() {
   dropHeap();
-  items_.clear();
+  {
+    std::lock_guard lock(persistLock_);
+    items_.clear();
+    persistent_.clear();
+  }
   handlers_.clear();
   pending_.clear();
   if (state_ != SCRIPTSTATE_CLOSED) changeState(SCRIPTSTATE_CLOSED);
@@ -236,8 +253,11 @@ HRESULT ScriptEngine::AddNamedItem(LPCOLESTR name, DWORD flags) {
   for (Item& existing : items_) {
     if (existing.name == itemName) item = &existing;
   }
-  if (!item) item = &items_.emplace_back(Item{itemName, flags, nullptr});
-  item->flags = flags;
+  {
+    std::lock_guard lock(persistLock_);
+    if (!item) item = &items_.emplace_back(Item{itemName, flags, nullptr});
+    item->flags = flags;
+  }
   if (item->sink) {
     item->sink->detach();
     item->sink->Release();
@@ -282,16 +302,102 @@ void ScriptEngine::disconnectEvents() {
 }
 
 HRESULT ScriptEngine::callScript(int count, VARIANT* result, EXCEPINFO* exception) {
-  if (depth_++ == 0 && site_) site_->OnEnterScript();
+  enterRun();
   HRESULT hr = S_OK;
   if (duk_pcall(heap_, count) != 0) {
-    hr = report(u"", 0, 0, false, exception);
+    hr = interruptAnswer();
+    if (SUCCEEDED(hr)) hr = report(u"", 0, 0, false, exception);
   } else if (result) {
     toVariant(heap_, -1, result);
   }
   duk_pop(heap_);
-  if (--depth_ == 0 && site_) site_->OnLeaveScript();
+  leaveRun();
   return hr;
+}
+
+void ScriptEngine::enterRun() {
+  if (depth_++ == 0 && site_) site_->OnEnterScript();
+}
+
+void ScriptEngine::leaveRun() {
+  {
+    // An interrupt that comes after this finds nothing running.
+    std::lock_guard lock(interruptLock_);
+    if (--depth_ == 0) {
+      interrupt_ = Interrupt{};
+      interruptFlag_ = false;
+    }
+  }
+  if (depth_ == 0 && site_) site_->OnLeaveScript();
+}
+
+int ScriptEngine::interruptRequested() {
+  if (!interruptFlag_.load(std::memory_order_relaxed)) return 0;
+  std::lock_guard lock(interruptLock_);
+  if (!interrupt_.requested) return 0;
+  interrupt_.thrown = true;
+  if (interrupt_.raise) {
+    // One exception: the script may catch it and go on.
+    interrupt_.requested = false;
+    interruptFlag_ = false;
+  }
+  return 1;
+}
+
+HRESULT ScriptEngine::interruptAnswer() {
+  std::lock_guard lock(interruptLock_);
+  if (!interrupt_.thrown || interrupt_.raise) return S_OK;
+  return interrupt_.scode;
+}
+
+HRESULT ScriptEngine::InterruptScriptThread(SCRIPTTHREADID id, const EXCEPINFO* info, DWORD flags) {
+  if (flags & ~static_cast<DWORD>(SCRIPTINTERRUPT_DEBUG | SCRIPTINTERRUPT_RAISEEXCEPTION)) return E_INVALIDARG;
+  const SCRIPTSTATE state = state_;
+  if (state == SCRIPTSTATE_UNINITIALIZED || state == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  // Scripts of this engine run on the thread that made it, and only there.
+  const DWORD base = thread_;
+  const DWORD thread = id == SCRIPTTHREADID_CURRENT ? GetCurrentThreadId() : id == SCRIPTTHREADID_BASE ? base : id;
+  if (id != SCRIPTTHREADID_ALL && thread != base) return E_INVALIDARG;
+  Interrupt asked;
+  asked.requested = true;
+  asked.raise = (flags & SCRIPTINTERRUPT_RAISEEXCEPTION) != 0;
+  if (info) {
+    EXCEPINFO filled = *info;
+    if (filled.pfnDeferredFillIn && !filled.bstrDescription) filled.pfnDeferredFillIn(&filled);
+    if (FAILED(filled.scode)) asked.scode = filled.scode;
+    asked.source = copyText(filled.bstrSource);
+    asked.description = copyText(filled.bstrDescription);
+  }
+  std::lock_guard lock(interruptLock_);
+  if (depth_ == 0) return S_OK;  // no script is running: nothing to stop
+  asked.thrown = interrupt_.thrown;
+  interrupt_ = std::move(asked);
+  interruptFlag_ = true;
+  return S_OK;
+}
+
+bool interruptPending(duk_context* ctx) {
+  // The heap's data is its engine (makeHeap).
+  duk_memory_functions functions{};
+  duk_get_memory_functions(ctx, &functions);
+  auto* engine = static_cast<ScriptEngine*>(functions.udata);
+  return engine && engine->interruptRequested();
+}
+
+void pushInterruptError(duk_context* ctx) {
+  // The interpreter's own text: an error of either origin reads the same.
+  pushScriptError(ctx, DUK_ERR_RANGE_ERROR, "%s", kInterruptText);
+}
+
+void ScriptEngine::keepPersistent() {
+  std::lock_guard lock(persistLock_);
+  items_.erase(std::remove_if(items_.begin(), items_.end(),
+                              [](const Item& item) { return !(item.flags & SCRIPTITEM_ISPERSISTENT); }),
+               items_.end());
+  pending_ = persistent_;
+  handlers_.clear();
+  for (const Pending& text : persistent_)
+    if (!text.function.empty()) handlers_[{text.item, text.event}] = text.function;
 }
 
 HRESULT ScriptEngine::fireEvent(const std::u16string& item, const std::u16string& event, DISPPARAMS* params) {
@@ -415,13 +521,32 @@ HRESULT ScriptEngine::GetScriptThreadState(SCRIPTTHREADID id, SCRIPTTHREADSTATE*
 }
 
 HRESULT ScriptEngine::Clone(IActiveScript** ppscript) {
-  if (ppscript) *ppscript = nullptr;
-  return E_NOTIMPL;
+  if (!ppscript) return E_POINTER;
+  *ppscript = nullptr;
+  const SCRIPTSTATE state = state_;
+  if (state == SCRIPTSTATE_UNINITIALIZED || state == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  auto* clone = new (std::nothrow) ScriptEngine();
+  if (!clone) return E_OUTOFMEMORY;
+  clone->makeHeap();
+  if (!clone->heap_) {
+    clone->Release();
+    return E_OUTOFMEMORY;
+  }
+  {
+    std::lock_guard lock(persistLock_);
+    for (const Item& item : items_)
+      if (item.flags & SCRIPTITEM_ISPERSISTENT) clone->items_.push_back(Item{item.name, item.flags, nullptr});
+    clone->persistent_ = persistent_;
+  }
+  clone->keepPersistent();
+  // No site yet: the host's SetScriptSite makes it initialized.
+  *ppscript = clone;
+  return S_OK;
 }
 
 HRESULT ScriptEngine::AddScriptlet(LPCOLESTR defaultName, LPCOLESTR code, LPCOLESTR itemName, LPCOLESTR,
                                    LPCOLESTR eventName, LPCOLESTR, DWORD_PTR sourceContext, ULONG startingLine,
-                                   DWORD, BSTR* name, EXCEPINFO* exception) {
+                                   DWORD flags, BSTR* name, EXCEPINFO* exception) {
   // A scriptlet is the body of a function that handles the item's event.
   if (name) *name = nullptr;
   if (!code || !itemName || !eventName) return E_POINTER;
@@ -432,11 +557,16 @@ HRESULT ScriptEngine::AddScriptlet(LPCOLESTR defaultName, LPCOLESTR code, LPCOLE
   if (!isIdentifier(function) || !isIdentifier(item)) return E_INVALIDARG;
   // The body starts on the function's own line, so lines keep their numbers.
   const std::u16string text = u"function " + function + u"() {" + wide(code) + u"\n}";
+  const Pending scriptlet{text, sourceContext, startingLine, item, event, function};
   HRESULT hr = S_OK;
   if (running()) hr = run(text, sourceContext, startingLine, false, nullptr, exception);
-  else pending_.push_back(Pending{text, sourceContext, startingLine});
+  else pending_.push_back(scriptlet);
   if (FAILED(hr)) return hr;
   handlers_[{item, event}] = function;
+  if (flags & SCRIPTTEXT_ISPERSISTENT) {
+    std::lock_guard lock(persistLock_);
+    persistent_.push_back(scriptlet);
+  }
   if (name) *name = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(function.data()),
                                       static_cast<UINT>(function.size()));
   return S_OK;
@@ -448,29 +578,38 @@ HRESULT ScriptEngine::ParseScriptText(LPCOLESTR code, LPCOLESTR, IUnknown*, LPCO
   if (!code) return E_POINTER;
   if (!heap_ || state_ == SCRIPTSTATE_CLOSED || state_ == SCRIPTSTATE_UNINITIALIZED) return E_UNEXPECTED;
   const bool expression = (flags & SCRIPTTEXT_ISEXPRESSION) != 0;
+  const Pending text{wide(code), sourceContext, startingLine};
+  HRESULT hr = S_OK;
   if (!running()) {
     // An expression has no later moment to give its value.
     if (expression) return E_UNEXPECTED;
-    pending_.push_back(Pending{wide(code), sourceContext, startingLine});
-    return S_OK;
+    pending_.push_back(text);
+  } else {
+    hr = run(text.code, sourceContext, startingLine, expression, result, exception);
   }
-  return run(wide(code), sourceContext, startingLine, expression, result, exception);
+  // Code kept for the initialized state (an expression leaves nothing to keep).
+  if (SUCCEEDED(hr) && !expression && (flags & SCRIPTTEXT_ISPERSISTENT)) {
+    std::lock_guard lock(persistLock_);
+    persistent_.push_back(text);
+  }
+  return hr;
 }
 
 HRESULT ScriptEngine::run(const std::u16string& code, DWORD_PTR context, ULONG startingLine, bool expression,
                           VARIANT* result, EXCEPINFO* exception) {
   const std::string text = toEngineText(code);
-  if (depth_++ == 0 && site_) site_->OnEnterScript();
+  enterRun();
   HRESULT hr = S_OK;
   if (!compile(text)) {
     hr = report(code, context, startingLine, true, exception);
   } else if (duk_pcall(heap_, 0) != 0) {
-    hr = report(code, context, startingLine, false, exception);
+    hr = interruptAnswer();
+    if (SUCCEEDED(hr)) hr = report(code, context, startingLine, false, exception);
   } else if (expression && result) {
     toVariant(heap_, -1, result);
   }
   duk_pop(heap_);
-  if (--depth_ == 0 && site_) site_->OnLeaveScript();
+  leaveRun();
   return hr;
 }
 
@@ -528,7 +667,17 @@ HRESULT ScriptEngine::report(const std::u16string& code, DWORD_PTR context, ULON
     description = fromEngineText(duk_safe_to_string(heap_, -1));
     duk_pop(heap_);
   }
-  auto* error = new ScriptError(compiling ? kCompileSource : kRuntimeSource, description, scode,
+  std::u16string source = compiling ? kCompileSource : kRuntimeSource;
+  {
+    // The exception an interrupt raised, uncaught: the interrupt's texts.
+    std::lock_guard lock(interruptLock_);
+    if (interrupt_.raise && interrupt_.thrown && toEngineText(description) == kInterruptText) {
+      if (!interrupt_.source.empty()) source = interrupt_.source;
+      if (!interrupt_.description.empty()) description = interrupt_.description;
+      scode = interrupt_.scode;
+    }
+  }
+  auto* error = new ScriptError(source, description, scode,
                                 static_cast<DWORD>(context), line, lineOf(code, line - startingLine));
   HRESULT hr = S_OK;
   if (site_) {
@@ -543,3 +692,9 @@ HRESULT ScriptEngine::report(const std::u16string& code, DWORD_PTR context, ULON
 }
 
 }  // namespace jscript
+
+// The interpreter's interruption point (the build turns it on in duktape's
+// configuration); the heap's data is its engine.
+extern "C" int jscript_interrupt_requested(void* udata) {
+  return udata ? static_cast<jscript::ScriptEngine*>(udata)->interruptRequested() : 0;
+}

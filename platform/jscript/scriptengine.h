@@ -15,9 +15,22 @@
 // the event (AddScriptlet). GetScriptDispatch answers the script's global
 // names (functions are methods, variables properties).
 //
-// Not offered (E_NOTIMPL): type libraries added by GUID, interrupting a
-// running script from another thread (the engine's interpreter has no
-// interruption point) and cloning.
+// InterruptScriptThread may come from any thread: the interpreter asks for
+// it at its interruption points (every few hundred thousand instructions)
+// and around every host call. The run is then abandoned whole: from an
+// interruption point no catch or finally of the script runs; from a host
+// call they may run up to the next interruption point, but every host call
+// they make is refused. Each aborted call answers the interrupt's code
+// (E_ABORT without one). With SCRIPTINTERRUPT_RAISEEXCEPTION the script
+// gets one exception it may catch instead. There is no debugger:
+// SCRIPTINTERRUPT_DEBUG interrupts as without it.
+//
+// Going back to the initialized state (and Clone, which makes an engine in
+// that state) keeps only what was added as persistent: named items with
+// SCRIPTITEM_ISPERSISTENT and texts and scriptlets with
+// SCRIPTTEXT_ISPERSISTENT, which run again when the engine starts.
+//
+// Not offered (E_NOTIMPL): type libraries added by GUID.
 #pragma once
 
 #include <activscp.h>
@@ -25,6 +38,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,9 +73,7 @@ class ScriptEngine final : public IActiveScript, public IActiveScriptParse {
   HRESULT STDMETHODCALLTYPE GetCurrentScriptThreadID(SCRIPTTHREADID* id) override;
   HRESULT STDMETHODCALLTYPE GetScriptThreadID(DWORD threadId, SCRIPTTHREADID* id) override;
   HRESULT STDMETHODCALLTYPE GetScriptThreadState(SCRIPTTHREADID id, SCRIPTTHREADSTATE* state) override;
-  HRESULT STDMETHODCALLTYPE InterruptScriptThread(SCRIPTTHREADID, const EXCEPINFO*, DWORD) override {
-    return E_NOTIMPL;
-  }
+  HRESULT STDMETHODCALLTYPE InterruptScriptThread(SCRIPTTHREADID id, const EXCEPINFO* info, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE Clone(IActiveScript** ppscript) override;
 
   // IActiveScriptParse
@@ -81,6 +93,9 @@ class ScriptEngine final : public IActiveScript, public IActiveScriptParse {
   bool hasGlobal(const std::u16string& name);
   HRESULT invokeGlobal(const std::u16string& name, WORD flags, DISPPARAMS* params, VARIANT* result,
                        EXCEPINFO* exception);
+  // Asked by the interpreter at its interruption points (any answer but 0
+  // throws; see the top of this file).
+  int interruptRequested();
   // Engines alive in the process (the server may unload at none).
   static long live() { return live_; }
   // The dispatch object of the script's global names (scriptdispatch.cpp).
@@ -97,6 +112,16 @@ class ScriptEngine final : public IActiveScript, public IActiveScriptParse {
     std::u16string code;
     DWORD_PTR context = 0;
     ULONG startingLine = 0;
+    // A scriptlet: the function that handles the item's event.
+    std::u16string item, event, function;
+  };
+  // What an interrupt asked for, kept until the aborted run has ended.
+  struct Interrupt {
+    bool requested = false;  // the interpreter throws while set
+    bool raise = false;      // one exception the script may catch
+    bool thrown = false;     // the interpreter was told to throw
+    HRESULT scode = E_ABORT;
+    std::u16string source, description;
   };
 
   bool running() const { return state_ == SCRIPTSTATE_STARTED || state_ == SCRIPTSTATE_CONNECTED; }
@@ -115,17 +140,32 @@ class ScriptEngine final : public IActiveScript, public IActiveScriptParse {
   bool compile(const std::string& text);
   HRESULT report(const std::u16string& code, DWORD_PTR context, ULONG startingLine, bool compiling,
                  EXCEPINFO* exception);
+  // Counts a run in and out; the last one out forgets the interrupt.
+  void enterRun();
+  void leaveRun();
+  // The aborted run's answer, when the error on the stack top is the
+  // interrupt's (S_OK otherwise).
+  HRESULT interruptAnswer();
+  // Back to the initialized state's content: persistent items and texts.
+  void keepPersistent();
 
   win32::com::RefCount refs_;
   IActiveScriptSite* site_ = nullptr;
-  SCRIPTSTATE state_ = SCRIPTSTATE_UNINITIALIZED;
+  std::atomic<SCRIPTSTATE> state_{SCRIPTSTATE_UNINITIALIZED};
   duk_context* heap_ = nullptr;
   std::vector<Item> items_;
   std::vector<Pending> pending_;
+  // Clone reads the items and the persistent texts from any thread; the
+  // engine's thread changes them under this lock.
+  std::mutex persistLock_;
+  std::vector<Pending> persistent_;
   // Scriptlets: the function that handles an item's event.
   std::map<std::pair<std::u16string, std::u16string>, std::u16string> handlers_;
-  DWORD thread_ = 0;
-  int depth_ = 0;  // nested runs (a host call that runs script again)
+  std::atomic<DWORD> thread_{0};  // the thread scripts run on: the site's
+  std::atomic<int> depth_{0};  // nested runs (a host call that runs script again)
+  std::mutex interruptLock_;
+  Interrupt interrupt_;
+  std::atomic<bool> interruptFlag_{false};  // interrupt_.requested, read without the lock
   static constexpr int kMaxCompiledTexts = 64;
   int compiledTexts_ = 0;  // texts compiled since the cache was last emptied
   static inline std::atomic<long> live_{0};

@@ -127,7 +127,10 @@ TEST_F(Engine, AnItemTheHostDoesNotSupplyIsAnError) {
 }
 
 TEST_F(Engine, ReturningToInitializedForgetsTheScriptButKeepsItems) {
-  IDispatch* object = addObject(u"Obj");
+  // Items added as persistent stay (the others go: interrupt_test.cpp).
+  IDispatch* object = create();
+  site_.items[u"Obj"] = object;
+  ASSERT_EQ(engine_->AddNamedItem(ole(u"Obj"), SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISPERSISTENT), S_OK);
   start();
   ASSERT_EQ(parse("var gone = 1;"), S_OK);
   ASSERT_EQ(engine_->SetScriptState(SCRIPTSTATE_INITIALIZED), S_OK);
