@@ -6,8 +6,13 @@
 // A type library file names its types, their members, parameters, data
 // types, enumerations and help. Names and documentation are kept as bytes
 // of the library's code page (characters beyond 0xFF are written as "?").
-// References between types work within one library; referring to a type
-// of another library (AddRefTypeInfo) answers TYPE_E_CANTLOADLIBRARY.
+// A type of another library (AddRefTypeInfo) goes to the import table and
+// is found again by the library's registration, else by its file; the OLE
+// Automation library "stdole2.tlb" (IDispatch, OLE_COLOR, IFontDisp,
+// IPictureDisp ...) is always at hand. A dual interface read from a file
+// shows as its dispatch interface; GetRefTypeOfImplType(-1) of that gives
+// the interface. ITypeInfo::Invoke calls interface members through the
+// instance's virtual table.
 // Registration writes HKEY_CLASSES_ROOT "TypeLib\{libid}\<major>.<minor>"
 // (hexadecimal, as Windows writes it) with "<lcid>\win64", "FLAGS" and
 // "HELPDIR" under it.
@@ -326,6 +331,16 @@ struct ICreateTypeLib2 : public ICreateTypeLib {
  protected:
   ~ICreateTypeLib2() = default;
 };
+
+// Calls a member through the instance's virtual table (the function at
+// byte offset oVft of it, the instance passed first) or, with no instance,
+// the function at address oVft, passing each argument's value as prgvt
+// says (VT_BYREF types as pointers, VT_VARIANT as the whole VARIANT). The
+// result goes to pvargResult as vtReturn. CC_STDCALL and CC_CDECL only
+// (one convention on this platform); DISP_E_BADVARTYPE for a type no call
+// passes (records, DECIMAL).
+WINOLEAUTAPI DispCallFunc(void* pvInstance, ULONG_PTR oVft, CALLCONV cc, VARTYPE vtReturn, UINT cActuals,
+                          VARTYPE* prgvt, VARIANTARG** prgpvarg, VARIANT* pvargResult);
 
 // A library file (a path with a drive or "\" separators is taken as
 // Windows spelling); TYPE_E_CANTLOADLIBRARY when it cannot be read,

@@ -16,6 +16,17 @@ namespace oleaut::tlb {
 // type's record in the file's type table, as the file format has it.
 constexpr HREFTYPE kTypeRecordSize = 0x64;
 inline HREFTYPE hrefOf(size_t typeIndex) { return static_cast<HREFTYPE>(typeIndex * kTypeRecordSize); }
+// A type of another library is named through the file's import table:
+// the offset of its import record, with the lowest bit set.
+constexpr HREFTYPE kImportRecordSize = 12;
+inline HREFTYPE importHref(size_t importIndex) { return static_cast<HREFTYPE>(importIndex * kImportRecordSize + 1); }
+inline bool isImportHref(HREFTYPE href) { return (href & 1) != 0; }
+// The import behind a reference; false when it names none of `count`.
+inline bool importIndexOf(HREFTYPE href, size_t count, size_t* index) {
+  if (!isImportHref(href) || (href - 1) % kImportRecordSize) return false;
+  *index = (href - 1) / kImportRecordSize;
+  return *index < count;
+}
 
 struct TypeDesc {
   VARTYPE vt = VT_EMPTY;
@@ -87,6 +98,25 @@ struct Type {
   std::vector<Impl> impls;
 };
 
+// A library whose types this one names: found again by its id, version
+// and locale in the registry, else by its file.
+struct ImportedLibrary {
+  GUID libid{};
+  LCID lcid = 0;
+  WORD major = 0, minor = 0;
+  std::u16string file;
+};
+
+// A type of an imported library: by its GUID, or (a type without one) by
+// its index in that library.
+struct ImportedType {
+  size_t library = 0;
+  TYPEKIND kind = TKIND_INTERFACE;
+  GUID guid{};
+  bool byGuid = true;
+  UINT index = 0;
+};
+
 struct Library {
   GUID libid{};
   LCID lcid = 0;
@@ -98,6 +128,8 @@ struct Library {
   std::u16string helpFile;
   DWORD helpContext = 0;
   std::vector<Type> types;
+  std::vector<ImportedLibrary> importedLibraries;
+  std::vector<ImportedType> importedTypes;  // importHref(i) names the i-th
 };
 
 // The file form ("MSFT"). Writing fails (false) only for a name the form

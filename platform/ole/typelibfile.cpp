@@ -8,6 +8,12 @@
 // to 0xFF are kept, others written as "?". Simple types are stored in
 // place (0x80000000 | vt << 16 | vt); pointers, arrays and references to
 // other types are entries of the type-description segment.
+//
+// Types of other libraries are named through two segments: one record per
+// imported library (its GUID, locale, version and file name, the name's
+// length shifted left by two) and one 12-byte record per imported type
+// (kind << 24, 0x10000 when the type is named by GUID rather than by
+// index, the library record's offset, the GUID's offset or the index).
 #include <cstring>
 
 #include "typelibdata.h"
@@ -25,6 +31,8 @@ constexpr size_t kFuncFixed = 32;   // a function record without its parameters
 constexpr size_t kParamSize = 12;
 constexpr size_t kVarSize = 28;
 constexpr int32_t kSimpleType = static_cast<int32_t>(0x80000000u);
+constexpr int32_t kImportByGuid = 0x10000;
+constexpr size_t kImportNameLimit = 0x3FFF;
 
 class Writer {
  public:
@@ -203,13 +211,41 @@ bool writeMembers(FileBuilder& file, const Type& type, Writer& block) {
   return true;
 }
 
+bool writeImports(const Library& library, FileBuilder& file) {
+  std::vector<int32_t> libraryAt;
+  for (const ImportedLibrary& imported : library.importedLibraries) {
+    const std::string name = narrow(imported.file);
+    if (name.size() > kImportNameLimit) return false;
+    const int32_t guid = file.guid(imported.libid, -1);
+    Writer& w = file.seg[kImpFiles];
+    libraryAt.push_back(w.size());
+    w.i32(guid);
+    w.i32(static_cast<int32_t>(imported.lcid));
+    w.i32(imported.major | imported.minor << 16);
+    w.i16(static_cast<int16_t>(name.size() << 2));
+    w.raw(name.data(), name.size());
+    w.pad(0x57);
+  }
+  for (size_t i = 0; i < library.importedTypes.size(); ++i) {
+    const ImportedType& type = library.importedTypes[i];
+    if (type.library >= libraryAt.size()) return false;
+    const int32_t named = type.byGuid ? file.guid(type.guid, static_cast<int32_t>(importHref(i)))
+                                      : static_cast<int32_t>(type.index);
+    Writer& w = file.seg[kImpInfo];
+    w.i32(type.kind << 24 | (type.byGuid ? kImportByGuid : 0));
+    w.i32(libraryAt[type.library]);
+    w.i32(named);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool writeFile(const Library& library, std::vector<uint8_t>* bytes) {
   FileBuilder file;
   const int32_t libGuid = file.guid(library.libid, -2);
   int32_t libName = -1;
-  if (!file.name(library.name, -1, &libName)) return false;
+  if (!file.name(library.name, -1, &libName) || !writeImports(library, file)) return false;
   std::vector<Writer> blocks(library.types.size());
   std::vector<size_t> memOffsetAt;
   for (size_t t = 0; t < library.types.size(); ++t) {
@@ -273,7 +309,7 @@ bool writeFile(const Library& library, std::vector<uint8_t>* bytes) {
   out.i32(0x20);
   out.i32(0x80);
   out.i32(-1);  // dispatch position
-  out.i32(0);   // imported libraries
+  out.i32(static_cast<int32_t>(library.importedTypes.size()));
   for (size_t t = 0; t < library.types.size(); ++t) out.i32(static_cast<int32_t>(hrefOf(t)));
   const size_t directory = out.bytes.size();
   for (int s = 0; s < kSegments; ++s)
@@ -331,6 +367,7 @@ class FileParser {
       if (!typeRecord(t, &type)) return TYPE_E_INVDATAREAD;
       lib.types.push_back(std::move(type));
     }
+    if (!imports(&lib)) return TYPE_E_INVDATAREAD;
     *library = std::move(lib);
     return S_OK;
   }
@@ -409,6 +446,56 @@ class FileParser {
       std::memcpy(&out->real, in_.at(at), 8);
     else
       std::memcpy(&out->integer, in_.at(at), 8);
+    return true;
+  }
+
+  bool imports(Library* lib) {
+    std::vector<std::pair<int32_t, size_t>> libraryAt;  // record offset, index
+    for (int32_t offset = 0; segOffset_[kImpFiles] != -1 && offset < segLength_[kImpFiles];) {
+      int32_t guidAt = 0, lcid = 0, version = 0;
+      int16_t lengthField = 0;
+      const int64_t at = segOffset_[kImpFiles] + offset;
+      if (!inSegment(kImpFiles, offset, 14)) return false;
+      in_.i32(at, &guidAt);
+      in_.i32(at + 4, &lcid);
+      in_.i32(at + 8, &version);
+      in_.i16(at + 12, &lengthField);
+      const int32_t length = static_cast<uint16_t>(lengthField) >> 2;
+      ImportedLibrary imported;
+      if (!inSegment(kImpFiles, offset + 14, length) || !guid(guidAt, &imported.libid)) return false;
+      imported.lcid = static_cast<LCID>(lcid);
+      imported.major = static_cast<WORD>(version);
+      imported.minor = static_cast<WORD>(version >> 16);
+      imported.file = widen(in_.at(at + 14), length);
+      libraryAt.emplace_back(offset, lib->importedLibraries.size());
+      lib->importedLibraries.push_back(std::move(imported));
+      offset = (offset + 14 + length + 3) & ~3;
+    }
+    if (segOffset_[kImpInfo] == -1) return true;
+    if (segLength_[kImpInfo] % static_cast<int32_t>(kImportRecordSize)) return false;
+    for (int32_t offset = 0; offset < segLength_[kImpInfo]; offset += kImportRecordSize) {
+      int32_t flags = 0, libraryOffset = 0, named = 0;
+      const int64_t at = segOffset_[kImpInfo] + offset;
+      in_.i32(at, &flags);
+      in_.i32(at + 4, &libraryOffset);
+      in_.i32(at + 8, &named);
+      ImportedType type;
+      const int kind = (flags >> 24) & 0xFF;
+      if (kind >= TKIND_MAX) return false;
+      type.kind = static_cast<TYPEKIND>(kind);
+      bool known = false;
+      for (const auto& [recordAt, index] : libraryAt)
+        if (recordAt == libraryOffset) known = true, type.library = index;
+      if (!known) return false;
+      type.byGuid = (flags & kImportByGuid) != 0;
+      if (type.byGuid) {
+        if (!guid(named, &type.guid)) return false;
+      } else {
+        if (named < 0) return false;
+        type.index = static_cast<UINT>(named);
+      }
+      lib->importedTypes.push_back(type);
+    }
     return true;
   }
 

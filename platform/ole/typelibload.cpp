@@ -5,6 +5,7 @@
 #include <internal/hostpath.h>
 #include <winreg.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -91,15 +92,31 @@ bool readWhole(const std::string& path, std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
-WINOLEAUTAPI LoadTypeLibEx(LPCOLESTR szFile, REGKIND regkind, ITypeLib** pptlib) {
-  if (!szFile || !pptlib) return E_INVALIDARG;
+namespace oleaut::tlb {
+
+bool isStdOleFile(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  static const char kName[] = "stdole2.tlb";
+  if (name.size() != sizeof kName - 1) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != kName[i]) return false;
+  return true;
+}
+
+HRESULT loadFile(const std::string& path, REGKIND regkind, ITypeLib** pptlib) {
   *pptlib = nullptr;
-  const std::string path = win32::resolveHostPath(utf8(szFile));
   std::vector<uint8_t> bytes;
-  if (!readWhole(path, &bytes)) return TYPE_E_CANTLOADLIBRARY;
+  if (!readWhole(path, &bytes)) {
+    // The system's own library is always there (and always registered).
+    if (!isStdOleFile(path)) return TYPE_E_CANTLOADLIBRARY;
+    *pptlib = newStdOleLibrary();
+    return S_OK;
+  }
   Library library;
   if (const HRESULT hr = readFile(bytes, &library); FAILED(hr)) return hr;
-  auto* object = new LibraryObject(std::move(library), std::string(), false);
+  std::error_code ignored;
+  const std::string full = std::filesystem::absolute(path, ignored).string();
+  auto* object = new LibraryObject(std::move(library), full, false);
   if (regkind != REGKIND_NONE) {
     std::error_code ignored;
     const std::string full = std::filesystem::absolute(path, ignored).string();
@@ -113,13 +130,9 @@ WINOLEAUTAPI LoadTypeLibEx(LPCOLESTR szFile, REGKIND regkind, ITypeLib** pptlib)
   return S_OK;
 }
 
-WINOLEAUTAPI LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib) { return LoadTypeLibEx(szFile, REGKIND_DEFAULT, pptlib); }
-
-WINOLEAUTAPI LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid, ITypeLib** pptlib) {
-  if (!pptlib) return E_INVALIDARG;
-  *pptlib = nullptr;
+std::string registeredFile(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid) {
   Key library;
-  if (!library.open(HKEY_CLASSES_ROOT, "TypeLib\\" + guidText(rguid))) return TYPE_E_LIBNOTREGISTERED;
+  if (!library.open(HKEY_CLASSES_ROOT, "TypeLib\\" + guidText(rguid))) return std::string();
   std::string best;
   unsigned bestMinor = 0;
   for (const std::string& version : library.subkeys()) {
@@ -130,7 +143,7 @@ WINOLEAUTAPI LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID 
     best = version;
     bestMinor = minor;
   }
-  if (best.empty()) return TYPE_E_LIBNOTREGISTERED;
+  if (best.empty()) return std::string();
   char locales[3][16];
   std::snprintf(locales[0], sizeof locales[0], "%x", static_cast<unsigned>(lcid));
   std::snprintf(locales[1], sizeof locales[1], "%x", static_cast<unsigned>(lcid & 0x3FF));
@@ -138,11 +151,28 @@ WINOLEAUTAPI LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID 
   for (const char* locale : locales) {
     for (const char* platform : {"win64", "win32"}) {
       const std::string path = library.defaultText((best + "\\" + locale + "\\" + platform).c_str());
-      if (path.empty()) continue;
-      const std::u16string file = wide(path);
-      return LoadTypeLibEx(reinterpret_cast<LPCOLESTR>(file.c_str()), REGKIND_NONE, pptlib);
+      if (!path.empty()) return path;
     }
   }
+  return std::string();
+}
+
+}  // namespace oleaut::tlb
+
+WINOLEAUTAPI LoadTypeLibEx(LPCOLESTR szFile, REGKIND regkind, ITypeLib** pptlib) {
+  if (!szFile || !pptlib) return E_INVALIDARG;
+  return loadFile(win32::resolveHostPath(utf8(szFile)), regkind, pptlib);
+}
+
+WINOLEAUTAPI LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib) { return LoadTypeLibEx(szFile, REGKIND_DEFAULT, pptlib); }
+
+WINOLEAUTAPI LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid, ITypeLib** pptlib) {
+  if (!pptlib) return E_INVALIDARG;
+  *pptlib = nullptr;
+  const std::string path = registeredFile(rguid, wVerMajor, wVerMinor, lcid);
+  if (!path.empty()) return loadFile(win32::resolveHostPath(path), REGKIND_NONE, pptlib);
+  // The OLE Automation library counts as registered everywhere.
+  if (rguid == kStdOleLibId && wVerMajor == 2 && wVerMinor == 0) return *pptlib = newStdOleLibrary(), S_OK;
   return TYPE_E_LIBNOTREGISTERED;
 }
 

@@ -2,6 +2,9 @@
 // while the library is written, and saves it in the file form.
 #include <internal/comobject.h>
 
+#include <internal/hostpath.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "typelibobjects.h"
@@ -36,6 +39,115 @@ HRESULT documentation(const std::u16string& name, const std::u16string& doc, DWO
 LibraryObject::LibraryObject(Library library, std::string file, bool writable)
     : lib_(std::move(library)), file_(std::move(file)), writable_(writable) {}
 
+LibraryObject::~LibraryObject() {
+  for (ITypeLib* library : loaded_)
+    if (library) library->Release();
+}
+
+namespace {
+
+// Import file names keep the bytes of the host's spelling, one per unit.
+std::u16string fileText(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+std::string hostPath(const std::u16string& text) {
+  std::string path;
+  for (char16_t c : text) path += static_cast<char>(c & 0xFF);
+  return path;
+}
+
+}  // namespace
+
+HRESULT LibraryObject::importedLibrary(size_t index, ITypeLib** library) {
+  std::lock_guard lock(importLock_);
+  if (loaded_.size() < lib_.importedLibraries.size()) loaded_.resize(lib_.importedLibraries.size(), nullptr);
+  if (ITypeLib* known = loaded_[index]) return known->AddRef(), *library = known, S_OK;
+  const ImportedLibrary& imported = lib_.importedLibraries[index];
+  ITypeLib* found = nullptr;
+  // As Windows does: the registered library of that id first, then the file.
+  if (FAILED(LoadRegTypeLib(imported.libid, imported.major, imported.minor, imported.lcid, &found))) {
+    const std::filesystem::path name(hostPath(imported.file));
+    std::vector<std::string> candidates;
+    if (name.is_relative() && !file_.empty()) candidates.push_back((std::filesystem::path(file_).parent_path() / name).string());
+    candidates.push_back(win32::resolveHostPath(name.string()));
+    for (const std::string& candidate : candidates)
+      if (SUCCEEDED(loadFile(candidate, REGKIND_NONE, &found))) break;
+  }
+  if (!found) return TYPE_E_CANTLOADLIBRARY;
+  TLIBATTR* attr = nullptr;
+  const bool same = SUCCEEDED(found->GetLibAttr(&attr)) && attr->guid == imported.libid;
+  if (attr) found->ReleaseTLibAttr(attr);
+  if (!same) {
+    found->Release();
+    return TYPE_E_CANTLOADLIBRARY;
+  }
+  loaded_[index] = found;
+  found->AddRef();
+  *library = found;
+  return S_OK;
+}
+
+HRESULT LibraryObject::importedType(size_t index, ITypeInfo** info) {
+  *info = nullptr;
+  if (index >= lib_.importedTypes.size()) return TYPE_E_ELEMENTNOTFOUND;
+  const ImportedType type = lib_.importedTypes[index];
+  if (type.library >= lib_.importedLibraries.size()) return TYPE_E_CANTLOADLIBRARY;
+  ITypeLib* library = nullptr;
+  if (const HRESULT hr = importedLibrary(type.library, &library); FAILED(hr)) return hr;
+  const HRESULT hr = type.byGuid ? library->GetTypeInfoOfGuid(type.guid, info) : library->GetTypeInfo(type.index, info);
+  library->Release();
+  return FAILED(hr) ? TYPE_E_ELEMENTNOTFOUND : S_OK;
+}
+
+HRESULT LibraryObject::importReference(ITypeInfo* info, HREFTYPE* href) {
+  ITypeLib* other = nullptr;
+  UINT index = 0;
+  if (FAILED(info->GetContainingTypeLib(&other, &index)) || !other) return TYPE_E_CANTLOADLIBRARY;
+  TLIBATTR* libAttr = nullptr;
+  TYPEATTR* typeAttr = nullptr;
+  HRESULT hr = other->GetLibAttr(&libAttr);
+  if (SUCCEEDED(hr)) hr = info->GetTypeAttr(&typeAttr);
+  ImportedLibrary wanted;
+  ImportedType type;
+  if (SUCCEEDED(hr)) {
+    wanted.libid = libAttr->guid;
+    wanted.lcid = libAttr->lcid;
+    wanted.major = libAttr->wMajorVerNum;
+    wanted.minor = libAttr->wMinorVerNum;
+    type.kind = typeAttr->typekind;
+    type.guid = typeAttr->guid;
+    type.byGuid = typeAttr->guid != GUID_NULL;
+    type.index = index;
+    // The file a reader finds it by when it is not registered: the layer's
+    // libraries know their own, any other must be registered.
+    LibraryObject* ours = nullptr;
+    size_t ignored = 0;
+    if (typeIndexOf(info, &ours, &ignored)) wanted.file = fileText(ours->file());
+    else wanted.file = fileText(registeredFile(wanted.libid, wanted.major, wanted.minor, wanted.lcid));
+    if (wanted.file.empty()) hr = TYPE_E_CANTLOADLIBRARY;
+  }
+  if (typeAttr) info->ReleaseTypeAttr(typeAttr);
+  if (libAttr) other->ReleaseTLibAttr(libAttr);
+  other->Release();
+  if (FAILED(hr)) return hr;
+  size_t libraryIndex = 0;
+  for (; libraryIndex < lib_.importedLibraries.size(); ++libraryIndex) {
+    const ImportedLibrary& known = lib_.importedLibraries[libraryIndex];
+    if (known.libid == wanted.libid && known.major == wanted.major && known.minor == wanted.minor &&
+        known.lcid == wanted.lcid)
+      break;
+  }
+  if (libraryIndex == lib_.importedLibraries.size()) lib_.importedLibraries.push_back(wanted);
+  type.library = libraryIndex;
+  for (size_t i = 0; i < lib_.importedTypes.size(); ++i) {
+    const ImportedType& known = lib_.importedTypes[i];
+    if (known.library == libraryIndex && known.byGuid == type.byGuid &&
+        (type.byGuid ? known.guid == type.guid : known.index == type.index))
+      return *href = importHref(i), S_OK;
+  }
+  lib_.importedTypes.push_back(type);
+  *href = importHref(lib_.importedTypes.size() - 1);
+  return S_OK;
+}
+
 HRESULT LibraryObject::QueryInterface(REFIID riid, void** ppv) {
   ITypeLib* library = this;
   ICreateTypeLib2* create = writable_ ? this : nullptr;  // a library read from a file stays as it is
@@ -54,7 +166,10 @@ HRESULT LibraryObject::GetTypeInfo(UINT index, ITypeInfo** ppTInfo) {
 HRESULT LibraryObject::GetTypeInfoType(UINT index, TYPEKIND* pTKind) {
   if (!pTKind) return E_INVALIDARG;
   if (index >= lib_.types.size()) return TYPE_E_ELEMENTNOTFOUND;
-  *pTKind = lib_.types[index].kind;
+  const Type& type = lib_.types[index];
+  // A dual interface read from a file is seen as its dispatch interface.
+  const bool dual = !writable_ && type.kind == TKIND_INTERFACE && (type.flags & TYPEFLAG_FDUAL);
+  *pTKind = dual ? TKIND_DISPATCH : type.kind;
   return S_OK;
 }
 
@@ -161,6 +276,7 @@ HRESULT LibraryObject::SetLcid(LCID lcid) { return lib_.lcid = lcid, S_OK; }
 HRESULT LibraryObject::SetLibFlags(UINT uLibFlags) { return lib_.flags = static_cast<WORD>(uLibFlags), S_OK; }
 
 HRESULT LibraryObject::SaveAllChanges() {
+  if (!writable_) return E_ACCESSDENIED;
   std::vector<uint8_t> bytes;
   if (!writeFile(lib_, &bytes)) return TYPE_E_INVALIDSTATE;
   std::ofstream out(file_, std::ios::binary | std::ios::trunc);

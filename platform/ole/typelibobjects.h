@@ -9,7 +9,9 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "typelibdata.h"
 
@@ -17,8 +19,8 @@ namespace oleaut::tlb {
 
 class LibraryObject final : public ITypeLib, public ICreateTypeLib2 {
  public:
-  // `file`: where SaveAllChanges writes (host spelling); "" for a library
-  // read from a file, which cannot be changed.
+  // `file`: the library's file (host spelling): where SaveAllChanges
+  // writes, or where it was read from; a library read cannot be changed.
   LibraryObject(Library library, std::string file, bool writable);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
@@ -56,14 +58,33 @@ class LibraryObject final : public ITypeLib, public ICreateTypeLib2 {
 
   Library& data() { return lib_; }
   bool writable() const { return writable_; }
+  const std::string& file() const { return file_; }
+
+  // The type that importHref(index) names, loading its library on first
+  // need: TYPE_E_CANTLOADLIBRARY when the library cannot be found or is
+  // another one, TYPE_E_ELEMENTNOTFOUND when it lacks the type.
+  HRESULT importedType(size_t index, ITypeInfo** info);
+  // The reference by which this library names `info`, a type of another
+  // library (added to the import table when new).
+  HRESULT importReference(ITypeInfo* info, HREFTYPE* href);
 
  private:
-  ~LibraryObject() = default;
+  ~LibraryObject();
+  HRESULT importedLibrary(size_t index, ITypeLib** library);
   win32::com::RefCount refs_;
   Library lib_;
   std::string file_;
   bool writable_;
+  std::mutex importLock_;
+  std::vector<ITypeLib*> loaded_;  // per imported library, loaded on first need
 };
+
+// The layer's own OLE Automation library ("stdole", version 2.0, file name
+// "stdole2.tlb"): what LoadTypeLib of that name and LoadRegTypeLib of its
+// id answer when no file and no registration of it exist.
+ITypeLib* newStdOleLibrary();
+inline constexpr GUID kStdOleLibId = {0x00020430, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+bool isStdOleFile(const std::string& path);
 
 BSTR bstr(const std::u16string& text);
 // The texts asked for (null pointers skip theirs; an empty text gives a
@@ -71,8 +92,24 @@ BSTR bstr(const std::u16string& text);
 HRESULT documentation(const std::u16string& name, const std::u16string& doc, DWORD help, const std::u16string& file,
                       BSTR* pName, BSTR* pDoc, DWORD* pHelp, BSTR* pFile);
 
-// The type object for type `index` of `library` (a new reference).
-ITypeInfo* newTypeObject(LibraryObject* library, size_t index);
+// A library file (host spelling); the layer's OLE Automation library when
+// the file is a missing "stdole2.tlb".
+HRESULT loadFile(const std::string& path, REGKIND regkind, ITypeLib** pptlib);
+// The file that a registered library of that id, version and locale names
+// (the same choice LoadRegTypeLib makes); "" when none is registered.
+std::string registeredFile(REFGUID libid, WORD major, WORD minor, LCID lcid);
+
+// Calls the member `desc` describes through the instance's virtual table
+// (ITypeInfo::Invoke of an interface member; `info` resolves its types).
+HRESULT invokeThroughVtable(ITypeInfo* info, const FUNCDESC* desc, void* instance, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* exception, UINT* argErr);
+
+// The type object for type `index` of `library` (a new reference). A dual
+// interface of a library read from a file shows as its dispatch interface
+// (IUnknown's and IDispatch's members first, [retval] as the result)
+// unless `asInterface`; GetRefTypeOfImplType(-1) of that face names the
+// interface face.
+ITypeInfo* newTypeObject(LibraryObject* library, size_t index, bool asInterface = false);
 // The type object behind a type interface of this layer, or null.
 bool typeIndexOf(ITypeInfo* info, LibraryObject** library, size_t* index);
 

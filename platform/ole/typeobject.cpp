@@ -110,9 +110,40 @@ bool constantFromVariant(const VARIANT* in, Constant* c) {
   return ok;
 }
 
+// A member of a dual interface as its dispatch interface shows it: the
+// [retval] parameter is the result, an [lcid] one is left out, an HRESULT
+// without a [retval] shows as no result.
+Func asDispatchMember(const Func& f) {
+  Func d = f;
+  d.funckind = FUNC_DISPATCH;
+  d.params.clear();
+  bool retval = false;
+  for (const Param& p : f.params) {
+    if (p.flags & PARAMFLAG_FRETVAL) {
+      retval = true;
+      d.result = p.type.vt == VT_PTR && p.type.inner ? *p.type.inner : p.type;
+    } else if (!(p.flags & PARAMFLAG_FLCID)) {
+      d.params.push_back(p);
+    }
+  }
+  if (!retval && f.result.vt == VT_HRESULT) d.result = TypeDesc{VT_VOID, nullptr, 0};
+  return d;
+}
+
 class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
  public:
-  TypeObject(LibraryObject* library, size_t index) : lib_(library), index_(index) { lib_->AddRef(); }
+  // A dual interface of a library read from a file shows as its dispatch
+  // interface unless its interface itself is asked for.
+  TypeObject(LibraryObject* library, size_t index, bool asInterface)
+      : lib_(library), index_(index), dispatchView_(!asInterface && isDual(library, index)) {
+    lib_->AddRef();
+    if (dispatchView_) buildDispatchView();
+  }
+
+  static bool isDual(LibraryObject* library, size_t index) {
+    const Type& t = library->data().types[index];
+    return !library->writable() && t.kind == TKIND_INTERFACE && (t.flags & TYPEFLAG_FDUAL);
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
     ITypeInfo* info = this;
@@ -132,13 +163,13 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
     a.lcid = lib_->data().lcid;
     a.memidConstructor = a.memidDestructor = MEMBERID_NIL;
     a.cbSizeInstance = t.kind == TKIND_DISPATCH || t.kind == TKIND_INTERFACE ? sizeof(void*) : t.sizeInstance;
-    a.typekind = t.kind;
-    a.cFuncs = static_cast<WORD>(t.funcs.size());
+    a.typekind = dispatchView_ ? TKIND_DISPATCH : t.kind;
+    a.cFuncs = static_cast<WORD>(funcs().size());
     a.cVars = static_cast<WORD>(t.vars.size());
     a.cImplTypes = static_cast<WORD>(t.impls.size());
-    a.cbSizeVft = t.sizeVft;
+    a.cbSizeVft = dispatchView_ ? static_cast<WORD>(7 * sizeof(void*)) : t.sizeVft;
     a.cbAlignment = t.alignment;
-    a.wTypeFlags = t.flags;
+    a.wTypeFlags = dispatchView_ ? static_cast<WORD>(t.flags | TYPEFLAG_FDISPATCHABLE) : t.flags;
     a.wMajorVerNum = t.major;
     a.wMinorVerNum = t.minor;
     if (t.kind == TKIND_ALIAS) holder->types.fill(&a.tdescAlias, t.alias);
@@ -153,8 +184,14 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
   HRESULT STDMETHODCALLTYPE GetFuncDesc(UINT index, FUNCDESC** ppFuncDesc) override {
     if (!ppFuncDesc) return E_INVALIDARG;
     *ppFuncDesc = nullptr;
-    if (index >= type().funcs.size()) return TYPE_E_ELEMENTNOTFOUND;
-    const Func& f = type().funcs[index];
+    if (index >= funcs().size()) return TYPE_E_ELEMENTNOTFOUND;
+    auto holder = describe(funcs()[index]);
+    *ppFuncDesc = &holder->desc;
+    funcs_[&holder->desc] = std::move(holder);
+    return S_OK;
+  }
+  // The description of a member (owned by the holder).
+  std::unique_ptr<FuncHolder> describe(const Func& f) {
     auto holder = std::make_unique<FuncHolder>();
     FUNCDESC& d = holder->desc;
     d.memid = f.memid;
@@ -172,9 +209,7 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
       holder->params[i].paramdesc.wParamFlags = f.params[i].flags;
     }
     d.lprgelemdescParam = holder->params.empty() ? nullptr : holder->params.data();
-    *ppFuncDesc = &d;
-    funcs_[&d] = std::move(holder);
-    return S_OK;
+    return holder;
   }
   HRESULT STDMETHODCALLTYPE GetVarDesc(UINT index, VARDESC** ppVarDesc) override {
     if (!ppVarDesc) return E_INVALIDARG;
@@ -219,6 +254,8 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
   }
   HRESULT STDMETHODCALLTYPE GetRefTypeOfImplType(UINT index, HREFTYPE* pRefType) override {
     if (!pRefType) return E_INVALIDARG;
+    // -1 of a dual interface's dispatch face: its interface face.
+    if (index == static_cast<UINT>(-1) && dispatchView_) return *pRefType = hrefOf(index_) + kInterfaceFace, S_OK;
     if (index >= type().impls.size()) return TYPE_E_ELEMENTNOTFOUND;
     *pRefType = type().impls[index].href;
     return S_OK;
@@ -233,7 +270,7 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
     if (!rgszNames || !pMemId || cNames == 0) return E_INVALIDARG;
     const Func* func = nullptr;
     const Var* var = nullptr;
-    for (const Func& f : type().funcs)
+    for (const Func& f : funcs())
       if (!func && sameName(f.name, rgszNames[0])) func = &f;
     for (const Var& v : type().vars)
       if (!func && !var && sameName(v.name, rgszNames[0])) var = &v;
@@ -249,18 +286,26 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
   }
   // A member of a dispatch interface is reached through the instance's own
   // IDispatch, once the description says the member, the kind of call and
-  // the count of arguments fit. Calls through a virtual table from a
-  // description are not offered (E_NOTIMPL).
+  // the count of arguments fit. A member of an interface is called through
+  // the instance's virtual table (typeinvoke.cpp).
   HRESULT STDMETHODCALLTYPE Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams,
                                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
     if (!pvInstance || !pDispParams) return E_INVALIDARG;
+    if (pDispParams->cArgs && !pDispParams->rgvarg) return E_INVALIDARG;
+    // A dual interface's members are called through its virtual table
+    // whichever of its two faces is asked.
     const Func* func = nullptr;
     for (const Func& f : type().funcs)
       if (!func && f.memid == memid && (f.invkind & wFlags)) func = &f;
     const Var* var = func ? nullptr : varOf(memid);
     if (!func && !(var && (wFlags & (DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT)))) return DISP_E_MEMBERNOTFOUND;
+    if (func && (func->funckind == FUNC_PUREVIRTUAL || func->funckind == FUNC_VIRTUAL)) {
+      const auto holder = describe(*func);
+      return invokeThroughVtable(this, &holder->desc, pvInstance, wFlags, pDispParams, pVarResult, pExcepInfo,
+                                 puArgErr);
+    }
     if (func) {
-      if (func->funckind != FUNC_DISPATCH) return E_NOTIMPL;
+      if (func->funckind != FUNC_DISPATCH) return DISP_E_MEMBERNOTFOUND;
       UINT declared = 0, required = 0;
       for (const Param& p : func->params) {
         if (p.flags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) continue;
@@ -299,9 +344,16 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
   HRESULT STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE hRefType, ITypeInfo** ppTInfo) override {
     if (!ppTInfo) return E_INVALIDARG;
     *ppTInfo = nullptr;
+    if (isImportHref(hRefType)) {
+      size_t imported = 0;
+      if (!importIndexOf(hRefType, lib_->data().importedTypes.size(), &imported)) return TYPE_E_ELEMENTNOTFOUND;
+      return lib_->importedType(imported, ppTInfo);
+    }
     const size_t index = hRefType / kTypeRecordSize;
-    if (hRefType % kTypeRecordSize || index >= lib_->data().types.size()) return TYPE_E_ELEMENTNOTFOUND;
-    *ppTInfo = newTypeObject(lib_, index);
+    const HREFTYPE face = hRefType % kTypeRecordSize;
+    if ((face != 0 && face != kInterfaceFace) || index >= lib_->data().types.size()) return TYPE_E_ELEMENTNOTFOUND;
+    if (face == kInterfaceFace && !isDual(lib_, index)) return TYPE_E_ELEMENTNOTFOUND;
+    *ppTInfo = newTypeObject(lib_, index, face == kInterfaceFace);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID, INVOKEKIND, PVOID* ppv) override {
@@ -345,9 +397,9 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
     if (!pTInfo || !phRefType) return E_INVALIDARG;
     LibraryObject* other = nullptr;
     size_t index = 0;
-    if (!typeIndexOf(pTInfo, &other, &index) || other != lib_) return TYPE_E_CANTLOADLIBRARY;
-    *phRefType = hrefOf(index);
-    return S_OK;
+    if (typeIndexOf(pTInfo, &other, &index) && other == lib_) return *phRefType = hrefOf(index), S_OK;
+    // A type of another library goes to the import table.
+    return lib_->importReference(pTInfo, phRefType);
   }
   HRESULT STDMETHODCALLTYPE AddFuncDesc(UINT index, FUNCDESC* d) override {
     if (!d || index > type().funcs.size() || d->cParams < 0 || (d->cParams && !d->lprgelemdescParam)) return E_INVALIDARG;
@@ -372,7 +424,10 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
   }
   HRESULT STDMETHODCALLTYPE AddImplType(UINT index, HREFTYPE hRefType) override {
     if (index > type().impls.size()) return E_INVALIDARG;
-    if (hRefType % kTypeRecordSize || hRefType / kTypeRecordSize >= lib_->data().types.size()) return TYPE_E_ELEMENTNOTFOUND;
+    size_t imported = 0;
+    if (isImportHref(hRefType) ? !importIndexOf(hRefType, lib_->data().importedTypes.size(), &imported)
+                               : hRefType % kTypeRecordSize || hRefType / kTypeRecordSize >= lib_->data().types.size())
+      return TYPE_E_ELEMENTNOTFOUND;
     type().impls.insert(type().impls.begin() + index, Impl{hRefType, 0});
     return S_OK;
   }
@@ -449,7 +504,17 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
     // Members of an interface take their virtual-table slots in order.
     Type& t = type();
     if (t.kind == TKIND_INTERFACE) {
-      WORD slot = t.sizeVft;
+      // After the slots of the interface it derives from.
+      WORD slot = 0;
+      ITypeInfo* base = nullptr;
+      TYPEATTR* attr = nullptr;
+      if (!t.impls.empty() && SUCCEEDED(GetRefTypeInfo(t.impls[0].href, &base))) {
+        if (SUCCEEDED(base->GetTypeAttr(&attr))) {
+          slot = attr->cbSizeVft;
+          base->ReleaseTypeAttr(attr);
+        }
+        base->Release();
+      }
       for (Func& f : t.funcs) {
         f.oVft = static_cast<SHORT>(slot);
         slot = static_cast<WORD>(slot + sizeof(void*));
@@ -466,9 +531,34 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
   ~TypeObject() { lib_->Release(); }
   Type& type() const { return lib_->data().types[index_]; }
   const Func* funcOf(MEMBERID memid) const {
-    for (const Func& f : type().funcs)
+    for (const Func& f : funcs())
       if (f.memid == memid) return &f;
     return nullptr;
+  }
+  // The members this face shows.
+  const std::vector<Func>& funcs() const { return dispatchView_ ? dispatchFuncs_ : type().funcs; }
+  // The dispatch face: the members of the interfaces it derives from
+  // (IUnknown's and IDispatch's), then its own, as dispatch members.
+  void buildDispatchView() {
+    std::vector<const Type*> chain;
+    std::vector<ITypeInfo*> held;
+    ITypeInfo* at = this;
+    const Type* current = &type();
+    while (!current->impls.empty() && chain.size() < 16) {
+      ITypeInfo* base = nullptr;
+      LibraryObject* baseLib = nullptr;
+      size_t baseIndex = 0;
+      if (FAILED(at->GetRefTypeInfo(current->impls[0].href, &base))) break;
+      held.push_back(base);
+      if (!typeIndexOf(base, &baseLib, &baseIndex)) break;
+      current = &baseLib->data().types[baseIndex];
+      chain.push_back(current);
+      at = base;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      for (const Func& f : (*it)->funcs) dispatchFuncs_.push_back(asDispatchMember(f));
+    for (const Func& f : type().funcs) dispatchFuncs_.push_back(asDispatchMember(f));
+    for (ITypeInfo* base : held) base->Release();
   }
   const Var* varOf(MEMBERID memid) const {
     for (const Var& v : type().vars)
@@ -476,9 +566,15 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
     return nullptr;
   }
 
+  // The interface face of a dual interface is named by its record's
+  // reference with this added.
+  static constexpr HREFTYPE kInterfaceFace = 2;
+
   win32::com::RefCount refs_;
   LibraryObject* lib_;
   size_t index_;
+  bool dispatchView_;
+  std::vector<Func> dispatchFuncs_;
   std::map<TYPEATTR*, std::unique_ptr<AttrHolder>> attrs_;
   std::map<FUNCDESC*, std::unique_ptr<FuncHolder>> funcs_;
   std::map<VARDESC*, std::unique_ptr<VarHolder>> vars_;
@@ -486,7 +582,9 @@ class TypeObject final : public ITypeInfo, public ICreateTypeInfo {
 
 }  // namespace
 
-ITypeInfo* newTypeObject(LibraryObject* library, size_t index) { return new TypeObject(library, index); }
+ITypeInfo* newTypeObject(LibraryObject* library, size_t index, bool asInterface) {
+  return new TypeObject(library, index, asInterface);
+}
 
 bool typeIndexOf(ITypeInfo* info, LibraryObject** library, size_t* index) {
   void* ours = nullptr;

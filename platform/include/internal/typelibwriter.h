@@ -52,7 +52,7 @@ class TypeWriter {
     }
     FUNCDESC desc{};
     desc.memid = id;
-    desc.funckind = FUNC_DISPATCH;
+    desc.funckind = funckind_;
     desc.invkind = kind;
     desc.callconv = CC_STDCALL;
     desc.cParams = static_cast<SHORT>(elems.size());
@@ -73,6 +73,16 @@ class TypeWriter {
     if (help) check(info_->SetFuncHelpContext(index, help));
     return *this;
   }
+  // Functions added after this are called through the virtual table (an
+  // interface's members; layOut gives them their slots).
+  TypeWriter& virtualMembers() {
+    funckind_ = FUNC_PUREVIRTUAL;
+    return *this;
+  }
+  TypeWriter& layOut() {
+    if (ok()) check(info_->LayOut());
+    return *this;
+  }
   TypeWriter& constant(MEMBERID id, const char* name, LONG value) {
     if (!ok()) return *this;
     VARIANT v;
@@ -89,8 +99,9 @@ class TypeWriter {
     if (check(info_->AddVarDesc(index, &desc))) check(info_->SetVarName(index, reinterpret_cast<LPOLESTR>(text.data())));
     return *this;
   }
-  TypeWriter& implements(const TypeWriter& other, INT flags) {
-    const HREFTYPE href = ref(other);
+  TypeWriter& implements(const TypeWriter& other, INT flags) { return implements(ref(other), flags); }
+  TypeWriter& implements(ITypeInfo* other, INT flags) { return implements(ref(other), flags); }
+  TypeWriter& implements(HREFTYPE href, INT flags) {
     const UINT index = impls_++;
     if (ok() && check(info_->AddImplType(index, href))) check(info_->SetImplTypeFlags(index, flags));
     return *this;
@@ -110,6 +121,15 @@ class TypeWriter {
   TypeWriter& flags(UINT typeFlags) {
     if (ok()) check(info_->SetTypeFlags(typeFlags));
     return *this;
+  }
+  // The reference by which members of this type name a type of another
+  // library (it goes to the library's import table).
+  HREFTYPE ref(ITypeInfo* other) {
+    HREFTYPE href = 0;
+    if (!ok()) return href;
+    if (!other) return check(TYPE_E_ELEMENTNOTFOUND), href;
+    check(info_->AddRefTypeInfo(other, &href));
+    return href;
   }
   // The reference by which members of this type name `other`.
   HREFTYPE ref(const TypeWriter& other) {
@@ -142,6 +162,41 @@ class TypeWriter {
   ICreateTypeInfo* info_;
   HRESULT* status_;
   UINT funcs_ = 0, vars_ = 0, impls_ = 0;
+  FUNCKIND funckind_ = FUNC_DISPATCH;
+};
+
+// The types of a library that another one names: "stdole2.tlb" gives the
+// OLE Automation types (OLE_COLOR, IFontDisp, IDispatch ...) as a control's
+// type library imports them. Types stay valid while this object lives.
+class ImportedLibrary {
+ public:
+  explicit ImportedLibrary(const char* file) {
+    std::u16string name = wide(file);
+    if (FAILED(LoadTypeLibEx(reinterpret_cast<LPCOLESTR>(name.c_str()), REGKIND_NONE, &lib_))) lib_ = nullptr;
+  }
+  ImportedLibrary(const ImportedLibrary&) = delete;
+  ImportedLibrary& operator=(const ImportedLibrary&) = delete;
+  ~ImportedLibrary() {
+    for (ITypeInfo* info : types_) info->Release();
+    if (lib_) lib_->Release();
+  }
+  // The type of that name, or null.
+  ITypeInfo* type(const char* name) {
+    const std::u16string wanted = wide(name);
+    for (UINT i = 0; lib_ && i < lib_->GetTypeInfoCount(); ++i) {
+      BSTR found = nullptr;
+      if (FAILED(lib_->GetDocumentation(static_cast<INT>(i), &found, nullptr, nullptr, nullptr))) continue;
+      const bool same = found && std::u16string(reinterpret_cast<const char16_t*>(found)) == wanted;
+      SysFreeString(found);
+      ITypeInfo* info = nullptr;
+      if (same && SUCCEEDED(lib_->GetTypeInfo(i, &info))) return types_.push_back(info), info;
+    }
+    return nullptr;
+  }
+
+ private:
+  ITypeLib* lib_ = nullptr;
+  std::vector<ITypeInfo*> types_;
 };
 
 class LibraryWriter {

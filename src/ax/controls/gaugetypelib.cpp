@@ -9,14 +9,15 @@ HRESULT writeGaugeTypeLib(const std::string& path) {
   using namespace oleaut::writer;
   LibraryWriter lib(path, LIBID_KyGauge, "KyGaugeLib", 1, 0);
   lib.doc("Ky Gauge Control", KYGAUGE_HELPFILE, 1);
-  TypeWriter color = lib.type("OLE_COLOR", TKIND_ALIAS);
-  color.alias(VT_UI4);
+  // Colours and fonts are the OLE Automation library's, imported as a
+  // control's library does.
+  ImportedLibrary stdole("stdole2.tlb");
   TypeWriter shape = lib.type("GaugeShape", TKIND_ENUM);
   shape.constant(0, "gaugeRound", 0).constant(1, "gaugeFlat", 1).doc("The outline of the gauge");
-  TypeWriter font = lib.type("IFontDisp", TKIND_DISPATCH, IID_IFontDisp);
   TypeWriter gauge = lib.type("_DKyGauge", TKIND_DISPATCH, DIID_KyGauge);
-  const Type colorType{VT_USERDEFINED, gauge.ref(color)}, shapeType{VT_USERDEFINED, gauge.ref(shape)};
-  const Type fontType{VT_USERDEFINED, gauge.ref(font), true};
+  gauge.implements(stdole.type("IDispatch"), 0);
+  const Type colorType{VT_USERDEFINED, gauge.ref(stdole.type("OLE_COLOR"))}, shapeType{VT_USERDEFINED, gauge.ref(shape)};
+  const Type fontType{VT_USERDEFINED, gauge.ref(stdole.type("IFontDisp")), true};
   gauge.func(KYGAUGE_CAPTION, INVOKE_PROPERTYGET, {VT_BSTR}, {}, {"Caption"}, 0, "The text shown", 10)
       .func(KYGAUGE_CAPTION, INVOKE_PROPERTYPUT, {VT_VOID}, {{{VT_BSTR}}}, {"Caption"})
       .func(KYGAUGE_BACKCOLOR, INVOKE_PROPERTYGET, colorType, {}, {"BackColor"}, 0, "The background colour")
@@ -33,6 +34,7 @@ HRESULT writeGaugeTypeLib(const std::string& path) {
       .func(KYGAUGE_FONT, INVOKE_PROPERTYPUTREF, {VT_VOID}, {{fontType}}, {"Font"})
       .func(KYGAUGE_ABOUTBOX, INVOKE_FUNC, {VT_VOID}, {}, {"AboutBox"});
   TypeWriter events = lib.type("_DKyGaugeEvents", TKIND_DISPATCH, DIID_KyGaugeEvents);
+  events.implements(stdole.type("IDispatch"), 0);
   events.func(KYGAUGE_EVENT_CLICK, INVOKE_FUNC, {VT_VOID}, {}, {"Click"})
       .func(KYGAUGE_EVENT_CHANGED, INVOKE_FUNC, {VT_VOID}, {{{VT_I4}}}, {"Changed", "Value"})
       .func(KYGAUGE_EVENT_RESET, INVOKE_FUNC, {VT_VOID}, {}, {"Reset"});

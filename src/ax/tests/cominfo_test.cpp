@@ -15,7 +15,8 @@ namespace {
 constexpr GUID kLibId = {0x5A5A0001, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr GUID kPropsId = {0x5A5A0002, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-enum Member { kCaptionGet, kCaptionPut, kColorGet, kColorPut, kEnabledGet, kFontGet, kMeasure, kSecret, kShade, kByRef };
+enum Member { kCaptionGet, kCaptionPut, kColorGet, kColorPut, kEnabledGet, kFontGet, kMeasure, kSecret, kShade, kByRef,
+              kForeColor, kPicture, kTristate };
 
 class ComInfo : public ::testing::Test {
  protected:
@@ -31,6 +32,10 @@ class ComInfo : public ::testing::Test {
     shades.constant(1, "Light", 10).constant(2, "Dark", 20).doc("Shades of the face");
     TypeWriter props = lib.type("_Props", TKIND_DISPATCH, kPropsId);
     const HREFTYPE colorRef = props.ref(color), fontRef = props.ref(font), shadeRef = props.ref(shades);
+    // The OLE Automation library's types, as a control's library imports them.
+    ImportedLibrary stdole("stdole2.tlb");
+    const HREFTYPE oleColor = props.ref(stdole.type("OLE_COLOR")), olePicture = props.ref(stdole.type("IPictureDisp"));
+    const HREFTYPE oleTristate = props.ref(stdole.type("OLE_TRISTATE"));
     props.func(1, INVOKE_PROPERTYGET, {VT_BSTR}, {}, {"Caption"}, 0, "The text shown", 100)
         .func(1, INVOKE_PROPERTYPUT, {VT_VOID}, {{{VT_BSTR}}}, {"Caption"})
         .func(2, INVOKE_PROPERTYGET, {VT_USERDEFINED, colorRef}, {}, {"BackColor"})
@@ -42,7 +47,10 @@ class ComInfo : public ::testing::Test {
               {"Measure", "Width", "Height", "Extra"})
         .func(6, INVOKE_PROPERTYGET, {VT_BOOL}, {}, {"Secret"}, FUNCFLAG_FHIDDEN)
         .func(7, INVOKE_PROPERTYGET, {VT_USERDEFINED, shadeRef}, {}, {"Shade"})
-        .func(8, INVOKE_FUNC, {VT_VOID}, {{{static_cast<VARTYPE>(VT_BYREF | VT_I4)}}}, {"Bump", "Amount"});
+        .func(8, INVOKE_FUNC, {VT_VOID}, {{{static_cast<VARTYPE>(VT_BYREF | VT_I4)}}}, {"Bump", "Amount"})
+        .func(9, INVOKE_PROPERTYGET, {VT_USERDEFINED, oleColor}, {}, {"ForeColor"})
+        .func(10, INVOKE_PROPERTYGET, {VT_USERDEFINED, olePicture, true}, {}, {"Picture"})
+        .func(11, INVOKE_PROPERTYGET, {VT_USERDEFINED, oleTristate}, {}, {"Checked"});
     ASSERT_EQ(lib.save(), S_OK);
     std::u16string file = oleaut::writer::wide(path.c_str());
     ASSERT_EQ(LoadTypeLibEx(reinterpret_cast<LPCOLESTR>(file.c_str()), REGKIND_NONE, &lib_), S_OK);
@@ -277,4 +285,84 @@ TEST_F(ComInfo, DocumentationWithoutMemoryEndsTheReadingWithTheComError) {
     EXPECT_STRNE(e.ErrorMessage(), "");
   }
   EXPECT_EQ(raised, E_OUTOFMEMORY);
+}
+
+TEST_F(ComInfo, ImportedTypesReadAsTheLibrarysOwn) {
+  struct Case {
+    Member index;
+    const char* typeName;
+    BOOL color, picture, pointer;
+  } cases[] = {{kForeColor, "OLE_COLOR", 1, 0, 0}, {kPicture, "IPictureDisp", 0, 1, 1}, {kTristate, "OLE_TRISTATE", 0, 0, 0}};
+  for (const Case& c : cases) {
+    KyComMethodInfo method(props_, c.index, FALSE);
+    const KyComDataType* type = method.GetDataType();
+    ASSERT_NE(type, nullptr) << c.typeName;
+    EXPECT_STREQ(type->GetName(), c.typeName);
+    EXPECT_EQ(type->IsColor(), c.color) << c.typeName;
+    EXPECT_EQ(type->IsPicture(), c.picture) << c.typeName;
+    EXPECT_EQ(type->m_isPointer, c.pointer) << c.typeName;
+  }
+  // An imported enumeration brings its constants along.
+  KyComMethodInfo checked(props_, kTristate, FALSE);
+  const KyComDataType* tristate = checked.GetDataType();
+  ASSERT_NE(tristate, nullptr);
+  ASSERT_NE(tristate->m_enum, nullptr);
+  ASSERT_EQ(tristate->m_enum->m_constants.size(), 3u);
+  EXPECT_STREQ(tristate->m_enum->m_constants[0]->GetName(), "Unchecked");
+  EXPECT_STREQ(tristate->m_enum->m_constants[2]->GetName(), "Gray");
+  EXPECT_STREQ(tristate->m_enum->m_constants[2]->m_value, "2");
+}
+
+TEST(ComInfoDual, ADualInterfaceReadsAsItsDispatchInterface) {
+  // Controls with dual interfaces: the model reads the dispatch face, whose
+  // first members are IUnknown's and IDispatch's (the container skips
+  // them) and whose [retval] is the result.
+  using namespace oleaut::writer;
+  constexpr GUID kDualLib = {0x5A5A0003, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+  constexpr GUID kDualId = {0x5A5A0004, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+  kytest::ScratchDir dir;
+  const std::string path = dir / "dual.tlb";
+  {
+    ImportedLibrary stdole("stdole2.tlb");
+    LibraryWriter lib(path, kDualLib, "KyDual", 1, 0);
+    TypeWriter dual = lib.type("IKyDual", TKIND_INTERFACE, kDualId);
+    const USHORT retval = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
+    dual.flags(TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION)
+        .implements(stdole.type("IDispatch"), 0)
+        .virtualMembers()
+        .func(1, INVOKE_PROPERTYGET, {VT_HRESULT}, {{{VT_BSTR, 0, true}, retval}}, {"Caption", "value"})
+        .func(1, INVOKE_PROPERTYPUT, {VT_HRESULT}, {{{VT_BSTR}}}, {"Caption"})
+        .func(2, INVOKE_FUNC, {VT_HRESULT}, {{{VT_I4}}, {{VT_I4}}, {{VT_I4, 0, true}, retval}}, {"Sum", "a", "b", "total"})
+        .layOut();
+    ASSERT_EQ(lib.save(), S_OK);
+  }
+  ITypeLib* lib = nullptr;
+  std::u16string file = wide(path.c_str());
+  ASSERT_EQ(LoadTypeLibEx(reinterpret_cast<LPCOLESTR>(file.c_str()), REGKIND_NONE, &lib), S_OK);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(kDualId, &info), S_OK);
+  const struct {
+    UINT index;
+    const char* name;
+    int kind;
+    const char* typeName;  // of the property, or the method's result
+    size_t params;
+  } cases[] = {{0, "QueryInterface", KyComMethodInfo::Method, "", 2},
+               {6, "Invoke", KyComMethodInfo::Method, "", 8},
+               {7, "Caption", KyComMethodInfo::PropertyGet, "String", 0},
+               {8, "Caption", KyComMethodInfo::PropertyPut, "String", 1},
+               {9, "Sum", KyComMethodInfo::Method, "Long", 2}};
+  for (const auto& c : cases) {
+    KyComMethodInfo method(info, c.index, FALSE);
+    EXPECT_STREQ(method.GetName(), c.name);
+    EXPECT_EQ(method.m_kind, c.kind) << c.name;
+    EXPECT_EQ(method.m_params.size(), c.params) << c.name;
+    const KyComDataType* type = c.kind == KyComMethodInfo::Method ? method.m_returnType.get() : method.GetDataType();
+    if (*c.typeName) {
+      ASSERT_NE(type, nullptr) << c.name;
+      EXPECT_STREQ(type->GetName(), c.typeName) << c.name;
+    }
+  }
+  info->Release();
+  lib->Release();
 }
