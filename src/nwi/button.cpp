@@ -165,9 +165,7 @@ LRESULT setValue(HButtRecord* r, WPARAM groupValues, const void* value) {
       setFlag(r, HCTL_NOVALUE, true);
       r->checkState = 0;
     } else {
-      WORD wanted = 0;
-      std::memcpy(&wanted, value, sizeof wanted);
-      r->checkState = static_cast<BYTE>(wanted == radioValue(r) ? stateStep(r) : 0);
+      r->checkState = static_cast<BYTE>(HButtStateOfValue(r, value));
       setFlag(r, HCTL_NOVALUE, false);
     }
     repaint(r);
@@ -181,11 +179,7 @@ LRESULT setValue(HButtRecord* r, WPARAM groupValues, const void* value) {
     setFlag(r, HCTL_NOVALUE, true);
     r->checkState = 0;
   } else {
-    const int states = std::max(r->stateCount / stateStep(r), 1);
-    const double number = HCtlValueToDouble(value, r->storage);
-    // A value beyond the states is no state of this box: it counts as checked.
-    const int state = number <= 0 ? 0 : std::min(static_cast<int>(number), states - 1);
-    r->checkState = static_cast<BYTE>(state * stateStep(r));
+    r->checkState = static_cast<BYTE>(HButtStateOfValue(r, value));
     setFlag(r, HCTL_NOVALUE, false);
   }
   repaint(r);
@@ -529,6 +523,20 @@ BOOL buttonMessage(HButtRecord* r, UINT message, WPARAM wParam, LPARAM lParam, L
 }
 
 }  // namespace
+
+int HButtStateOfValue(const HButtRecord* r, const void* value) {
+  if (value == nullptr) return 0;
+  if (radio(r)) {
+    WORD wanted = 0;
+    std::memcpy(&wanted, value, sizeof wanted);
+    return wanted == radioValue(r) ? stateStep(r) : 0;
+  }
+  const int states = std::max(r->stateCount / stateStep(r), 1);
+  const double number = HCtlValueToDouble(value, r->storage);
+  // A value beyond the states is no state of this box: it counts as checked.
+  const int state = number <= 0 ? 0 : std::min(static_cast<int>(number), states - 1);
+  return state * stateStep(r);
+}
 
 LRESULT HButtProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {
   if (message == WM_NCCREATE) return create(window, reinterpret_cast<CREATESTRUCTA*>(lParam), passOn);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ctlrecord.h"
+#include "drawing.h"
 #include "picture.h"
 
 // --- private messages of the button (kymessages.h has the shared ones) ----
@@ -128,6 +129,12 @@ inline bool HButtIsRadio(int type) { return type == HBT_RADIO || type == HBT_PUS
 const char* HButtDefaultPicture(int type, int index);
 // Paints the whole button into `dc`.
 void HButtPaint(HButtRecord* r, HDC dc);
+// The check state (in picture steps) a value gives the button: 0 for none.
+int HButtStateOfValue(const HButtRecord* r, const void* value);
+// Draws the button's face for a value (none: the "no value" picture) into
+// a rectangle, unpushed and unfocused, without changing the button. A
+// look's colours and font stand in for the button's own.
+int HButtDrawValue(HButtRecord* r, HDC dc, const RECT* rect, const void* value, const HCtlLook* look = nullptr);
 // The rectangle inside the face's frame the content stands in (moved right
 // and down while the face is sunken).
 RECT HButtContentRect(HButtRecord* r);

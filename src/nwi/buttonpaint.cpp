@@ -48,18 +48,48 @@ void placePair(const Axis& axis, int c, int p, bool pictureBefore, bool pictureA
 }
 
 int stateStep(const HButtRecord* r) { return (r->head.style & HBS_TWOPICTURES) ? 2 : 1; }
-bool pushed(const HButtRecord* r) { return (r->head.flags & HBF_PUSHED) != 0; }
-bool disabled(const HButtRecord* r) { return !IsWindowEnabled(r->head.window); }
+
+// What one drawing shows: the button's own state in its window, or a value
+// drawn into a rectangle elsewhere (a grid cell) in given colours and font.
+struct Shown {
+  RECT client;
+  int checkState;
+  bool pushed;
+  bool noValue;
+  bool focused;
+  bool enabled;
+  COLORREF textColor;  // colour values
+  COLORREF backColor;  // kHCtlNoColor: the target's WM_CTLCOLORBTN brush
+  HFONT font;
+};
+
+Shown shownOf(const HButtRecord* r) {
+  Shown shown{};
+  GetClientRect(r->head.window, &shown.client);
+  shown.checkState = r->checkState;
+  shown.pushed = (r->head.flags & HBF_PUSHED) != 0;
+  shown.noValue = (r->head.flags & HCTL_NOVALUE) != 0;
+  shown.focused = (r->head.flags & HBF_FOCUS) != 0;
+  shown.enabled = IsWindowEnabled(r->head.window) != FALSE;
+  shown.textColor = r->textColor;
+  shown.backColor = r->backColor;
+  shown.font = r->head.font;
+  return shown;
+}
+
+HGDIOBJ fontOf(const Shown& shown) {
+  return shown.font ? static_cast<HGDIOBJ>(shown.font) : GetStockObject(ANSI_VAR_FONT);
+}
 
 // The picture the state shows, or none.
-const HCtlPicture* statePicture(const HButtRecord* r, int* index) {
-  if (r->head.flags & HCTL_NOVALUE) {
+const HCtlPicture* statePicture(const HButtRecord* r, const Shown& shown, int* index) {
+  if (shown.noValue) {
     *index = -1;
-    return HButtNoValuePicture(pushed(r));
+    return HButtNoValuePicture(shown.pushed);
   }
   if (r->pictureCount == 0) return nullptr;
-  int i = r->checkState;
-  if ((r->head.style & HBS_TWOPICTURES) && pushed(r)) i = r->checkState + 1;
+  int i = shown.checkState;
+  if ((r->head.style & HBS_TWOPICTURES) && shown.pushed) i = shown.checkState + 1;
   *index = i % r->pictureCount;
   const HCtlPicture* slot = &r->pictures[*index];
   return slot->handle != nullptr ? slot : nullptr;
@@ -68,9 +98,9 @@ const HCtlPicture* statePicture(const HButtRecord* r, int* index) {
 HCtlPicture gShared[2];
 bool gSharedHeld = false;
 
-void drawPicture(HButtRecord* r, HDC dc, const HCtlPicture* picture, int index, RECT box) {
+void drawPicture(HButtRecord* r, HDC dc, const Shown& shown, const HCtlPicture* picture, int index, RECT box) {
   const int type = HButtType(r);
-  const UINT inactive = disabled(r) ? DFCS_INACTIVE : 0;
+  const UINT inactive = shown.enabled ? 0 : DFCS_INACTIVE;
   if (index >= 0 && HButtIsRadio(type)) {
     UINT state = DFCS_BUTTONRADIO | inactive;
     if (index == 1) state |= DFCS_PUSHED;
@@ -86,7 +116,7 @@ void drawPicture(HButtRecord* r, HDC dc, const HCtlPicture* picture, int index, 
   }
 }
 
-void drawCaption(HButtRecord* r, HDC dc, RECT box) {
+void drawCaption(HButtRecord* r, HDC dc, const Shown& shown, RECT box) {
   const DWORD style = r->head.style;
   const int margin = (style & HBS_SHADOW) ? 3 : 2;
   InflateRect(&box, -margin, -margin);
@@ -99,23 +129,24 @@ void drawCaption(HButtRecord* r, HDC dc, RECT box) {
     SetTextColor(dc, color);
     DrawTextA(dc, r->caption, -1, &at, format);
   };
-  if (disabled(r)) {
+  if (!shown.enabled) {
     drawAt(1, GetSysColor(COLOR_BTNHIGHLIGHT));
     drawAt(0, GetSysColor(COLOR_GRAYTEXT));
     return;
   }
   if (style & HBS_SHADOW) drawAt(1, RGB(255, 255, 255));
-  drawAt(0, HCtlResolveColor(r->textColor, COLOR_BTNTEXT));
+  drawAt(0, HCtlResolveColor(shown.textColor, COLOR_BTNTEXT));
 }
 
-bool sunken(const HButtRecord* r) {
-  return pushed(r) || (HButtType(r) >= HBT_CHECK && r->checkState / stateStep(r) != 0);
+bool sunken(const HButtRecord* r, const Shown& shown) {
+  return shown.pushed || (HButtType(r) >= HBT_CHECK && shown.checkState / stateStep(r) != 0);
 }
 int borderWidth(const HButtRecord* r) { return (r->head.style & HBS_NOFOCUS) ? 1 : 2; }
 
-void drawFace(HButtRecord* r, HDC dc, RECT face) {
+void drawFace(HButtRecord* r, HDC dc, const Shown& shown, RECT face) {
   if (r->head.style & HBS_FLAT) {
-    HBRUSH own = r->backColor != kHCtlNoColor ? CreateSolidBrush(HCtlResolveColor(r->backColor, COLOR_BTNFACE)) : nullptr;
+    HBRUSH own =
+        shown.backColor != kHCtlNoColor ? CreateSolidBrush(HCtlResolveColor(shown.backColor, COLOR_BTNFACE)) : nullptr;
     HBRUSH brush = own != nullptr ? own : HCtlGetColorBrush(&r->head, HCTL_BRUSH_BUTTON, dc);
     FillRect(dc, &face, brush);
     FrameRect(dc, &face, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -123,9 +154,9 @@ void drawFace(HButtRecord* r, HDC dc, RECT face) {
     return;
   }
   int flags = 0;
-  if (sunken(r)) flags |= HCTL_FACE_PUSHED;
+  if (sunken(r, shown)) flags |= HCTL_FACE_PUSHED;
   if (HButtType(r) == HBT_DEFPUSH) flags |= HCTL_FACE_DEFAULT;
-  HCtlDrawButtonFace(r->head.window, dc, &face, borderWidth(r), flags, nullptr, r->head.font, nullptr, 0);
+  HCtlDrawButtonFace(r->head.window, dc, &face, borderWidth(r), flags, nullptr, shown.font, nullptr, 0);
 }
 
 bool ownerDrawn(HButtRecord* r, HDC dc, const RECT& client) {
@@ -134,7 +165,7 @@ bool ownerDrawn(HButtRecord* r, HDC dc, const RECT& client) {
   item.CtlType = ODT_BUTTON;
   item.CtlID = r->head.id;
   item.itemAction = ODA_SELECT | ODA_FOCUS;
-  if (pushed(r)) item.itemState |= ODS_SELECTED;
+  if (r->head.flags & HBF_PUSHED) item.itemState |= ODS_SELECTED;
   if (r->head.flags & HBF_FOCUS) item.itemState |= ODS_FOCUS;
   item.hwndItem = r->head.window;
   item.hDC = dc;
@@ -170,23 +201,24 @@ const HCtlPicture* HButtNoValuePicture(bool isPushed) {
   return picture->handle != nullptr ? picture : nullptr;
 }
 
-RECT HButtContentRect(HButtRecord* r) {
-  RECT content;
-  GetClientRect(r->head.window, &content);
+namespace {
+
+RECT contentRect(HButtRecord* r, const Shown& shown) {
+  RECT content = shown.client;
   InflateRect(&content, -1, -1);  // the outline
   if (r->head.style & HBS_FLAT) return content;
   // As the button face draws: the default mark, the bevel rings, the sunken shift.
   const int inset = (HButtType(r) == HBT_DEFPUSH ? 1 : 0) + borderWidth(r);
   InflateRect(&content, -inset, -inset);
-  if (sunken(r)) OffsetRect(&content, 1 + borderWidth(r), 1 + borderWidth(r));
+  if (sunken(r, shown)) OffsetRect(&content, 1 + borderWidth(r), 1 + borderWidth(r));
   return content;
 }
 
-void HButtLayout(HButtRecord* r, HDC dc, RECT* captionBox, RECT* pictureBox) {
-  const RECT face = HButtContentRect(r);
+void layout(HButtRecord* r, HDC dc, const Shown& shown, RECT* captionBox, RECT* pictureBox) {
+  const RECT face = contentRect(r, shown);
   SIZE caption{0, 0};
   if (r->caption != nullptr && *r->caption != '\0') {
-    HGDIOBJ old = SelectObject(dc, r->head.font ? static_cast<HGDIOBJ>(r->head.font) : GetStockObject(ANSI_VAR_FONT));
+    HGDIOBJ old = SelectObject(dc, fontOf(shown));
     const DWORD extent = HCtlTextExtent(dc, r->caption);
     SelectObject(dc, old);
     const int margin = (r->head.style & HBS_SHADOW) ? 3 : 2;
@@ -194,9 +226,9 @@ void HButtLayout(HButtRecord* r, HDC dc, RECT* captionBox, RECT* pictureBox) {
   }
   SIZE picture{0, 0};
   int index = 0;
-  if (const HCtlPicture* shown = statePicture(r, &index)) {
+  if (const HCtlPicture* pictureShown = statePicture(r, shown, &index)) {
     int w = 0, h = 0;
-    HCtlPictureSize(shown, &w, &h);
+    HCtlPictureSize(pictureShown, &w, &h);
     picture = {w, h};
   }
   const int text = bitsOf(r->textAlign);
@@ -219,25 +251,56 @@ void HButtLayout(HButtRecord* r, HDC dc, RECT* captionBox, RECT* pictureBox) {
   *pictureBox = {px, py, px + picture.cx, py + picture.cy};
 }
 
-void HButtPaint(HButtRecord* r, HDC dc) {
-  if (dc == nullptr) return;
-  RECT client;
-  GetClientRect(r->head.window, &client);
+// Face, picture, caption and focus rectangle, clipped to the shown area.
+void paintShown(HButtRecord* r, HDC dc, const Shown& shown) {
   const int saved = SaveDC(dc);
-  IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
-  if (!ownerDrawn(r, dc, client)) {
-    drawFace(r, dc, client);
-    SelectObject(dc, r->head.font ? static_cast<HGDIOBJ>(r->head.font) : GetStockObject(ANSI_VAR_FONT));
-    RECT captionBox, pictureBox;
-    HButtLayout(r, dc, &captionBox, &pictureBox);
-    int index = 0;
-    if (const HCtlPicture* picture = statePicture(r, &index)) drawPicture(r, dc, picture, index, pictureBox);
-    const bool hasCaption = r->caption != nullptr && *r->caption != '\0';
-    if (hasCaption) drawCaption(r, dc, captionBox);
-    if ((r->head.flags & HBF_FOCUS) && !(r->head.style & HBS_NOFOCUS)) {
-      const RECT& focus = hasCaption ? captionBox : pictureBox;
-      if (!IsRectEmpty(&focus)) DrawFocusRect(dc, &focus);
-    }
+  IntersectClipRect(dc, shown.client.left, shown.client.top, shown.client.right, shown.client.bottom);
+  drawFace(r, dc, shown, shown.client);
+  SelectObject(dc, fontOf(shown));
+  RECT captionBox, pictureBox;
+  layout(r, dc, shown, &captionBox, &pictureBox);
+  int index = 0;
+  if (const HCtlPicture* picture = statePicture(r, shown, &index)) drawPicture(r, dc, shown, picture, index, pictureBox);
+  const bool hasCaption = r->caption != nullptr && *r->caption != '\0';
+  if (hasCaption) drawCaption(r, dc, shown, captionBox);
+  if (shown.focused && !(r->head.style & HBS_NOFOCUS)) {
+    const RECT& focus = hasCaption ? captionBox : pictureBox;
+    if (!IsRectEmpty(&focus)) DrawFocusRect(dc, &focus);
   }
   RestoreDC(dc, saved);
+}
+
+}  // namespace
+
+RECT HButtContentRect(HButtRecord* r) { return contentRect(r, shownOf(r)); }
+
+void HButtLayout(HButtRecord* r, HDC dc, RECT* captionBox, RECT* pictureBox) {
+  layout(r, dc, shownOf(r), captionBox, pictureBox);
+}
+
+void HButtPaint(HButtRecord* r, HDC dc) {
+  if (dc == nullptr) return;
+  const Shown shown = shownOf(r);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, shown.client.left, shown.client.top, shown.client.right, shown.client.bottom);
+  if (!ownerDrawn(r, dc, shown.client)) paintShown(r, dc, shown);
+  RestoreDC(dc, saved);
+}
+
+int HButtDrawValue(HButtRecord* r, HDC dc, const RECT* rect, const void* value, const HCtlLook* look) {
+  if (r == nullptr || dc == nullptr || rect == nullptr) return 0;
+  Shown shown = shownOf(r);
+  shown.client = *rect;
+  shown.checkState = HButtStateOfValue(r, value);
+  shown.noValue = value == nullptr;
+  shown.pushed = false;
+  shown.focused = false;
+  shown.enabled = true;
+  if (look != nullptr) {
+    if (look->text != kHCtlNoColor) shown.textColor = look->text;
+    if (look->background != kHCtlNoColor) shown.backColor = look->background;
+    if (look->font != nullptr) shown.font = look->font;
+  }
+  paintShown(r, dc, shown);
+  return 1;
 }

@@ -67,6 +67,12 @@ void HCCloseUp(HCRecord* r, HWND window);
 void HCToggle(HCRecord* r);
 void HCLayout(HCRecord* r);
 void HCDrawButton(HWND window, HDC dc, BOOL pressed);
+// Draws one value as the closed combo shows it - the face (the edit's value
+// drawing, or the single-item list's item) and the drop button - without
+// changing the combo; `byCode`: the value is the code of an item. A look's
+// colours and font stand in for the face's own.
+int HCDrawValue(HCRecord* r, HDC dc, const RECT* rect, const void* value, BOOL byCode,
+                const HCtlLook* look = nullptr);
 // The button column at the right of the client area.
 RECT HCButtonRect(HCRecord* r);
 

@@ -9,6 +9,8 @@
 
 #include "combobox.h"
 #include "drawing.h"
+#include "editcontrol.h"
+#include "markup.h"
 #include "library.h"
 #include "nwiresource.h"
 
@@ -103,29 +105,66 @@ void HCLayout(HCRecord* r) {
   }
 }
 
+namespace {
+
+// The drop button in `button`, and for an editable combo serving a grid the
+// gap left of it in the grid's brush (or in `gapColour` when one is given).
+void drawButton(HCRecord* r, HDC dc, const RECT& button, BOOL pressed, COLORREF gapColour) {
+  HWND window = r->head.window;
+  RECT face = button;
+  int id = IDB_HCOMBODROP + (IsWindowEnabled(window) ? 0 : 2) + (GetSystemMetrics(SM_CXSCREEN) > 1000 ? 1 : 0);
+  HBITMAP arrow = LoadBitmapA(HCtlLibraryModule(), MAKEINTRESOURCEA(id));
+  HCtlDrawButtonFace(window, dc, &face, 1, 64 | (pressed ? HCTL_FACE_PUSHED : 0), nullptr, nullptr, arrow,
+                     RGB(0, 255, 0));
+  if (arrow) DeleteObject(arrow);
+  HWND parent = GetParent(window);
+  if (!HCEditable(r) || parent == nullptr || r->head.notifyTarget != parent || !HCtlClassHasSuffix(parent, "Grid"))
+    return;
+  RECT gap = button;
+  gap.right = gap.left;
+  gap.left -= kEditGap;
+  if (gapColour != kHCtlNoColor) {
+    HBRUSH brush = CreateSolidBrush(HCtlResolveColor(gapColour, COLOR_WINDOW));
+    FillRect(dc, &gap, brush);
+    DeleteObject(brush);
+    return;
+  }
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, KYM_LISTGETBKBRUSH, 0, 0));
+  FillRect(dc, &gap, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+}
+
+}  // namespace
+
 void HCDrawButton(HWND window, HDC dc, BOOL pressed) {
   HCRecord* r = HCRecordOf(window);
   if (r == nullptr || !dropDownStyle(r)) return;
   HDC target = dc ? dc : GetDC(window);
   if (target == nullptr) return;
-  RECT button = HCButtonRect(r);
-  int id = IDB_HCOMBODROP + (IsWindowEnabled(window) ? 0 : 2) + (GetSystemMetrics(SM_CXSCREEN) > 1000 ? 1 : 0);
-  HBITMAP arrow = LoadBitmapA(HCtlLibraryModule(), MAKEINTRESOURCEA(id));
-  HCtlDrawButtonFace(window, target, &button, 1, 64 | (pressed ? HCTL_FACE_PUSHED : 0), nullptr, nullptr, arrow,
-                     RGB(0, 255, 0));
-  if (arrow) DeleteObject(arrow);
-  // A grid's combo editor fills the gap left of the button with its grid's brush.
-  HWND parent = GetParent(window);
-  if (HCEditable(r) && parent != nullptr && r->head.notifyTarget == parent) {
-    if (HCtlClassHasSuffix(parent, "Grid")) {
-      RECT gap = HCButtonRect(r);
-      gap.right = gap.left;
-      gap.left -= kEditGap;
-      auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, KYM_LISTGETBKBRUSH, 0, 0));
-      FillRect(target, &gap, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    }
-  }
+  drawButton(r, target, HCButtonRect(r), pressed, kHCtlNoColor);
   if (dc == nullptr) ReleaseDC(window, target);
+}
+
+int HCDrawValue(HCRecord* r, HDC dc, const RECT* rect, const void* value, BOOL byCode, const HCtlLook* look) {
+  if (r == nullptr || dc == nullptr || rect == nullptr || r->faceRecord == nullptr || r->listRecord == nullptr)
+    return 0;
+  RECT face = *rect;
+  RECT button = *rect;
+  if (dropDownStyle(r)) {
+    button.left = std::max<LONG>(rect->right - GetSystemMetrics(SM_CXVSCROLL), rect->left);
+    face.right = std::max<LONG>(button.left - (HCEditable(r) ? kEditGap : 0), rect->left);
+  }
+  if (HCEditable(r)) {
+    // The edit shows data: a code stands for the data of its item.
+    const void* data = value;
+    if (byCode && value != nullptr) data = HLDataAt(r->listRecord, HLStoreFind(r->listRecord, true, 0, value));
+    auto* edit = reinterpret_cast<HEdRecord*>(r->faceRecord);
+    HEdDrawValue(edit, dc, &face, data, HEdDisplayAlignment(edit), look);
+  } else {
+    HLDrawValue(reinterpret_cast<HLRecord*>(r->faceRecord), dc, &face, value, byCode, look);
+  }
+  if (dropDownStyle(r))
+    drawButton(r, dc, button, FALSE, look != nullptr ? look->background : kHCtlNoColor);
+  return 1;
 }
 
 void HCDropDown(HWND window) {

@@ -4,6 +4,16 @@
 
 #include <windows.h>
 
+// What a control's value is drawn with when it is drawn outside its own
+// window (a grid draws its cells with its fields' drawing routines): colour
+// values (kHCtlNoColor: the control's own) and a font (none: the control's
+// own). The control itself is left as it was.
+struct HCtlLook {
+  COLORREF text;
+  COLORREF background;
+  HFONT font;
+};
+
 // Kinds of HCtlDraw3DFrame.
 enum {
   HCTL_FRAME_SUNKEN = 0,        // shadow top-left, highlight bottom-right

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "ctlrecord.h"
+#include "drawing.h"
 
 // --- private messages of the edit (the common set is in kymessages.h) -----
 #define KYM_GETDATA (WM_USER + 40)              // 1064: wParam size, lParam buffer
@@ -124,7 +125,13 @@ void HEdShow(HEdRecord* r, int editing);
 int HEdSetValue(HEdRecord* r, const void* value);
 // which: 0 both, 1 caret, 2 anchor; negative positions mean the end.
 void HEdSetSel(HEdRecord* r, int which, int anchor, int caret);
-int HEdDrawValue(HEdRecord* r, HDC dc, const RECT* rect, const void* value, int alignment);
+// Draws a value (none: the null text) in the edit's type, picture, colours
+// and font without changing the edit; alignment 0 left, 1 right, 2 centred.
+// A look's colours and font stand in for the edit's own.
+int HEdDrawValue(HEdRecord* r, HDC dc, const RECT* rect, const void* value, int alignment,
+                 const HCtlLook* look = nullptr);
+// The alignment the edit shows its value with in display form (as above).
+int HEdDisplayAlignment(const HEdRecord* r);
 int HEdValueToNumber(double* number, const void* value, char type, char storage);
 int HEdNumberToValue(double number, void* value, char type, char storage);
 int HEdClampNumber(double* number, const double* minimum, const double* maximum);

@@ -6,6 +6,7 @@
 
 #include "editcontrol.h"
 #include "formatdata.h"
+#include "library.h"
 #include "markup.h"
 #include "ravlets.h"
 
@@ -200,7 +201,13 @@ void HEdPlaceCaret(HEdRecord* r) {
   SetCaretPos(HEdXOfChar(r, r->caret), r->format.top);
 }
 
-int HEdDrawValue(HEdRecord* r, HDC dc, const RECT* rect, const void* value, int alignmentCode) {
+int HEdDisplayAlignment(const HEdRecord* r) {
+  if (r->head.style & HES_RIGHT) return 1;
+  if (r->head.style & HES_CENTER) return 2;
+  return 0;
+}
+
+int HEdDrawValue(HEdRecord* r, HDC dc, const RECT* rect, const void* value, int alignmentCode, const HCtlLook* look) {
   if (r == nullptr || dc == nullptr || rect == nullptr) return 0;
   char text[256] = {};
   int negative = 0;
@@ -210,23 +217,32 @@ int HEdDrawValue(HEdRecord* r, HDC dc, const RECT* rect, const void* value, int 
   } else if (r->nullText) {
     lstrcpynA(text, r->nullText, sizeof text);
   }
-  HBRUSH owned;
-  FillRect(dc, rect, backgroundBrush(r, dc, &owned));
+  HBRUSH owned = nullptr;
+  if (look != nullptr && look->background != kHCtlNoColor) {
+    owned = CreateSolidBrush(HCtlResolveColor(look->background, COLOR_WINDOW));
+    FillRect(dc, rect, owned);
+  } else {
+    FillRect(dc, rect, backgroundBrush(r, dc, &owned));
+  }
   if (owned) DeleteObject(owned);
   if (r->head.style & (HES_PICTURE | HES_PICTURESIZED)) {
     HEdPicturePaint(r, dc, *rect);
     return 1;
   }
+  HFONT lookFont = look != nullptr ? look->font : nullptr;
+  const int lineHeight = lookFont != nullptr ? HIWORD(HCtlAvgCharSize(lookFont)) : r->lineHeight;
   RECT box = *rect;
   if (box.right - box.left > 35) InflateRect(&box, -2, -2);
   InflateRect(&box, -3, 0);
   const int middle = (rect->top + rect->bottom) / 2;
-  box.top = middle - r->lineHeight / 2;
-  box.bottom = box.top + r->lineHeight;
-  HGDIOBJ old = selectFont(r, dc);
+  box.top = middle - lineHeight / 2;
+  box.bottom = box.top + lineHeight;
+  HGDIOBJ old = lookFont != nullptr ? SelectObject(dc, lookFont) : selectFont(r, dc);
   SetBkMode(dc, TRANSPARENT);
   const bool negativeSection = r->picture && std::strlen(r->picture) > 3 && std::strchr(r->picture, ';');
-  SetTextColor(dc, HCtlResolveColor(negative && negativeSection ? r->negativeColor : r->textColor, COLOR_WINDOWTEXT));
+  COLORREF color = negative && negativeSection ? r->negativeColor : r->textColor;
+  if (look != nullptr && look->text != kHCtlNoColor) color = look->text;
+  SetTextColor(dc, HCtlResolveColor(color, COLOR_WINDOWTEXT));
   const ShownText shown(r, text);
   const UINT align = alignmentCode == 1 ? DT_RIGHT : alignmentCode == 2 ? DT_CENTER : DT_LEFT;
   DrawTextA(dc, shown.view().data(), static_cast<int>(shown.view().size()), &box,

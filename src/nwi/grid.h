@@ -217,6 +217,9 @@ struct HGField {
   DWORD offset;
   HCtlRecord* fieldWindow;
   int boxed;
+  // The field window's own colours, given back to it on a cell whose look
+  // is off after a cell whose look was on.
+  COLORREF usualText, usualBackground;
 };
 
 // How a row made without a file store holds its bytes. Most rows carry

@@ -15,6 +15,7 @@
 #include "grid.h"
 #include "library.h"
 #include "listcontrol.h"
+#include "markup.h"
 #include "nwiresource.h"
 
 namespace {
@@ -138,6 +139,40 @@ LRESULT CALLBACK fieldFilter(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return CallWindowProcA(original, window, message, wParam, lParam);
 }
 
+// The colours a field window was made with (its face's, for a combo).
+void keepUsualColours(HGField* f) {
+  f->usualText = f->usualBackground = kHCtlNoColor;
+  HCtlRecord* head = f->fieldWindow;
+  char kind = f->fieldClass;
+  if (kind == 'c' || kind == 'd') {
+    HCRecord* combo = HCRecordOf(head->window);
+    head = combo != nullptr ? combo->faceRecord : nullptr;
+    kind = combo != nullptr && HCEditable(combo) ? 'e' : 'l';
+  }
+  if (head == nullptr) return;
+  switch (kind) {
+    case 'e': {
+      const auto* edit = reinterpret_cast<const HEdRecord*>(head);
+      f->usualText = edit->textColor;
+      f->usualBackground = edit->backColor;
+      break;
+    }
+    case 'l': {
+      const auto* list = reinterpret_cast<const HLRecord*>(head);
+      f->usualText = list->textColor;
+      f->usualBackground = list->backColor;
+      break;
+    }
+    case 'k': {
+      const auto* button = reinterpret_cast<const HButtRecord*>(head);
+      f->usualText = button->textColor;
+      f->usualBackground = button->backColor;
+      break;
+    }
+    default: break;
+  }
+}
+
 HGField* currentFieldColumn(HGridRecord* r) {
   HGField* f = HGColumn(r->data, r->currentColumn);
   return f != nullptr && f->fieldWindow != nullptr && r->currentRow >= 0 && r->currentRow < HGRowCount(r->data) ? f
@@ -225,6 +260,13 @@ void HGMakeFieldWindow(HGridRecord* r, HGField* f) {
     SendMessageA(window, f->fieldClass == 'e' ? KYM_EDITSETLIMIT : CB_LIMITTEXT, static_cast<WPARAM>(limit), 0);
   }
   if (r->backBrush != nullptr) SendMessageA(window, KYM_SETBKBRUSH, reinterpret_cast<WPARAM>(r->backBrush), 0);
+  // The check field's definition names no pictures, and a check box without
+  // pictures draws no check mark: its cells would look alike whatever they
+  // hold. It takes the check box's own state pictures.
+  if (f->fieldClass == 'k' && SendMessageA(window, KYM_BUTTGETPICTURECOUNT, 0, 0) == 0) {
+    for (WPARAM slot = 0; slot < 4; ++slot) SendMessageA(window, KYM_BUTTSETPICTURE, slot, 0);
+  }
+  keepUsualColours(f);
   SetPropA(window, kOriginalProc, reinterpret_cast<HANDLE>(HCtlSubclass(window, fieldFilter)));
 }
 
@@ -242,11 +284,15 @@ void HGLoadField(HGridRecord* r) {
   std::vector<BYTE> value(std::max<size_t>(static_cast<size_t>(std::max<short>(f->valueWidth, 0)) + 1, 32), 0);
   std::memcpy(value.data(), current + f->offset, static_cast<size_t>(std::max<short>(f->valueWidth, 0)));
   const LPARAM pointer = (look.marks & HGM_NULL) ? 0 : reinterpret_cast<LPARAM>(value.data());
-  if (look.lookOn) {
-    SendMessageA(window, KYM_SETTEXTCOLOR, 0, static_cast<LPARAM>(look.text));
-    SendMessageA(window, KYM_SETBKCOLOR, 0, static_cast<LPARAM>(look.background));
-    if (look.font != 0) SendMessageA(window, WM_SETFONT, static_cast<WPARAM>(look.font), 0);
-  }
+  // A cell's look stands in for the field's own colours and font while the
+  // field is on that cell; another cell gets the field's own back.
+  const bool on = look.lookOn != 0;
+  const COLORREF text = on && look.text != kHCtlNoColor ? look.text : f->usualText;
+  const COLORREF background = on && look.background != kHCtlNoColor ? look.background : f->usualBackground;
+  auto* font = on && look.font != 0 ? reinterpret_cast<HFONT>(static_cast<uintptr_t>(look.font)) : r->head.font;
+  SendMessageA(window, KYM_SETTEXTCOLOR, 0, static_cast<LPARAM>(text));
+  SendMessageA(window, KYM_SETBKCOLOR, 0, static_cast<LPARAM>(background));
+  if (f->fieldWindow->font != font) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
   EnableWindow(window, look.disabled == 0);
   r->editing = TRUE;
   switch (f->fieldClass) {

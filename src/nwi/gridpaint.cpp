@@ -1,15 +1,22 @@
 // Painting the grid: the title row, the row header, and the cells of the
 // rows on view that meet the invalid area - never more rows than fit in
-// the window, however many the grid holds. A cell shows its value as its
-// column formats it, in the cell state's colours and font when its look is
-// on; selected cells are inverted and the current cell is framed.
+// the window, however many the grid holds. A cell is drawn by its column's
+// field (edit, combo, list or check button) with the cell's value, in the
+// cell state's colours and font when its look is on; selected cells are
+// inverted and the current cell is framed.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "button.h"
+#include "combobox.h"
 #include "drawing.h"
+#include "editcontrol.h"
 #include "grid.h"
+#include "listcontrol.h"
+#include "markup.h"
 
 namespace {
 
@@ -55,34 +62,80 @@ void drawRowHeader(HGridRecord* r, HDC dc, int row) {
   HCtlDrawButtonFace(r->head.window, dc, &rect, 1, 0, text, r->head.font, nullptr, GetSysColor(COLOR_BTNTEXT));
 }
 
+// A cell's value through its column's field: each class draws with its
+// control's own routine. FALSE when the column has no field to draw with.
+bool drawWithField(const HGField* f, HDC dc, const RECT& rect, const void* value, const HCtlLook& look) {
+  if (f->fieldWindow == nullptr) return false;
+  HWND window = f->fieldWindow->window;
+  const BOOL coded = (f->flags & HGC_CODED) != 0;
+  switch (f->fieldClass) {
+    case 'e': {
+      auto* edit = reinterpret_cast<HEdRecord*>(f->fieldWindow);
+      return HEdDrawValue(edit, dc, &rect, value, HEdDisplayAlignment(edit), &look) != 0;
+    }
+    case 'c': case 'd': return HCDrawValue(HCRecordOf(window), dc, &rect, value, coded, &look) != 0;
+    case 'l': return HLDrawValue(HLRecordOf(window), dc, &rect, value, coded, &look) != 0;
+    case 'k': return HButtDrawValue(reinterpret_cast<HButtRecord*>(f->fieldWindow), dc, &rect, value, &look) != 0;
+    default: return false;
+  }
+}
+
+// A column of another class letter from 'c' on has no field: its cells
+// show their text.
+void drawText(HGridRecord* r, HDC dc, const HGField* f, int column, int row, const RECT& rect, HBRUSH background,
+              const HCtlLook& look) {
+  HBRUSH cellBrush = look.background != kHCtlNoColor ? CreateSolidBrush(resolve(look.background)) : nullptr;
+  FillRect(dc, &rect, cellBrush ? cellBrush : background);
+  if (cellBrush) DeleteObject(cellBrush);
+  char text[258] = "";
+  HGCellText(r, column, row, text, sizeof text);
+  SetTextColor(dc, look.text != kHCtlNoColor ? resolve(look.text) : GetSysColor(COLOR_WINDOWTEXT));
+  HGDIOBJ oldFont = look.font != nullptr ? SelectObject(dc, look.font) : nullptr;
+  RECT textRect = rect;
+  InflateRect(&textRect, -2, 0);
+  const char type = HGEffectiveType(f);
+  const bool number = type == 'i' || type == 'n' || type == 'c' || type == 'z';
+  DrawTextA(dc, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (number ? DT_RIGHT : DT_LEFT));
+  if (oldFont) SelectObject(dc, oldFont);
+}
+
 void drawCell(HGridRecord* r, HDC dc, int position, int row, HBRUSH background) {
   RECT rect;
   const HGField* f = HGColumnAtPosition(r->data, position);
   if (f == nullptr || (f->flags & HGC_HIDDEN) || !HGCellRect(r, position, row, &rect) || rect.right <= rect.left) return;
   const int column = HGColumnAtPositionIndex(r->data, position);
+  const BYTE* current = HGReachRow(r->data, row);
   HGCellState state{};
-  HGGetState(r->data, HGReachRow(r->data, row), position, &state);
+  HGGetState(r->data, current, position, &state);
   RECT inner = rect;
   --inner.right;
   --inner.bottom;
-  HBRUSH cellBrush = nullptr;
-  if (state.lookOn) cellBrush = CreateSolidBrush(resolve(state.background));
-  FillRect(dc, &inner, cellBrush ? cellBrush : background);
-  if (cellBrush) DeleteObject(cellBrush);
+  // A cell's look on: its colours and font; off: the field's own, on the
+  // grid's background colour when it has one.
+  HCtlLook look{kHCtlNoColor, r->backColor, nullptr};
+  if (state.lookOn) look = {state.text, state.background, reinterpret_cast<HFONT>(static_cast<uintptr_t>(state.font))};
   // Columns of class letters below 'c' show nothing.
-  if (static_cast<unsigned char>(f->fieldClass) >= 'c') {
-    char text[258] = "";
-    HGCellText(r, column, row, text, sizeof text);
-    SetTextColor(dc, state.lookOn ? resolve(state.text) : GetSysColor(COLOR_WINDOWTEXT));
-    HGDIOBJ oldFont = nullptr;
-    if (state.lookOn && state.font != 0)
-      oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(state.font)));
-    RECT textRect = inner;
-    InflateRect(&textRect, -2, 0);
-    const char type = HGEffectiveType(f);
-    const bool number = type == 'i' || type == 'n' || type == 'c' || type == 'z';
-    DrawTextA(dc, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (number ? DT_RIGHT : DT_LEFT));
-    if (oldFont) SelectObject(dc, oldFont);
+  if (current == nullptr || f->valueWidth < 1 || static_cast<unsigned char>(f->fieldClass) < 'c') {
+    HBRUSH cellBrush = look.background != kHCtlNoColor ? CreateSolidBrush(resolve(look.background)) : nullptr;
+    FillRect(dc, &inner, cellBrush ? cellBrush : background);
+    if (cellBrush) DeleteObject(cellBrush);
+  } else {
+    // A terminated copy of the value: a text filled to its width is read no
+    // further, and a short numeric width never lets a formatter read past it.
+    BYTE value[264] = {};
+    std::vector<BYTE> large;
+    BYTE* copy = value;
+    const size_t width = static_cast<size_t>(f->valueWidth);
+    if (width + 1 > sizeof value) {
+      large.assign(width + 1, 0);
+      copy = large.data();
+    }
+    std::memcpy(copy, current + f->offset, width);
+    const void* shown = (state.marks & HGM_NULL) ? nullptr : copy;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    if (!drawWithField(f, dc, inner, shown, look)) drawText(r, dc, f, column, row, inner, background, look);
+    RestoreDC(dc, saved);
   }
   if (cellSelected(r, position, row)) InvertRect(dc, &inner);
 }

@@ -14,6 +14,7 @@
 
 #include "collection.h"
 #include "ctlrecord.h"
+#include "drawing.h"
 
 // --- private messages of the list (the common set is in kymessages.h) -----
 #define KYM_LISTGETBKBRUSH (WM_USER + 100)      // 1124
@@ -198,6 +199,13 @@ void HLLayout(HLRecord* r);
 void HLItemRect(HLRecord* r, int index, RECT* rect);
 void HLPaint(HLRecord* r);
 void HLEraseBackground(HLRecord* r, HDC dc);
+// Draws one value as the list draws an item that is not selected, on the
+// list's background, without changing the list: data in the list's type
+// and picture, or with `byCode` the text of the item that has that code
+// (nothing when none has it); none draws the background alone. A look's
+// colours and font stand in for the list's own.
+int HLDrawValue(HLRecord* r, HDC dc, const RECT* rect, const void* value, BOOL byCode,
+                const HCtlLook* look = nullptr);
 void HLRepaintItem(HLRecord* r, int index);
 void HLRepaint(HLRecord* r);
 void HLMakeVisible(HLRecord* r, int index);

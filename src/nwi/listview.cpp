@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formatdata.h"
 #include "library.h"
 #include "listcontrol.h"
 #include "markup.h"
@@ -117,22 +118,20 @@ void drawOwnerItem(HLRecord* r, HDC dc, int index, const RECT& rect, UINT action
   SendMessageA(r->head.notifyTarget, WM_DRAWITEM, r->head.id, reinterpret_cast<LPARAM>(&item));
 }
 
-void drawItem(HLRecord* r, HDC dc, int index, const RECT& rect) {
-  const bool selected = HLIsItemSelected(r, index) && (!singleItem(r) || focused(r));
-  if (r->head.style & HLS_OWNERDRAW) {
-    const UINT state = (selected ? ODS_SELECTED : 0) | (focused(r) ? ODS_FOCUS : 0);
-    drawOwnerItem(r, dc, index, rect, ODA_SELECT, state);
-    return;
-  }
-  char text[256];
-  int negative = 0;
-  const int length = HLItemText(r, index, text, sizeof text, &negative);
+// An item's text in its rectangle: selected in the highlight colours,
+// otherwise transparently in the text colour (the second colour for a
+// negative value), or in a look's colour and font.
+void drawItemText(HLRecord* r, HDC dc, const char* text, int length, int negative, const RECT& rect, bool selected,
+                  const HCtlLook* look) {
   if (selected) {
     FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  } else if (look != nullptr && look->text != kHCtlNoColor) {
+    SetTextColor(dc, HCtlResolveColor(look->text, COLOR_WINDOWTEXT));
   } else {
     SetTextColor(dc, HCtlResolveColor(negative ? r->secondColor : r->textColor, COLOR_WINDOWTEXT));
   }
+  HGDIOBJ previousFont = look != nullptr && look->font != nullptr ? SelectObject(dc, look->font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   RECT textRect = rect;
   textRect.left += 2;
@@ -143,6 +142,35 @@ void drawItem(HLRecord* r, HDC dc, int index, const RECT& rect) {
   } else {
     DrawTextA(dc, text, length, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
+  if (previousFont != nullptr) SelectObject(dc, previousFont);
+}
+
+void drawItem(HLRecord* r, HDC dc, int index, const RECT& rect) {
+  const bool selected = HLIsItemSelected(r, index) && (!singleItem(r) || focused(r));
+  if (r->head.style & HLS_OWNERDRAW) {
+    const UINT state = (selected ? ODS_SELECTED : 0) | (focused(r) ? ODS_FOCUS : 0);
+    drawOwnerItem(r, dc, index, rect, ODA_SELECT, state);
+    return;
+  }
+  char text[256];
+  int negative = 0;
+  const int length = HLItemText(r, index, text, sizeof text, &negative);
+  drawItemText(r, dc, text, length, negative, rect, selected, nullptr);
+}
+
+// The list's own background, or a look's colour.
+void fillBackground(HLRecord* r, HDC dc, const RECT& rect, const HCtlLook* look) {
+  COLORREF colour = look != nullptr && look->background != kHCtlNoColor ? look->background : r->backColor;
+  if (colour != kHCtlNoColor) {
+    HBRUSH brush = CreateSolidBrush(HCtlResolveColor(colour, COLOR_WINDOW));
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+    return;
+  }
+  HBRUSH brush = r->backBrush;
+  if (brush == nullptr && focused(r) && (r->head.style & HLS_FOCUSBRUSH)) brush = r->focusBrush;
+  if (brush == nullptr) brush = HCtlGetColorBrush(&r->head, HCTL_BRUSH_LISTBOX, dc);
+  FillRect(dc, &rect, brush);
 }
 
 void drawFocus(HLRecord* r, HDC dc) {
@@ -216,16 +244,39 @@ int HLItemAt(HLRecord* r, int x, int y) {
 void HLEraseBackground(HLRecord* r, HDC dc) {
   RECT client;
   GetClientRect(r->head.window, &client);
-  if (r->backColor != kHCtlNoColor) {
-    HBRUSH brush = CreateSolidBrush(HCtlResolveColor(r->backColor, COLOR_WINDOW));
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
-    return;
+  fillBackground(r, dc, client, nullptr);
+}
+
+int HLDrawValue(HLRecord* r, HDC dc, const RECT* rect, const void* value, BOOL byCode, const HCtlLook* look) {
+  if (r == nullptr || r->store == nullptr || dc == nullptr || rect == nullptr) return 0;
+  fillBackground(r, dc, *rect, look);
+  if (value == nullptr) return 1;
+  HGDIOBJ previousFont = SelectObject(dc, fontOf(r));
+  HLItemStore* s = r->store;
+  char text[256] = {};
+  int negative = 0, length = 0;
+  if (byCode || (r->head.style & HLS_OWNERDRAW)) {
+    // A code shows the text of its item (none when no item has it); the
+    // owner draws its items by index.
+    const int index = HLStoreFind(r, byCode != FALSE, 0, value);
+    if (index < 0) {
+      SelectObject(dc, previousFont);
+      return 1;
+    }
+    if (r->head.style & HLS_OWNERDRAW) {
+      drawOwnerItem(r, dc, index, *rect, ODA_SELECT, 0);
+      SelectObject(dc, previousFont);
+      return 1;
+    }
+    length = HLItemText(r, index, text, sizeof text, &negative);
+  } else if (s->dataType == 's') {
+    length = HCtlCopyText(text, static_cast<const char*>(value), sizeof text);
+  } else {
+    length = FormatData(value, s->dataType, s->dataStorage, s->picture, text, sizeof text, &negative, 0);
   }
-  HBRUSH brush = r->backBrush;
-  if (brush == nullptr && focused(r) && (r->head.style & HLS_FOCUSBRUSH)) brush = r->focusBrush;
-  if (brush == nullptr) brush = HCtlGetColorBrush(&r->head, HCTL_BRUSH_LISTBOX, dc);
-  FillRect(dc, &client, brush);
+  drawItemText(r, dc, text, std::max(length, 0), negative, *rect, false, look);
+  SelectObject(dc, previousFont);
+  return 1;
 }
 
 void HLPaint(HLRecord* r) {
