@@ -11,6 +11,7 @@
 #include "button.h"
 #include "combobox.h"
 #include "datatypes.h"
+#include "drawing.h"
 #include "editcontrol.h"
 #include "grid.h"
 #include "library.h"
@@ -132,6 +133,21 @@ LRESULT CALLBACK fieldFilter(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (IsWindow(grid)) SendMessageA(grid, KYM_FIELDLOSTFOCUS, wParam, reinterpret_cast<LPARAM>(window));
         return answer;
       }
+      case WM_NCCALCSIZE:
+        // The check field keeps a 2-pixel frame of its own around its face.
+        if (field->fieldClass == 'k') {
+          DefWindowProcA(window, message, wParam, lParam);
+          if (auto* rect = reinterpret_cast<RECT*>(lParam)) InflateRect(rect, -2, -2);
+          return 0;
+        }
+        break;
+      case WM_NCPAINT:
+        if (field->fieldClass == 'k') {
+          DefWindowProcA(window, message, wParam, lParam);
+          HCtlFrameScrollBars(window, FALSE);
+          return 0;
+        }
+        break;
       case WM_NCDESTROY: RemovePropA(window, kOriginalProc); break;
       default: break;
     }
@@ -268,6 +284,7 @@ void HGMakeFieldWindow(HGridRecord* r, HGField* f) {
   }
   keepUsualColours(f);
   SetPropA(window, kOriginalProc, reinterpret_cast<HANDLE>(HCtlSubclass(window, fieldFilter)));
+  if (f->fieldClass == 'k') SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void HGMakeFieldWindows(HGridRecord* r) {

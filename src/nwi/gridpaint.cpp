@@ -131,11 +131,10 @@ void drawCell(HGridRecord* r, HDC dc, int position, int row, HBRUSH background) 
       copy = large.data();
     }
     std::memcpy(copy, current + f->offset, width);
+    // No clipping per cell: each routine keeps to the rectangle it is given,
+    // and a clip region set per cell costs every drawing call after it.
     const void* shown = (state.marks & HGM_NULL) ? nullptr : copy;
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
     if (!drawWithField(f, dc, inner, shown, look)) drawText(r, dc, f, column, row, inner, background, look);
-    RestoreDC(dc, saved);
   }
   if (cellSelected(r, position, row)) InvertRect(dc, &inner);
 }

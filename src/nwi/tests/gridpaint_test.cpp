@@ -228,6 +228,14 @@ TEST_F(GridPaintTest, ACheckColumnShowsItsStates) {
     return dark;
   };
   EXPECT_GT(darkInside(on), darkInside(off)) << "the check mark";
+  // The check field keeps a frame of 2 pixels on every side around its face.
+  auto field = reinterpret_cast<HWND>(send(grid, KYM_GRIDGETFIELDWND, 0));
+  ASSERT_NE(field, nullptr);
+  RECT whole, client;
+  GetWindowRect(field, &whole);
+  GetClientRect(field, &client);
+  EXPECT_EQ(client.right, whole.right - whole.left - 4);
+  EXPECT_EQ(client.bottom, whole.bottom - whole.top - 4);
 }
 
 TEST_F(GridPaintTest, ACellsLookDoesNotLeakIntoTheNextCells) {
