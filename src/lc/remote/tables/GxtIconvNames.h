@@ -11,7 +11,15 @@
 namespace kygxt {
 
 // A CCSID in the 8000s or 9000s is a variant of CCSID - 8000 / - 9000.
-inline unsigned BaseCcsid(unsigned ccsid) { return ccsid >= 9000 ? ccsid - 9000 : ccsid >= 8000 ? ccsid - 8000 : ccsid; }
+// The Portuguese rows (826, 926) are the exception: their 8001/8002 and
+// 9001/9002 name no code page, and the connection dialog lists the setting
+// as host 037 with PC 850 ("037/850(PT-1)"), so they convert as 37 and 850.
+inline unsigned BaseCcsid(unsigned ccsid) {
+  const unsigned variant = ccsid >= 9000 ? ccsid - 9000 : ccsid >= 8000 ? ccsid - 8000 : ccsid;
+  if (ccsid >= 8000 && variant == 1) return 37;
+  if (ccsid >= 8000 && variant == 2) return 850;
+  return variant;
+}
 
 inline bool IsDoubleByte(unsigned ccsid) {
   switch (BaseCcsid(ccsid)) {

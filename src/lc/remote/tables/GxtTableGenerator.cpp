@@ -4,7 +4,8 @@
 // Run at build time; the tables are never written by hand.
 //
 // A CCSID in the 8000s or 9000s is a variant of CCSID - 8000 / - 9000 and
-// converts like it. A pair whose code pages neither library knows gets no
+// converts like it (the Portuguese rows' 8001/8002 convert as 37/850,
+// GxtIconvNames.h). A pair whose code pages neither library knows gets no
 // file: the run-time then copies that direction unchanged, as it does for
 // any missing table.
 //

@@ -317,6 +317,41 @@ TEST_F(Translation, ThaiTextRoundTripsThroughTheHost) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// The Portuguese settings (826 and 926, CCSIDs 8001/8002 and 9001/9002)
+// convert as host 037 with PC 850, like 811 and 911: every byte of both
+// directions as those settings' tables do, and a Portuguese text in code
+// page 850 goes to the host and back unchanged.
+TEST_F(Translation, PortugueseSettingsConvertAs037And850) {
+  const struct {
+    int setting, sameAs;
+  } cases[] = {{826, 811}, {926, 911}};
+  for (const auto& c : cases) {
+    Ky400TCPIPTranslation portuguese, reference;
+    ASSERT_EQ(portuguese.Init(1, nullptr, c.setting), 1);
+    reference.Init(1, nullptr, c.sameAs);
+    ASSERT_NE(portuguese.PcToHost(), nullptr) << c.setting;
+    ASSERT_NE(portuguese.HostToPc(), nullptr) << c.setting;
+    Bytes all(256), viaSetting(256), viaReference(256);
+    for (int b = 0; b < 256; ++b) all[b] = static_cast<uint8_t>(b);
+    for (const auto& [table, other] : {std::pair{portuguese.PcToHost(), reference.PcToHost()},
+                                       std::pair{portuguese.HostToPc(), reference.HostToPc()}}) {
+      KyGxtConvert(table, all.data(), all.size(), viaSetting.data(), viaSetting.size(), 0);
+      KyGxtConvert(other, all.data(), all.size(), viaReference.data(), viaReference.size(), 0);
+      EXPECT_EQ(viaSetting, viaReference) << c.setting;
+    }
+    // "Conceição, pão e ação" in code page 850.
+    const std::string text = "Concei\x87\xC6o, p\xC6o e a\x87\xC6o";
+    char field[24], back[25] = {};
+    portuguese.ToEbc(text.c_str(), field, sizeof field);
+    EXPECT_EQ(static_cast<uint8_t>(field[0]), 0xC3);  // 'C' in EBCDIC
+    EXPECT_EQ(static_cast<uint8_t>(field[6]), 0x48);  // c cedilla in 037
+    EXPECT_EQ(static_cast<uint8_t>(field[7]), 0x46);  // a tilde in 037
+    portuguese.FromEbc(field, back, sizeof field);
+    EXPECT_EQ(std::string(back, text.size()), text) << c.setting;
+    EXPECT_TRUE(boxes().empty());
+  }
+}
+
 TEST_F(Translation, ToEbcFillsTheFieldWithBlanks) {
   Ky400TCPIPTranslation translation;
   translation.Init(1, nullptr, 101);
