@@ -8,7 +8,17 @@
 
 namespace {
 
-bool isDelimiter(char ch) { return ch != '\0' && std::strchr(kKyDateTimeDelimiters, ch) != nullptr; }
+// The delimiters as a table of the 256 byte values: every date or time
+// text read looks at each of its characters.
+struct DelimiterTable {
+  bool is[256] = {};
+  constexpr DelimiterTable() {
+    for (const char* p = kKyDateTimeDelimiters; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
+  }
+};
+constexpr DelimiterTable kDelimiters;
+
+bool isDelimiter(char ch) { return kDelimiters.is[static_cast<unsigned char>(ch)]; }
 
 }  // namespace
 
