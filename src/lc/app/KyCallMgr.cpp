@@ -55,12 +55,16 @@ void KyLocationList::Load() {
 
 // --- call manager ---
 
+// The names of a call. The three names of the function point into its
+// design record or the caller's arguments, which outlive the call; the
+// location and connection are copied, since the record's can be changed
+// while a call runs.
 struct KyCallMgr::Request {
-  KyString implementation;
-  KyString library;
+  const char* implementation = "";
+  const char* library = "";
   KyString location;
   KyString connection;
-  KyString display;
+  const char* display = "";
   char language = 'W';
   char type = 'E';
   char system = 'L';
@@ -190,7 +194,7 @@ KyCall* KyCallMgr::makeRemote(const Request& request) {
 
 KyCall* KyCallMgr::lookUp(KyFunctionData* pCaller, const Request& request, bool* pfMade) {
   const bool local = (request.location.IsEmpty() && request.language == 'W') || request.location == "*Local";
-  const bool builtIn = !request.implementation.IsEmpty() && request.implementation[0] == '*';
+  const bool builtIn = request.implementation[0] == '*';
   *pfMade = false;
   if (KyCall* pCall = m_CallList.Find(request.implementation, request.location)) {
     if (local && !builtIn && pCall->GetType() == 'E') {
@@ -250,8 +254,8 @@ void KyCallMgr::Call(KyFunctionData* pCaller, KyParamVariable* pIn, KyParamVaria
   // A caller-less call reports here; a built-in reports nothing.
   if (!pCaller) pCallMgr->m_DirectCallStatus.Empty();
   Request request;
-  request.implementation = pszImplementationName;
-  request.library = pszLibraryName;
+  if (pszImplementationName) request.implementation = pszImplementationName;
+  if (pszLibraryName) request.library = pszLibraryName;
   if (iCallIndex != 0 && pCaller) {
     if (KyRTDIFnc* pRecord = pCaller->GetFunctionTable()->At(iCallIndex)) {
       if (pRecord->m_cType == 'I') {
@@ -263,7 +267,7 @@ void KyCallMgr::Call(KyFunctionData* pCaller, KyParamVariable* pIn, KyParamVaria
       request.language = pRecord->m_cLanguage;
       request.system = pRecord->m_cSystem;
       request.connection = pRecord->m_ConnectionName;
-      request.display = pRecord->m_pszDesignName;
+      if (pRecord->m_pszDesignName) request.display = pRecord->m_pszDesignName;
       if (pRecord->m_pszImplementationName) request.implementation = pRecord->m_pszImplementationName;
       if (pRecord->m_pszLibraryName) request.library = pRecord->m_pszLibraryName;
       if (request.language != 'W' && request.type != 'D' && pRecord->m_LocationName.IsEmpty())
