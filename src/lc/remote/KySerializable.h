@@ -11,6 +11,7 @@
 // function (type letter 'A') give one entry per field instead.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "KyStream.h"
@@ -61,6 +62,12 @@ class KySerializableRTDIVar : public KySerializable {
 
  private:
   void collect();
+  // Walks what collect() reads of the caller's tables, giving each
+  // pointer and deciding letter or length to the sink in a fixed order.
+  template <typename Sink>
+  void trace(Sink&& sink) const;
+  // Whether the caller's tables still give the trace of the last collect().
+  bool unchanged() const;
 
   KyFunctionData* m_pCaller;
   KyString m_strProgram;
@@ -69,4 +76,10 @@ class KySerializableRTDIVar : public KySerializable {
   // Per field: the table entry it belongs to.
   std::vector<int> m_Entries;
   int m_iEntryCount = 0;
+  // The entries' bytes in both forms, made with the fields: a call asks
+  // for them every time.
+  std::vector<int> m_EntryLengths[2];
+  // Which variable maps gave fields, and the trace of the collection.
+  std::vector<bool> m_Included;
+  std::vector<uintptr_t> m_Trace;
 };
