@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "KyAS400Numbers.h"
+#include "KyDateFld.h"
 #include "KyRTDI.h"
+#include "KyTimeFld.h"
 #include "KyRemote400Info.h"
 #include "KyStream.h"
 
@@ -101,6 +104,36 @@ void momentFieldText(char cType, const char* digits, char* out) {
   layDigits(cType == 'd' ? "####-##-##" : cType == 't' ? "##:##:##" : "####-##-## ##:##:##.###", digits, out);
 }
 
+int digitsValue(const char* digits, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) value = value * 10 + (digits[i] - '0');
+  return value;
+}
+
+// Gives a field the moment of the host's digits. A date or time field of
+// the run-time's own classes takes the parts as its text would give them
+// (four digits of year, two of each other part: all within the parts'
+// ranges); any other class, one derived from them included, reads the
+// text, as before. Making and reading the text again was a good part of
+// every call's conversion.
+void putMoment(KyRTType& field, char cType, const char* digits) {
+  if (cType == 'd' && typeid(field) == typeid(KyDateFld)) {
+    static_cast<KyDateFld&>(field).SetValue(tagODBCDATE{static_cast<SHORT>(digitsValue(digits, 4)),
+                                                        static_cast<USHORT>(digitsValue(digits + 4, 2)),
+                                                        static_cast<USHORT>(digitsValue(digits + 6, 2))});
+    return;
+  }
+  if (cType == 't' && typeid(field) == typeid(KyTimeFld)) {
+    static_cast<KyTimeFld&>(field).SetValue(tagODBCTIME{static_cast<USHORT>(digitsValue(digits, 2)),
+                                                        static_cast<USHORT>(digitsValue(digits + 2, 2)),
+                                                        static_cast<USHORT>(digitsValue(digits + 4, 2))});
+    return;
+  }
+  char text[32];
+  momentFieldText(cType, digits, text);
+  field.PutText(text);
+}
+
 // Room for a state's content: on the stack for the usual field, on the
 // heap only for a longer one.
 class ContentRoom {
@@ -140,15 +173,6 @@ void setState(KyRTType& field, int iState) {
 }
 
 }  // namespace
-
-int KyAS400Length(const KyRTDIFld& record) { return record.m_wLength2 ? record.m_wLength2 : record.m_wLength; }
-
-int KyAS400Decimals(const KyRTDIFld& record) { return record.m_wLength2 ? record.m_wDecimals2 : record.m_wDecimals; }
-
-int KyAS400WireLength(const KyRTDIFld& record, int fApi) {
-  const int extra = fApi && isMoment(record.m_cType) ? (record.m_cType == 'z' ? 6 : 2) : 0;
-  return storageLength(record) + extra;
-}
 
 int KyAssignTo400(char* pDest, KyRTType* pField, const KyRTDIFld& record, KyRemote400Info* pInfo, int fApi) {
   if (!pDest || !pField) return 0;
@@ -271,9 +295,7 @@ int KyAssignFrom400(const char* pSource, KyRTType* pField, const KyRTDIFld& reco
       for (int i = 0; i < room && n < count; ++i)
         if (in[i] >= 0xF0 && in[i] <= 0xF9) digits[n++] = static_cast<char>('0' + (in[i] & 0x0F));
       for (; n < count; ++n) digits[n] = '0';
-      char text[32];
-      momentFieldText(record.m_cType, digits, text);
-      pField->PutText(text);
+      putMoment(*pField, record.m_cType, digits);
       setState(*pField, stateOf(in, pField, record));
       return room;
     }

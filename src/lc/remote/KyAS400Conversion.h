@@ -22,8 +22,10 @@
 
 #include <string>
 
+#include "KyAS400Numbers.h"
+#include "KyRTDI.h"
+
 class KyRTType;
-class KyRTDIFld;
 class KyRemote400Info;
 
 // What a large-object field gives the AS/400 conversion: its bytes.
@@ -36,11 +38,18 @@ class KyLobBytesField {
   ~KyLobBytesField() = default;
 };
 
-int KyAS400Length(const KyRTDIFld& record);
-int KyAS400Decimals(const KyRTDIFld& record);
+// Inline, as the storage length: asked for every field of every call.
+inline int KyAS400Length(const KyRTDIFld& record) { return record.m_wLength2 ? record.m_wLength2 : record.m_wLength; }
+inline int KyAS400Decimals(const KyRTDIFld& record) {
+  return record.m_wLength2 ? record.m_wDecimals2 : record.m_wDecimals;
+}
 // The bytes the field takes in the parameter data: its storage length,
 // and in an API call (fApi) 2 more for a date or time, 6 for a timestamp.
-int KyAS400WireLength(const KyRTDIFld& record, int fApi);
+inline int KyAS400WireLength(const KyRTDIFld& record, int fApi) {
+  const char type = record.m_cType;
+  const int extra = fApi && (type == 'd' || type == 't' || type == 'z') ? (type == 'z' ? 6 : 2) : 0;
+  return KyAS400StorageLength(type, record.m_cAS400Type, record.m_cPCType, KyAS400Length(record)) + extra;
+}
 
 // Bytes written into pDest (the field's AS/400 storage length), 0 when the
 // field was not converted (an unknown type, or a number that does not fit,

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
-
-int binaryBytes(char cPcLetter, int iDigits) { return cPcLetter == 'L' ? 8 : iDigits < 5 ? 2 : 4; }
 
 // A decimal text taken apart: the sign, the integer digits without
 // leading zeros and the fraction digits, as views into the text.
@@ -77,16 +76,6 @@ int64_t getBigEndian(const uint8_t* in, int bytes) {
 
 }  // namespace
 
-int KyAS400StorageLength(char cType, char cForm, char cPcLetter, int iLength) {
-  if (cType != 'n') return iLength;
-  switch (cForm) {
-    case 'p': return iLength / 2 + 1;
-    case 'z': return iLength;
-    case 'b': return binaryBytes(cPcLetter, iLength);
-    default: return iLength;
-  }
-}
-
 std::string KyAS400ValueText(char cPcLetter, const char* pszValue, int iDecimals) {
   if (isFloating(cPcLetter)) {
     char room[64];
@@ -148,26 +137,27 @@ int KyNumberTo400(char cForm, char cPcLetter, const char* pszValue, int iDigits,
   if (static_cast<int>(parts.whole.size()) > iDigits - iDecimals) return empty();  // would lose leading digits
   const int used = static_cast<int>(parts.whole.size()) + decimals;
   if (iDigits <= 0 || used > iDigits) return empty();
-  const int pad = iDigits - used;
-  // Digit i of the n digits: zeros, the integer digits, the decimals.
-  auto digitAt = [&](int i) {
-    const int j = i - pad;
-    if (j < 0) return 0;
-    if (j < static_cast<int>(parts.whole.size())) return parts.whole[static_cast<size_t>(j)] - '0';
-    return fractionDigit(j - static_cast<int>(parts.whole.size()));
-  };
+  // The number's digits in order, laid out once: a leading zero for an
+  // even count of packed digits, zeros, the integer digits, the decimals.
+  const int leading = cForm == 'p' ? 1 - iDigits % 2 : 0;
+  const int count = leading + iDigits;
+  uint8_t small[72];
+  std::vector<uint8_t> large;
+  if (static_cast<size_t>(count) > sizeof small) large.resize(static_cast<size_t>(count));
+  uint8_t* digits = large.empty() ? small : large.data();
+  const int zeros = leading + iDigits - used;
+  std::memset(digits, 0, static_cast<size_t>(zeros));
+  uint8_t* d = digits + zeros;
+  for (char c : parts.whole) *d++ = static_cast<uint8_t>(c - '0');
+  for (int k = 0; k < decimals; ++k) *d++ = static_cast<uint8_t>(fractionDigit(k));
   if (cForm == 'z') {
-    for (int i = 0; i < iDigits; ++i) pOut[i] = static_cast<uint8_t>(0xF0 | digitAt(i));
+    for (int i = 0; i < iDigits; ++i) pOut[i] = static_cast<uint8_t>(0xF0 | digits[i]);
     if (negative) pOut[iDigits - 1] = static_cast<uint8_t>(0xD0 | (pOut[iDigits - 1] & 0x0F));
     return 1;
   }
   const int bytes = iDigits / 2 + 1;
-  const int nibbles = 2 * bytes - 1, leading = nibbles - iDigits;
-  auto nibble = [&](int k) { return k < leading ? 0 : digitAt(k - leading); };
-  for (int i = 0; i < bytes; ++i) {
-    const int low = 2 * i + 1 < nibbles ? nibble(2 * i + 1) : (negative ? 0xD : 0xF);
-    pOut[i] = static_cast<uint8_t>(nibble(2 * i) << 4 | low);
-  }
+  for (int i = 0; i < bytes - 1; ++i) pOut[i] = static_cast<uint8_t>(digits[2 * i] << 4 | digits[2 * i + 1]);
+  pOut[bytes - 1] = static_cast<uint8_t>(digits[count - 1] << 4 | (negative ? 0xD : 0xF));
   return 1;
 }
 

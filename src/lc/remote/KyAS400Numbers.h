@@ -13,8 +13,16 @@
 #include <string>
 
 // Bytes an AS/400 field takes: packed n / 2 + 1, zoned n, binary 2 below 5
-// digits else 4 (8 for PC letter 'L'), anything else its length.
-int KyAS400StorageLength(char cType, char cForm, char cPcLetter, int iLength);
+// digits else 4 (8 for PC letter 'L'), anything else its length. Inline:
+// a call asks it several times for every field it carries.
+inline int KyAS400StorageLength(char cType, char cForm, char cPcLetter, int iLength) {
+  if (cType != 'n') return iLength;
+  switch (cForm) {
+    case 'p': return iLength / 2 + 1;
+    case 'b': return cPcLetter == 'L' ? 8 : iLength < 5 ? 2 : 4;
+    default: return iLength;
+  }
+}
 
 // The decimal text of a value of PC letter cPcLetter with exactly
 // iDecimals decimals (integers as they are): 'd', 'e' and 's' are rounded

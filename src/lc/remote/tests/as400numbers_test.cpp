@@ -23,6 +23,8 @@ struct ToCase {
 TEST(AS400Numbers, ValuesTakeTheirHostForms) {
   const ToCase cases[] = {
       {'p', 'f', "-12.34", 5, 2, {0x01, 0x23, 0x4D}},
+      {'p', 'f', "-1234.5", 6, 1, {0x00, 0x12, 0x34, 0x5D}},  // an even count: a leading zero nibble
+      {'p', 'f', "7.5", 4, 2, {0x00, 0x75, 0x0F}},
       {'z', 'f', "-12.34", 5, 2, {0xF0, 0xF1, 0xF2, 0xF3, 0xD4}},
       {'p', 'd', "-12.34", 5, 2, {0x01, 0x23, 0x4D}},
       {'z', 'l', "42", 4, 0, {0xF0, 0xF0, 0xF4, 0xF2}},
