@@ -64,20 +64,35 @@ void Ky400Translation::reportSubstitutions(int iCount) {
     KyShowMessageBox(KyFormatMessageId(kMsgConversionErrors));
 }
 
+// A single-byte table maps byte for byte and counts no substitution (its
+// substitutes are ordinary entries): the fields of every remote call go
+// this way, without the engine's walk.
 void Ky400Translation::ToEbc(const char* pszText, char* pField, int iWidth) const {
   if (!pField || iWidth <= 0) return;
-  std::memset(pField, 0x40, iWidth);
-  const size_t length = pszText ? std::min(std::strlen(pszText), static_cast<size_t>(iWidth)) : 0;
-  const KyGxtResult result = KyGxtConvert(PcToHost(), reinterpret_cast<const uint8_t*>(pszText), length,
+  const size_t length = pszText ? strnlen(pszText, static_cast<size_t>(iWidth)) : 0;
+  const KyGxtTable* table = PcToHost();
+  if (const uint8_t* map = table ? table->ByteMap() : nullptr) {
+    for (size_t i = 0; i < length; ++i) pField[i] = static_cast<char>(map[static_cast<uint8_t>(pszText[i])]);
+    std::memset(pField + length, 0x40, static_cast<size_t>(iWidth) - length);
+    return;
+  }
+  const KyGxtResult result = KyGxtConvert(table, reinterpret_cast<const uint8_t*>(pszText), length,
                                           reinterpret_cast<uint8_t*>(pField), iWidth, 0x40);
   reportSubstitutions(result.substitutions);
 }
 
 void Ky400Translation::FromEbc(const char* pField, char* pszText, int iLength) const {
   if (!pszText || iLength <= 0) return;
-  std::memset(pszText, 0, iLength);
-  if (!pField) return;
-  const KyGxtResult result = KyGxtConvert(HostToPc(), reinterpret_cast<const uint8_t*>(pField), iLength,
+  if (!pField) {
+    std::memset(pszText, 0, iLength);
+    return;
+  }
+  const KyGxtTable* table = HostToPc();
+  if (const uint8_t* map = table ? table->ByteMap() : nullptr) {
+    for (int i = 0; i < iLength; ++i) pszText[i] = static_cast<char>(map[static_cast<uint8_t>(pField[i])]);
+    return;
+  }
+  const KyGxtResult result = KyGxtConvert(table, reinterpret_cast<const uint8_t*>(pField), iLength,
                                           reinterpret_cast<uint8_t*>(pszText), iLength, 0);
   reportSubstitutions(result.substitutions);
 }

@@ -19,6 +19,12 @@ struct KyGxtTable {
   // [0] stays empty (the header); [1..n] the sub-tables as in the file.
   std::vector<std::vector<uint8_t>> subTables;
 
+  // The 256 output bytes of a table that is a single-byte map (its first
+  // sub-table has type 0), else null.
+  const uint8_t* ByteMap() const {
+    return subTables.size() >= 2 && !subTables[1].empty() && subTables[1][0] == 0 ? subTables[1].data() + 4 : nullptr;
+  }
+
   uint16_t Word(const std::vector<uint8_t>& table, size_t at) const {
     return littleEndian ? static_cast<uint16_t>(table[at] | table[at + 1] << 8)
                         : static_cast<uint16_t>(table[at] << 8 | table[at + 1]);
