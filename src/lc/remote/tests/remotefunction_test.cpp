@@ -5,7 +5,9 @@
 // layout of the other platforms through a conversation of the test.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+#include <vector>
 
 #include "KyCallMgr.h"
 #include "KyConversation.h"
@@ -137,6 +139,49 @@ TEST_F(RemoteFunction, ApiBlocksAreNamedByImplementationOrWithTheLegacyOptionByD
     EXPECT_EQ(lengths.size(), c.entries) << c.type << c.legacy;
     EXPECT_EQ(parameters.GetFields().size(), 9u);
   }
+}
+
+// A remote call keeps its fields between calls of the same caller; a
+// caller that took the place of one that ended (the same address: built
+// again in the same room), with other variables, or one whose field was
+// replaced, sends its own fields.
+TEST_F(RemoteFunction, ACallTakesTheCallersFieldsAsTheyAreNow) {
+  std::vector<std::string> received;
+  As400Server::Options options;
+  options.handler = [&](const std::string&, const std::string& d) {
+    received.push_back(d);
+    return d;
+  };
+  As400Server server(options);
+  locate(server.port());
+  KyCharFld shortCode("Q");
+  const std::vector<kytest::Caller::FieldDef> first = {{&name, 'c', 'c', 0, 8, 0, 'B'}, {&code, 'c', 'c', 0, 4, 0, 'B'}};
+  const std::vector<kytest::Caller::FieldDef> second = {
+      {&answer, 'c', 'c', 0, 2, 0, 'B'}, {&name, 'c', 'c', 0, 3, 0, 'B'}, {&shortCode, 'c', 'c', 0, 1, 0, 'B'}};
+  alignas(kytest::Caller) unsigned char room[sizeof(kytest::Caller)];
+  auto* caller = new (room) kytest::Caller("Pgm", "LIB.PGM", 'E');
+  caller->add({"Parms", 'P', "Pgm", 0, first});
+  call(*caller);
+  call(*caller);
+  caller->~Caller();
+  caller = new (room) kytest::Caller("Pgm", "LIB.PGM", 'E');
+  caller->add({"Parms", 'P', "Pgm", 0, second});
+  answer.PutText("ok");
+  call(*caller);
+  EXPECT_STREQ(caller->status(), " ");
+  // The second caller's field is replaced by another between its calls.
+  KyCharFld replacement("R");
+  KyRTDIVarFldMap* map = caller->GetFunctionVariableTable()->At(0)->m_pVariable->GetRTDIFldArray()->At(2);
+  ASSERT_NE(map, nullptr);
+  map->m_pField = &replacement;
+  call(*caller);
+  caller->~Caller();
+  ASSERT_EQ(received.size(), 4u);
+  const std::string firstData = big32(1) + big32(1) + big32(12) + big32(16) + ebcdic("abc     K1  ");
+  EXPECT_EQ(received[0], firstData);
+  EXPECT_EQ(received[1], firstData);
+  EXPECT_EQ(received[2], big32(1) + big32(1) + big32(6) + big32(16) + ebcdic("okabcQ"));
+  EXPECT_EQ(received[3], big32(1) + big32(1) + big32(6) + big32(16) + ebcdic("okabcR"));
 }
 
 // The cached record's call breaks and the call is tried once more: on a
