@@ -25,13 +25,17 @@ KyDateFld& KyDateFld::operator=(const vioDate& column) {
   return *this;
 }
 
+char* KyPutDateText(char* pszOut, int iYear, int iMonth, int iDay) {
+  char* end = KyPutPaddedNumber(pszOut, iYear, 4);
+  *end++ = '-';
+  end = KyPutPaddedNumber(end, iMonth, 2);
+  *end++ = '-';
+  return KyPutPaddedNumber(end, iDay, 2);
+}
+
 CString KyDateFld::strGetText() const {
   char text[32];
-  char* end = KyPutPaddedNumber(text, m_Value.year, 4);
-  *end++ = '-';
-  end = KyPutPaddedNumber(end, m_Value.month, 2);
-  *end++ = '-';
-  end = KyPutPaddedNumber(end, m_Value.day, 2);
+  const char* end = KyPutDateText(text, m_Value.year, m_Value.month, m_Value.day);
   return CString(text, static_cast<int>(end - text));
 }
 

@@ -45,3 +45,5 @@ class KyDateFld : public KyDateTimeFld<KyDateFld, tagODBCDATE> {
 
 // -1, 0, 1 by year (signed), month and day; states are not looked at.
 int iKyCompDate(const KyDateFld& a, const KyDateFld& b);
+// "yyyy-mm-dd" of three parts at pszOut (room for 30 characters); the end.
+char* KyPutDateText(char* pszOut, int iYear, int iMonth, int iDay);

@@ -134,6 +134,23 @@ void putMoment(KyRTType& field, char cType, const char* digits) {
   field.PutText(text);
 }
 
+// The text of a date or time field of the run-time's own classes, written
+// into `room` (32 bytes) as its strGetText writes it but without the
+// string; null for any other field, whose text is asked for.
+const char* ownMomentText(const KyRTType& field, char cType, char* room) {
+  if (cType == 'd' && typeid(field) == typeid(KyDateFld)) {
+    const tagODBCDATE v = static_cast<const KyDateFld&>(field).GetValue();
+    *KyPutDateText(room, v.year, v.month, v.day) = '\0';
+    return room;
+  }
+  if (cType == 't' && typeid(field) == typeid(KyTimeFld)) {
+    const tagODBCTIME v = static_cast<const KyTimeFld&>(field).GetValue();
+    *KyPutTimeText(room, v.hour, v.minute, v.second) = '\0';
+    return room;
+  }
+  return nullptr;
+}
+
 // Room for a state's content: on the stack for the usual field, on the
 // heap only for a longer one.
 class ContentRoom {
@@ -196,7 +213,9 @@ int KyAssignTo400(char* pDest, KyRTType* pField, const KyRTDIFld& record, KyRemo
     std::memcpy(pDest + 4, bytes.data(), count);
     return length;
   }
-  const CString text = pField->strGetText();
+  char momentRoom[32];
+  const char* ownMoment = ownMomentText(*pField, record.m_cType, momentRoom);
+  const CString text = ownMoment ? CString() : pField->strGetText();
   switch (record.m_cType) {
     case 'c':
       if (isGraphic(record)) {
@@ -218,7 +237,7 @@ int KyAssignTo400(char* pDest, KyRTType* pField, const KyRTDIFld& record, KyRemo
     case 'z': {
       // Zoned digits, or in an API call the punctuated text in EBCDIC; both
       // are EBCDIC characters, blank-free, in the field's room.
-      const MomentDigits digits = momentDigits(record.m_cType, text);
+      const MomentDigits digits = momentDigits(record.m_cType, ownMoment ? ownMoment : static_cast<const char*>(text));
       char apiText[32];
       const char* host = fApi ? apiText : digits.digits;
       const int hostLength = fApi ? momentApiText(record.m_cType, digits.digits, apiText) : digits.count;

@@ -170,21 +170,32 @@ std::string KyNumberFrom400(char cForm, char cPcLetter, const uint8_t* pIn, int 
   }
   if ((cForm != 'p' && cForm != 'z') || iDigits <= 0) return "0";
   // Packed is read as the zoned form it expands to: each digit nibble with
-  // zone 0xF, the sign nibble becoming the last digit's zone.
-  const int leading = cForm == 'p' ? 2 * (iDigits / 2 + 1) - 1 - iDigits : 0;
-  auto digitAt = [&](int i) {
-    if (cForm == 'z') return pIn[i] & 0x0F;
-    const int k = leading + i;
-    return k % 2 ? pIn[k / 2] & 0x0F : pIn[k / 2] >> 4;
-  };
+  // zone 0xF, the sign nibble becoming the last digit's zone. The digits
+  // are taken out once (after a packed number's leading nibble when its
+  // count is even), and the text is made in a room of its own (on the
+  // stack for the usual number) and copied once into the result.
   const int lastZone = cForm == 'z' ? pIn[iDigits - 1] >> 4 : pIn[iDigits / 2] & 0x0F;
-  // The text is made in a room of its own (on the stack for the usual
-  // number) and copied once into the result.
+  uint8_t smallDigits[72];
   char small[72];
+  std::vector<uint8_t> largeDigits;
   std::string large;
   const size_t room = static_cast<size_t>(iDigits) + 4;
-  if (room > sizeof small) large.resize(room);
+  if (room > sizeof small) {
+    large.resize(room);
+    largeDigits.resize(room);
+  }
   char* out = large.empty() ? small : large.data();
+  uint8_t* digits = largeDigits.empty() ? smallDigits : largeDigits.data();
+  if (cForm == 'z') {
+    for (int i = 0; i < iDigits; ++i) digits[i] = pIn[i] & 0x0F;
+  } else {
+    uint8_t* d = digits;
+    for (int i = 0; i <= iDigits / 2; ++i) {
+      *d++ = pIn[i] >> 4;
+      *d++ = pIn[i] & 0x0F;
+    }
+    if (iDigits % 2 == 0) ++digits;  // the leading nibble
+  }
   size_t n = 0;
   if (lastZone != 0xF) out[n++] = '-';
   bool started = false;
@@ -194,7 +205,7 @@ std::string KyNumberFrom400(char cForm, char cPcLetter, const uint8_t* pIn, int 
       out[n++] = '.';
       started = true;
     }
-    const int digit = digitAt(i);
+    const int digit = digits[i];
     if (digit > 9) continue;
     if (!started && digit == 0) continue;
     started = true;
