@@ -410,26 +410,29 @@ std::unique_ptr<Glyph> RealizedFont::makeGlyph(char16_t code) {
     g->top = static_cast<int>(std::floor(te.y_bearing)) - 1;
     g->width = static_cast<int>(std::ceil(te.x_bearing + te.width)) + 1 - g->left;
     g->height = static_cast<int>(std::ceil(te.y_bearing + te.height)) + 1 - g->top;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, g->width, g->height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_scaled_font(cr, g->face);
-    cairo_glyph_t placed = single;
-    placed.x = -g->left;
-    placed.y = -g->top;
-    cairo_show_glyphs(cr, &placed, 1);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (data) {
-      g->coverage.resize(size_t(g->width) * g->height);
-      for (int y = 0; y < g->height; ++y) std::memcpy(&g->coverage[size_t(y) * g->width], data + y * stride, g->width);
-    } else {
-      g->width = g->height = 0;
-    }
-    cairo_surface_destroy(surface);
   }
   return g;
+}
+
+const uint8_t* RealizedFont::coverage(const Glyph& g) {
+  if (g.drawn) return g.coverage.data();
+  g.drawn = true;
+  g.coverage.assign(size_t(g.width) * g.height, 0);
+  if (g.coverage.empty()) return g.coverage.data();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, g.width, g.height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_scaled_font(cr, g.face);
+  cairo_glyph_t placed{g.index, static_cast<double>(-g.left), static_cast<double>(-g.top)};
+  cairo_show_glyphs(cr, &placed, 1);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  // A mask that cannot be made stays blank: the character's place is kept.
+  if (const unsigned char* data = cairo_image_surface_get_data(surface)) {
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < g.height; ++y) std::memcpy(&g.coverage[size_t(y) * g.width], data + y * stride, g.width);
+  }
+  cairo_surface_destroy(surface);
+  return g.coverage.data();
 }
 
 }  // namespace win32::gdi

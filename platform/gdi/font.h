@@ -7,7 +7,8 @@
 // are the same on every machine that has fonts-dejavu-core. Glyphs are drawn
 // by cairo/FreeType once per character into 8-bit coverage masks with fixed
 // settings (greyscale antialiasing, slight hinting, integer advances), which
-// keeps rendering deterministic.
+// keeps rendering deterministic. A character is drawn into its mask only
+// when first drawn: measuring needs only its outline's extents.
 //
 // Text is in the ANSI code page of the process. A character the face lacks
 // (the ideographs and kana of a double-byte code page, for one) comes from
@@ -46,7 +47,10 @@ struct Glyph {
   int top = 0;
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> coverage;  // width * height, 0..255
+  // width * height, 0..255: filled by RealizedFont::coverage when the
+  // character is first drawn.
+  mutable std::vector<uint8_t> coverage;
+  mutable bool drawn = false;
   char16_t code = 0;                 // the character drawn
   unsigned long index = 0;           // its glyph in `face`
   cairo_scaled_font_t* face = nullptr;  // the realised face or the fallback that has it
@@ -70,6 +74,8 @@ class RealizedFont {
   // The glyph of the character at `text` (`available` > 0 bytes there);
   // `length` receives its bytes: 2 for a double-byte character.
   const Glyph& charGlyph(const char* text, size_t available, size_t& length);
+  // The glyph's coverage mask (width * height), drawn on first use.
+  const uint8_t* coverage(const Glyph& glyph);
   int underlinePosition() const { return underlinePos_; }  // below the baseline
   int strikeoutPosition() const { return strikeoutPos_; }  // above the baseline
   int lineThickness() const { return lineThickness_; }
