@@ -392,7 +392,12 @@ std::unique_ptr<Glyph> RealizedFont::makeGlyph(char16_t code) {
   // box, as TrueType faces do on Windows; so does a character no face has.
   if (code >= 0x20) {
     g->index = glyphIndexOf(font_, code);
-    if (!g->index) {
+    // DEL and the C1 controls (the bytes code page 1252 leaves undefined
+    // map to them) are looked for in the face alone: no fallback face
+    // draws a control, and searching the fallbacks for them cost more than
+    // the rest of a font's realisation.
+    const bool control = code >= 0x7F && code <= 0x9F;
+    if (!g->index && !control) {
       unsigned long index = 0;
       if (cairo_scaled_font_t* fallback = fallbackHaving(code, index)) {
         g->face = fallback;
