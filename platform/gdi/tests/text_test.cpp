@@ -218,4 +218,71 @@ TEST(Text, TwipsFontsScaleToPixels) {
   DeleteDC(dc);
 }
 
+// Each character's ink lies within its ABC box (A from the pen, B wide) and
+// reaches its edges, however many characters were measured before it was
+// first drawn.
+TEST(Text, EachCharacterInksItsAbcBox) {
+  struct Case {
+    const char* face;
+    int height;
+    bool italic;
+  } cases[] = {{"Arial", -16, false}, {"Times New Roman", -20, true}, {"Courier New", -13, false}};
+  for (const auto& k : cases) {
+    HFONT f = font(k.face, k.height, FW_NORMAL, k.italic);
+    Canvas measure(4, 4);
+    SelectObject(measure.dc(), f);
+    int widths[256];
+    ASSERT_TRUE(GetCharWidth32A(measure.dc(), 0, 255, widths));  // every character measured, none drawn
+    for (char ch : std::string("Wgjf.|AQ")) {
+      Canvas c(80, 50);
+      SelectObject(c.dc(), f);
+      SetBkMode(c.dc(), TRANSPARENT);
+      ABC abc{};
+      ASSERT_TRUE(GetCharABCWidthsA(c.dc(), static_cast<unsigned char>(ch), static_cast<unsigned char>(ch), &abc));
+      const int pen = 30;
+      ASSERT_TRUE(TextOutA(c.dc(), pen, 5, &ch, 1));
+      const RECT ink = inkBox(c, 80, 50);
+      ASSERT_LT(ink.left, ink.right) << k.face << " " << ch;
+      EXPECT_GE(ink.left, pen + abc.abcA) << k.face << " " << ch;
+      EXPECT_LE(ink.left, pen + abc.abcA + 1) << k.face << " " << ch;
+      EXPECT_LE(ink.right, pen + abc.abcA + static_cast<int>(abc.abcB)) << k.face << " " << ch;
+      EXPECT_GE(ink.right, pen + abc.abcA + static_cast<int>(abc.abcB) - 1) << k.face << " " << ch;
+      EXPECT_EQ(abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, widths[static_cast<unsigned char>(ch)]);
+      SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+    }
+    SelectObject(measure.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+  }
+}
+
+// Controls have no glyph: DEL and the C1 controls (code page 1252's
+// undefined bytes map there) show the face's missing-glyph box, as the C0
+// controls do.
+TEST(Text, ControlBytesShowTheMissingGlyphBox) {
+  HFONT f = font("Arial", -16);
+  auto drawn = [f](char byte) {
+    Canvas c(30, 30);
+    SelectObject(c.dc(), f);
+    TextOutA(c.dc(), 5, 5, &byte, 1);
+    std::string rows;
+    for (int y = 0; y < 30; ++y) rows += c.row(y, 0, 30) + "\n";
+    SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+    return rows;
+  };
+  Canvas c(4, 4);
+  SelectObject(c.dc(), f);
+  const std::string box = drawn('\x01');
+  EXPECT_NE(box, drawn(' '));
+  int boxWidth = 0;
+  ASSERT_TRUE(GetCharWidth32A(c.dc(), 1, 1, &boxWidth));
+  for (unsigned char byte : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    EXPECT_EQ(drawn(static_cast<char>(byte)), box) << int(byte);
+    int width = 0;
+    ASSERT_TRUE(GetCharWidth32A(c.dc(), byte, byte, &width));
+    EXPECT_EQ(width, boxWidth) << int(byte);
+  }
+  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
 }  // namespace
