@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -198,10 +200,17 @@ struct Opened {
   DWORD error = ERROR_SUCCESS;  // why `file` is missing
 };
 
-// The key writes a thread's open batch keeps, per file in order of first write.
+// One step of the writes a batch keeps for a file: a section removed, or a
+// run of key changes.
+struct PendingStep {
+  std::optional<std::string> removedSection;
+  std::vector<win32::profile::KeyChange> changes;
+};
+
+// The writes a thread's open batch keeps, per file in order of first write.
 struct PendingWrites {
   int depth = 0;
-  std::vector<std::pair<std::string, std::vector<win32::profile::KeyChange>>> files;
+  std::vector<std::pair<std::string, std::vector<PendingStep>>> files;
 };
 thread_local PendingWrites pending;
 
@@ -284,26 +293,57 @@ bool writeHostProfile(const std::string& path, const win32::profile::ProfileEdit
 
 // --- batches -----------------------------------------------------------------------
 
-bool writeChanges(const std::string& path, const std::vector<win32::profile::KeyChange>& changes, DWORD& error) {
-  return writeHostProfile(path, [&](const ProfileFile& file) { return file.withChanges(changes); }, error);
+// The steps applied one after the other to the file's bytes, written as one
+// replacement.
+bool writeSteps(const std::string& path, const std::vector<PendingStep>& steps, DWORD& error) {
+  return writeHostProfile(path, [&](const ProfileFile& file) {
+    std::optional<std::string> text;  // the bytes after the steps so far, when changed
+    std::unique_ptr<ProfileFile> edited;
+    const ProfileFile* current = &file;
+    for (const PendingStep& step : steps) {
+      std::optional<std::string> next =
+          step.removedSection ? current->withoutSection(*step.removedSection) : current->withChanges(step.changes);
+      if (!next) continue;
+      text = std::move(next);
+      edited = std::make_unique<ProfileFile>(*text);
+      current = edited.get();
+    }
+    return text;
+  }, error);
 }
 
 // Writes what the thread's batch keeps for `path` before another call uses it.
 bool flushPending(const std::string& path, DWORD& error) {
   auto it = std::find_if(pending.files.begin(), pending.files.end(), [&](const auto& f) { return f.first == path; });
   if (it == pending.files.end()) return true;
-  const std::vector<win32::profile::KeyChange> changes = std::move(it->second);
+  const std::vector<PendingStep> steps = std::move(it->second);
   pending.files.erase(it);
-  return writeChanges(path, changes, error);
+  return writeSteps(path, steps, error);
+}
+
+// The steps the thread's open batch keeps for `fileName`; nullptr when none is open.
+std::vector<PendingStep>* batchSteps(LPCSTR fileName) {
+  if (pending.depth == 0) return nullptr;
+  const std::string path = profileHostPath(fileName);
+  auto it = std::find_if(pending.files.begin(), pending.files.end(), [&](const auto& f) { return f.first == path; });
+  if (it == pending.files.end()) it = pending.files.insert(pending.files.end(), {path, {}});
+  return &it->second;
 }
 
 // Keeps a key write in the thread's open batch; false when none is open.
 bool keepInBatch(LPCSTR fileName, LPCSTR section, LPCSTR key, LPCSTR value) {
-  if (pending.depth == 0) return false;
-  const std::string path = profileHostPath(fileName);
-  auto it = std::find_if(pending.files.begin(), pending.files.end(), [&](const auto& f) { return f.first == path; });
-  if (it == pending.files.end()) it = pending.files.insert(pending.files.end(), {path, {}});
-  it->second.push_back({section, key, value ? std::optional<std::string>(value) : std::nullopt});
+  std::vector<PendingStep>* steps = batchSteps(fileName);
+  if (!steps) return false;
+  if (steps->empty() || steps->back().removedSection) steps->emplace_back();
+  steps->back().changes.push_back({section, key, value ? std::optional<std::string>(value) : std::nullopt});
+  return true;
+}
+
+// Keeps the removal of a section in the thread's open batch; false when none is open.
+bool keepRemovalInBatch(LPCSTR fileName, LPCSTR section) {
+  std::vector<PendingStep>* steps = batchSteps(fileName);
+  if (!steps) return false;
+  steps->push_back({std::string(section), {}});
   return true;
 }
 
@@ -401,6 +441,7 @@ extern "C" BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKey
     return FALSE;
   }
   if (!lpKeyName) {
+    if (keepRemovalInBatch(lpFileName, lpAppName)) return TRUE;
     return writeProfile(lpFileName, [&](const ProfileFile& file) { return file.withoutSection(lpAppName); });
   }
   if (keepInBatch(lpFileName, lpAppName, lpKeyName, lpString)) return TRUE;
@@ -426,9 +467,9 @@ BOOL ProfileBatch::Commit() {
   auto files = std::move(pending.files);
   pending.files.clear();
   DWORD firstError = ERROR_SUCCESS;
-  for (const auto& [path, changes] : files) {
+  for (const auto& [path, steps] : files) {
     DWORD error = ERROR_SUCCESS;
-    if (!writeChanges(path, changes, error) && firstError == ERROR_SUCCESS) firstError = error;
+    if (!writeSteps(path, steps, error) && firstError == ERROR_SUCCESS) firstError = error;
   }
   if (firstError != ERROR_SUCCESS) {
     SetLastError(firstError);
@@ -446,6 +487,7 @@ extern "C" BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpSt
     return FALSE;
   }
   if (!lpString) {
+    if (keepRemovalInBatch(lpFileName, lpAppName)) return TRUE;
     return writeProfile(lpFileName, [&](const ProfileFile& file) { return file.withoutSection(lpAppName); });
   }
   std::vector<std::string_view> entries;

@@ -2,10 +2,11 @@
 //
 // Every WritePrivateProfileStringA rewrites its file (atomically and durably),
 // so a save of many keys costs a file replacement per key. While a batch is
-// open on a thread, that thread's key writes (a value set or a key removed)
-// are kept and written at the end as one replacement per file, still atomic
-// and durable. Any other profile call of the thread on a file first writes
-// what is kept for it, so reads and section writes see every earlier write.
+// open on a thread, that thread's writes (a value set, a key removed or a
+// section removed) are kept and written at the end as one replacement per
+// file, applied in their order, still atomic and durable. Any other profile
+// call of the thread on a file first writes what is kept for it, so reads
+// and section writes see every earlier write.
 // Batches nest: the outermost one writes.
 #pragma once
 

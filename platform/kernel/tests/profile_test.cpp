@@ -331,6 +331,9 @@ TEST_F(Profile, BatchedWritesGiveTheBytesOfSingleWritesInOneReplacement) {
       {"first", "B", "20"},    {"First", "d", "4"},     {"Third", "e", "5"},  {"First", "a", nullptr},
       {"Second", "c", "3"},    {"Third", "f", "6"},     {"first", "b", "21"}, {"Fourth", "x", nullptr},
       {"Second", "zz", nullptr}, {"second", "c", "33"}, {"First", "D", "44"},
+      // Sections removed among the key writes: what follows lands after the removal.
+      {"third", nullptr, nullptr}, {"Third", "g", "7"},  {"Nowhere", nullptr, nullptr},
+      {"First", nullptr, nullptr}, {"First", "a", "9"},  {"Second", "c", "34"},
   };
   for (const char* fixtureName : {"profile_write_crlf.ini", "profile_write_lf.ini"}) {
     SCOPED_TRACE(fixtureName);
@@ -363,7 +366,10 @@ TEST_F(Profile, BatchedWritesGiveTheBytesOfSingleWritesInOneReplacement) {
     EXPECT_TRUE(inner.Commit());
   }
   EXPECT_EQ(readBytes(file).find("m=9"), std::string::npos);
+  ASSERT_TRUE(WritePrivateProfileSectionA("First", nullptr, file.c_str()));
+  EXPECT_NE(readBytes(file).find("[First]"), std::string::npos);  // kept with the rest
   EXPECT_TRUE(batch.Commit());
+  EXPECT_EQ(readBytes(file).find("[First]"), std::string::npos);
   EXPECT_EQ(get("Second", "c", "-", file), "-");
   EXPECT_EQ(get("Second", "n", "", file), "8");
   EXPECT_EQ(get("Second", "m", "", file), "9");
