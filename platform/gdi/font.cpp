@@ -2,6 +2,8 @@
 // and the per-face glyph cache.
 #include "font.h"
 
+#include "fontmatch.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <internal/codepage.h>
+#include <internal/fontsetup.h>
 #include <internal/hostpath.h>
 #include <winnls.h>
 #include <map>
@@ -84,27 +87,38 @@ void fixRendering(FcPattern* match) {
   FcPatternAddBool(match, FC_EMBEDDED_BITMAP, FcFalse);
 }
 
-// A fontconfig pattern for the face, rendering settings fixed.
+// A fontconfig pattern for the face, rendering settings fixed: the match
+// kept from an earlier run when there is one, else fontconfig's.
 FcPattern* matchFace(const LOGFONTA& lf, Family family) {
-  FcPattern* request = FcPatternCreate();
   std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   const char* name = family == Family::Other ? face.c_str() : familyName(family);
-  FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-  if (family == Family::Other) {
-    // An unknown face falls back on the stand-in of its pitch and family.
-    LOGFONTA bare = lf;
-    bare.lfFaceName[0] = 0;
-    FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName(familyOf(bare))));
-  }
+  // An unknown face falls back on the stand-in of its pitch and family.
+  LOGFONTA bare = lf;
+  bare.lfFaceName[0] = 0;
+  const char* standIn = family == Family::Other ? familyName(familyOf(bare)) : nullptr;
   int weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000);
+  const int slant = lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+  const std::string requestText =
+      std::string(name) + "," + (standIn ? standIn : "") + "/" + std::to_string(weight) + "/" + std::to_string(slant);
+  if (FcPattern* match = keptMatch(requestText)) {
+    fixRendering(match);
+    return match;
+  }
+  awaitFontSetup();
+  FcPattern* request = FcPatternCreate();
+  FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+  if (standIn) FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(standIn));
   FcPatternAddInteger(request, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(request, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(request, FC_SLANT, slant);
   FcConfigSubstitute(nullptr, request, FcMatchPattern);
   FcDefaultSubstitute(request);
   FcResult result;
   FcPattern* match = FcFontMatch(nullptr, request, &result);
   FcPatternDestroy(request);
-  if (match) fixRendering(match);
+  if (match) {
+    keepMatch(requestText, match);
+    fixRendering(match);
+  }
   return match;
 }
 
@@ -159,6 +173,7 @@ FallbackList* fallbackList(Family family, int weight, bool italic) {
   auto& list = (*lists)[key];
   if (list) return list.get();
   list = std::make_unique<FallbackList>();
+  awaitFontSetup();
   FcPattern* request = FcPatternCreate();
   FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(genericFamily(family)));
   if (const char* lang = ansiLanguage()) FcPatternAddString(request, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
@@ -275,6 +290,7 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
   }
   if (!cairoFace || cairo_font_face_status(cairoFace) != CAIRO_STATUS_SUCCESS) {
     if (cairoFace) cairo_font_face_destroy(cairoFace);
+    awaitFontSetup();  // cairo finds its face through fontconfig
     cairoFace = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     realized->family_ = "sans-serif";
   }

@@ -3,6 +3,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "fontmatch.h"
+
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -29,6 +31,9 @@ FontSetup& fontSetup() {
 }  // namespace
 
 void startFontSetup() {
+  // Faces matched in an earlier run need no set-up: a program whose faces
+  // are all kept never reads fontconfig's configuration.
+  if (keptMatchesValid()) return;
   FontSetup& setup = fontSetup();
   std::call_once(setup.started, [&setup] {
     try {

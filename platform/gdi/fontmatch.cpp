@@ -1,0 +1,296 @@
+// Font matches kept between runs (see fontmatch.h).
+//
+// The file is text: a first line naming the format, the environment line,
+// one "path" line per file or directory checked (its state: modification
+// time and size, or "-" when absent), one "match" line per request and a
+// last "end" line (a file without it was cut short and is not used). Fields
+// are separated by tabs; requests and paths holding tabs or line breaks are
+// not kept.
+#include "fontmatch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace win32::gdi {
+namespace {
+
+constexpr const char* kFormat = "ky-fontmatch 1";
+constexpr size_t kMostMatches = 256;  // a program asks for a handful
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool plainField(const std::string& text) { return text.find_first_of("\t\r\n") == std::string::npos; }
+
+// The state of a file or directory as the check compares it.
+std::string pathState(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "-";
+  return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+         std::to_string(st.st_size) + " " + std::to_string(st.st_ino);
+}
+
+// The environment that steers fontconfig's set-up and matching, and its
+// version; empty when it cannot be written on a line.
+std::string environmentLine() {
+  std::string line = "env\tversion=" + std::to_string(FcGetVersion());
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL", "LC_CTYPE",
+                           "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    const std::string value = environmentValue(name);
+    if (!plainField(value)) return {};
+    line += '\t';
+    line += name;
+    line += '=';
+    line += value;
+  }
+  return line;
+}
+
+std::string cacheFile() {
+  std::string base = environmentValue("XDG_CACHE_HOME");
+  if (base.empty()) {
+    const std::string home = environmentValue("HOME");
+    if (home.empty()) return {};
+    base = home + "/.cache";
+  }
+  return base + "/ky/fontmatch";
+}
+
+// The user's configuration and font places fontconfig reads when present:
+// checked absent too, so that one appearing makes the matches stale.
+std::vector<std::string> userPlaces() {
+  std::vector<std::string> places;
+  const std::string home = environmentValue("HOME");
+  std::string config = environmentValue("XDG_CONFIG_HOME");
+  std::string data = environmentValue("XDG_DATA_HOME");
+  if (config.empty() && !home.empty()) config = home + "/.config";
+  if (data.empty() && !home.empty()) data = home + "/.local/share";
+  if (!config.empty()) {
+    places.push_back(config + "/fontconfig");
+    places.push_back(config + "/fontconfig/fonts.conf");
+    places.push_back(config + "/fontconfig/conf.d");
+  }
+  if (!data.empty()) places.push_back(data + "/fonts");
+  if (!home.empty()) {
+    places.push_back(home + "/.fonts.conf");
+    places.push_back(home + "/.fonts.conf.d");
+    places.push_back(home + "/.fonts");
+  }
+  return places;
+}
+
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+struct KeptMatch {
+  std::string family;
+  std::string file;
+  int index = 0;
+  int embolden = -1;  // -1: not in the match
+  int vertical = -1;
+  std::string variations;
+};
+
+struct KeptMatches {
+  std::mutex mutex;
+  bool read = false;
+  bool valid = false;  // the checked places and the environment are as kept
+  std::string program;
+  std::string environment;
+  std::vector<std::pair<std::string, std::string>> places;  // path, state
+  std::map<std::string, KeptMatch> matches;                 // program-qualified request
+
+  void readFile();
+  void startAfresh();
+  void addPlace(const std::string& path);
+  void write() const;
+};
+
+KeptMatches& kept() {
+  static auto* matches = new KeptMatches;  // lives to the end: fonts are realised until then
+  return *matches;
+}
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t at = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', at);
+    fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+    if (tab == std::string::npos) break;
+    at = tab + 1;
+  }
+  return fields;
+}
+
+void KeptMatches::readFile() {
+  read = true;
+  program = program_invocation_short_name ? program_invocation_short_name : "";
+  environment = environmentLine();
+  const std::string path = cacheFile();
+  if (environment.empty() || path.empty() || !plainField(program)) return;
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line) || line != kFormat) return;
+  if (!std::getline(in, line) || line != environment) return;
+  std::vector<std::pair<std::string, std::string>> readPlaces;
+  std::map<std::string, KeptMatch> readMatches;
+  bool ended = false;
+  while (std::getline(in, line)) {
+    if (line == "end") {
+      ended = true;
+      break;
+    }
+    const std::vector<std::string> f = split(line);
+    if (f.size() == 3 && f[0] == "path") {
+      if (pathState(f[2]) != f[1]) return;  // changed since: every match is stale
+      readPlaces.emplace_back(f[2], f[1]);
+    } else if (f.size() == 8 && f[0] == "match") {
+      KeptMatch m;
+      m.family = f[2];
+      m.file = f[3];
+      m.index = std::atoi(f[4].c_str());
+      m.embolden = std::atoi(f[5].c_str());
+      m.vertical = std::atoi(f[6].c_str());
+      m.variations = f[7];
+      readMatches[f[1]] = std::move(m);
+    } else {
+      return;
+    }
+  }
+  if (!ended || readPlaces.empty()) return;
+  places = std::move(readPlaces);
+  matches = std::move(readMatches);
+  valid = true;
+}
+
+void KeptMatches::addPlace(const std::string& path) {
+  if (path.empty() || !plainField(path)) return;
+  for (const auto& place : places)
+    if (place.first == path) return;
+  places.emplace_back(path, pathState(path));
+}
+
+// The places of fontconfig's present set-up, read after it is made.
+void KeptMatches::startAfresh() {
+  places.clear();
+  matches.clear();
+  auto addList = [this](FcStrList* list, bool withDirectory) {
+    if (!list) return;
+    while (FcChar8* entry = FcStrListNext(list)) {
+      const std::string path = reinterpret_cast<const char*>(entry);
+      addPlace(path);
+      if (withDirectory) addPlace(directoryOf(path));
+    }
+    FcStrListDone(list);
+  };
+  addList(FcConfigGetConfigFiles(nullptr), true);
+  addList(FcConfigGetFontDirs(nullptr), false);
+  addList(FcConfigGetCacheDirs(nullptr), false);
+  for (const std::string& place : userPlaces()) addPlace(place);
+  valid = true;
+}
+
+void KeptMatches::write() const {
+  const std::string path = cacheFile();
+  if (path.empty()) return;
+  std::ostringstream out;
+  out << kFormat << '\n' << environment << '\n';
+  for (const auto& [place, state] : places) out << "path\t" << state << '\t' << place << '\n';
+  for (const auto& [request, m] : matches) {
+    out << "match\t" << request << '\t' << m.family << '\t' << m.file << '\t' << m.index << '\t' << m.embolden << '\t'
+        << m.vertical << '\t' << m.variations << '\n';
+  }
+  out << "end\n";
+  // Made beside and renamed over: a reader sees the old file or the new one.
+  const std::string directory = directoryOf(path);
+  if (::mkdir(directoryOf(directory).c_str(), 0700) != 0 && errno != EEXIST) return;
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return;
+  const std::string temporary = path + "." + std::to_string(::getpid());
+  {
+    std::ofstream file(temporary, std::ios::trunc);
+    file << out.str();
+    if (!file.flush()) {
+      ::unlink(temporary.c_str());
+      return;
+    }
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+}
+
+std::string programRequest(const KeptMatches& k, const std::string& request) { return k.program + "/" + request; }
+
+}  // namespace
+
+bool keptMatchesValid() {
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  return k.valid && !k.matches.empty();
+}
+
+FcPattern* keptMatch(const std::string& request) {
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  if (!k.valid) return nullptr;
+  auto it = k.matches.find(programRequest(k, request));
+  if (it == k.matches.end()) return nullptr;
+  const KeptMatch& m = it->second;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(m.family.c_str()));
+  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(m.file.c_str()));
+  FcPatternAddInteger(pattern, FC_INDEX, m.index);
+  if (m.embolden >= 0) FcPatternAddBool(pattern, FC_EMBOLDEN, m.embolden ? FcTrue : FcFalse);
+  if (m.vertical >= 0) FcPatternAddBool(pattern, FC_VERTICAL_LAYOUT, m.vertical ? FcTrue : FcFalse);
+  if (!m.variations.empty()) {
+    FcPatternAddString(pattern, FC_FONT_VARIATIONS, reinterpret_cast<const FcChar8*>(m.variations.c_str()));
+  }
+  return pattern;
+}
+
+void keepMatch(const std::string& request, FcPattern* match) {
+  KeptMatch m;
+  FcChar8* text = nullptr;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &text) != FcResultMatch) return;
+  m.family = reinterpret_cast<const char*>(text);
+  if (FcPatternGetString(match, FC_FILE, 0, &text) != FcResultMatch) return;
+  m.file = reinterpret_cast<const char*>(text);
+  if (FcPatternGetInteger(match, FC_INDEX, 0, &m.index) != FcResultMatch) m.index = 0;
+  FcBool flag = FcFalse;
+  if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &flag) == FcResultMatch) m.embolden = flag ? 1 : 0;
+  if (FcPatternGetBool(match, FC_VERTICAL_LAYOUT, 0, &flag) == FcResultMatch) m.vertical = flag ? 1 : 0;
+  if (FcPatternGetString(match, FC_FONT_VARIATIONS, 0, &text) == FcResultMatch) {
+    m.variations = reinterpret_cast<const char*>(text);
+  }
+  if (m.file.empty() || m.file[0] != '/') return;  // only a face read from a file is kept
+  for (const std::string* field : std::initializer_list<const std::string*>{&request, &m.family, &m.file, &m.variations})
+    if (!plainField(*field)) return;
+
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  if (k.environment.empty() || !plainField(k.program)) return;
+  if (!k.valid) k.startAfresh();
+  const std::string key = programRequest(k, request);
+  if (k.matches.size() >= kMostMatches && !k.matches.count(key)) return;
+  k.addPlace(m.file);
+  k.matches[key] = std::move(m);
+  k.write();
+}
+
+}  // namespace win32::gdi

@@ -1,0 +1,36 @@
+// What fontconfig matched for the faces a program asks for, kept between
+// runs in the user's cache directory ($XDG_CACHE_HOME/ky/fontmatch, else
+// ~/.cache/ky/fontmatch).
+//
+// Reading fontconfig's configuration (FcInit) costs more than all the rest
+// of a program's first paint, while a program asks for the same few faces at
+// every start. A kept match is used only while everything its match depended
+// on is unchanged: the configuration files fontconfig read and their
+// directories, its font and cache directories (as fontconfig listed them when
+// the match was made), the user's configuration and font places it would
+// read should they appear, the matched font files, fontconfig's version and
+// the environment that steers it; matches are kept per program, as
+// configurations may match on its name. Anything changed, the faces are
+// matched through fontconfig again and the file is made anew.
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+
+#include <string>
+
+namespace win32::gdi {
+
+// Whether kept matches are there and still valid (read and checked once per
+// process).
+bool keptMatchesValid();
+
+// The kept match for `request` (the requested families, weight and slant),
+// a pattern of the matched file and the elements of the match that cairo
+// reads; nullptr when none is kept. The caller destroys it.
+FcPattern* keptMatch(const std::string& request);
+
+// Keeps `match`, fontconfig's answer for `request` (fontconfig is set up by
+// then), for later runs. Failures to write are ignored: it is a cache.
+void keepMatch(const std::string& request, FcPattern* match);
+
+}  // namespace win32::gdi

@@ -1,0 +1,165 @@
+// Font matches kept between runs: each run is a child process of its own
+// with a private home, as the kept file is read once per process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "canvas.h"
+#include "fontmatch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  bool keptValid = false;  // what the run found at its start
+  std::string ink;         // the sample text as drawn, row by row
+  std::string face;        // the face the font realised to
+};
+
+// A run of a program in `home`: text drawn in the faces a panel uses.
+RunResult runIn(const fs::path& home) {
+  const fs::path result = home / "result";
+  fs::remove(result);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) ::unsetenv(name);
+    const bool kept = win32::gdi::keptMatchesValid();
+    std::string ink;
+    std::string face;
+    for (const char* name : {"MS Sans Serif", "Courier New"}) {
+      Canvas c(120, 24);
+      HFONT f = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, name);
+      SelectObject(c.dc(), f);
+      TextOutA(c.dc(), 2, 2, "Sample Wg", 9);
+      for (int y = 0; y < 24; ++y) ink += c.row(y, 0, 120) + "\n";
+      HFONT bare = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "");
+      SelectObject(c.dc(), bare);
+      char text[LF_FACESIZE] = {};
+      GetTextFaceA(c.dc(), sizeof text, text);
+      face += std::string(text) + ";";
+      SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+      DeleteObject(f);
+      DeleteObject(bare);
+    }
+    std::ofstream(result) << kept << "\n" << face << "\n" << ink;
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  RunResult run;
+  std::ifstream in(result);
+  std::string line;
+  if (!std::getline(in, line)) {
+    ADD_FAILURE() << "the run gave no result";
+    return run;
+  }
+  run.keptValid = line == "1";
+  std::getline(in, run.face);
+  std::stringstream rest;
+  rest << in.rdbuf();
+  run.ink = rest.str();
+  return run;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class FontMatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::temp_directory_path() / ("ky_fontmatch_" + std::to_string(::getpid()));
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+  }
+  void TearDown() override { fs::remove_all(home_); }
+  fs::path kept() const { return home_ / ".cache/ky/fontmatch"; }
+  fs::path home_;
+};
+
+TEST_F(FontMatch, AMatchKeptByOneRunServesTheNextWithTheSameText) {
+  const RunResult first = runIn(home_);
+  EXPECT_FALSE(first.keptValid);
+  ASSERT_TRUE(fs::exists(kept()));
+  const std::string file = readFile(kept());
+  EXPECT_NE(file.find("match\tgdi32_fontmatch_test/DejaVu Sans,/400/"), std::string::npos) << file;
+  EXPECT_NE(file.find("match\tgdi32_fontmatch_test/DejaVu Sans Mono,/400/"), std::string::npos) << file;
+  EXPECT_EQ(file.substr(file.size() - 4), "end\n");
+
+  const RunResult second = runIn(home_);
+  EXPECT_TRUE(second.keptValid);
+  EXPECT_EQ(second.ink, first.ink);
+  EXPECT_EQ(second.face, first.face);
+  EXPECT_EQ(readFile(kept()), file);  // nothing new to keep
+}
+
+// The kept match is what the next run uses: a match changed in the file
+// shows, until a place the match depended on changes.
+TEST_F(FontMatch, AChangedPlaceMakesTheKeptMatchesStale) {
+  struct Change {
+    const char* what;
+    void (*make)(const fs::path& home);
+  } changes[] = {
+      {"a user font directory appears", [](const fs::path& home) { fs::create_directories(home / ".fonts"); }},
+      {"a user configuration appears",
+       [](const fs::path& home) {
+         fs::create_directories(home / ".config/fontconfig");
+         std::ofstream(home / ".config/fontconfig/fonts.conf") << "<fontconfig/>\n";
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    const RunResult first = runIn(home_);
+    std::string file = readFile(kept());
+    const std::string sans = "/DejaVuSans.ttf\t";
+    const size_t at = file.find(sans, file.find("match\t"));
+    ASSERT_NE(at, std::string::npos) << file;
+    file.replace(at, sans.size(), "/DejaVuSerif.ttf\t");
+    std::ofstream(kept(), std::ios::trunc) << file;
+    const RunResult altered = runIn(home_);
+    EXPECT_TRUE(altered.keptValid);
+    EXPECT_NE(altered.ink, first.ink);  // the serif file drew the text
+
+    change.make(home_);
+    const RunResult after = runIn(home_);
+    EXPECT_FALSE(after.keptValid);
+    EXPECT_EQ(after.ink, first.ink);
+    EXPECT_EQ(readFile(kept()).find("DejaVuSerif.ttf"), std::string::npos);
+    EXPECT_TRUE(runIn(home_).keptValid);  // kept anew for the changed places
+  }
+}
+
+TEST_F(FontMatch, ADamagedFileIsNotUsedAndIsMadeAnew) {
+  const RunResult first = runIn(home_);
+  const std::string good = readFile(kept());
+  const std::string damaged[] = {
+      good.substr(0, good.size() - 4),                 // cut before its end
+      good.substr(0, good.find('\n') + 1) + "junk\n",  // a line of no kind
+      "",                                              // empty
+      std::string("ky-fontmatch 1\nenv\tversion=0\nend\n"),  // another environment
+  };
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text.substr(0, 40));
+    std::ofstream(kept(), std::ios::trunc) << text;
+    const RunResult run = runIn(home_);
+    EXPECT_FALSE(run.keptValid);
+    EXPECT_EQ(run.ink, first.ink);
+    EXPECT_EQ(readFile(kept()), good);
+  }
+}
+
+}  // namespace
