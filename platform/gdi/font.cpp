@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <internal/codepage.h>
 #include <internal/fontsetup.h>
@@ -280,11 +281,13 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
 
   auto realized = std::shared_ptr<RealizedFont>(new RealizedFont);
   cairo_font_face_t* cairoFace = nullptr;
+  std::string file, measuresKey;
   if (FcPattern* match = matchFace(lf, family)) {
     FcChar8* matchedFamily = nullptr;
     if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch) {
       realized->family_ = reinterpret_cast<const char*>(matchedFamily);
     }
+    measuresKey = faceKey(match, file);
     cairoFace = cairo_ft_font_face_create_for_pattern(match);
     FcPatternDestroy(match);
   }
@@ -293,6 +296,7 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
     awaitFontSetup();  // cairo finds its face through fontconfig
     cairoFace = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     realized->family_ = "sans-serif";
+    measuresKey.clear();
   }
   // A positive height is the cell (ascent + descent): scale the em to fit.
   double em = std::abs(pixelHeight);
@@ -312,7 +316,14 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
   realized->style_[1] = weight;
   realized->style_[2] = lf.lfItalic ? 1 : 0;
   cairo_font_face_destroy(cairoFace);
+  if (!measuresKey.empty()) {
+    char size[40];
+    std::snprintf(size, sizeof size, "|%.17g|%u", em, GetACP());
+    measuresKey += size;
+  }
+  const bool measured = realized->restoreMeasures(measuresKey);
   realized->computeMetrics(lf, em);
+  if (!measured) realized->keepMeasures(measuresKey, file);
   if (pixelHeight > 0) {
     // The cell is exactly the requested height.
     auto& tm = realized->metrics_;
@@ -365,6 +376,60 @@ void RealizedFont::computeMetrics(const LOGFONTA& lf, double em) {
   lineThickness_ = std::max(1, static_cast<int>(std::lround(em / 14.0)));
   underlinePos_ = std::max(1, static_cast<int>(std::lround(em / 9.0)));
   strikeoutPos_ = std::max(1, static_cast<int>(std::lround(tm.tmAscent * 0.3)));
+}
+
+// What a face's glyphs depend on besides their size: the face's file and
+// the elements of its pattern that cairo reads; "" when it has no file.
+std::string RealizedFont::faceKey(FcPattern* match, std::string& file) {
+  FcChar8* text = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &text) != FcResultMatch) return {};
+  file = reinterpret_cast<const char*>(text);
+  int index = 0;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  std::string key = file + "|" + std::to_string(index);
+  FcBool flag = FcFalse;
+  key += FcPatternGetBool(match, FC_EMBOLDEN, 0, &flag) == FcResultMatch ? (flag ? "|1" : "|0") : "|-";
+  key += FcPatternGetBool(match, FC_VERTICAL_LAYOUT, 0, &flag) == FcResultMatch ? (flag ? "|1" : "|0") : "|-";
+  if (FcPatternGetString(match, FC_FONT_VARIATIONS, 0, &text) == FcResultMatch) {
+    key += "|";
+    key += reinterpret_cast<const char*>(text);
+  }
+  return key;
+}
+
+// The fields of a byte's glyph as kept: character, glyph, advance, extents.
+constexpr size_t kMeasuresPerByte = 7;
+
+bool RealizedFont::restoreMeasures(const std::string& key) {
+  std::vector<int> values;
+  if (key.empty() || !keptMeasures(key, values) || values.size() != 256 * kMeasuresPerByte) return false;
+  for (size_t c = 0; c < 256; ++c) {
+    const int* v = &values[c * kMeasuresPerByte];
+    auto g = std::make_unique<Glyph>();
+    g->code = static_cast<char16_t>(v[0]);
+    g->index = static_cast<unsigned long>(v[1]);
+    g->advance = v[2];
+    g->left = v[3];
+    g->top = v[4];
+    g->width = v[5];
+    g->height = v[6];
+    g->face = font_;
+    glyphs_[c] = std::move(g);
+  }
+  return true;
+}
+
+void RealizedFont::keepMeasures(const std::string& key, const std::string& file) {
+  if (key.empty()) return;
+  std::vector<int> values;
+  values.reserve(256 * kMeasuresPerByte);
+  for (int c = 0; c < 256; ++c) {
+    const Glyph& g = glyph(static_cast<unsigned char>(c));
+    if (g.face != font_) return;  // a fallback's glyph: its face is not part of the key
+    for (long v : {long(g.code), long(g.index), long(g.advance), long(g.left), long(g.top), long(g.width), long(g.height)})
+      values.push_back(static_cast<int>(v));
+  }
+  win32::gdi::keepMeasures(key, file, values);
 }
 
 const Glyph& RealizedFont::glyph(unsigned char c) {

@@ -27,6 +27,7 @@
 #include "gdiobject.h"
 
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
+typedef struct _FcPattern FcPattern;
 
 namespace win32::gdi {
 
@@ -86,6 +87,11 @@ class RealizedFont {
  private:
   RealizedFont() = default;
   void computeMetrics(const LOGFONTA& logfont, double em);
+  static std::string faceKey(FcPattern* match, std::string& file);
+  // The glyphs of the 256 bytes as an earlier run measured them; false when
+  // none are kept under `key`.
+  bool restoreMeasures(const std::string& key);
+  void keepMeasures(const std::string& key, const std::string& file);
   std::unique_ptr<Glyph> makeGlyph(char16_t code);
   cairo_scaled_font_t* fallbackHaving(char16_t code, unsigned long& index);
   cairo_scaled_font_t* font_ = nullptr;

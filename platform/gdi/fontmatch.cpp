@@ -2,12 +2,13 @@
 //
 // The file is text: a first line naming the format, the environment line,
 // one "path" line per file or directory checked (its state: modification
-// time and size, or "-" when absent), one "match" line per request and a
-// last "end" line (a file without it was cut short and is not used). Fields
+// time, size and inode, or "-" when absent), one "match" line per request,
+// one "measures" line per face and size, and a last "end" line (a file without it was cut short and is not used). Fields
 // are separated by tabs; requests and paths holding tabs or line breaks are
 // not kept.
 #include "fontmatch.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,7 @@ struct KeptMatches {
   std::string environment;
   std::vector<std::pair<std::string, std::string>> places;  // path, state
   std::map<std::string, KeptMatch> matches;                 // program-qualified request
+  std::map<std::string, std::vector<int>> measures;         // face and size
 
   void readFile();
   void startAfresh();
@@ -149,6 +151,7 @@ void KeptMatches::readFile() {
   if (!std::getline(in, line) || line != environment) return;
   std::vector<std::pair<std::string, std::string>> readPlaces;
   std::map<std::string, KeptMatch> readMatches;
+  std::map<std::string, std::vector<int>> readMeasures;
   bool ended = false;
   while (std::getline(in, line)) {
     if (line == "end") {
@@ -168,6 +171,12 @@ void KeptMatches::readFile() {
       m.vertical = std::atoi(f[6].c_str());
       m.variations = f[7];
       readMatches[f[1]] = std::move(m);
+    } else if (f.size() == 3 && f[0] == "measures") {
+      std::vector<int> values;
+      std::istringstream numbers(f[2]);
+      for (int v; numbers >> v;) values.push_back(v);
+      if (!numbers.eof()) return;
+      readMeasures[f[1]] = std::move(values);
     } else {
       return;
     }
@@ -175,6 +184,7 @@ void KeptMatches::readFile() {
   if (!ended || readPlaces.empty()) return;
   places = std::move(readPlaces);
   matches = std::move(readMatches);
+  measures = std::move(readMeasures);
   valid = true;
 }
 
@@ -185,10 +195,22 @@ void KeptMatches::addPlace(const std::string& path) {
   places.emplace_back(path, pathState(path));
 }
 
-// The places of fontconfig's present set-up, read after it is made.
+// The file of the shared library that holds `symbol`, or "".
+std::string libraryHolding(const char* symbol) {
+  void* address = ::dlsym(RTLD_DEFAULT, symbol);
+  Dl_info info{};
+  if (!address || !::dladdr(address, &info) || !info.dli_fname) return {};
+  return info.dli_fname;
+}
+
+// The places of fontconfig's present set-up, read after it is made, and the
+// libraries that measure glyphs.
 void KeptMatches::startAfresh() {
   places.clear();
   matches.clear();
+  measures.clear();
+  addPlace(libraryHolding("FT_Load_Glyph"));
+  addPlace(libraryHolding("cairo_scaled_font_glyph_extents"));
   auto addList = [this](FcStrList* list, bool withDirectory) {
     if (!list) return;
     while (FcChar8* entry = FcStrListNext(list)) {
@@ -214,6 +236,11 @@ void KeptMatches::write() const {
   for (const auto& [request, m] : matches) {
     out << "match\t" << request << '\t' << m.family << '\t' << m.file << '\t' << m.index << '\t' << m.embolden << '\t'
         << m.vertical << '\t' << m.variations << '\n';
+  }
+  for (const auto& [key, values] : measures) {
+    out << "measures\t" << key << '\t';
+    for (size_t i = 0; i < values.size(); ++i) out << (i ? " " : "") << values[i];
+    out << '\n';
   }
   out << "end\n";
   // Made beside and renamed over: a reader sees the old file or the new one.
@@ -290,6 +317,29 @@ void keepMatch(const std::string& request, FcPattern* match) {
   if (k.matches.size() >= kMostMatches && !k.matches.count(key)) return;
   k.addPlace(m.file);
   k.matches[key] = std::move(m);
+  k.write();
+}
+
+bool keptMeasures(const std::string& key, std::vector<int>& values) {
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  if (!k.valid) return false;
+  auto it = k.measures.find(key);
+  if (it == k.measures.end()) return false;
+  values = it->second;
+  return true;
+}
+
+void keepMeasures(const std::string& key, const std::string& file, const std::vector<int>& values) {
+  if (!plainField(key) || file.empty() || file[0] != '/' || !plainField(file)) return;
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  if (!k.valid) return;
+  if (k.measures.size() >= kMostMatches && !k.measures.count(key)) return;
+  k.addPlace(file);
+  k.measures[key] = values;
   k.write();
 }
 

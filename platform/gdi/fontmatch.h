@@ -17,6 +17,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <string>
+#include <vector>
 
 namespace win32::gdi {
 
@@ -32,5 +33,14 @@ FcPattern* keptMatch(const std::string& request);
 // Keeps `match`, fontconfig's answer for `request` (fontconfig is set up by
 // then), for later runs. Failures to write are ignored: it is a cache.
 void keepMatch(const std::string& request, FcPattern* match);
+
+// What a face at one size measured for each of the 256 bytes (their
+// characters, glyphs, advances and extents), kept under `key` (the face's
+// file and what its glyphs depend on) beside the matches: measuring every
+// byte loads every glyph, the largest cost of a font's realisation. Kept
+// measures hold while the face's file and the FreeType and cairo libraries
+// are unchanged. Measures are kept only while the kept matches are valid.
+bool keptMeasures(const std::string& key, std::vector<int>& values);
+void keepMeasures(const std::string& key, const std::string& file, const std::vector<int>& values);
 
 }  // namespace win32::gdi

@@ -24,7 +24,8 @@ struct RunResult {
   std::string face;        // the face the font realised to
 };
 
-// A run of a program in `home`: text drawn in the faces a panel uses.
+// A run of a program in `home`: text drawn in the faces and styles a panel
+// uses.
 RunResult runIn(const fs::path& home) {
   const fs::path result = home / "result";
   fs::remove(result);
@@ -35,9 +36,16 @@ RunResult runIn(const fs::path& home) {
     const bool kept = win32::gdi::keptMatchesValid();
     std::string ink;
     std::string face;
-    for (const char* name : {"MS Sans Serif", "Courier New"}) {
+    struct Face {
+      const char* name;
+      int weight;
+      bool italic;
+    } faces[] = {{"MS Sans Serif", FW_NORMAL, false}, {"MS Sans Serif", FW_BOLD, false}, {"Arial", FW_NORMAL, true},
+                 {"Times New Roman", FW_BOLD, true},  {"Courier New", FW_NORMAL, false}};
+    for (const Face& k : faces) {
+      const char* name = k.name;
       Canvas c(120, 24);
-      HFONT f = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, name);
+      HFONT f = CreateFontA(-16, 0, 0, 0, k.weight, k.italic, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, name);
       SelectObject(c.dc(), f);
       TextOutA(c.dc(), 2, 2, "Sample Wg", 9);
       for (int y = 0; y < 24; ++y) ink += c.row(y, 0, 120) + "\n";
@@ -141,6 +149,28 @@ TEST_F(FontMatch, AChangedPlaceMakesTheKeptMatchesStale) {
     EXPECT_EQ(readFile(kept()).find("DejaVuSerif.ttf"), std::string::npos);
     EXPECT_TRUE(runIn(home_).keptValid);  // kept anew for the changed places
   }
+}
+
+// A face's measures are kept too: the next run takes its advances from the
+// file, not from the glyphs.
+TEST_F(FontMatch, KeptMeasuresServeTheNextRun) {
+  const RunResult first = runIn(home_);
+  std::string file = readFile(kept());
+  const size_t line = file.find("measures\t/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf|");
+  ASSERT_NE(line, std::string::npos) << file;
+  // The byte 'S' (0x53): its third value is its advance.
+  size_t at = file.find('\t', file.find('\t', line) + 1) + 1;
+  for (int skip = 0; skip < 0x53 * 7 + 2; ++skip) at = file.find(' ', at) + 1;
+  const size_t end = file.find(' ', at);
+  const int advance = std::stoi(file.substr(at, end - at));
+  EXPECT_GT(advance, 5);
+  file.replace(at, end - at, std::to_string(advance + 7));
+  std::ofstream(kept(), std::ios::trunc) << file;
+  const RunResult widened = runIn(home_);
+  EXPECT_TRUE(widened.keptValid);
+  EXPECT_NE(widened.ink, first.ink);  // the rest of "Sample" moved right
+  const size_t lastFace = first.ink.size() / 5 * 4;  // the mono face's text, last of five
+  EXPECT_EQ(widened.ink.substr(lastFace), first.ink.substr(lastFace));
 }
 
 TEST_F(FontMatch, ADamagedFileIsNotUsedAndIsMadeAnew) {
