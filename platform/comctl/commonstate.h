@@ -58,5 +58,6 @@ void registerUpDown();
 void registerToolTips();
 void registerTabControl();
 void registerListView();
+void registerTreeView();
 
 }  // namespace win32::comctl

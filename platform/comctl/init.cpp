@@ -65,6 +65,7 @@ void registerAll() {
     registerToolTips();
     registerTabControl();
     registerListView();
+    registerTreeView();
   });
 }
 

@@ -23,8 +23,8 @@ const char* const kMomentNames[] = {"after WM_NCCREATE", "before WM_CREATE", "af
                                     "before WM_NCDESTROY"};
 
 // The messages of the controls: every EM_, SBM_, BM_, CB_, STM_, LB_ and
-// WM_MDI number, the common controls' private range, and the window
-// messages a control handles itself.
+// WM_MDI number, the common controls' private range, the list and tree
+// views', and the window messages a control handles itself.
 std::vector<UINT> probeMessages() {
   std::vector<UINT> msgs = {WM_SETTEXT, WM_GETTEXT,  WM_GETTEXTLENGTH, WM_SETFONT,  WM_GETFONT,   WM_SIZE,
                             WM_ENABLE,  WM_SETREDRAW, WM_GETDLGCODE,   WM_KEYDOWN,  WM_CHAR,      WM_KEYUP,
@@ -44,6 +44,7 @@ std::vector<UINT> probeMessages() {
   // The list view's, but LVM_SORTITEMS, whose argument is a function to call.
   range(LVM_FIRST, LVM_SORTITEMS - 1);
   range(LVM_SORTITEMS + 1, LVM_SETSELECTIONMARK);
+  range(TV_FIRST, TVM_GETLINECOLOR);  // the tree view's (TVM_SORTCHILDRENCB's zeroed record names no function)
   return msgs;
 }
 
@@ -113,6 +114,7 @@ const ControlCase kControls[] = {
     {UPDOWN_CLASSA, UDS_SETBUDDYINT | UDS_ALIGNRIGHT},
     {TOOLTIPS_CLASSA, 0},
     {WC_LISTVIEWA, LVS_REPORT},
+    {WC_TREEVIEWA, TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT},
 };
 
 TEST(ControlLifetime, EveryControlAnswersSafelyBeforeItsCreationAndAfterItsDestruction) {
