@@ -85,6 +85,11 @@ class COleControlSite::Site final : public IOleClientSite, public IOleInPlaceSit
                                    UINT*) override {
     if (!(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
     VariantInit(result);
+    // The containing window answers first, as MFC's OnAmbientProperty.
+    if (owner_ && owner_->m_pParent && owner_->m_pParent->m_hWnd &&
+        owner_->m_pParent->OnAmbientProperty(owner_, id, result))
+      return S_OK;
+    VariantClear(result);
     switch (id) {
       case DISPID_AMBIENT_USERMODE:
         result->vt = VT_BOOL;

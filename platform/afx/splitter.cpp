@@ -4,6 +4,7 @@
 
 #include <afxres.h>
 #include <afxsplitter.h>
+#include <afxwin.h>
 
 #include <algorithm>
 
@@ -32,8 +33,45 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
   m_pColInfo.assign(static_cast<size_t>(nCols), CRowColInfo{});
   RECT rc{};
   ::GetClientRect(pParentWnd->m_hWnd, &rc);
-  return CreateEx(0, splitterClass(), "", dwStyle | WS_CHILD | WS_CLIPCHILDREN, 0, 0, rc.right, rc.bottom,
-                  pParentWnd->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)));
+  if (!CreateEx(0, splitterClass(), "", dwStyle | WS_CHILD | WS_CLIPCHILDREN, 0, 0, rc.right, rc.bottom,
+                pParentWnd->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
+    return FALSE;
+  // A splitter in a cell of another is that one's pane.
+  if (auto* outer = dynamic_cast<CSplitterWnd*>(pParentWnd)) outer->AddPane(nID);
+  return TRUE;
+}
+
+void CSplitterWnd::AddPane(UINT nID) {
+  const int cell = static_cast<int>(nID) - AFX_IDW_PANE_FIRST;
+  if (cell < 0 || cell / 16 >= m_nMaxRows || cell % 16 >= m_nMaxCols) return;
+  m_nRows = std::max(m_nRows, cell / 16 + 1);
+  m_nCols = std::max(m_nCols, cell % 16 + 1);
+  RecalcLayout();
+}
+
+BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
+  if (!m_hWnd || !pViewClass || row < 0 || col < 0 || row >= m_nMaxRows || col >= m_nMaxCols) {
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (::GetDlgItem(m_hWnd, IdFromRowCol(row, col))) {
+    ::SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  CObject* pObject = pViewClass->CreateObject();
+  CWnd* pView = dynamic_cast<CWnd*>(pObject);
+  if (!pView) {
+    delete pObject;
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  m_pColInfo[static_cast<size_t>(col)].nIdealSize = std::max(0L, static_cast<long>(sizeInit.cx));
+  m_pRowInfo[static_cast<size_t>(row)].nIdealSize = std::max(0L, static_cast<long>(sizeInit.cy));
+  // A view that fails deletes itself (its PostNcDestroy owns the object).
+  if (!pView->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, IdFromRowCol(row, col), pContext))
+    return FALSE;
+  AddPane(IdFromRowCol(row, col));
+  return TRUE;
 }
 
 void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {

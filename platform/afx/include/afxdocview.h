@@ -148,6 +148,26 @@ class CView : public CWnd {
   CPrintPreviewState* m_pPreviewState = nullptr;  // while this view's preview runs
 };
 
+// A view that is a control: the window is made in the control's class with
+// the view's default style added, and the control paints itself.
+class CCtrlView : public CView {
+  DECLARE_DYNAMIC(CCtrlView)
+ public:
+  CCtrlView(LPCSTR lpszClass, DWORD dwStyle) : m_strClass(lpszClass), m_dwDefaultStyle(dwStyle) {}
+  BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+  void OnDraw(CDC*) override {}
+
+  CString m_strClass;
+  DWORD m_dwDefaultStyle;
+
+ protected:
+  afx_msg void OnPaint() { Default(); }
+  DECLARE_MESSAGE_MAP()
+};
+
+// The style of a view pane.
+#define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE | WS_BORDER)
+
 // The preview: one page at a time, drawn by the print view onto a page
 // image of the printer at the screen's resolution times the zoom.
 class CPreviewView : public CView {

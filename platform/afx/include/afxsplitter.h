@@ -2,7 +2,9 @@
 // IdFromRowCol gives) in rows and columns with bars between them. Each row
 // and column has an ideal and a minimum size; the last row and column take
 // what is left. A person drags a bar to change the ideal size before it.
-// Only static splitters are made here (CreateStatic).
+// Only static splitters are made here (CreateStatic); a pane is any window
+// with its cell's id, a view made by CreateView or another splitter made
+// with this one as its parent and the cell's id (nested splitters).
 #pragma once
 
 #include "afxres.h"
@@ -33,10 +35,21 @@ class CSplitterWnd : public CWnd {
   int GetRowIdeal(int row) const;
   int GetColumnIdeal(int col) const;
 
+  // Creates pane (row, col) as a new object of pViewClass (a CWnd class
+  // made by CreateObject) with the view style, asking sizeInit as the
+  // ideal width of the column and height of the row; the pane counts grow
+  // to hold it. FALSE for a cell out of range, a taken cell or a failed
+  // creation.
+  virtual BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
+
   // The pane window of a cell (null when there is none).
   CWnd* GetPane(int row, int col) const;
   int IdFromRowCol(int row, int col) const { return AFX_IDW_PANE_FIRST + row * 16 + col; }
   BOOL IsChildPane(CWnd* pWnd, int* pRow, int* pCol) const;
+
+  // Counts the cell of pane nID in (the rows and columns grow to hold it)
+  // and lays the panes out again; nothing for an id of no cell.
+  void AddPane(UINT nID);
 
   // Places the panes by the ideal sizes in the client.
   virtual void RecalcLayout();

@@ -14,6 +14,10 @@
 #include "afxstr.h"
 
 class CFrameWnd;  // the frame classes derive from CWnd (afxframe.h)
+class COleControlSite;
+struct tagVARIANT;
+typedef struct tagVARIANT VARIANT;
+typedef LONG DISPID;
 class CMenu;
 class CDataExchange;
 class CScrollBar;
@@ -134,6 +138,11 @@ class CWnd : public CCmdTarget {
   LRESULT Default();
   // The message this thread's window procedure is handling now.
   static const MSG* GetCurrentMessage();
+
+  // An ambient property that a control hosted in this window asks of its
+  // site (afxocc.h): TRUE with *pvar filled answers it, FALSE leaves it to
+  // the site's own answer.
+  virtual BOOL OnAmbientProperty(COleControlSite* pSite, DISPID dispid, VARIANT* pvar) { return FALSE; }
 
   // --- frame and routing seams (the frame classes override these) ---
   virtual CFrameWnd* AsFrameWnd() { return nullptr; }
