@@ -6,15 +6,24 @@
 
 #include <afxdll.h>
 
+#include <memory>
+
 namespace {
 
 AFX_EXTENSION_MODULE g_module{};
 
+// The library's resources come after the application's: a frame of the
+// library (the test bench) finds its menu, tool bar and prompts by id.
 struct LibraryLifetime {
-  LibraryLifetime() { AfxInitExtensionModule(g_module, AfxGetModuleOf(&g_module)); }
+  LibraryLifetime() {
+    if (AfxInitExtensionModule(g_module, AfxGetModuleOf(&g_module)))
+      chain = std::make_unique<CDynLinkLibrary>(g_module);
+  }
   ~LibraryLifetime() {
+    chain.reset();
     if (g_module.bInitialized) AfxTermExtensionModule(g_module);
   }
+  std::unique_ptr<CDynLinkLibrary> chain;
 };
 
 LibraryLifetime g_lifetime;

@@ -5,6 +5,7 @@
 #include <winreg.h>
 
 #include "AxModule.h"
+#include "KyActXTester.h"
 #include "KyActiveXControl.h"
 #include "KyComInfo.h"
 #include "axres.h"
@@ -87,6 +88,7 @@ void KyActiveXBrowseDlg::showSelection() {
   m_icon = icon;
   if (CWnd* help = GetDlgItem(IDC_AX_VENDOR_HELP)) help->EnableWindow(row && row->HasHelp());
   if (CWnd* create = GetDlgItem(IDOK)) create->EnableWindow(row != nullptr);
+  if (CWnd* test = GetDlgItem(IDC_AX_BROWSE_TEST)) test->EnableWindow(row != nullptr);
 }
 
 bool KyActiveXBrowseDlg::selectByServer(const CString& file) {
@@ -128,6 +130,9 @@ BOOL KyActiveXBrowseDlg::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
       return TRUE;
     case IDC_AX_VENDOR_HELP:
       if (const KyActiveXInfoImpl* row = GetSelection(); row && row->m_doc) row->m_doc->ShowHelp();
+      return TRUE;
+    case IDC_AX_BROWSE_TEST:
+      if (const KyActiveXInfoImpl* row = GetSelection()) KyActXTester::Open(*row, nullptr);
       return TRUE;
     default:
       return CDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

@@ -73,6 +73,10 @@ class AFX_EXT_CLASS KyActiveXControl : public CWnd {
   bool IsBean() const { return m_bIsBean; }
   // Maps the event mapping string anew (after the mappings changed).
   void SetEventMappingString(const char* eventMappings);
+  // Opens the test bench for this control's class (its name and CLSID),
+  // naming the control to the bench's scripts as `scriptName`; FALSE when
+  // the bench's window could not be made.
+  BOOL Test(const char* scriptName);
   // Registers a control module through its DllRegisterServer; without a
   // file name the file dialog asks for one. The file name, "" on failure.
   static CString RegisterOCX(const char* file, CWnd* parent);
