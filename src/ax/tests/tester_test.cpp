@@ -506,6 +506,50 @@ TEST_F(Bench, MappedEventsShowInTheTracerWithTheirLogicalNames) {
   EXPECT_EQ(ListView_GetItemCount(bench->GetEventTracer()->GetList()), 0);
 }
 
+TEST_F(Bench, ScriptsAndControlStatesGoToFilesAndBack) {
+  KyActXTester* bench = open();
+  ASSERT_NE(bench, nullptr);
+  const std::string scriptFile = dir_ / "script.txt", stateFile = dir_ / "gauge.dat";
+  setScript(bench, "Gauge1.Value = 3;\r\n");
+  win32::script::pushFileDialogAnswer(scriptFile);
+  command(bench, ID_AX_SAVE_SCRIPT);
+  setScript(bench, "lost");
+  win32::script::pushFileDialogAnswer(scriptFile);
+  command(bench, ID_AX_LOAD_SCRIPT);
+  EXPECT_EQ(script(bench), "Gauge1.Value = 3;\r\n");
+  // A cancelled dialog changes nothing.
+  win32::script::pushFileDialogAnswer("cancel");
+  command(bench, ID_AX_LOAD_SCRIPT);
+  EXPECT_EQ(script(bench), "Gauge1.Value = 3;\r\n");
+  ASSERT_TRUE(bench->GetControl()->SetProperty("Value", "42"));
+  win32::script::pushFileDialogAnswer(stateFile);
+  command(bench, ID_AX_SAVE_PROPERTIES);
+  ASSERT_TRUE(std::filesystem::exists(stateFile));
+  ASSERT_TRUE(bench->GetControl()->SetProperty("Value", "1"));
+  win32::script::pushFileDialogAnswer(stateFile);
+  command(bench, ID_AX_LOAD_PROPERTIES);
+  EXPECT_EQ(property(bench, "Value"), "42");
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Bench, EventMappingsOpenOnTheirPageWithoutReloadingTheControl) {
+  KyActXTester* bench = open();
+  ASSERT_NE(bench, nullptr);
+  KyActiveXControl* before = bench->GetControl();
+  const std::string caption = "ActiveX Control - " + std::string(before->GetName());
+  std::string page;
+  whileModal({[&] {
+               HWND sheet = visibleWindow(caption);
+               if (!sheet) return false;
+               page = text(PropSheet_GetCurrentPageHwnd(sheet));
+               press(sheet, IDCANCEL);
+               return true;
+             }},
+             [&] { command(bench, ID_AX_EVENT_MAPPINGS); });
+  EXPECT_EQ(page, "Event Mappings");
+  EXPECT_EQ(bench->GetControl(), before);
+}
+
 TEST_F(Bench, CommandsOnTheControlNeedOne) {
   KyActXTester* loaded = open();
   ASSERT_NE(loaded, nullptr);
