@@ -373,8 +373,9 @@ class FileParser {
   }
 
  private:
+  // `n` may come from the file: a negative one is no length at all.
   bool inSegment(Segment s, int64_t offset, int64_t n) const {
-    return segOffset_[s] != -1 && offset >= 0 && offset + n <= segLength_[s];
+    return segOffset_[s] != -1 && offset >= 0 && n >= 0 && offset + n <= segLength_[s];
   }
   bool guid(int32_t offset, GUID* out) {
     if (offset == -1) return *out = GUID_NULL, true;

@@ -4,7 +4,10 @@
 #include <oletypelib.h>
 #include <winreg.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -280,4 +283,48 @@ TEST_F(TypeLibraries, DamagedFilesAreRefusedWithoutHarm) {
   ITypeLib* lib = nullptr;
   EXPECT_EQ(LoadTypeLibEx(o(file), REGKIND_NONE, &lib), TYPE_E_UNSUPFORMAT);
   EXPECT_EQ(LoadTypeLibEx(o(missing), REGKIND_NONE, &lib), TYPE_E_CANTLOADLIBRARY);
+}
+
+// Found by fuzzing: a text constant whose length is negative passed the
+// check against its segment and was read far past the file. The file's
+// first constant (Light, 10) is made a text of each length; only a length
+// that stays inside the constant's slot loads.
+TEST_F(TypeLibraries, TextConstantsOfANegativeLengthAreRefused) {
+  const std::string path = write();
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<char> light = {3, 0, 10, 0, 0, 0, 0, 0, 0, 0};  // VT_I4, then 10 in eight bytes
+  auto at = std::search(whole.begin(), whole.end(), light.begin(), light.end());
+  ASSERT_NE(at, whole.end());
+  ASSERT_EQ(std::search(at + 1, whole.end(), light.begin(), light.end()), whole.end());
+  const size_t offset = static_cast<size_t>(at - whole.begin());
+  struct Case {
+    int32_t length;
+    bool loads;
+  } cases[] = {{-1, false}, {-6, false}, {INT32_MIN, false}, {1 << 20, false}, {4, true}, {0, true}};
+  const std::string damaged = dir_ / "text.tlb";
+  for (const Case& c : cases) {
+    std::vector<char> bytes = whole;
+    bytes[offset] = VT_BSTR;
+    std::memcpy(bytes.data() + offset + 2, &c.length, 4);
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::u16string file = w(damaged.c_str());
+    ITypeLib* lib = nullptr;
+    const HRESULT hr = LoadTypeLibEx(o(file), REGKIND_NONE, &lib);
+    if (!c.loads) {
+      EXPECT_EQ(hr, TYPE_E_INVDATAREAD) << c.length;
+      EXPECT_EQ(lib, nullptr) << c.length;
+      continue;
+    }
+    ASSERT_EQ(hr, S_OK) << c.length;
+    ITypeInfo* shades = nullptr;
+    ASSERT_EQ(lib->GetTypeInfo(0, &shades), S_OK);
+    VARDESC* var = nullptr;
+    ASSERT_EQ(shades->GetVarDesc(0, &var), S_OK);
+    ASSERT_EQ(var->lpvarValue->vt, VT_BSTR) << c.length;
+    EXPECT_EQ(SysStringLen(var->lpvarValue->bstrVal), static_cast<UINT>(c.length));
+    shades->ReleaseVarDesc(var);
+    shades->Release();
+    lib->Release();
+  }
 }
