@@ -6,26 +6,14 @@
 #include <string>
 
 #include "occpropbag.h"
+#include "internal/testvariant.h"
 
 namespace {
 
 LPCOLESTR name(const char16_t* text) { return reinterpret_cast<LPCOLESTR>(text); }
 
-VARIANT number(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT text(const char16_t* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(reinterpret_cast<const OLECHAR*>(value));
-  return v;
-}
+VARIANT number(LONG value) { return kytest::numberVariant(value); }
+VARIANT text(const char16_t* value) { return kytest::textVariant(value); }
 
 std::u16string textOf(const VARIANT& v) {
   return v.vt == VT_BSTR ? std::u16string(reinterpret_cast<const char16_t*>(v.bstrVal), SysStringLen(v.bstrVal))

@@ -2,6 +2,7 @@
 // scriptlets: functions called and variables read and written by name from
 // C++, a scriptlet made the handler function of an item's event.
 #include "scriptsite.h"
+#include "internal/testvariant.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ HRESULT call(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> args
   return object->Invoke(id, IID_NULL, 0, flags, &params, result, nullptr, nullptr);
 }
 
-VARIANT number(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-
+VARIANT number(LONG value) { return kytest::numberVariant(value); }
 }  // namespace
 
 TEST_F(ScriptApi, TheScriptDispatchCallsFunctionsAndReachesVariables) {

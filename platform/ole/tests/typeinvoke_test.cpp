@@ -18,6 +18,7 @@
 
 #include "internal/scratchdir.h"
 #include "internal/typelibwriter.h"
+#include "internal/testvariant.h"
 
 namespace {
 
@@ -206,21 +207,8 @@ class Counter final : public IDispatch {
   std::u16string name_ = u"start";
 };
 
-VARIANT number(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT text(const char16_t* value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(reinterpret_cast<const OLECHAR*>(value));
-  return v;
-}
+VARIANT number(LONG value) { return kytest::numberVariant(value); }
+VARIANT text(const char16_t* value) { return kytest::textVariant(value); }
 
 }  // namespace
 

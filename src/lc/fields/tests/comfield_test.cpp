@@ -16,6 +16,7 @@
 #include "KyFunctionData.h"
 #include "KyIntegerFld.h"
 #include "KyVariable.h"
+#include "internal/testvariant.h"
 
 namespace {
 
@@ -43,18 +44,8 @@ class ServerField : public KyComFldOf<IDispatch> {
   }
 };
 
-VARIANT number(LONG n) {
-  VARIANT v;
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-VARIANT text(const char16_t* s) {
-  VARIANT v;
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(s);
-  return v;
-}
+VARIANT number(LONG value) { return kytest::numberVariant(value); }
+VARIANT text(const char16_t* value) { return kytest::textVariant(value); }
 
 class ComFields : public TestServerFixture {
  protected:
