@@ -21,6 +21,21 @@
 #include "controls/kypicture.h"
 #include "internal/scratchdir.h"
 
+// The picture box's title edit on its property page, wherever the page sits
+// below the frame; null when the page shows none.
+inline HWND pictureTitleEdit(HWND frame) {
+  HWND edit = nullptr;
+  EnumChildWindows(
+      frame,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (GetDlgCtrlID(child) != KYPICT_PAGE_TITLE_EDIT) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&edit));
+  return edit;
+}
+
 class AxHost : public CWnd, public KyActiveXContainer {
  public:
   struct Heard {

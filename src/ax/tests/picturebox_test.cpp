@@ -177,15 +177,7 @@ void clickButton(HWND frame, int id) {
 
 // Types the title into the page (its edit is the frame's descendant).
 void typeTitle(HWND frame, const char* title) {
-  HWND edit = nullptr;
-  EnumChildWindows(
-      frame,
-      [](HWND child, LPARAM found) -> BOOL {
-        if (GetDlgCtrlID(child) != KYPICT_PAGE_TITLE_EDIT) return TRUE;
-        *reinterpret_cast<HWND*>(found) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&edit));
+  HWND edit = pictureTitleEdit(frame);
   ASSERT_NE(edit, nullptr);
   SetFocus(edit);
   SendMessageA(edit, EM_SETSEL, 0, -1);

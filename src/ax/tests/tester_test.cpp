@@ -444,15 +444,7 @@ TEST_F(Bench, CustomPagesSaveTheStateThatLaterLoadingsStartFrom) {
   whileModal({[&] {
                HWND frame = visibleWindow("KyPicture Properties");
                if (!frame) return false;
-               HWND edit = nullptr;
-               EnumChildWindows(
-                   frame,
-                   [](HWND child, LPARAM found) -> BOOL {
-                     if (GetDlgCtrlID(child) != KYPICT_PAGE_TITLE_EDIT) return TRUE;
-                     *reinterpret_cast<HWND*>(found) = child;
-                     return FALSE;
-                   },
-                   reinterpret_cast<LPARAM>(&edit));
+               HWND edit = pictureTitleEdit(frame);
                EXPECT_NE(edit, nullptr);
                SetFocus(edit);
                SendMessageA(edit, EM_SETSEL, 0, -1);
