@@ -105,6 +105,12 @@ size_t bitsStart(const void* dib, size_t size) {
 
 size_t packedDibBitsOffset(const void* dib) { return dib ? bitsStart(dib, SIZE_MAX) : 0; }
 
+char* packedDibBits(char* dib) {
+  if (!dib) return nullptr;
+  size_t offset = packedDibBitsOffset(dib);
+  return dib + (offset ? offset : field<DWORD>(dib, 0) + packedDibPaletteBytes(dib));
+}
+
 bool packedDibFits(const void* dib, size_t size) {
   if (!dib || size < sizeof(DWORD)) return false;
   size_t start = bitsStart(dib, size);

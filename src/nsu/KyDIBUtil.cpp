@@ -69,10 +69,7 @@ DWORD DIBHeight(LPSTR dib) { return static_cast<DWORD>(win32::gdi::packedDibHeig
 WORD DIBNumColors(LPSTR dib) { return win32::gdi::packedDibColours(dib); }
 WORD PaletteSize(LPSTR dib) { return static_cast<WORD>(win32::gdi::packedDibPaletteBytes(dib)); }
 
-LPSTR FindDIBBits(LPSTR dib) {
-  if (!dib) return nullptr;
-  return dib + headerSizeOf(dib) + PaletteSize(dib);
-}
+LPSTR FindDIBBits(LPSTR dib) { return win32::gdi::packedDibBits(dib); }
 
 LPSTR KyFindDIBBits(LPSTR dib) { return FindDIBBits(dib); }
 

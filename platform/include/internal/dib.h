@@ -37,6 +37,10 @@ LONG packedDibHeight(const void* header);
 // Bytes from the start of the header to the bits: header, bit-field masks
 // and colour table; 0 for an invalid header.
 size_t packedDibBitsOffset(const void* dib);
+// The pixel bits of a locked DIB (null for null): past the header, the
+// bit-field masks and the colour table. A header the parser refuses is
+// taken at its word: header size plus colour table.
+char* packedDibBits(char* dib);
 // True when header, colour table and bits all lie inside `size` bytes.
 bool packedDibFits(const void* dib, size_t size);
 

@@ -2,8 +2,6 @@
 
 #include <internal/dib.h>
 
-#include <cstring>
-
 HDIB ReadDIB(HFILE hFile) { return win32::gdi::readBitmapFile(hFile); }
 
 HDIB ReadDIBFile(LPCSTR pszPath) {
@@ -22,12 +20,7 @@ WORD DIBNumColors(LPCSTR lpbi) { return win32::gdi::packedDibColours(lpbi); }
 
 WORD DIBPaletteSize(LPCSTR lpbi) { return static_cast<WORD>(win32::gdi::packedDibPaletteBytes(lpbi)); }
 
-LPSTR FindDIBBits(LPSTR lpbi) {
-  if (!lpbi) return nullptr;
-  DWORD headerSize;
-  std::memcpy(&headerSize, lpbi, sizeof headerSize);
-  return lpbi + headerSize + DIBPaletteSize(lpbi);
-}
+LPSTR FindDIBBits(LPSTR lpbi) { return win32::gdi::packedDibBits(lpbi); }
 
 HPALETTE CreateDIBPaletteHandle(HDIB hDIB) {
   if (!hDIB) return nullptr;

@@ -114,6 +114,17 @@ TEST(DIBUtil, SaveWritesTheSizeOfThePaddedRowsAndRefusesUnsoundBlocks) {
   DestroyDIB(dib);
 }
 
+TEST(DIBUtil, BitFieldDIBsHaveTheirBitsPastTheMasks) {
+  std::vector<BYTE> block(40 + 12 + 8, 0);
+  BITMAPINFOHEADER h{40, 2, 2, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0};
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(block.data(), &h, sizeof h);
+  std::memcpy(block.data() + 40, masks, sizeof masks);
+  auto* p = reinterpret_cast<LPSTR>(block.data());
+  EXPECT_EQ(PaletteSize(p), 0);
+  EXPECT_EQ(FindDIBBits(p), p + 52);
+}
+
 TEST(DIBUtil, CoreHeaderDIBsAreSavedWithTheirHeader) {
   ScratchDir dir;
   // A 2 x 2 monochrome DIB behind a 12-byte header: two RGB triples, rows of 4 bytes.

@@ -35,7 +35,7 @@ BITMAPINFOHEADER header(HDIB dib) {
 }
 
 // Both header forms: colour entries of 4 bytes behind a 40-byte header, of
-// 3 behind a 12-byte one; the bits follow the table.
+// 3 behind a 12-byte one; the bits follow the table, or the bit-field masks.
 TEST(DIBHeader, ArithmeticOfBothHeaderForms) {
   BYTE info[40 + 3 * 4 + 8] = {};
   BITMAPINFOHEADER bi{40, 3, 2, 1, 4, BI_RGB, 0, 0, 0, 3, 0};
@@ -43,6 +43,12 @@ TEST(DIBHeader, ArithmeticOfBothHeaderForms) {
   BYTE core[12 + 16 * 3 + 8] = {};
   BITMAPCOREHEADER bc{12, 3, 2, 1, 4};
   std::memcpy(core, &bc, sizeof bc);
+  // A 16-bit 5-6-5 DIB: three masks lie between the header and the bits.
+  BYTE masked[40 + 3 * 4 + 8] = {};
+  BITMAPINFOHEADER bm{40, 2, 2, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0};
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(masked, &bm, sizeof bm);
+  std::memcpy(masked + 40, masks, sizeof masks);
   struct Case {
     const char* what;
     LPSTR header;
@@ -51,6 +57,7 @@ TEST(DIBHeader, ArithmeticOfBothHeaderForms) {
   } cases[] = {
       {"information header, 3 used", reinterpret_cast<LPSTR>(info), 3, 12, 52},
       {"core header, 4 bits", reinterpret_cast<LPSTR>(core), 16, 48, 60},
+      {"information header, bit-field masks", reinterpret_cast<LPSTR>(masked), 0, 0, 52},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DIBNumColors(c.header), c.colours) << c.what;
