@@ -201,45 +201,51 @@ bool FileDibSource::seek(uint64_t offset) {
 }
 
 HGLOBAL readBitmapFile(DibSource& source, unsigned forms) {
+  // A file that is not a bitmap this reader takes says so; failing to
+  // allocate keeps GlobalAlloc's own error.
+  const auto refused = [] {
+    SetLastError(ERROR_INVALID_DATA);
+    return HGLOBAL{};
+  };
   uint64_t fileSize = source.size();
   BYTE fileHeader[kFileHeaderSize];
-  if (!source.read(fileHeader, sizeof fileHeader) || field<WORD>(fileHeader, 0) != 0x4D42) return nullptr;
+  if (!source.read(fileHeader, sizeof fileHeader) || field<WORD>(fileHeader, 0) != 0x4D42) return refused();
   DWORD bitsOffset = field<DWORD>(fileHeader, 10);
 
   BITMAPINFOHEADER bi{};
-  if (!source.read(&bi.biSize, sizeof bi.biSize)) return nullptr;
+  if (!source.read(&bi.biSize, sizeof bi.biSize)) return refused();
   const DWORD headerSize = bi.biSize;
   const bool core = headerSize == sizeof(BITMAPCOREHEADER);
   if (core) {
     // The older form: 16-bit sizes and a table of three-byte entries,
     // widened here into the 40-byte form.
     BITMAPCOREHEADER bc{};
-    if (!(forms & kBitmapCoreHeader) || !source.read(&bc.bcWidth, sizeof bc - sizeof bc.bcSize)) return nullptr;
-    if (bc.bcBitCount != 1 && bc.bcBitCount != 4 && bc.bcBitCount != 8 && bc.bcBitCount != 24) return nullptr;
+    if (!(forms & kBitmapCoreHeader) || !source.read(&bc.bcWidth, sizeof bc - sizeof bc.bcSize)) return refused();
+    if (bc.bcBitCount != 1 && bc.bcBitCount != 4 && bc.bcBitCount != 8 && bc.bcBitCount != 24) return refused();
     bi = {kInfoHeaderSize, bc.bcWidth, bc.bcHeight, bc.bcPlanes, bc.bcBitCount, BI_RGB, 0, 0, 0, 0, 0};
   } else {
-    if (headerSize < kInfoHeaderSize || headerSize > kLargestHeader) return nullptr;
-    if (!source.read(reinterpret_cast<BYTE*>(&bi) + sizeof bi.biSize, sizeof bi - sizeof bi.biSize)) return nullptr;
+    if (headerSize < kInfoHeaderSize || headerSize > kLargestHeader) return refused();
+    if (!source.read(reinterpret_cast<BYTE*>(&bi) + sizeof bi.biSize, sizeof bi - sizeof bi.biSize)) return refused();
   }
-  if (bi.biWidth <= 0 || bi.biHeight == 0 || bi.biHeight == INT32_MIN || bi.biPlanes != 1) return nullptr;
+  if (bi.biWidth <= 0 || bi.biHeight == 0 || bi.biHeight == INT32_MIN || bi.biPlanes != 1) return refused();
   WORD bits = bi.biBitCount;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return refused();
   bool rle = bi.biCompression == BI_RLE8 || bi.biCompression == BI_RLE4;
   // Compressed pictures run bottom-up only (a top-down DIB cannot be
   // compressed): the rest of the layer refuses such a header.
-  if (rle && bi.biHeight < 0) return nullptr;
+  if (rle && bi.biHeight < 0) return refused();
   // Bit-field masks: three DWORDs after the first 40 bytes of the header
   // (inside the longer headers, after the 40-byte one).
   const bool masks = bi.biCompression == BI_BITFIELDS;
-  if (masks && (!(forms & kBitmapBitFields) || (bits != 16 && bits != 32))) return nullptr;
+  if (masks && (!(forms & kBitmapBitFields) || (bits != 16 && bits != 32))) return refused();
   if (bi.biCompression != BI_RGB && !masks && !(bi.biCompression == BI_RLE8 && bits == 8) &&
       !(bi.biCompression == BI_RLE4 && bits == 4))
-    return nullptr;
+    return refused();
 
   // A colour table above 8 bits per pixel only when the header asks for one.
   uint64_t colours = core ? 0 : bi.biClrUsed;
   uint64_t maxColours = bits <= 8 ? (1u << bits) : 256;
-  if (colours > maxColours) return nullptr;
+  if (colours > maxColours) return refused();
   if (colours == 0 && bits <= 8) colours = 1u << bits;
 
   // Below 2^33 bytes a row and at most 2^31 rows: the product fits 64 bits.
@@ -255,7 +261,7 @@ HGLOBAL readBitmapFile(DibSource& source, unsigned forms) {
     return nullptr;
   }
   const uint64_t imageSize = rle ? bi.biSizeImage : expanded;
-  if (imageSize == 0 || imageSize > kLargestImage) return nullptr;
+  if (imageSize == 0 || imageSize > kLargestImage) return refused();
 
   const uint64_t maskBytes = masks ? 12 : 0;
   const uint64_t masksOffset = kFileHeaderSize + kInfoHeaderSize;
@@ -263,14 +269,14 @@ HGLOBAL readBitmapFile(DibSource& source, unsigned forms) {
   const uint64_t entryBytes = core ? 3 : 4;
   const uint64_t paletteBytes = colours * 4;  // in the packed DIB
   uint64_t bitsStart = bitsOffset ? bitsOffset : paletteOffset + colours * entryBytes;
-  if (paletteOffset + colours * entryBytes > fileSize || bitsStart + imageSize > fileSize) return nullptr;
+  if (paletteOffset + colours * entryBytes > fileSize || bitsStart + imageSize > fileSize) return refused();
 
   // A mask without a bit leaves its colour nowhere: every DIB function of
   // the layer refuses such a header, so the file is refused here too.
   DWORD maskValues[3] = {};
   if (masks) {
-    if (!source.seek(masksOffset) || !source.read(maskValues, sizeof maskValues)) return nullptr;
-    if (!maskValues[0] || !maskValues[1] || !maskValues[2]) return nullptr;
+    if (!source.seek(masksOffset) || !source.read(maskValues, sizeof maskValues)) return refused();
+    if (!maskValues[0] || !maskValues[1] || !maskValues[2]) return refused();
   }
 
   bi.biSize = kInfoHeaderSize;
@@ -293,17 +299,23 @@ HGLOBAL readBitmapFile(DibSource& source, unsigned forms) {
   // What the reader gives, the rest of the layer takes.
   ok = ok && packedDibFits(p, tableAt + paletteBytes + imageSize);
   GlobalUnlock(block.handle);
-  return ok ? block.release() : nullptr;
+  return ok ? block.release() : refused();
 }
 
 HGLOBAL readBitmapFile(HFILE file, unsigned forms) {
-  if (file == HFILE_ERROR) return nullptr;
+  if (file == HFILE_ERROR) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
   FileDibSource source(file);
   return readBitmapFile(source, forms);
 }
 
 HGLOBAL readBitmapFile(LPCSTR path, unsigned forms) {
-  if (!path) return nullptr;
+  if (!path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   OFSTRUCT of{};
   HFILE file = OpenFile(path, &of, OF_READ);
   if (file == HFILE_ERROR) return nullptr;

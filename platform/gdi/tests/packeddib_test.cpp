@@ -141,7 +141,11 @@ TEST(ReadBitmapFile, CorruptAndUnsupportedFilesGiveNull) {
       {"RLE4 with 8 bits", {.bits = 8, .compression = BI_RLE4, .sizeImage = 4}},
       {"file header only", {.cut = 70 - 14}},
   };
-  for (const auto& c : cases) EXPECT_EQ(read(c.file), nullptr) << c.what;
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(read(c.file), nullptr) << c.what;
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_DATA}) << c.what;
+  }
 
   // Headers that claim ~16 exabytes of bits: refused before any allocation.
   auto huge = BitmapFile{}.bytes();
@@ -153,7 +157,9 @@ TEST(ReadBitmapFile, CorruptAndUnsupportedFilesGiveNull) {
   notBM[0] = 'M';
   EXPECT_EQ(read(notBM), nullptr);
   win32::gdi::MemoryDibSource empty(nullptr, 0);
+  SetLastError(0);
   EXPECT_EQ(win32::gdi::readBitmapFile(empty), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_DATA});
 }
 
 // The colour of entry `index` of the test files' colour tables.
@@ -332,11 +338,16 @@ TEST(ReadBitmapFile, FilesAreReadInPiecesFromTheirCurrentPosition) {
   GlobalUnlock(dib);
   GlobalFree(dib);
 
+  // Each failure leaves its own reason.
   EXPECT_EQ(win32::gdi::readBitmapFile(path), nullptr);  // the prefix hides "BM"
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_DATA});
   DeleteFileA(path);
   EXPECT_EQ(win32::gdi::readBitmapFile(path), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
   EXPECT_EQ(win32::gdi::readBitmapFile(static_cast<LPCSTR>(nullptr)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   EXPECT_EQ(win32::gdi::readBitmapFile(HFILE_ERROR), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
 }
 
 TEST(PackedDib, CoreHeadersAreMeasuredToo) {

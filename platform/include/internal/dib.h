@@ -104,8 +104,10 @@ enum BitmapFileForms : unsigned {
 
 // The packed DIB (movable global memory: a 40-byte BITMAPINFOHEADER with
 // biClrUsed and biSizeImage filled in, the bit-field masks when there are
-// any, the colour table, the bits) of a bitmap file; null for a short,
-// corrupt or unsupported file. Every count and size in the file is checked
+// any, the colour table, the bits) of a bitmap file; null with
+// ERROR_INVALID_DATA for a short, corrupt or unsupported file (a null path
+// or HFILE_ERROR: ERROR_INVALID_PARAMETER or ERROR_INVALID_HANDLE; a path
+// that cannot be opened: OpenFile's error). Every count and size in the file is checked
 // against the format and the file's length before anything is allocated or
 // read. A core header is widened into the 40-byte form. A picture whose
 // uncompressed bits would exceed 256 MiB (an RLE one's too, though its file
