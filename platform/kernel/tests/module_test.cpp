@@ -1,6 +1,7 @@
 #include <internal/module.h>
 #include <winbase.h>
 
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -239,6 +240,21 @@ TEST_F(Modules, CutOrDamagedLibrariesFailWithBadExeFormat) {
       std::memcpy(bytes.data() + damage.offset, &damage.value, sizeof damage.value);
       EXPECT_EQ(load(write("BAD" + std::to_string(damage.offset) + fixture, bytes)), nullptr) << damage.offset;
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << damage.offset;
+    }
+
+    // Headers intact, the rest moved: bytes added after the program headers,
+    // or a transfer in text mode that put a CR before every LF. The loader
+    // would read its tables from the wrong places and run garbage.
+    Elf64_Ehdr elf;
+    std::memcpy(&elf, whole.data(), sizeof elf);
+    const size_t afterHeaders = elf.e_phoff + size_t{elf.e_phnum} * elf.e_phentsize;
+    std::string shifted = whole;
+    shifted.insert(afterHeaders, 16, '\0');
+    std::string textMode;
+    for (char c : whole) textMode += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const auto& [what, bytes] : {std::pair{"SHIFTED", shifted}, {"TEXTMODE", textMode}}) {
+      EXPECT_EQ(load(write(what + fixture, bytes)), nullptr) << what;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << what;
     }
   }
   fs::remove_all(dir);
