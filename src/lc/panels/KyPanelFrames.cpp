@@ -484,8 +484,9 @@ LRESULT KyMFCView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   const HWND hView = m_hWnd;
   result = CWnd::WindowProc(message, wParam, lParam);
-  // The view object is gone with a window the message destroyed.
-  if (::IsWindow(hView)) viewMouseEvent(m_pFrame->GetFramePanel(), hView, message, lParam);
+  // The view object is gone with a window the message destroyed, and with
+  // WM_NCDESTROY, whose handling deletes it while the window still exists.
+  if (message != WM_NCDESTROY && ::IsWindow(hView)) viewMouseEvent(m_pFrame->GetFramePanel(), hView, message, lParam);
   return result;
 }
 
@@ -619,8 +620,9 @@ LRESULT KyDialogWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   const HWND hDialog = m_hWnd;
   const LRESULT answer = CDialog::WindowProc(message, wParam, lParam);
-  // The dialog object is gone with a window the message destroyed.
-  if (::IsWindow(hDialog)) viewMouseEvent(m_pPanel, hDialog, message, lParam);
+  // The dialog object is gone with a window the message destroyed, and with
+  // WM_NCDESTROY, whose handling may delete it while the window still exists.
+  if (message != WM_NCDESTROY && ::IsWindow(hDialog)) viewMouseEvent(m_pPanel, hDialog, message, lParam);
   return answer;
 }
 
