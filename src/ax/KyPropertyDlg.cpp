@@ -197,13 +197,17 @@ BOOL KyActiveXEventDlg::OnInitDialog() {
 
 void KyActiveXEventDlg::OnSelectEntry(KyPropEntry* entry) {
   KyPropertyDlg::OnSelectEntry(entry);
-  CListBox* parameters = static_cast<CListBox*>(GetDlgItem(IDC_AX_PARAMETERS));
-  parameters->ResetContent();
+  // The dialog's list is no CListBox object: it is reached by its messages.
+  const HWND parameters = ::GetDlgItem(m_hWnd, IDC_AX_PARAMETERS);
+  ::SendMessageA(parameters, LB_RESETCONTENT, 0, 0);
   KyActiveXControlImpl* impl = m_control.GetImpl();
   if (!entry || !impl) return;
   for (const KyComMethodInfo* event : impl->m_eventList) {
     if (event->GetName() != entry->m_name) continue;
-    for (const auto& parameter : event->m_params) parameters->AddString(parameter->GetName());
+    for (const auto& parameter : event->m_params) {
+      const CString name(parameter->GetName());
+      ::SendMessageA(parameters, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(name)));
+    }
   }
 }
 
@@ -239,8 +243,9 @@ KyNewEvent::KyNewEvent(const char* allEvents, CWnd* parent) : m_allEvents(allEve
 
 BOOL KyNewEvent::OnInitDialog() {
   CDialog::OnInitDialog();
-  CListBox* existing = static_cast<CListBox*>(GetDlgItem(IDC_AX_EXISTING_EVENTS));
-  for (const CString& event : ax::SplitAtTabs(m_allEvents)) existing->AddString(event);
+  const HWND existing = ::GetDlgItem(m_hWnd, IDC_AX_EXISTING_EVENTS);
+  for (const CString& event : ax::SplitAtTabs(m_allEvents))
+    ::SendMessageA(existing, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(event)));
   return TRUE;
 }
 
