@@ -80,8 +80,10 @@ function(ky_tests LIB)
       list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
       # Every module with resources exports its own ky_resource_blob, found
       # through the module's handle; ASan would call the same name in two
-      # loaded modules an ODR violation.
-      list(APPEND env "ASAN_OPTIONS=detect_odr_violation=0")
+      # loaded modules an ODR violation. The layer turns processor faults
+      # into structured exceptions with its own signal handlers: ASan's must
+      # not take the signals first (a fault nobody handles still kills the test).
+      list(APPEND env "ASAN_OPTIONS=detect_odr_violation=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0")
     endif()
     set_tests_properties(${t} PROPERTIES ENVIRONMENT "${env}")
   endforeach()

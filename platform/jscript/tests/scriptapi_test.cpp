@@ -9,7 +9,8 @@ namespace {
 using ScriptApi = EngineFixture;
 
 DISPID idOf(IDispatch* object, const char16_t* name) {
-  LPOLESTR names[] = {const_cast<LPOLESTR>(ole(name))};
+  const std::u16string text(name);  // alive for the call, not only for this line
+  LPOLESTR names[] = {const_cast<LPOLESTR>(ole(text))};
   DISPID id = DISPID_UNKNOWN;
   return SUCCEEDED(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id)) ? id : DISPID_UNKNOWN;
 }

@@ -9,9 +9,9 @@
 
 // The faulting functions are global: the optimiser may not drop their
 // unused results.
-extern "C" __attribute__((noinline)) int kyTranslatorRead(volatile int* p) { return *p; }
-extern "C" __attribute__((noinline)) void kyTranslatorWrite(volatile int* p) { *p = 1; }
-extern "C" __attribute__((noinline)) int kyTranslatorDivide(int divisor) {
+extern "C" __attribute__((noinline, no_sanitize_undefined)) int kyTranslatorRead(volatile int* p) { return *p; }
+extern "C" __attribute__((noinline, no_sanitize_undefined)) void kyTranslatorWrite(volatile int* p) { *p = 1; }
+extern "C" __attribute__((noinline, no_sanitize_undefined)) int kyTranslatorDivide(int divisor) {
   volatile int d = divisor;
   return 7 / d;
 }

@@ -19,7 +19,7 @@ namespace {
 // A stream holding these bytes (the stream frees its block).
 IStream* streamOf(const std::vector<BYTE>& bytes) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
   GlobalUnlock(block);
   IStream* stream = nullptr;
   EXPECT_EQ(CreateStreamOnHGlobal(block, TRUE, &stream), S_OK);

@@ -35,7 +35,8 @@ std::string n(BSTR text) {
 }
 
 // The members of the using library's dispinterface, one per imported type.
-enum Member { kMood = 1, kPrice, kThing, kColor, kFont, kPicture };
+// Any int names a member, an unknown one too.
+enum Member : int { kMood = 1, kPrice, kThing, kColor, kFont, kPicture };
 
 class TypeImports : public ::testing::Test {
  public:

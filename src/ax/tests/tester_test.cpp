@@ -49,8 +49,11 @@ void CALLBACK runSteps(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     return;
   }
-  std::function<bool()> step = steps().front();
-  if (step()) steps().pop_front();
+  // Taken off before it runs: a step that opens a modal window lets the
+  // next steps run from the same timer inside it.
+  std::function<bool()> step = std::move(steps().front());
+  steps().pop_front();
+  if (!step()) steps().push_front(std::move(step));
 }
 
 HWND visibleWindow(const std::string& caption) {

@@ -173,7 +173,7 @@ TEST_F(GridTest, RowsAreAddedBeforeTheTrailingNewRowAndMoved) {
   }
   ASSERT_EQ(rows(grid), 4);
   EXPECT_EQ(send(grid, KYM_GRIDGETROWFLAGS, 3) & HGR_NEW, HGR_NEW) << "the new row stays last";
-  std::vector<char> values(8, 'x');
+  std::vector<char> values(256, 'x');  // a whole row, as the message reads
   std::memcpy(values.data(), "zero", 5);
   EXPECT_EQ(send(grid, KYM_GRIDINSERTROW, 0, reinterpret_cast<LPARAM>(values.data())), 0);
   EXPECT_EQ(send(grid, KYM_GRIDMOVEROW, 0, 3), 3);

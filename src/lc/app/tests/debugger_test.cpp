@@ -143,7 +143,7 @@ TEST_F(Debugger, ARequiredEntryMissingOrNoHandleLeavesItUnbound) {
     EXPECT_EQ(forwardAll(function_), 0) << c.folder;
     ASSERT_EQ(messageBoxLog().size(), c.box ? 1u : 0u) << c.folder;
     if (c.box) {
-      const std::string& text = messageBoxLog().front().text;
+      const std::string text = messageBoxLog().front().text;  // the log is a copy
       EXPECT_NE(text.find("<KY721NDG.DLL> Address resolution failed."), std::string::npos) << text;
       EXPECT_NE(text.find("\nDispatch: 0x0"), std::string::npos) << text;
     }

@@ -19,8 +19,8 @@ namespace {
 
 // The faulting code (built with -fnon-call-exceptions, see CMakeLists).
 constexpr int kFaultingLine = __LINE__ + 1;
-extern "C" __attribute__((noinline)) int kyFaultingRead(volatile int* pointer) { return *pointer + 1; }
-extern "C" __attribute__((noinline)) int kyFaultingDivide(int divisor) {
+extern "C" __attribute__((noinline, no_sanitize_undefined)) int kyFaultingRead(volatile int* pointer) { return *pointer + 1; }
+extern "C" __attribute__((noinline, no_sanitize_undefined)) int kyFaultingDivide(int divisor) {
   volatile int d = divisor;
   return 1000 / d;
 }

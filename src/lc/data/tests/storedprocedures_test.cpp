@@ -73,7 +73,15 @@ TEST(StoredProcedureText, EveryDialectFollowsTheValueCount) {
 // procedure on connection "Shop", and the procedure's parameter blocks: an
 // output block (its field, the first value, takes the return value) and a
 // 'P' block of inputs with a skipped field; another block stays out.
-class Caller : public KyFunctionData {
+// The blocks and their fields outlive the function's destructor, which
+// streams them, as a generated function's own blocks do.
+struct CallerBlocks {
+  KyLongFld total, qty;
+  KyCharFld name, skip, stranger;
+  KyParamVariable out_, in_, other_;
+};
+
+class Caller : public CallerBlocks, public KyFunctionData {
  public:
   // cQtyUsage 'D': the quantity goes in and comes back (input/output);
   // cLanguage 'O': the procedure is an Oracle one.
@@ -112,14 +120,10 @@ class Caller : public KyFunctionData {
   }
   const char* status() { return GetLocals()->m_CallStatus.c_str(); }
 
-  KyLongFld total, qty;
-  KyCharFld name, skip, stranger;
-
  private:
   const char* procedure_;
   char qtyUsage_;
   char language_;
-  KyParamVariable out_, in_, other_;
 };
 
 class StoredProcedures : public DataTest {

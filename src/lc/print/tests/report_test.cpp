@@ -179,8 +179,9 @@ TEST_F(Report, EndReportModes) {
     EXPECT_TRUE(pView->IsReady());
     KyPrint::End(c.mode);
     // Whatever the mode, the report's device context is gone: commands
-    // reach nothing until the next report (the device let go of it).
-    EXPECT_FALSE(pView->IsReady()) << c.mode;
+    // reach nothing until the next report (the device let go of it). A
+    // view that was closed with it is not asked.
+    if (CPrtView::GetCurrent() == pView) EXPECT_FALSE(pView->IsReady()) << c.mode;
     KyPrint::Printf(0, -1, "late");
     win32::input::pumpMessages();
     EXPECT_EQ(pdfs().size(), c.pdfFiles) << c.mode;
