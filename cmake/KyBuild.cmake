@@ -77,7 +77,7 @@ function(ky_tests LIB)
     add_test(NAME ${t} COMMAND ${t})
     set(env "KY_WIN_INI=${CMAKE_BINARY_DIR}/tests/${t}.WIN.INI;KY_MESSAGEBOX_QUIET=1")
     if(KY_SANITIZE)
-      list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+      list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
       # Every module with resources exports its own ky_resource_blob, found
       # through the module's handle; ASan would call the same name in two
       # loaded modules an ODR violation. The layer turns processor faults
