@@ -46,9 +46,12 @@ constexpr FlagBits bitsOf(Family family) {
 
 class BlockTable {
  public:
+  // Never destroyed: blocks still held at exit (clipboard data, a
+  // window's text) stay reachable, and a destructor of another static
+  // object that frees a block at exit still finds the table.
   static BlockTable& instance() {
-    static BlockTable table;
-    return table;
+    static BlockTable* table = new BlockTable;
+    return *table;
   }
 
   std::mutex lock;
