@@ -354,8 +354,13 @@ KyPanelDragDrop::KyPanelDragDrop(KyPanel* pPanel, HWND hWnd, DWORD dwOptions) : 
 
 KyPanelDragDrop::~KyPanelDragDrop() {
   for (HWND hWnd : m_Subclassed) unsubclass(hWnd);
-  if (m_fRegistered && ::IsWindow(m_hWnd)) RevokeDragDrop(m_hWnd);
+  Revoke();
   m_pTarget->Release();
+}
+
+void KyPanelDragDrop::Revoke() {
+  if (m_fRegistered && ::IsWindow(m_hWnd)) RevokeDragDrop(m_hWnd);
+  m_fRegistered = FALSE;
 }
 
 void KyPanelDragDrop::AddControl(KyCtrl* pControl) {

@@ -179,6 +179,9 @@ class KyPanelDragDrop {
   KyDragSourceMgr& GetSources() { return m_Sources; }
   KyOLEDropTarget* GetDropTarget() const { return m_pTarget; }
   BOOL IsRegistered() const { return m_fRegistered; }
+  // The window stops taking drops; called while it still exists (a window
+  // destroyed while registered keeps the target's reference for ever).
+  void Revoke();
 
  private:
   KyPanel* m_pPanel;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "KyCtrl.h"
+#include "KyDragDrop.h"
 #include "KyFunctionData.h"
 #include "KyMDIClient.h"
 #include "KyOptions.h"
+#include "KyDragDrop.h"
 #include "KyPanel.h"
 #include "KyProfile.h"
 #include "KyResourceStrings.h"
@@ -388,9 +390,11 @@ bool KyFramePart::panelMessage(CWnd* pFrame, UINT message, WPARAM wParam, LPARAM
       return true;
     case WM_DESTROY:
       // The panes' sizes are kept while their windows still exist; a pane
-      // that goes leaves no empty cell.
+      // that goes leaves no empty cell. The panel's window stops taking
+      // drops while it can still be told so.
       m_pPanel->CloseSplitterHost();
       m_pPanel->LeavePaneHost();
+      if (KyPanelDragDrop* pDragDrop = m_pPanel->GetDragDrop()) pDragDrop->Revoke();
       return false;
     case WM_NCDESTROY:
       // The frame object goes with its window: the panel forgets both.
