@@ -136,6 +136,22 @@ TEST_F(DragDrop, TextGoesFromAControlToAnotherPanelsControl) {
   }
 }
 
+// Closed by its user, a panel's window goes before the panel object: it
+// stops taking drops on the way and the registration lets go of the target.
+TEST_F(DragDrop, AClosedPanelsWindowLetsGoOfItsTarget) {
+  RecordingPanel* p = panelAt(0, 0, {});
+  KyPanelDragDrop* pDragDrop = p->GetDragDrop();
+  ASSERT_NE(pDragDrop, nullptr);
+  ASSERT_TRUE(pDragDrop->IsRegistered());
+  KyOLEDropTarget* pTarget = pDragDrop->GetDropTarget();
+  pTarget->AddRef();
+  const ULONG held = pTarget->Release();  // the panel's and the registration's
+  DestroyWindow(p->hHandle());
+  EXPECT_FALSE(pDragDrop->IsRegistered());
+  pTarget->AddRef();
+  EXPECT_EQ(pTarget->Release(), held - 1);
+}
+
 TEST_F(DragDrop, PanelWithoutDropOptionTakesNothing) {
   RecordingPanel* from = panelAt(0, 0x41, {{1, kSourceFlag}});
   RecordingPanel* to = panelAt(450, 0x41, {});
