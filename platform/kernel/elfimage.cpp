@@ -99,6 +99,10 @@ class Segments {
   uint64_t end_ = 0;
 };
 
+// The initialiser and finaliser arrays: their address and size tags.
+constexpr std::pair<int, int> kCodeArrays[] = {
+    {DT_INIT_ARRAY, DT_INIT_ARRAYSZ}, {DT_FINI_ARRAY, DT_FINI_ARRAYSZ}, {DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ}};
+
 // Reads `count` entries of a table the dynamic section places at `address`;
 // false when the table is not wholly inside the file.
 template <typename T>
@@ -152,9 +156,11 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
   if (gnuHash && !segments.holding(*gnuHash, 16, true)) return false;
   if (present[DT_INIT] && !segments.executable(tag[DT_INIT])) return false;
   if (present[DT_FINI] && !segments.executable(tag[DT_FINI])) return false;
-  for (int array : {DT_INIT_ARRAY, DT_FINI_ARRAY, DT_PREINIT_ARRAY}) {
-    const int size = array == DT_INIT_ARRAY ? DT_INIT_ARRAYSZ : array == DT_FINI_ARRAY ? DT_FINI_ARRAYSZ : DT_PREINIT_ARRAYSZ;
-    if (present[array] && (tag[size] % 8 || !segments.holding(tag[array], tag[size], false))) return false;
+  uint64_t arrayEntries = 0;
+  for (auto [array, size] : kCodeArrays) {
+    if (!present[array]) continue;
+    if (tag[size] % 8 || !segments.holding(tag[array], tag[size], false)) return false;
+    arrayEntries += tag[size] / 8;
   }
 
   // The symbols: names inside the string table, defined ones inside the image.
@@ -172,8 +178,7 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
   // The relocations, and which of them fill the initialiser and finaliser
   // arrays with code addresses.
   const auto inArray = [&](uint64_t address) {
-    for (auto [array, size] : {std::pair{DT_INIT_ARRAY, DT_INIT_ARRAYSZ}, {DT_FINI_ARRAY, DT_FINI_ARRAYSZ},
-                               {DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ}})
+    for (auto [array, size] : kCodeArrays)
       if (present[array] && address >= tag[array] && address - tag[array] < tag[size]) return true;
     return false;
   };
@@ -198,12 +203,11 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
   }
   // Every array entry is filled by a relocation (or packed ones the loader
   // applies from DT_RELR): an entry left as it is in the file is no address.
-  const uint64_t arrayEntries = (tag[DT_INIT_ARRAYSZ] + tag[DT_FINI_ARRAYSZ] + tag[DT_PREINIT_ARRAYSZ]) / 8;
   return packedRelative || arrayEntriesSet >= arrayEntries;
 }
 
 // The number of dynamic symbols as the section headers give it; 0 when
-// they do not (a stripped file keeps its section headers here).
+// they do not (the symbols are then not checked).
 uint64_t dynamicSymbolCount(const std::vector<Elf64_Shdr>& sections) {
   for (const Elf64_Shdr& s : sections)
     if (s.sh_type == SHT_DYNSYM) return s.sh_entsize == sizeof(Elf64_Sym) ? s.sh_size / sizeof(Elf64_Sym) : 0;

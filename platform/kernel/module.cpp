@@ -357,14 +357,16 @@ DWORD loadError(const char* message) {
 
 // Opens `target` and counts one more reference to its module.
 HMODULE openLibrary(const std::string& target, std::string_view windowsName, int mode) {
-  // A file on a path is checked first: a cut one would be mapped past its end.
-  if (target.find('/') != std::string::npos) {
+  // A file on a path is checked before it is first mapped: a cut one would
+  // be mapped past its end. One already loaded is not read again.
+  void* handle = ::dlopen(target.c_str(), mode | RTLD_NOLOAD);
+  if (!handle && target.find('/') != std::string::npos) {
     if (const DWORD error = checkElfImage(target); error != ERROR_SUCCESS) {
       SetLastError(error);
       return nullptr;
     }
   }
-  void* handle = ::dlopen(target.c_str(), mode);
+  if (!handle) handle = ::dlopen(target.c_str(), mode);
   if (!handle) {
     SetLastError(loadError(::dlerror()));
     return nullptr;

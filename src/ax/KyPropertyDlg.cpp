@@ -204,10 +204,8 @@ void KyActiveXEventDlg::OnSelectEntry(KyPropEntry* entry) {
   if (!entry || !impl) return;
   for (const KyComMethodInfo* event : impl->m_eventList) {
     if (event->GetName() != entry->m_name) continue;
-    for (const auto& parameter : event->m_params) {
-      const CString name(parameter->GetName());
-      ::SendMessageA(parameters, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(name)));
-    }
+    for (const auto& parameter : event->m_params)
+      ::SendMessageA(parameters, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(parameter->GetName())));
   }
 }
 
