@@ -6,6 +6,7 @@
 #include <internal/controlstate.h>
 
 #include <memory>
+#include <string_view>
 
 namespace win32::comctl {
 
@@ -46,6 +47,11 @@ HWND reportTarget(HWND hwnd);
 // with neither takes `defaultEdge`), CCS_NOMOVEY keeps the bar's top,
 // CCS_NOPARENTALIGN keeps its place and CCS_NORESIZE its size.
 void alignToParent(HWND hwnd, int height, DWORD defaultEdge);
+
+// The metrics of `font` and the width of `text` in it, measured on the
+// window's device context.
+TEXTMETRICA fontMetrics(HWND window, HGDIOBJ font);
+int textWidth(HWND window, HGDIOBJ font, std::string_view text);
 
 // A global class with one pointer of state; false when registration failed
 // for another reason than the class existing already.

@@ -504,15 +504,7 @@ LRESULT getColumn(const ListView& lv, int index, LVCOLUMNA* into) {
   return TRUE;
 }
 
-int textWidth(const ListView& lv, const std::string& text) {
-  HDC dc = GetDC(lv.self);
-  HGDIOBJ old = SelectObject(dc, fontOf(lv));
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(lv.self, dc);
-  return size.cx;
-}
+int textWidth(const ListView& lv, const std::string& text) { return comctl::textWidth(lv.self, fontOf(lv), text); }
 
 LRESULT setColumnWidth(ListView& lv, int index, int width) {
   if (!report(lv)) return FALSE;  // the one column of the list view is as wide as the client

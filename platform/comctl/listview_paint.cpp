@@ -15,15 +15,7 @@ constexpr int kLabelGap = 2;      // pixels between an image and the label
 constexpr int kSubItemPadding = 6;  // pixels before a subitem's text, as in the header
 constexpr int kHeaderPadding = 6;
 
-TEXTMETRICA metricsOf(const ListView& lv) {
-  HDC dc = GetDC(lv.self);
-  HGDIOBJ old = SelectObject(dc, fontOf(lv));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(lv.self, dc);
-  return tm;
-}
+TEXTMETRICA metricsOf(const ListView& lv) { return fontMetrics(lv.self, fontOf(lv)); }
 
 SIZE imageSize(HIMAGELIST list) {
   IMAGEINFO info{};

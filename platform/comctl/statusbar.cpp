@@ -38,15 +38,7 @@ StatusBar* barOf(HWND hwnd) { return stateOf<StatusBar>(hwnd); }
 
 HFONT fontOf(const StatusBar& sb) { return sb.font ? sb.font : (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
 
-int textHeight(HWND hwnd, const StatusBar& sb) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, fontOf(sb));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return tm.tmHeight;
-}
+int textHeight(HWND hwnd, const StatusBar& sb) { return fontMetrics(hwnd, fontOf(sb)).tmHeight; }
 
 // The bar's height: the text with room around it, or the minimum drawing
 // height SB_SETMINHEIGHT asked for, plus the borders.

@@ -36,13 +36,8 @@ TabControl* tabsOf(HWND hwnd) { return stateOf<TabControl>(hwnd); }
 
 // Height of the row of tabs, from the font's text height.
 int rowHeight(HWND hwnd, const TabControl& tc) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, tc.font ? tc.font : GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return tm.tmHeight + 2 * kPaddingY + kSelectedRaise;
+  return fontMetrics(hwnd, tc.font ? tc.font : GetStockObject(DEFAULT_GUI_FONT)).tmHeight + 2 * kPaddingY +
+         kSelectedRaise;
 }
 
 // The rectangles of every tab, left to right.

@@ -22,25 +22,9 @@ SIZE imageSize(HIMAGELIST list) {
   return SIZE{info.rcImage.right - info.rcImage.left, info.rcImage.bottom - info.rcImage.top};
 }
 
-TEXTMETRICA metricsOf(const TreeView& tv) {
-  HDC dc = GetDC(tv.self);
-  HGDIOBJ old = SelectObject(dc, fontOf(tv));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(tv.self, dc);
-  return tm;
-}
+TEXTMETRICA metricsOf(const TreeView& tv) { return fontMetrics(tv.self, fontOf(tv)); }
 
-int textWidth(const TreeView& tv, const std::string& text) {
-  HDC dc = GetDC(tv.self);
-  HGDIOBJ old = SelectObject(dc, fontOf(tv));
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(tv.self, dc);
-  return size.cx;
-}
+int textWidth(const TreeView& tv, const std::string& text) { return comctl::textWidth(tv.self, fontOf(tv), text); }
 
 void addRows(const TreeView& tv, const std::vector<Item*>& level, std::vector<Item*>& rows) {
   for (Item* item : level) {
