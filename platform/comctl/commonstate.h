@@ -53,6 +53,10 @@ void alignToParent(HWND hwnd, int height, DWORD defaultEdge);
 TEXTMETRICA fontMetrics(HWND window, HGDIOBJ font);
 int textWidth(HWND window, HGDIOBJ font, std::string_view text);
 
+// Sets the window's scroll bar `bar` to `count` units, `page` of them in
+// view (at least 1), the first shown at `pos`.
+void setScrollBar(HWND window, int bar, int count, int page, int pos);
+
 // A global class with one pointer of state; false when registration failed
 // for another reason than the class existing already.
 bool registerControlClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor, int backgroundColor);

@@ -4,6 +4,7 @@
 // InitCommonControls(Ex) makes sure of it again.
 #include "commonstate.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace win32::comctl {
@@ -20,6 +21,12 @@ LRESULT notify(HWND from, UINT code, NMHDR* header, HWND target) {
 HWND reportTarget(HWND hwnd) {
   if (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) return GetParent(hwnd);
   return GetWindow(hwnd, GW_OWNER);
+}
+
+void setScrollBar(HWND window, int bar, int count, int page, int pos) {
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1),
+                static_cast<UINT>(std::max(1, page)), pos, 0};
+  SetScrollInfo(window, bar, &si, TRUE);
 }
 
 void alignToParent(HWND hwnd, int height, DWORD defaultEdge) {

@@ -214,18 +214,11 @@ std::string textOf(const ListView& lv, int index, int subItem) {
 
 void updateScrollBars(ListView& lv) {
   if (!lv.redraw || (styleOf(lv) & LVS_NOSCROLL)) return;
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-  si.nMax = std::max(0, static_cast<int>(lv.items.size()) - 1);
-  si.nPage = static_cast<UINT>(rowsPerPage(lv));
-  si.nPos = lv.top;
-  SetScrollInfo(lv.self, SB_VERT, &si, TRUE);
+  setScrollBar(lv.self, SB_VERT, static_cast<int>(lv.items.size()), rowsPerPage(lv), lv.top);
   if (!report(lv)) return;
   int total = 0;
   for (int width : columnWidths(lv)) total += width;
-  si.nMax = std::max(0, total - 1);
-  si.nPage = static_cast<UINT>(std::max(1, static_cast<int>(clientOf(lv).right)));
-  si.nPos = lv.scrollX;
-  SetScrollInfo(lv.self, SB_HORZ, &si, TRUE);
+  setScrollBar(lv.self, SB_HORZ, total, static_cast<int>(clientOf(lv).right), lv.scrollX);
 }
 
 void paint(ListView& lv) {

@@ -240,19 +240,12 @@ RowParts partsOf(const TreeView& tv, const Item& item, int row) {
 void updateScrollBars(TreeView& tv) {
   if (!tv.redraw || (styleOf(tv) & TVS_NOSCROLL)) return;
   const std::vector<Item*> rows = visibleRows(tv);
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-  si.nMax = std::max(0, static_cast<int>(rows.size()) - 1);
-  si.nPage = static_cast<UINT>(rowsPerPage(tv));
-  si.nPos = tv.top;
-  SetScrollInfo(tv.self, SB_VERT, &si, TRUE);
+  setScrollBar(tv.self, SB_VERT, static_cast<int>(rows.size()), rowsPerPage(tv), tv.top);
   if (styleOf(tv) & TVS_NOHSCROLL) return;
   int widest = 0;
   for (size_t i = 0; i < rows.size(); ++i)
     widest = std::max(widest, static_cast<int>(partsOf(tv, *rows[i], static_cast<int>(i)).label.right) + tv.scrollX);
-  si.nMax = std::max(0, widest - 1);
-  si.nPage = static_cast<UINT>(std::max(1, static_cast<int>(clientOf(tv).right)));
-  si.nPos = tv.scrollX;
-  SetScrollInfo(tv.self, SB_HORZ, &si, TRUE);
+  setScrollBar(tv.self, SB_HORZ, widest, static_cast<int>(clientOf(tv).right), tv.scrollX);
 }
 
 void paint(TreeView& tv) {
