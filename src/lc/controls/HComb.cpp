@@ -10,7 +10,7 @@
 #include "KyNotificationMap.h"
 #include "KyPanel.h"
 #include "KyRunOptions.h"
-#include "combobox.h"
+#include "nwicombobox.h"
 #include "editcontrol.h"
 #include "listcontrol.h"
 #include "natmessages.h"

@@ -5,10 +5,10 @@
 #include "KyControlValue.h"
 #include "KyNotificationMap.h"
 #include "natctl.h"
-#include "spin.h"
+#include "nwispin.h"
 // The native spin's own record (a header of the same name as the custom
 // spin's, so named by its place).
-#include "../../natctl/spin.h"
+#include "../../natctl/natspin.h"
 
 HSpin::HSpin(KyPanel* pPanel, const KyCreateCtrl& record, int fCreate) : HEdit(pPanel, record, fCreate, "Spin") {
   if (!fCreate || !m_hWnd) return;

@@ -19,7 +19,7 @@
 #include "KyResourceStrings.h"
 #include "KyWinClientApp.h"
 #include "KyZOrderMngr.h"
-#include "button.h"
+#include "nwibutton.h"
 #include "editcontrol.h"
 #include "kymessages.h"
 #include "natctl.h"

@@ -19,7 +19,7 @@
 #include "editcontrol.h"
 #include "grid.h"
 #include "listcontrol.h"
-#include "spin.h"
+#include "nwispin.h"
 
 // ------------------------------------------------------------- KyUserAPI
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "button.h"
-#include "combobox.h"
+#include "nwibutton.h"
+#include "nwicombobox.h"
 #include "drawing.h"
 #include "editcontrol.h"
 #include "grid.h"

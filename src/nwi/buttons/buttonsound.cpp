@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "button.h"
+#include "nwibutton.h"
 #include "library.h"
 #include "suballocator.h"
 

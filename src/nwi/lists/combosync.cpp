@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "combobox.h"
+#include "nwicombobox.h"
 #include "datatypes.h"
 #include "editcontrol.h"
 #include "library.h"

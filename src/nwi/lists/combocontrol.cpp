@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "combobox.h"
+#include "nwicombobox.h"
 #include "editcontrol.h"
 #include "library.h"
 #include "ravlets.h"

@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "button.h"
+#include "nwibutton.h"
 #include "datatypes.h"
 #include "library.h"
 #include "markup.h"

@@ -1,7 +1,7 @@
 // The button's window messages: creation from the definition string, the
 // standard BM_* messages (also as WM_USER+0..4), the private messages, the
 // check state with its typed value, radio groups, mouse and keyboard.
-#include "button.h"
+#include "nwibutton.h"
 
 #include <algorithm>
 #include <cstring>

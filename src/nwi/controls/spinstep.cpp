@@ -10,7 +10,7 @@
 
 #include "datetime.h"
 #include "library.h"
-#include "spin.h"
+#include "nwispin.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "combobox.h"
+#include "nwicombobox.h"
 #include "drawing.h"
 #include "editcontrol.h"
 #include "markup.h"

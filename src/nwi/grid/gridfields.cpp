@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "button.h"
-#include "combobox.h"
+#include "nwibutton.h"
+#include "nwicombobox.h"
 #include "datatypes.h"
 #include "drawing.h"
 #include "editcontrol.h"

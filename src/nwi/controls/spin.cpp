@@ -2,7 +2,7 @@
 // column in the non-client area (size, painting, hit test, cursors), presses
 // with auto-repeat or drag tracking, the Up and Down keys and the step
 // messages. Everything else is the edit's (HEdProc).
-#include "spin.h"
+#include "nwispin.h"
 
 #include <algorithm>
 #include <cstring>

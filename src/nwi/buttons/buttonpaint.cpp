@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "button.h"
+#include "nwibutton.h"
 #include "drawing.h"
 #include "library.h"
 #include "markup.h"
