@@ -2,15 +2,16 @@
 
 # ky_code_dirs(<var> <folder>)
 # The folder and its sub-folders of code, one per concept: every folder below
-# it but tests/, res/ and data/ and those that build something of their own
-# (a CMakeLists.txt or *.cmake file). A library's sources and include path.
+# it but tests/, res/, data/, include/ (public headers, named on their own)
+# and those that build something of their own (main/, a CMakeLists.txt or a
+# *.cmake file). A library's sources and include path.
 function(ky_code_dirs VAR DIR)
   set(dirs ${DIR})
   file(GLOB children LIST_DIRECTORIES true ${DIR}/*)
   foreach(child ${children})
     get_filename_component(name ${child} NAME)
     file(GLOB own ${child}/CMakeLists.txt ${child}/*.cmake)
-    if(IS_DIRECTORY ${child} AND NOT name MATCHES "^(tests|res|data)$" AND NOT own)
+    if(IS_DIRECTORY ${child} AND NOT name MATCHES "^(tests|res|data|include|main)$" AND NOT own)
       ky_code_dirs(sub ${child})
       list(APPEND dirs ${sub})
     endif()

@@ -6,9 +6,8 @@
 #include "KyNotificationMap.h"
 #include "natctl.h"
 #include "nwispin.h"
-// The native spin's own record (a header of the same name as the custom
-// spin's, so named by its place).
-#include "../../natctl/natspin.h"
+// The native spin's own record.
+#include "natspin.h"
 
 HSpin::HSpin(KyPanel* pPanel, const KyCreateCtrl& record, int fCreate) : HEdit(pPanel, record, fCreate, "Spin") {
   if (!fCreate || !m_hWnd) return;
