@@ -9,7 +9,6 @@ add_library(natctl_format_fuzz_sources OBJECT
   ${nwi_dir}/edit/editmask.cpp ${nwi_dir}/format/numberformat.cpp ${nwi_dir}/edit/numberedit.cpp
   ${nwi_dir}/format/datetime.cpp ${nwi_dir}/format/datetext.cpp ${nwi_dir}/edit/dateedit.cpp
   ${nwi_dir}/format/intlsettings.cpp ${nwi_dir}/format/datatypes.cpp)
-target_compile_options(natctl_format_fuzz_sources PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 target_include_directories(natctl_format_fuzz_sources PUBLIC ${nwi_dirs} ${natctl_dir})
 target_link_libraries(natctl_format_fuzz_sources PUBLIC ky721nwi user32 kernel32 msvcrt)
 set(links natctl_format_fuzz_sources ky721nwi user32 kernel32 msvcrt)

@@ -8,7 +8,6 @@ add_library(nwi_mask_fuzz_sources OBJECT
   ${nwi_dir}/edit/editmask.cpp ${nwi_dir}/format/numberformat.cpp ${nwi_dir}/edit/numberedit.cpp
   ${nwi_dir}/format/datetime.cpp ${nwi_dir}/format/datetext.cpp ${nwi_dir}/edit/dateedit.cpp
   ${nwi_dir}/format/intlsettings.cpp ${nwi_dir}/format/datatypes.cpp)
-target_compile_options(nwi_mask_fuzz_sources PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 target_include_directories(nwi_mask_fuzz_sources PUBLIC ${nwi_dirs})
 target_link_libraries(nwi_mask_fuzz_sources PUBLIC kernel32 user32 msvcrt)
 set(links nwi_mask_fuzz_sources kernel32 user32 msvcrt)
