@@ -195,7 +195,10 @@ TEST_F(ShownFileDialog, TheFilterChoosesTheListedFilesAndTheDefaultExtensionComp
   ofn.lpstrDefExt = "txt";
   ofn.Flags = OFN_ENABLEHOOK;
   ofn.lpfnHook = recordingHook;
-  ASSERT_TRUE(save("text:draft;key:Return"));
+  // The snapshot is for people to look at, beside the built programs.
+  const std::string shot = std::string(KY_BIN_DIR) + "/../filedialog_save.png";
+  ASSERT_TRUE(save("snapshot:" + shot + ";text:draft;key:Return"));
+  EXPECT_TRUE(fs::exists(shot));
   EXPECT_EQ(std::string(buffer), dir + "/draft.txt");
   EXPECT_FALSE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
   EXPECT_EQ(g_seen.files, (std::vector<std::string>{"report.txt"}));
