@@ -14,6 +14,7 @@
 
 #include "../../app/tests/testapp.h"
 #include "KyAppContext.h"
+#include "KyComEvents.h"
 #include "KyFunctionData.h"
 #include "KyPanel.h"
 #include "KyWinClientApp.h"
@@ -292,6 +293,44 @@ TEST_F(PanelClose, TheFunctionKeepsAPanelWithAWindowAndItsReturnEndsThePanel) {
   EXPECT_TRUE(pKept->IsReturning());
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, pKept->hHandle(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
+// The panel and the COM handler are the function's event handlers: each
+// answers whether it accepts events now, and ending either (through the
+// common base) makes the function forget it and release its lock.
+TEST_F(PanelClose, EndingAnEventHandlerReleasesTheFunction) {
+  KyFunctionData* pFunction = function("HANDLERS", "TESTFN");
+  const int unlocked = pFunction->GetLockCount();
+  auto* pPanel = new TestPanel(pFunction);
+  pFunction->SetPanel(pPanel);
+  ASSERT_EQ(pFunction->GetPanel(), pPanel);
+  EXPECT_EQ(pFunction->GetLockCount(), unlocked + 1);
+  KyEvtHandler* pComHandler = new KyComHandler(pFunction);
+  ASSERT_EQ(static_cast<KyEvtHandler*>(pFunction->GetComEvent()), pComHandler);
+
+  struct AcceptCase {
+    const char* what;
+    std::function<void()> change;
+    KyEvtHandler* handler;
+    BOOL accepts;
+  };
+  const AcceptCase cases[] = {
+      {"shown and enabled panel", [] {}, pPanel, TRUE},
+      {"disabled panel", [&] { EnableWindow(pPanel->hHandle(), FALSE); }, pPanel, FALSE},
+      {"enabled COM handler", [] {}, pComHandler, TRUE},
+      {"disabled COM handler", [&] { static_cast<KyComHandler*>(pComHandler)->Enable(0); }, pComHandler, FALSE},
+  };
+  for (const AcceptCase& c : cases) {
+    c.change();
+    EXPECT_EQ(c.handler->AcceptsEvents(), c.accepts) << c.what;
+  }
+
+  delete static_cast<KyEvtHandler*>(pPanel);
+  EXPECT_EQ(pFunction->GetPanel(), nullptr);
+  EXPECT_EQ(pFunction->GetLockCount(), unlocked);
+  delete pComHandler;
+  EXPECT_EQ(pFunction->GetComEvent(), nullptr);
+  EXPECT_EQ(pFunction->GetLockCount(), unlocked);
 }
 
 TEST_F(PanelClose, EventsRunOneAtATimeAndNotWhileTheThreadIsBusy) {
