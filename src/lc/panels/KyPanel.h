@@ -119,6 +119,11 @@ class KyPanel : public KyCtrObj, public KyStateWin, public KyEvtHandler {
   void SetTabSequence(HWND hWnd, int iPosition);
   // Moves every control by the panel's size change in one deferred batch.
   void LayoutControls();
+  // The scroll sizes of a top window's or MDI child's view for the controls
+  // as they lie now (KyMFCView); nothing for other frames.
+  void RefreshScrollSizes();
+  // How far the view's contents are scrolled (0, 0 when they are not).
+  POINT GetViewScrollPosition() const;
   KyZOrderMngr* GetZOrderMngr() const { return m_pZOrder.get(); }
   // The first window of the tab sequence (null when none).
   HWND FirstTabWindow() const;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "../../app/tests/testapp.h"
 #include "KyAppContext.h"
 #include "KyComEvents.h"
+#include "KyFncParameter.h"
 #include "KyFunctionData.h"
 #include "KyPanel.h"
 #include "KyWinClientApp.h"
@@ -29,8 +31,11 @@ constexpr int kCloseEvent = 100;  // the logical id the test panels give their C
 
 // What the registry's trigger delivered to a panel window.
 std::vector<std::string> received;
+// The panel windows asked to close, in order.
+std::vector<HWND> closes;
 
 LRESULT CALLBACK panelWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE) closes.push_back(hWnd);
   if (msg == WM_COPYDATA) {
     const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     received.emplace_back(static_cast<const char*>(pData->lpData) + 4);
@@ -331,6 +336,38 @@ TEST_F(PanelClose, EndingAnEventHandlerReleasesTheFunction) {
   delete pComHandler;
   EXPECT_EQ(pFunction->GetComEvent(), nullptr);
   EXPECT_EQ(pFunction->GetLockCount(), unlocked);
+}
+
+// Functions whose entries returned with their panels open end with the
+// call manager: leaf first, each panel asked to close and deleted, each
+// function freed once nothing holds it.
+TEST_F(PanelClose, TheCallManagerClosesOpenFunctionsLeafFirst) {
+  const std::string pid = std::to_string(GetCurrentProcessId());
+  KyFncParameter outer(nullptr);
+  auto* caller = new KyFunctionData(&outer, new KyLocalVariable, "TESTFN", ("OUTER_" + pid).c_str(),
+                                    ("OUTER_" + pid).c_str(), 721, 0);
+  KyFncParameter inner(caller, nullptr, nullptr, nullptr);
+  auto* callee = new KyFunctionData(&inner, new KyLocalVariable, "TESTFN", ("INNER_" + pid).c_str(),
+                                    ("INNER_" + pid).c_str(), 721, 0);
+  auto* callerPanel = new TestPanel(caller);
+  caller->SetPanel(callerPanel);
+  auto* calleePanel = new TestPanel(callee);
+  callee->SetPanel(calleePanel);
+  ASSERT_EQ(caller->GetPanel(), callerPanel);
+  ASSERT_EQ(callee->GetPanel(), calleePanel);
+  const HWND hCaller = callerPanel->hHandle(), hCallee = calleePanel->hHandle();
+  // Their entries returned: only the open panels hold them now.
+  callee->UnLock();
+  caller->UnLock();
+  closes.clear();
+  app_->EndContext();
+  EXPECT_EQ(closes, (std::vector<HWND>{hCallee, hCaller}));
+  EXPECT_FALSE(IsWindow(hCallee));
+  EXPECT_FALSE(IsWindow(hCaller));
+  const std::vector<KyFunctionData*> alive = KyFunctionData::GetActiveFunctions();
+  EXPECT_EQ(std::count(alive.begin(), alive.end(), caller), 0);
+  EXPECT_EQ(std::count(alive.begin(), alive.end(), callee), 0);
+  app_->CreateContext();
 }
 
 TEST_F(PanelClose, EventsRunOneAtATimeAndNotWhileTheThreadIsBusy) {
