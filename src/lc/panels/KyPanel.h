@@ -222,6 +222,9 @@ class KyPanel : public KyCtrObj, public KyStateWin, public KyEvtHandler {
   // acquire events excepted, which run nested). While the thread is busy
   // it is dropped.
   void ProcessEvent(int iLogicalId);
+  // The panel timer's interval: "Event Timeout Value" in milliseconds, at
+  // least 50; 1000 when the option is absent.
+  static UINT TimerInterval();
   // True when the panel is shown and its window enabled.
   BOOL AcceptsEvents() const override;
   // Registers the event name of the panel library's string under the
