@@ -109,6 +109,7 @@ struct Window {
   bool internalPaint = false;
   bool lockedUpdate = false;
   bool inPaintList = false;          // on its queue's owingPaint list
+  size_t paintSlot = 0;              // where, when it is
   bool paintCandidate = false;       // marked while the queue picks a window to paint
   cairo_surface_t* surface = nullptr;  // top-level windows only
   HDC ownDC = nullptr;               // CS_OWNDC
