@@ -18,7 +18,9 @@ extern "C" {
 // left unregistered even so: TRUE does not promise every class, and
 // creating a window of a missing class fails (GetClassInfoA tells which exist).
 BOOL WINAPI RavletsInit(LPCSTR prefix);
-// Nothing to undo: the classes stay registered for the process.
+// Unregisters the classes RavletsInit registered, derived ones first. A
+// class whose windows still exist stays registered (and the library stays
+// initialised); a later call retries it.
 void WINAPI RavletsExit(void);
 
 // The library-wide overwrite mode of edit fields; the setter answers the previous mode.

@@ -3,10 +3,10 @@
 // transaction location), and KyCallList, the call manager's records by
 // implementation name.
 //
-// The remote, database and built-in subsystems come later; they reach the
-// call manager through KyCallServices (below), which is empty until they
-// register. A location that needs a missing service fails the call with
-// "*Failed" instead of pretending to run it.
+// The remote, database and built-in subsystems reach the call manager
+// through KyCallServices (below), which they fill when they register. A
+// location whose service is not registered fails the call with "*Failed"
+// instead of pretending to run it.
 #pragma once
 
 #include "KyList.h"

@@ -4,12 +4,8 @@
 // spaces (flag 8 and text 8 are different options). The table of numbers,
 // sections, keys and defaults is in KyRunOptions.cpp.
 //
-// The run-options dialog (KyOptions, dialog template 108 of the language
-// library, list box 1010 and text 1013) and the AS/400 options dialog
-// (KyOpt400, derived from the AS/400 error dialog) come with the dialog
-// layer; so does OptAS400, which shows the latter. It is declared here and
-// deliberately not defined yet: a caller fails to link rather than getting
-// a dialog that never appears.
+// The run-options dialog is KyOptions (KyOptions.h); OptAS400 shows the
+// AS/400 options dialog (KyOpt400.h).
 #pragma once
 
 #include "KyString.h"

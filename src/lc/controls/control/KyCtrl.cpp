@@ -351,11 +351,10 @@ void KyCtrl::SetPosition(int x, int y) {
 
 HDWP KyCtrl::ResizeWithPanel(HDWP hBatch, UINT uFlags) {
   if (!(m_dwExFlags & (kAnchorRight | kAnchorBottom)) || !m_pPanel || !m_hWnd) return hBatch;
-  RECT client{};
-  GetClientRect(m_pPanel->ViewHandle(), &client);
+  const SIZE client = m_pPanel->GetViewLayoutSize();
   const SIZE created = m_pPanel->GetCreationClientSize();
-  const int dx = (client.right - client.left) - created.cx;
-  const int dy = (client.bottom - client.top) - created.cy;
+  const int dx = client.cx - created.cx;
+  const int dy = client.cy - created.cy;
   // From the rectangle the control was given at its scale; the unscaled
   // numbers would move a scaled panel's controls to their design places.
   // A scrolled view shows its contents moved by the scroll position.

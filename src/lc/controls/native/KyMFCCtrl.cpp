@@ -65,6 +65,17 @@ LRESULT CALLBACK KyMFCCtrl::procedure(HWND hWnd, UINT message, WPARAM wParam, LP
   return self->handle(message, wParam, lParam);
 }
 
+bool KyMFCCtrl::inputBlocks(UINT message) const {
+  if (m_fInputEnabled) return false;
+  switch (message) {
+    case WM_COMMAND: case WM_SIZE: case WM_WINDOWPOSCHANGED: case WM_KEYDOWN: case WM_KEYUP:
+    case WM_HSCROLL: case WM_VSCROLL:
+      return true;
+    default:
+      return (message >= 0x200 && message <= 0x209) || (message >= m_uBlockedFirst && message <= m_uBlockedLast);
+  }
+}
+
 LRESULT KyMFCCtrl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND hWnd = m_hControl;
   WNDPROC pfnPrevious = m_pfnPrevious;
@@ -72,6 +83,7 @@ LRESULT KyMFCCtrl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     detach();
     return CallWindowProcA(pfnPrevious, hWnd, message, wParam, lParam);
   }
+  if (inputBlocks(message)) return 0;
   if (isForwarded(message)) {
     if (m_uPassing == message) return 0;  // the facade's copy of this very message
   }

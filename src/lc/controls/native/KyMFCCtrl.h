@@ -35,6 +35,16 @@ class KyMFCCtrl : public CWnd {
   // The wrapper's enable and disable operations (nothing but for buttons).
   virtual void EnableControl() {}
   virtual void DisableControl() {}
+  // While the input is off the window gets no commands, sizes, moves, keys,
+  // scrolls, mouse messages (0x200-0x209) or messages of [uFirst, uLast]:
+  // they are answered 0. Nothing in the run-time switches the input off;
+  // this is the interface for it.
+  virtual void SetInputState(int fEnabled, UINT uFirst, UINT uLast) {
+    m_fInputEnabled = fEnabled;
+    m_uBlockedFirst = uFirst;
+    m_uBlockedLast = uLast;
+  }
+  virtual int IsInputEnabled() const { return m_fInputEnabled; }
 
  protected:
   // Sees every message before the window does; fNested: sent while the
@@ -47,6 +57,9 @@ class KyMFCCtrl : public CWnd {
 
  private:
   static LRESULT CALLBACK procedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  bool inputBlocks(UINT message) const;
+  int m_fInputEnabled = 1;
+  UINT m_uBlockedFirst = 0, m_uBlockedLast = 0;
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   // The panel's mouse events of the control: a move (15), a button pressed
   // (16), a button released (a context-menu request).

@@ -9,10 +9,10 @@
 // Allowed-states mask: the OR of the codes (null, low, high) the field may
 // take from the database; set by the full constructors, 0 otherwise.
 //
-// Virtual operations in slot order: strGetText, PutText. The AS/400
-// parameter images (strGetAS400StateDefault, fSetStateFromAS400) and the
-// masked text (strGetMaskedText) join as slots 3 to 5 with the remote-call
-// conversion and the edit masks; no field answers them before then.
+// Virtual operations in slot order: strGetText, PutText, strGetMaskedText.
+// A field's AS/400 parameter image (special values included) is made and
+// read by the AS/400 conversion over the field's class and record
+// (KyAssignTo400 / KyAssignFrom400), not by operations of the field.
 // There is no virtual destructor: fields are never deleted through this
 // base, and its destructor is protected so that they cannot be.
 #pragma once
@@ -34,8 +34,7 @@ class KyRTType {
   virtual CString strGetText() const = 0;
   virtual void PutText(const char* pszText) = 0;
   // --- masked text (KyMaskedText.h) ---
-  // The value as an edit control shows it under the mask. The AS/400
-  // parameter images, when they come, go in front of it (slots 3 and 4).
+  // The value as an edit control shows it under the mask.
   virtual CString strGetMaskedText(const char* pszMask) const = 0;
   // --- end of masked text ---
 

@@ -124,6 +124,9 @@ class KyPanel : public KyCtrObj, public KyStateWin, public KyEvtHandler {
   void RefreshScrollSizes();
   // How far the view's contents are scrolled (0, 0 when they are not).
   POINT GetViewScrollPosition() const;
+  // The view's client size as the controls are laid out for it: with the
+  // room of its scroll bars, so that bars coming and going move nothing.
+  SIZE GetViewLayoutSize() const;
   KyZOrderMngr* GetZOrderMngr() const { return m_pZOrder.get(); }
   // The first window of the tab sequence (null when none).
   HWND FirstTabWindow() const;

@@ -472,7 +472,9 @@ SIZE controlsExtent(HWND hView, POINT scrolled) {
 void KyMFCView::RefreshScrollSizes() {
   KyPanel* pPanel = m_pFrame->GetFramePanel();
   if (!pPanel || !m_hWnd) return;
-  SIZE total = pPanel->GetCreationClientSize();
+  // A panel whose controls fit its client shows no bars, whatever size it
+  // was made at: anchored controls follow the client as before.
+  SIZE total{0, 0};
   if (pPanel->GetKind() == KyMDIChild) {
     const MDIChildScrollArea& area = mdiChildScrollArea();
     if (!area.on) {

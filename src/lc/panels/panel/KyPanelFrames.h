@@ -131,8 +131,8 @@ class KyMFCView : public CScrollView {
   // move the focus, as in a dialog.
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnDraw(CDC*) override {}
-  // The scroll sizes for the controls as they lie now: the panel's size
-  // when it was made, widened to every visible control. An MDI child takes
+  // The scroll sizes for the controls as they lie now: the extent of the
+  // visible controls (no bars while they fit the client). An MDI child takes
   // its scroll area from [Window Options] "MDI Child Scroll Bars" (1),
   // "... CX" (800) and "... CY" (600), widened the same way; switched off,
   // a 1 x 1 area (no bars).

@@ -228,6 +228,18 @@ void KyPanel::RefreshScrollSizes() {
   if (auto* pView = dynamic_cast<KyMFCView*>(CWnd::FromHandlePermanent(m_hView))) pView->RefreshScrollSizes();
 }
 
+SIZE KyPanel::GetViewLayoutSize() const {
+  RECT client{};
+  GetClientRect(m_hView, &client);
+  SIZE size{client.right - client.left, client.bottom - client.top};
+  const DWORD style = static_cast<DWORD>(GetWindowLongA(m_hView, GWL_STYLE));
+  if (dynamic_cast<KyMFCView*>(CWnd::FromHandlePermanent(m_hView))) {
+    if (style & WS_VSCROLL) size.cx += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) size.cy += GetSystemMetrics(SM_CYHSCROLL);
+  }
+  return size;
+}
+
 POINT KyPanel::GetViewScrollPosition() const {
   if (auto* pView = dynamic_cast<KyMFCView*>(CWnd::FromHandlePermanent(m_hView))) return pView->GetDeviceScrollPosition();
   return POINT{0, 0};
