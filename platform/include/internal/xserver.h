@@ -106,6 +106,8 @@ class WindowManager {
       if (!running_) usleep(50 * 1000);
     }
     if (!running_) error_ = "openbox did not announce itself on the root window";
+    // It announces itself before it has finished starting: give it the time to.
+    if (running_) usleep(300 * 1000);
   }
   ~WindowManager() {
     if (pid_ <= 0) return;

@@ -54,7 +54,7 @@ bool framePlace(test::XClient& x, const char* title, POINT& at) {
     if (!frame || frame == id || !x.geometry(frame, r, mapped) || !mapped) return false;
     at = POINT{r.left, r.top};
     return true;
-  });
+  }, 10000);
 }
 
 TEST(X11Frame, WindowStaysWhereItWasPutUnderAWindowManager) {

@@ -227,6 +227,19 @@ TEST(Drumlet, MissingOrDamagedPanelLibraryEndsTheRunWithItsBox) {
   }
 }
 
+// The sample panel started by hand without a display and without a script:
+// nobody can type, and the run says so once on stderr with the way out
+// (the run is ended from outside after two seconds).
+TEST(Drumlet, HeadlessPanelWithoutScriptSaysItWaits) {
+  kytest::ScratchDir scratch;
+  DrumletRun run = runDrumlet("AAZQF", scratch.path(), "KY_INPUT_SCRIPT= KY_DISPLAY=headless timeout 2");
+  const std::string told = "waits for input on a headless display";
+  const size_t first = run.output.find(told);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(told, first + 1), std::string::npos) << "said once\n" << run.output;
+  EXPECT_NE(run.output.find("KY_INPUT_SCRIPT='snapshot:panel.png;key:Escape'"), std::string::npos) << run.output;
+}
+
 // Damaged copies of the sample's function library and of its panel
 // library (a few bits flipped, seeded): every run ends by itself with an
 // exit code, never by a signal; a run that did not end normally showed a
