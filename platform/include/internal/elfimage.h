@@ -3,6 +3,9 @@
 
 #include <windef.h>
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace win32 {
@@ -17,5 +20,19 @@ namespace win32 {
 // file must be refused before dlopen: ERROR_BAD_EXE_FORMAT, or the error of
 // opening it. Damage to code or names cannot be seen here.
 DWORD checkElfImage(const std::string& path);
+
+// Where the bytes of a defined symbol lie in an ELF file read whole into
+// `file` (nothing mapped, nothing run): the symbol is found through the
+// section headers' dynamic symbol table and placed through the loadable
+// segments. nullopt when the file is no ELF object of this machine, has no
+// such symbol, or any table on the way lies outside the file.
+// Whether `file` starts with the header of an ELF shared object of this machine.
+bool isElfObjectOfThisMachine(std::span<const uint8_t> file);
+
+struct ElfSymbolBytes {
+  uint64_t offset = 0;  // into the file
+  uint64_t size = 0;    // the symbol's size, as much of it as the file holds
+};
+std::optional<ElfSymbolBytes> findElfSymbolInFile(std::span<const uint8_t> file, const char* name);
 
 }  // namespace win32

@@ -70,4 +70,60 @@ class XServer {
   std::string error_;
 };
 
+// A window manager (openbox) on a test's X server, ended with the object.
+// Made after the XServer and before the program's first window; running()
+// holds once the manager has announced itself on the root window
+// (_NET_SUPPORTING_WM_CHECK). No openbox is a failure to report, never a skip.
+class WindowManager {
+ public:
+  explicit WindowManager(const XServer& server) {
+    if (!server.running()) {
+      error_ = "no X server";
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      }
+      setenv("DISPLAY", server.display().c_str(), 1);
+      execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+      _exit(127);
+    }
+    // Waits (up to 10 s) for the manager's check window on the root.
+    const std::string check = "xprop -display " + server.display() +
+                              " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
+    for (int i = 0; i < 200 && !running_; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        error_ = "openbox did not start (is the openbox package installed?)";
+        return;
+      }
+      running_ = system(check.c_str()) == 0;
+      if (!running_) usleep(50 * 1000);
+    }
+    if (!running_) error_ = "openbox did not announce itself on the root window";
+    // It announces itself before it has finished starting: give it the time to.
+    if (running_) usleep(300 * 1000);
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool running() const { return running_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+  std::string error_;
+};
+
 }  // namespace kytest

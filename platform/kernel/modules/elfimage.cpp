@@ -99,6 +99,55 @@ class Segments {
   uint64_t end_ = 0;
 };
 
+bool powerOfTwo(uint64_t value) { return value && !(value & (value - 1)); }
+
+// The program headers as the loader uses them before any check of its own:
+// loadable segments in ascending, non-overlapping order with offsets and
+// addresses congruent to their alignment; the segments it reads through
+// their addresses once mapped (the dynamic section, the program headers,
+// the thread-local image, the property note, the read-only-after-relocation
+// range) inside what the file fills, at the places their offsets say.
+bool programHeadersSound(const Elf64_Ehdr& header, const std::vector<Elf64_Phdr>& all, const Segments& placed) {
+  const Elf64_Phdr* previous = nullptr;
+  for (const Elf64_Phdr& s : all) {
+    if (s.p_type != PT_LOAD) continue;
+    if (s.p_align > 1 && (!powerOfTwo(s.p_align) || s.p_vaddr % s.p_align != s.p_offset % s.p_align)) return false;
+    if (s.p_memsz > (uint64_t{1} << 40) || s.p_vaddr > (uint64_t{1} << 46)) return false;
+    if (previous && s.p_vaddr < previous->p_vaddr + previous->p_memsz) return false;
+    previous = &s;
+  }
+  // A segment read through its address lies in one loadable segment, filled
+  // from the file at the offset it names.
+  const auto mappedAsFiled = [&](uint64_t address, uint64_t size, uint64_t offset) {
+    const Elf64_Phdr* s = placed.holding(address, size, true);
+    return s && placed.fileOffset(*s, address) == offset;
+  };
+  for (const Elf64_Phdr& s : all) {
+    switch (s.p_type) {
+      case PT_DYNAMIC:
+        if (!mappedAsFiled(s.p_vaddr, s.p_filesz, s.p_offset)) return false;
+        break;
+      case PT_PHDR:
+        if (s.p_offset != header.e_phoff || !mappedAsFiled(s.p_vaddr, s.p_filesz, s.p_offset)) return false;
+        break;
+      case PT_TLS:
+        if (s.p_filesz > s.p_memsz || s.p_memsz > (uint64_t{1} << 30) || (s.p_align > 1 && !powerOfTwo(s.p_align)))
+          return false;
+        if (s.p_filesz && !mappedAsFiled(s.p_vaddr, s.p_filesz, s.p_offset)) return false;
+        break;
+      case PT_GNU_PROPERTY:
+        if (s.p_align != 8 || s.p_memsz < 16 || !mappedAsFiled(s.p_vaddr, s.p_memsz, s.p_offset)) return false;
+        break;
+      case PT_GNU_RELRO:
+        if (!placed.holding(s.p_vaddr, s.p_memsz, false)) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 // The initialiser and finaliser arrays: their address and size tags.
 constexpr std::pair<int, int> kCodeArrays[] = {
     {DT_INIT_ARRAY, DT_INIT_ARRAYSZ}, {DT_FINI_ARRAY, DT_FINI_ARRAYSZ}, {DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ}};
@@ -112,6 +161,48 @@ bool readTable(int fd, const Segments& segments, uint64_t address, uint64_t coun
   if (!s) return false;
   out.resize(count);
   return count == 0 || readAt(fd, out.data(), count * sizeof(T), segments.fileOffset(*s, address));
+}
+
+// The symbol hash tables the loader looks names up in: every bucket and
+// chain inside the file, every symbol index they give inside the table.
+bool hashTablesSound(int fd, const Segments& segments, std::optional<uint64_t> gnuHash, std::optional<uint64_t> hash,
+                     uint64_t symbolCount) {
+  if (hash) {
+    std::vector<uint32_t> counts;
+    if (!readTable(fd, segments, *hash, 2, counts) || counts[0] == 0) return false;
+    std::vector<uint32_t> table;
+    if (!readTable(fd, segments, *hash, 2 + uint64_t{counts[0]} + counts[1], table)) return false;
+    if (symbolCount && counts[1] > symbolCount) return false;
+    for (size_t i = 2; i < table.size(); ++i)
+      if (table[i] >= counts[1]) return false;
+  }
+  if (gnuHash) {
+    std::vector<uint32_t> head;  // buckets, first hashed symbol, bloom words, bloom shift
+    if (!readTable(fd, segments, *gnuHash, 4, head)) return false;
+    const uint64_t buckets = head[0], first = head[1], bloomWords = head[2];
+    if (buckets == 0 || !powerOfTwo(bloomWords) || head[3] >= 64) return false;
+    const uint64_t bucketsAt = *gnuHash + 16 + bloomWords * 8;
+    std::vector<uint32_t> bucket;
+    if (!readTable(fd, segments, bucketsAt, buckets, bucket)) return false;
+    uint64_t last = 0;  // the highest symbol a bucket starts at
+    for (uint32_t b : bucket) {
+      if (b == 0) continue;
+      if (b < first || (symbolCount && b >= symbolCount)) return false;
+      last = std::max<uint64_t>(last, b);
+    }
+    if (last && symbolCount) {
+      // The chains run from the first hashed symbol; the one of the last
+      // bucket ends (low bit set) inside the table.
+      const uint64_t chainsAt = bucketsAt + buckets * 4;
+      const uint64_t length = symbolCount - first;
+      std::vector<uint32_t> chain;
+      if (!readTable(fd, segments, chainsAt, length, chain)) return false;
+      bool ended = false;
+      for (uint64_t i = last - first; i < chain.size() && !ended; ++i) ended = chain[i] & 1;
+      if (!ended) return false;
+    }
+  }
+  return true;
 }
 
 // The dynamic section and what the loader reads through it before it runs
@@ -152,8 +243,14 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
   if (!segments.holding(tag[DT_STRTAB], stringBytes, true)) return false;
   for (uint64_t offset : strings)
     if (offset >= stringBytes) return false;
-  if (present[DT_HASH] && !segments.holding(tag[DT_HASH], 8, true)) return false;
-  if (gnuHash && !segments.holding(*gnuHash, 16, true)) return false;
+  if (!hashTablesSound(fd, segments, gnuHash, present[DT_HASH] ? std::optional<uint64_t>(tag[DT_HASH]) : std::nullopt,
+                       symbolCount))
+    return false;
+  if (present[DT_HASH] && symbolCount == 0) {
+    // Without section headers the hash table says how many symbols there are.
+    std::vector<uint32_t> counts;
+    if (readTable(fd, segments, tag[DT_HASH], 2, counts)) symbolCount = counts[1];
+  }
   if (present[DT_INIT] && !segments.executable(tag[DT_INIT])) return false;
   if (present[DT_FINI] && !segments.executable(tag[DT_FINI])) return false;
   uint64_t arrayEntries = 0;
@@ -253,8 +350,63 @@ DWORD checkElfImage(const std::string& path) {
   if (!sections.empty() && !readAt(file.get(), sections.data(), sections.size() * sizeof(Elf64_Shdr), header.e_shoff))
     return ERROR_BAD_EXE_FORMAT;
   const Segments placed(std::move(loads));
+  if (!programHeadersSound(header, segments, placed)) return ERROR_BAD_EXE_FORMAT;
   const uint64_t symbols = dynamicSymbolCount(sections);
   return dynamicSectionSound(file.get(), placed, *dynamic, symbols) ? ERROR_SUCCESS : ERROR_BAD_EXE_FORMAT;
+}
+
+bool isElfObjectOfThisMachine(std::span<const uint8_t> file) {
+  Elf64_Ehdr header{};
+  if (file.size() < sizeof header) return false;
+  std::memcpy(&header, file.data(), sizeof header);
+  return headerIsOurs(header);
+}
+
+std::optional<ElfSymbolBytes> findElfSymbolInFile(std::span<const uint8_t> file, const char* name) {
+  const uint64_t size = file.size();
+  // Copies a record of the file out (the bytes need not be aligned for it).
+  const auto read = [&](auto& out, uint64_t offset) {
+    if (!fits(offset, 1, sizeof out, size)) return false;
+    std::memcpy(&out, file.data() + offset, sizeof out);
+    return true;
+  };
+  Elf64_Ehdr header{};
+  if (!read(header, 0) || !headerIsOurs(header)) return std::nullopt;
+  if (header.e_shentsize != sizeof(Elf64_Shdr) || !fits(header.e_shoff, header.e_shnum, sizeof(Elf64_Shdr), size) ||
+      header.e_phentsize != sizeof(Elf64_Phdr) || !fits(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), size))
+    return std::nullopt;
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  for (size_t i = 0; i < sections.size(); ++i) read(sections[i], header.e_shoff + i * sizeof(Elf64_Shdr));
+  const Elf64_Shdr* symbols = nullptr;
+  for (const Elf64_Shdr& s : sections)
+    if (s.sh_type == SHT_DYNSYM) symbols = &s;
+  if (!symbols || symbols->sh_entsize != sizeof(Elf64_Sym) || symbols->sh_link >= sections.size() ||
+      !fits(symbols->sh_offset, 1, symbols->sh_size, size))
+    return std::nullopt;
+  const Elf64_Shdr& strings = sections[symbols->sh_link];
+  if (strings.sh_type != SHT_STRTAB || !fits(strings.sh_offset, 1, strings.sh_size, size)) return std::nullopt;
+  const std::string_view wanted(name);
+  std::optional<Elf64_Sym> found;
+  for (uint64_t i = 0; i < symbols->sh_size / sizeof(Elf64_Sym) && !found; ++i) {
+    Elf64_Sym sym{};
+    read(sym, symbols->sh_offset + i * sizeof(Elf64_Sym));
+    if (sym.st_shndx == SHN_UNDEF || sym.st_name >= strings.sh_size) continue;
+    const char* text = reinterpret_cast<const char*>(file.data() + strings.sh_offset + sym.st_name);
+    const size_t room = strings.sh_size - sym.st_name;
+    if (wanted.size() < room && std::memcmp(text, wanted.data(), wanted.size()) == 0 && text[wanted.size()] == 0)
+      found = sym;
+  }
+  if (!found) return std::nullopt;
+  for (uint16_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment{};
+    read(segment, header.e_phoff + i * sizeof(Elf64_Phdr));
+    if (segment.p_type != PT_LOAD || found->st_value < segment.p_vaddr ||
+        found->st_value - segment.p_vaddr >= segment.p_filesz || !fits(segment.p_offset, 1, segment.p_filesz, size))
+      continue;
+    const uint64_t inSegment = found->st_value - segment.p_vaddr;
+    return ElfSymbolBytes{segment.p_offset + inSegment, std::min(found->st_size, segment.p_filesz - inSegment)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace win32

@@ -14,6 +14,7 @@
 // dladdr. Those take the C library's loader lock, which dlopen keeps while a
 // library's constructors run; a constructor calling LoadLibraryA or
 // GetModuleHandleA would otherwise deadlock against another thread.
+#include <internal/datafile.h>
 #include <internal/elfimage.h>
 #include <internal/hostpath.h>
 #include <internal/module.h>
@@ -393,6 +394,7 @@ HMODULE openLibrary(const std::string& target, std::string_view windowsName, int
 }  // namespace
 
 std::shared_ptr<const ResourceIndex> moduleResources(HMODULE module, DWORD* error) {
+  if (isDataFileModule(module)) return dataFileResources(module, error);
   const uintptr_t base = toBase(module);
   ModuleTable& modules = table();
   bool loadedByUs = false;
@@ -491,6 +493,11 @@ extern "C" HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWO
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  // A library wanted for its resources alone is read as data, unless it is
+  // mapped already (its resources are then read from the mapping).
+  constexpr DWORD kAsData = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE |
+                            LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE;
+  if ((dwFlags & kAsData) && !findLoadedByPath(target)) return loadDataFile(realPath(target));
   return openLibrary(target, fileNamePart(target), mode);
 }
 
@@ -501,6 +508,7 @@ extern "C" BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return FALSE;
   }
+  if (freeDataFile(hLibModule)) return TRUE;
   const uintptr_t base = reinterpret_cast<uintptr_t>(hLibModule);
   void* handle = nullptr;
   bool counted = false;

@@ -91,6 +91,9 @@ bool menuBarOnScreen(HWND hwnd, RECT& bar);
 // DefWindowProc's WM_SYSCOMMAND with SC_KEYMENU (lParam: the character, 0 for
 // F10 or Alt alone) and SC_MOUSEMENU (lParam: the screen point).
 void menuSysCommand(HWND hwnd, WPARAM command, LPARAM lParam);
+// Whether the calling thread tracks a menu now (menu mode): the keys then
+// are the menu's, and the thread's keyboard hooks do not see them.
+bool threadInMenuMode();
 // The next scripted menu choice: a command id, 0 to dismiss; nullopt when none is scripted.
 std::optional<UINT> nextMenuChoice();
 
@@ -98,7 +101,16 @@ std::optional<UINT> nextMenuChoice();
 // Shows `menu` at the screen point and tracks the person's mouse and keys
 // until a command is chosen (its id) or the menu is dismissed (0), or until
 // `ended` answers true (EndMenu).
-UINT trackMenuWindow(HMENU menu, POINT at, HWND owner, const std::function<bool()>& ended);
+// `escaped` (when given) tells whether Escape closed the menu's first level:
+// a drop-down of the menu bar then leaves the bar active (menu mode).
+UINT trackMenuWindow(HMENU menu, POINT at, HWND owner, const std::function<bool()>& ended, bool* escaped = nullptr);
+// Menu mode on the bar of `top` with item `index` lit, on a display: the
+// keys move along the bar until one opens an item (Down, Return, Up, its
+// mnemonic, or a click on it): its index; or until Escape, Alt, F10 or a
+// click elsewhere leaves menu mode: -1. No key of it reaches the window.
+// The keys a shown menu acts on itself (no character is made of them).
+bool isMenuKey(UINT vk);
+int trackMenuBarKeys(HWND top, HMENU bar, int index, const std::function<bool()>& ended);
 // The screen rectangle of an item of a popup menu shown now; false when the
 // menu is not shown or has no such item.
 bool openMenuItemRect(HMENU menu, UINT position, RECT& rect);

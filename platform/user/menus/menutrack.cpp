@@ -161,10 +161,15 @@ class Tracker {
   // (no menu window exists here, so lParam is 0) and may end the menu then.
   void idle() { notify(WM_ENTERIDLE, MSGF_MENU, 0); }
 
-  void close() {
+  // The popups opened so far are closed (innermost first).
+  void closeOpened() {
     for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
       notify(WM_UNINITMENUPOPUP, (WPARAM)it->menu, MAKELPARAM(0, it->system ? MF_SYSMENU : 0));
     opened_.clear();
+  }
+
+  void close() {
+    closeOpened();
     notify(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   }
 
@@ -214,6 +219,38 @@ void runSystemMenu(HWND top, bool mouse, LPARAM point) {
   if (id) PostMessageA(top, WM_SYSCOMMAND, id, mouse ? point : 0);
 }
 
+// The menu bar on a display, tracked by the person: the drop-down of item
+// `index` opens (none when -1: F10 or Alt alone made the bar active); Escape
+// in it goes back to the bar, still active, where the arrows, a mnemonic or
+// a click open an item again and a second Escape leaves. The chosen command,
+// or 0.
+UINT trackBarOnDisplay(Tracker& t, HWND top, HMENU bar, const std::vector<MenuItem>& items, int index) {
+  auto ended = [&t] { return t.ended(); };
+  bool opening = index >= 0;
+  for (;;) {
+    if (!opening) {
+      index = trackMenuBarKeys(top, bar, index, ended);
+      if (index < 0 || t.ended()) return 0;
+    }
+    opening = false;
+    if ((size_t)index >= items.size() || !items[index].enabled() || items[index].separator()) continue;
+    t.select(bar, index, false);
+    if (!items[index].subMenu) return t.ended() ? 0 : items[index].id;  // a command on the bar runs at once
+    t.openPopup(items[index].subMenu, index, false);
+    RECT item{};
+    GetMenuItemRect(top, bar, (UINT)index, &item);
+    HiliteMenuItem(top, bar, (UINT)index, MF_BYPOSITION | MF_HILITE);  // whose drop-down is open
+    t.idle();
+    bool escaped = false;
+    UINT wanted = t.ended() ? 0 : trackMenuWindow(items[index].subMenu, POINT{item.left, item.bottom}, top, ended,
+                                                   &escaped);
+    UINT id = wanted && !t.ended() ? t.follow(items[index].subMenu, wanted, false) : 0;
+    if (IsWindow(top)) HiliteMenuItem(top, bar, (UINT)index, MF_BYPOSITION | MF_UNHILITE);
+    t.closeOpened();
+    if (id || !escaped || !IsWindow(top)) return id;
+  }
+}
+
 // The menu bar: `index` is the item a mnemonic or a click opened, -1 when
 // the bar was only made active (F10, Alt alone); `key` is the mnemonic
 // character that found no item (0 for none), answered through WM_MENUCHAR.
@@ -231,7 +268,9 @@ void runMenuBar(HWND top, HMENU bar, int index, char key, bool mouse) {
   }
   UINT id = 0;
   auto snapshot = snapshotMenu(bar);
-  if (snapshot && !closeAtOnce) {
+  if (snapshot && !closeAtOnce && display::onServer() && choices().pending() == 0) {
+    id = trackBarOnDisplay(t, top, bar, snapshot->items, index);
+  } else if (snapshot && !closeAtOnce) {
     const auto& items = snapshot->items;
     if (index < 0) {
       // Only the bar is active: the scripted choice says where a person would go from here.
@@ -304,6 +343,8 @@ void mouseMenu(HWND top, UINT hit, LPARAM point) {
 }
 
 }  // namespace
+
+bool threadInMenuMode() { return activeTracker != nullptr; }
 
 std::optional<UINT> nextMenuChoice() {
   std::optional<std::string> answer = choices().next();

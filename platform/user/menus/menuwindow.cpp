@@ -150,6 +150,7 @@ void forgetLastClick() {
 class Tracking {
  public:
   Tracking(HWND owner, const std::function<bool()>& ended) : owner_(owner), ended_(ended) {}
+  bool escaped() const { return escaped_; }
   ~Tracking() {
     while (!levels_.empty()) closeInnermost();
   }
@@ -169,7 +170,9 @@ class Tracking {
       }
       if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) done = mouse(m, chosen);
       else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-        TranslateMessage(&m);  // the character of the key comes next, for the mnemonics
+        // The character of a key comes next, for the mnemonics; the keys the
+        // menu acts on make none (an Escape's would reach the window after the menu).
+        if (!isMenuKey((UINT)m.wParam)) TranslateMessage(&m);
         done = key((UINT)m.wParam, chosen);
       }
       else if (m.message == WM_CHAR) done = mnemonic((char)m.wParam, chosen);
@@ -292,9 +295,12 @@ class Tracking {
     };
     switch (vk) {
       case VK_ESCAPE:
-        if (levels_.size() == 1) return true;
+        if (levels_.size() == 1) return escaped_ = true;
         closeInnermost();
         return false;
+      case VK_MENU:
+      case VK_F10:
+        return true;  // menu mode ends
       case VK_LEFT:
         if (levels_.size() > 1) closeInnermost();
         return false;
@@ -330,13 +336,105 @@ class Tracking {
   HWND owner_;
   const std::function<bool()>& ended_;
   std::vector<std::unique_ptr<Level>> levels_;
+  bool escaped_ = false;
 };
+
+// Lights item `index` of the bar (and puts out the one lit before).
+void lightBarItem(HWND top, HMENU bar, int& lit, int index) {
+  if (lit == index) return;
+  if (lit >= 0) HiliteMenuItem(top, bar, (UINT)lit, MF_BYPOSITION | MF_UNHILITE);
+  lit = index;
+  if (lit >= 0) HiliteMenuItem(top, bar, (UINT)lit, MF_BYPOSITION | MF_HILITE);
+}
+
+// The next bar item from `index` in `direction` that is no separator.
+int stepAlongBar(const std::vector<MenuItem>& items, int index, int direction) {
+  const int count = (int)items.size();
+  for (int n = 0, i = index; n < count; ++n) {
+    i = (i + direction + count) % count;
+    if (!items[i].separator()) return i;
+  }
+  return index;
+}
 
 }  // namespace
 
-UINT trackMenuWindow(HMENU menu, POINT at, HWND owner, const std::function<bool()>& ended) {
+bool isMenuKey(UINT vk) {
+  switch (vk) {
+    case VK_ESCAPE: case VK_RETURN: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_MENU: case VK_F10:
+      return true;
+    default:
+      return false;
+  }
+}
+
+UINT trackMenuWindow(HMENU menu, POINT at, HWND owner, const std::function<bool()>& ended, bool* escaped) {
   Tracking tracking(owner, ended);
-  return tracking.run(menu, at);
+  UINT chosen = tracking.run(menu, at);
+  if (escaped) *escaped = tracking.escaped();
+  return chosen;
+}
+
+int trackMenuBarKeys(HWND top, HMENU bar, int index, const std::function<bool()>& ended) {
+  auto snapshot = snapshotMenu(bar);
+  if (!snapshot || snapshot->items.empty()) return -1;
+  const auto& items = snapshot->items;
+  if (index < 0 || (size_t)index >= items.size()) index = stepAlongBar(items, -1, 1);
+  int lit = -1;
+  lightBarItem(top, bar, lit, index);
+  SetCapture(top);
+  int open = -1;
+  bool done = false;
+  while (!done && !ended()) {
+    MSG m;
+    if (!GetMessageA(&m, nullptr, 0, 0)) {
+      PostQuitMessage((int)m.wParam);
+      break;
+    }
+    switch (m.message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        switch (m.wParam) {
+          case VK_ESCAPE: case VK_MENU: case VK_F10: done = true; break;
+          case VK_LEFT: case VK_RIGHT:
+            lightBarItem(top, bar, lit, stepAlongBar(items, lit, m.wParam == VK_LEFT ? -1 : 1));
+            break;
+          case VK_DOWN: case VK_UP: case VK_RETURN: open = lit, done = true; break;
+          default: TranslateMessage(&m);  // a mnemonic's character comes next
+        }
+        break;
+      case WM_CHAR:
+      case WM_SYSCHAR: {
+        const char wanted = (char)toupper((unsigned char)m.wParam);
+        for (size_t i = 0; i < items.size() && open < 0; ++i)
+          if (!items[i].separator() && menuMnemonic(items[i].text) == wanted) open = (int)i;
+        if (open < 0) MessageBeep(0);
+        done = open >= 0;
+        break;
+      }
+      case WM_KEYUP: case WM_SYSKEYUP: case WM_MOUSEMOVE: case WM_NCMOUSEMOVE:
+        break;  // the bar's own: nothing for the window
+      case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+      case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN: {
+        // A press on a bar item opens it; anywhere else it leaves menu mode.
+        POINT at{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+        if (m.message < WM_MOUSEFIRST) GetCursorPos(&at);
+        else ClientToScreen(m.hwnd, &at);
+        open = MenuItemFromPoint(top, bar, at);
+        done = true;
+        break;
+      }
+      default:
+        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) break;
+        DispatchMessageA(&m);
+    }
+    if (GetCapture() != top) done = true;  // taken away: menu mode ends
+  }
+  if (GetCapture() == top) ReleaseCapture();
+  if (IsWindow(top)) lightBarItem(top, bar, lit, -1);
+  forgetLastClick();
+  return open;
 }
 
 bool openMenuItemRect(HMENU menu, UINT position, RECT& rect) {

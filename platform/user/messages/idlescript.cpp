@@ -5,6 +5,9 @@
 #include <internal/userscript.h>
 #include <windows.h>
 
+#include "display.h"
+
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -224,12 +227,31 @@ void run(const std::string& action, HWND window) {
 
 }  // namespace
 
+// A run without a display whose window waits for input that nobody can
+// give (no script, or its script used up) says so, once, with the way out.
+void tellWaitingHeadless() {
+  static std::atomic<bool> told{false};
+  if (told.load() || win32::user::display::onServer()) return;
+  HWND window = target();
+  if (!window || !IsWindowEnabled(window) || told.exchange(true)) return;
+  char title[128] = "";
+  GetWindowTextA(window, title, sizeof title);
+  announce(std::string("\"") + title +
+           "\" waits for input on a headless display (no DISPLAY): nobody can type here. Give the run a script of "
+           "what a person would do, e.g. KY_INPUT_SCRIPT='snapshot:panel.png;key:Escape', or a display");
+}
+
 bool runIdleStep() {
   std::string action;
+  bool none;
   {
     std::lock_guard<std::mutex> lock(g_lock);
     load();
-    if (g_actions.empty()) return false;
+    none = g_actions.empty();
+  }
+  if (none) {
+    tellWaitingHeadless();
+    return false;
   }
   HWND window = target();
   if (!window) return false;

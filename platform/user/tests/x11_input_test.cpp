@@ -7,6 +7,7 @@
 #include <internal/xserver.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -262,7 +263,8 @@ TEST_F(X11Input, MenuBarDropDownOpenedByAClickAndTracked) {
       {"an item clicked", 1, {}, 302},
       {"arrows and Return", kNoClick, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 303},
       {"a mnemonic", kNoClick, {'N'}, 301},
-      {"Escape", kNoClick, {VK_ESCAPE}, 0},
+      // The first closes the drop-down, the second leaves the bar.
+      {"Escape twice", kNoClick, {VK_ESCAPE, VK_ESCAPE}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,6 +300,91 @@ TEST_F(X11Input, MenuBarDropDownOpenedByAClickAndTracked) {
     for (const test::Logged& l : logged({WM_INITMENUPOPUP})) dropDownInitialised |= (HMENU)l.wParam == file;
     EXPECT_TRUE(dropDownInitialised);
   }
+  SetMenu(frame, nullptr);
+  DestroyMenu(bar);
+}
+
+// Escape keys the thread's keyboard hook saw (a panel closes on one).
+std::atomic<int> hookedEscapes{0};
+LRESULT CALLBACK countEscapes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && wParam == VK_ESCAPE && !(lParam & 0x80000000)) ++hookedEscapes;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// However the menu bar was opened, Escape belongs to the menu: the first
+// closes the drop-down and leaves the bar active, the second (the first when
+// F10 opened no drop-down) leaves menu mode; neither reaches the window nor
+// its keyboard hook.
+TEST_F(X11Input, EscapeInAMenuNeverReachesTheWindow) {
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 301, "&New");
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
+  AppendMenuA(bar, MF_STRING, 310, "&Help");
+  ASSERT_TRUE(SetMenu(frame, bar));
+  HHOOK hook = SetWindowsHookExA(WH_KEYBOARD, countEscapes, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  SetFocus(frame);
+  settle();
+  RECT fileItem{};
+  ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &fileItem));
+  enum Opening { kClick, kAltF, kF10 };
+  const struct Case {
+    const char* what;
+    Opening opening;
+  } cases[] = {{"opened by a click", kClick}, {"opened by Alt+F", kAltF}, {"made active by F10", kF10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::log().clear();
+    hookedEscapes = 0;
+    std::atomic<bool> done{false}, dropDownShown{false}, barActiveAfterFirst{false};
+    std::thread person([&] {
+      test::XClient hand(server.display().c_str());
+      auto barLit = [&] { return (GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE) != 0; };
+      auto waitFor = [](const std::function<bool()>& what) {
+        for (int i = 0; i < 300 && !what(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return what();
+      };
+      if (c.opening == kClick) {
+        hand.clickAt((fileItem.left + fileItem.right) / 2, (fileItem.top + fileItem.bottom) / 2);
+      } else if (c.opening == kAltF) {
+        hand.key(test::XClient::keycodeOf(VK_MENU), true);
+        hand.press('F');
+        hand.key(test::XClient::keycodeOf(VK_MENU), false);
+      } else {
+        hand.press(VK_F10);
+      }
+      if (c.opening != kF10) {
+        RECT shown = shownMenuItem(hand, file, 0);
+        dropDownShown = !IsRectEmpty(&shown);
+        hand.press(VK_ESCAPE);
+        // The drop-down goes; the bar stays active with its item lit.
+        waitFor([&] {
+          RECT open;
+          return !GetMenuItemRect(nullptr, file, 0, &open);
+        });
+        barActiveAfterFirst = waitFor(barLit);
+      } else {
+        barActiveAfterFirst = waitFor(barLit);
+      }
+      hand.press(VK_ESCAPE);
+      done = true;
+    });
+    EXPECT_TRUE(test::pumpUntil([&] { return done && !logged({WM_EXITMENULOOP}).empty(); }))
+        << test::describe(test::log());
+    person.join();
+    test::pumpUntil([] { return false; }, 100);  // whatever the keys left in the queue comes
+    if (c.opening != kF10) EXPECT_TRUE(dropDownShown);
+    EXPECT_TRUE(barActiveAfterFirst);
+    EXPECT_EQ(logged({WM_ENTERMENULOOP}).size(), 1u);
+    EXPECT_EQ(logged({WM_EXITMENULOOP}).size(), 1u);
+    EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE);
+    EXPECT_EQ(hookedEscapes.load(), 0);
+    for (const test::Logged& l : logged({WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_SYSCHAR}))
+      EXPECT_NE(l.wParam, (WPARAM)VK_ESCAPE) << test::describe(test::log());
+    EXPECT_TRUE(logged({WM_COMMAND, WM_CLOSE}).empty());
+  }
+  UnhookWindowsHookEx(hook);
   SetMenu(frame, nullptr);
   DestroyMenu(bar);
 }

@@ -35,6 +35,20 @@ void wakeThread(DWORD threadId) {
   if (auto q = queueOfThreadLocked(threadId)) q->wake->set();
 }
 
+// The left and top widths of the frame a window manager put around `id`
+// (_NET_FRAME_EXTENTS: left, right, top, bottom); 0,0 when it says none.
+POINT frameExtents(xcb_connection_t* conn, xcb_window_t id, xcb_atom_t extents) {
+  auto* r = xcb_get_property_reply(conn, xcb_get_property(conn, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+  POINT out{0, 0};
+  if (r && r->format == 32 && xcb_get_property_value_length(r) >= 16) {
+    const auto* v = (const uint32_t*)xcb_get_property_value(r);
+    // Widths beyond any screen are no frame.
+    if (v[0] < 0x8000 && v[2] < 0x8000) out = POINT{(LONG)v[0], (LONG)v[2]};
+  }
+  free(r);
+  return out;
+}
+
 }  // namespace
 
 void Server::handleEvent(xcb_generic_event_t* event) {
@@ -121,6 +135,10 @@ void Server::handleEvent(xcb_generic_event_t* event) {
     }
     case XCB_CONFIGURE_NOTIFY: {
       auto* e = (xcb_configure_notify_event_t*)event;
+      // The window's place is that of the manager's frame around it (where
+      // the program asked it to be): the frame's own width is taken off, or
+      // every run would save a place further down and right.
+      const POINT frame = synthetic ? frameExtents(conn_, e->window, atoms_.netFrameExtents) : POINT{0, 0};
       RECT now;
       {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -134,7 +152,7 @@ void Server::handleEvent(xcb_generic_event_t* event) {
         else now = RECT{now.left, now.top, now.left + e->width, now.top + e->height};
         // Only a window manager's (synthetic) notice gives the place on the
         // screen; a real one is relative to the parent, maybe the manager's frame.
-        if (synthetic) OffsetRect(&now, e->x - now.left, e->y - now.top);
+        if (synthetic) OffsetRect(&now, e->x - frame.x - now.left, e->y - frame.y - now.top);
         if (EqualRect(&now, &shown->shownRect)) return;
         shown->shownRect = now;
       }

@@ -34,7 +34,7 @@ namespace win32::user::x11 {
 struct Atoms {
   xcb_atom_t wmProtocols = 0, wmDeleteWindow = 0, wmName = 0, netWmName = 0, utf8String = 0, wmTransientFor = 0,
              motifHints = 0, netWmIcon = 0, netWmState = 0, netWmStateModal = 0, netWmPid = 0, clipboard = 0,
-             targets = 0, text = 0, string = 0, kyTransfer = 0, incr = 0;
+             targets = 0, text = 0, string = 0, kyTransfer = 0, incr = 0, netFrameExtents = 0;
 };
 
 // A staging segment of shared memory the server reads uploads from; freed

@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <winreg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "testapp.h"
 
@@ -52,6 +56,7 @@ TEST(Drumlet, RunsTheMainFunctionAndEnds) {
       // Nothing but "/ENV" and its key: the library named after the program.
       {"/ENV key", 1, "DRUMLET.DLL could not be loaded."},
       {"SAMPLE NOSUCH", 1, "NOSUCH cannot be run: its entry NOSUCH is missing in SAMPLE.DLL."},
+      {"AAZQF NoSuchFunction", 1, "NoSuchFunction cannot be run: its entry NOSUCHFUNCTION is missing in AAZQF.DLL."},
   };
   for (const Case& c : cases) {
     kytest::ScratchDir scratch;
@@ -60,6 +65,8 @@ TEST(Drumlet, RunsTheMainFunctionAndEnds) {
     EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.arguments << "\n" << run.output;
     if (c.exitCode != 0) {
       EXPECT_EQ(run.output.find("ran."), std::string::npos) << run.output;
+      const size_t first = run.output.find("[message box]");
+      EXPECT_EQ(run.output.find("[message box]", first + 1), std::string::npos) << "one box only\n" << run.output;
     }
   }
 }
@@ -217,6 +224,72 @@ TEST(Drumlet, MissingOrDamagedPanelLibraryEndsTheRunWithItsBox) {
     EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
     EXPECT_NE(run.output.find("[message box]"), std::string::npos) << c.what << "\n" << run.output;
     EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.what << "\n" << run.output;
+  }
+}
+
+// The sample panel started by hand without a display and without a script:
+// nobody can type, and the run says so once on stderr with the way out
+// (the run is ended from outside after two seconds).
+TEST(Drumlet, HeadlessPanelWithoutScriptSaysItWaits) {
+  kytest::ScratchDir scratch;
+  DrumletRun run = runDrumlet("AAZQF", scratch.path(), "KY_INPUT_SCRIPT= KY_DISPLAY=headless timeout 2");
+  const std::string told = "waits for input on a headless display";
+  const size_t first = run.output.find(told);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(told, first + 1), std::string::npos) << "said once\n" << run.output;
+  EXPECT_NE(run.output.find("KY_INPUT_SCRIPT='snapshot:panel.png;key:Escape'"), std::string::npos) << run.output;
+}
+
+// Damaged copies of the sample's function library and of its panel
+// library (a few bits flipped, seeded): every run ends by itself with an
+// exit code, never by a signal; a run that did not end normally showed a
+// box (a refused library, a missing panel, the crash report).
+TEST(Drumlet, DamagedLibrariesEndWithABoxNeverASignal) {
+  constexpr int kCopies = 100;
+  constexpr int kFlips = 6;
+  constexpr int kAtOnce = 8;
+  const auto readAll = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // One runner directory per run at the same time, its files copied once;
+  // each run rewrites only the damaged library. Every file is written
+  // before any run starts: a runner being written cannot be started.
+  std::vector<std::unique_ptr<kytest::ScratchDir>> slots;
+  for (int i = 0; i < kAtOnce; ++i) {
+    slots.push_back(std::make_unique<kytest::ScratchDir>());
+    fs::create_directories(slots.back()->path() / "bin");
+    for (const char* file : {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL"})
+      fs::copy_file(fs::path(KY_BIN_DIR) / file, slots.back()->path() / "bin" / file);
+  }
+  for (const char* damaged : {"AAZQF.DLL", "AAZQF.PNL"}) {
+    const std::string original = readAll(fs::path(KY_BIN_DIR) / damaged);
+    ASSERT_GT(original.size(), 4096u);
+    for (int seed = 0; seed < kCopies; seed += kAtOnce) {
+      std::vector<std::future<DrumletRun>> runs;
+      const int count = std::min(kAtOnce, kCopies - seed);
+      for (int i = 0; i < count; ++i) {
+        std::mt19937 random(seed + i);
+        std::string bytes = original;
+        for (int f = 0; f < kFlips; ++f) bytes[random() % bytes.size()] ^= (char)(1u << (random() % 8));
+        kytest::writeFile(slots[i]->path() / "bin" / damaged, bytes);
+      }
+      for (int i = 0; i < count; ++i) {
+        const fs::path home = slots[i]->path();
+        runs.push_back(std::async(std::launch::async, [home] {
+          return runDrumlet("AAZQF", home, "KY_INPUT_SCRIPT=close", home / "bin" / "Drumlet");
+        }));
+      }
+      for (int i = 0; i < count; ++i) {
+        const DrumletRun run = runs[i].get();
+        const std::string what = std::string(damaged) + " seed " + std::to_string(seed + i);
+        EXPECT_TRUE(run.exitCode >= 0 && run.exitCode < 124) << what << " ended by a signal or hung\n" << run.output;
+        if (run.exitCode != 0)
+          EXPECT_NE(run.output.find("[message box]"), std::string::npos) << what << " ended silently\n" << run.output;
+      }
+    }
+    for (const auto& slot : slots) fs::copy_file(fs::path(KY_BIN_DIR) / damaged, slot->path() / "bin" / damaged,
+                                                 fs::copy_options::overwrite_existing);
   }
 }
 

@@ -44,10 +44,13 @@ class KyApp : public CWinApp {
   // --- start-up and shut-down (KyAppStartup.cpp) ---
   // Command line, OLE, registration run, INI file, then the thread's
   // context and its Init (language library, user interface, main function).
+  // A fault of the thread from here on (its structured exceptions are
+  // translated) shows the crash report and ends the run with kCrashExitCode.
   BOOL InitInstance() override;
   // A run without a main window (the main function has returned, or a
   // registration run) has no message loop to run: it ends at once.
   int Run() override;
+  static constexpr int kCrashExitCode = 3;
   // User-interface shut-down, the thread's context, the exit hook; the exit
   // code is the framework's, or 1 after a failed start-up.
   int ExitInstance() override;
@@ -76,5 +79,6 @@ class KyApp : public CWinApp {
   HMODULE m_hModule = nullptr;
 
  private:
+  BOOL initInstance();
   DWORD m_dwContextSlot;
 };

@@ -4,9 +4,12 @@
 #include <mscrt.h>
 #include <ole2.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <unistd.h>
 
 #include "KyApp.h"
 #include "KyAppContext.h"
@@ -16,6 +19,7 @@
 #include "KyOLEApp.h"
 #include "KyPanel.h"
 #include "KyProfile.h"
+#include "KySEHException.h"
 #include "KyWinClientApp.h"
 
 namespace {
@@ -88,6 +92,40 @@ HMODULE loadQuietly(const char* pszFile, DWORD* pdwError) {
   return h;
 }
 
+// A fault in code the run calls (a damaged function library, a bug): the
+// user sees the crash report in a box and the run ends with kCrashExitCode.
+// The process is ended at once: its state is not to be trusted any more, and
+// unloading the faulty library could fault again.
+[[noreturn]] void endWithCrashReport(KySEHException* e) {
+  CString report;
+  e->GetReport(report);
+  const unsigned code = e->GetCode();
+  e->Delete();
+  if (report.IsEmpty()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "The program ended after an exception (code 0x%08X).", code);
+    report = text;
+  }
+  KyMessage::Box(MB_ICONSTOP, "%s", static_cast<const char*>(report));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(KyApp::kCrashExitCode);
+}
+
+// A fault whose exception finds no handler on its way (a frame that may
+// not throw, code without unwind tables) still ends with the report.
+[[noreturn]] void reportUncaughtFault() {
+  if (std::exception_ptr pending = std::current_exception()) {
+    try {
+      std::rethrow_exception(pending);
+    } catch (KySEHException* e) {
+      endWithCrashReport(e);
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
 bool argumentIs(int argc, char** argv, const char* pszText) { return argc > 0 && std::strcmp(argv[0], pszText) == 0; }
 bool argumentIsNoCase(int argc, char** argv, const char* pszText) {
   return argc > 0 && _stricmp(argv[0], pszText) == 0;
@@ -116,6 +154,17 @@ std::string KyApp::GetAppNameText() const {
 }
 
 BOOL KyApp::InitInstance() {
+  // Faults of the main thread become KySEHException and end the run with a report.
+  _set_se_translator(KySEHToCPPEH);
+  std::set_terminate(reportUncaughtFault);
+  try {
+    return initInstance();
+  } catch (KySEHException* e) {
+    endWithCrashReport(e);
+  }
+}
+
+BOOL KyApp::initInstance() {
   auto fail = [this] {
     m_fStartFailed = TRUE;
     return FALSE;
@@ -148,8 +197,12 @@ BOOL KyApp::InitInstance() {
 }
 
 int KyApp::Run() {
-  if (!m_pMainWnd) return ExitInstance();
-  return CWinApp::Run();
+  try {
+    if (!m_pMainWnd) return ExitInstance();
+    return CWinApp::Run();
+  } catch (KySEHException* e) {
+    endWithCrashReport(e);
+  }
 }
 
 int KyApp::ExitInstance() {

@@ -116,22 +116,26 @@ void KyDLL::rememberLoaded(const KyString& key) {
   }
 }
 
+HMODULE KyDLL::open(const char* pszPath) const {
+  return m_fAsData ? LoadLibraryExA(pszPath, nullptr, LOAD_LIBRARY_AS_DATAFILE) : LoadLibraryA(pszPath);
+}
+
 HMODULE KyDLL::loadFromContextDirectory() {
   KyAppContext* pContext = KyAppContext::Current();
   const char* pszRecorded = pContext ? pContext->GetDirectory()->GetDirectory() : "";
   char current[MAX_PATH] = {};
   if (!*pszRecorded || (_getcwd(current, sizeof current) && std::strcmp(current, pszRecorded) == 0))
-    return LoadLibraryA(m_ModuleName);
+    return open(m_ModuleName);
 
   char drive[_MAX_DRIVE], directory[_MAX_DIR];
   _splitpath(m_ModuleName, drive, directory, nullptr, nullptr);
-  if (drive[0] || isSeparator(directory[0])) return LoadLibraryA(m_ModuleName);  // absolute
+  if (drive[0] || isSeparator(directory[0])) return open(m_ModuleName);  // absolute
   KyString base(pszRecorded);
-  if (directory[0]) return LoadLibraryA(base + "\\" + m_ModuleName);  // relative to that directory
+  if (directory[0]) return open(base + "\\" + m_ModuleName);  // relative to that directory
   // A bare name: the program's directory first, then the recorded one
   // standing for the current directory; the rest of the standard search.
   KyString found = searchAlong(programDirectory() + ";" + base, m_ModuleName, ".DLL");
-  return LoadLibraryA(found.IsEmpty() ? m_ModuleName : found);
+  return open(found.IsEmpty() ? m_ModuleName : found);
 }
 
 void KyDLL::Load(const char* pszExtension) {
@@ -154,14 +158,15 @@ void KyDLL::Load(const char* pszExtension) {
   const UINT oldMode = SetErrorMode(SEM_NOOPENFILEERRORBOX);
   char drive[_MAX_DRIVE], directory[_MAX_DIR];
   _splitpath(m_ModuleName, drive, directory, nullptr, nullptr);
+  const bool panel = pszExtension && _stricmp(pszExtension, ".PNL") == 0;
+  m_fAsData = panel;
   if (!drive[0] && !directory[0]) {
-    const bool panel = pszExtension && _stricmp(pszExtension, ".PNL") == 0;
     KyRunOptions* pOptions = runOptions();
     const char* pszPath = pOptions ? pOptions->pszGetOption(panel ? kOptionPnlDirectoryPath : kOptionDllDirectoryPath) : "";
     if (*pszPath) {
       KyString found = searchAlong(pszPath, m_ModuleName, nullptr);
       if (!found.IsEmpty()) m_ModuleName = found;
-      m_hModule = LoadLibraryA(m_ModuleName);
+      m_hModule = open(m_ModuleName);
     }
   }
   if (!m_hModule) m_hModule = loadFromContextDirectory();
@@ -256,11 +261,7 @@ void KyDLL::ResolveEntry(const char* pszImplementationName, const char* pszMessa
     for (auto& [key, entry] : cacheTable())
       if (entry.module == m_hModule) entry.entries[implementation] = m_pEntry;
   }
-  if (!m_pEntry) {
-    char system[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
-                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), system, sizeof system, nullptr);
-    KyShowMessageBox(system);
-    KyShowMessageBox(KyFormatMessageId(KyMsgNoEntry, {pszMessageName, entryName, m_ModuleName}));
-  }
+  // One box that names the function and the library; the loader's own
+  // text ("The specified procedure could not be found.") says less.
+  if (!m_pEntry) KyShowMessageBox(KyFormatMessageId(KyMsgNoEntry, {pszMessageName, entryName, m_ModuleName}));
 }

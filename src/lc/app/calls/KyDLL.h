@@ -52,7 +52,9 @@ class KyDLL : public KyLockableResource {
   // The loading steps: along "PNL directory path" (text option 62) for a
   // ".PNL" extension, else "DLL directory path" (61), when the name has no
   // drive or directory; then the standard search. A failure shows message
-  // 0xE012 with the module name.
+  // 0xE012 with the module name. A panel library holds only resources: it
+  // is loaded as data (no code of it is mapped or run), so a damaged one
+  // cannot take the run down with it.
   void Load(const char* pszExtension);
   // The contract test and the entry lookup; nothing without a module.
   void ResolveEntry(const char* pszImplementationName, const char* pszMessageName);
@@ -71,6 +73,8 @@ class KyDLL : public KyLockableResource {
   // Loads by the module name as the standard search finds it, relative to
   // the directory recorded by the thread's application context.
   HMODULE loadFromContextDirectory();
+  // LoadLibraryA, or for a panel library LoadLibraryExA as data.
+  HMODULE open(const char* pszPath) const;
   // Shows the refusal of a library that is no function library (kind A:
   // 0xE028, kind B: 0xE02E).
   void refuseForeign(UINT nFirstId, const char* pszMessageName);
@@ -88,6 +92,7 @@ class KyDLL : public KyLockableResource {
   // The module came from (or went into) the cache table, which holds its
   // reference: this object never frees it.
   bool m_fCached = false;
+  bool m_fAsData = false;  // a panel library
   KyEntryProc m_pEntry = nullptr;
   KyCall* m_pOwningCall = nullptr;
 };

@@ -54,7 +54,7 @@ struct Outcome {
 TEST_F(CallMgrTest, EachFixtureGivesItsStatusAndBoxes) {
   const Outcome outcomes[] = {
       {"TESTFN", " ", 0},      {"TESTV720", "*Failed", 1}, {"TESTB1", "*Failed", 1}, {"TESTK3", "*Failed", 1},
-      {"TESTZ1", "*Failed", 1}, {"TESTNOEN", "*Failed", 2}, {"NOSUCH", "*Failed", 1},
+      {"TESTZ1", "*Failed", 1}, {"TESTNOEN", "*Failed", 1}, {"NOSUCH", "*Failed", 1},
       {"TESTNOPN", "*Failed", 1},  // the entry ran but its function refused: no panel library
   };
   for (const Outcome& o : outcomes) {
@@ -170,7 +170,7 @@ TEST_F(CallMgrTest, CallWithoutCallerLeavesItsStatusWithTheCallManager) {
       {"TESTFN", "TestNop", " ", 0, ""},
       {"NOSUCH", "TestFn", "*Failed", 1, "not loaded: NOSUCH.DLL"},
       {"TESTV720", "TestFn", "*Failed", 1, "7.2.0 build 0; run-time 7.2.1 build 0; regenerate"},
-      {"TESTFN", "NoSuchEntry", "*Failed", 2, "NoSuchEntry: no entry NOSUCHENTRY in "},  // after the system's text
+      {"TESTFN", "NoSuchEntry", "*Failed", 1, "NoSuchEntry: no entry NOSUCHENTRY in "},  // one box, naming both
       {"TESTNOPN", "TestFn", "*Failed", 1, "not loaded: TESTNOPN.PNL"},  // the entry ran, its function refused
   };
   for (const Case& c : cases) {

@@ -101,14 +101,13 @@ TEST_F(KyDLLTest, ContractTestOfEachFixture) {
   }
 }
 
-TEST_F(KyDLLTest, MissingEntryShowsSystemTextThenItsOwnMessage) {
+// One box that names the function, its entry and the library (the
+// loader's own text, which names neither, is not shown before it).
+TEST_F(KyDLLTest, MissingEntryShowsOneBoxNamingFunctionAndLibrary) {
   KyDLL dll("TESTNOEN.DLL", nullptr);
   dll.ResolveEntry("Model.TestFn", "Shown");
   EXPECT_EQ(dll.GetEntry(), nullptr);
-  const std::vector<std::string> shown = boxes();
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_FALSE(shown[0].empty());  // the system's text of the failed lookup
-  EXPECT_EQ(shown[1], withModule("Shown: no entry TESTFN in $", dll.GetModuleName()));
+  EXPECT_EQ(boxes(), std::vector<std::string>{withModule("Shown: no entry TESTFN in $", dll.GetModuleName())});
 }
 
 TEST_F(KyDLLTest, EntryNameIsTheLastPartUpperCased) {
