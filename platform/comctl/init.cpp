@@ -91,3 +91,5 @@ extern "C" BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
   win32::comctl::registerAll();
   return TRUE;
 }
+
+extern "C" BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT tme) { return TrackMouseEvent(tme); }

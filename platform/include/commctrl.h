@@ -32,6 +32,8 @@ typedef struct tagINITCOMMONCONTROLSEX {
 
 void WINAPI InitCommonControls(void);
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
+// TrackMouseEvent under the name the common controls library exports it.
+BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 
 // --- shared styles and notifications -----------------------------------------
 #define CCS_TOP 0x00000001L

@@ -408,6 +408,30 @@ extern "C" BOOL WINAPI DragDetect(HWND hwnd, POINT pt) {
   return FALSE;
 }
 
+// The events go into the input stream in order, as keybd_event and
+// mouse_event put them; answers how many went in.
+extern "C" UINT WINAPI SendInput(UINT count, LPINPUT inputs, int size) {
+  if (!inputs || size != (int)sizeof(INPUT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  for (UINT i = 0; i < count; ++i) {
+    const INPUT& in = inputs[i];
+    switch (in.type) {
+      case INPUT_MOUSE:
+        mouse_event(in.mi.dwFlags, (DWORD)in.mi.dx, (DWORD)in.mi.dy, in.mi.mouseData, in.mi.dwExtraInfo);
+        break;
+      case INPUT_KEYBOARD:
+        keybd_event((BYTE)in.ki.wVk, (BYTE)in.ki.wScan, in.ki.dwFlags, in.ki.dwExtraInfo);
+        break;
+      default:
+        SetLastError(ERROR_INVALID_PARAMETER);  // hardware input has no device here
+        return i;
+    }
+  }
+  return count;
+}
+
 extern "C" BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
   if (!tme || tme->cbSize != sizeof(TRACKMOUSEEVENT)) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -52,6 +52,31 @@ TEST_F(Input, TypedTextBecomesKeyAndCharacterMessagesOfTheFocusWindow) {
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);  // up again (the low bit toggles with each press)
 }
 
+TEST_F(Input, SendInputQueuesKeysAndMouseInOrder) {
+  INPUT events[4] = {};
+  events[0].type = INPUT_KEYBOARD;
+  events[0].ki.wVk = 'Q';
+  events[1].type = INPUT_KEYBOARD;
+  events[1].ki.wVk = 'Q';
+  events[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  POINT at{30, 20};
+  ClientToScreen(edit, &at);
+  events[2].type = INPUT_MOUSE;
+  events[2].mi.dx = at.x * 65536 / GetSystemMetrics(SM_CXSCREEN) + 1;
+  events[2].mi.dy = at.y * 65536 / GetSystemMetrics(SM_CYSCREEN) + 1;
+  events[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  events[3].type = INPUT_HARDWARE;
+  SetLastError(0);
+  EXPECT_EQ(SendInput(4, events, sizeof(INPUT)), 3u) << "hardware input has no device";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  input::pumpMessages();
+  test::expectSequence({{WM_KEYDOWN, kWParam, 'Q'}, {WM_CHAR, kWParam, 'q'}, {WM_KEYUP, kWParam, 'Q'},
+                        {WM_MOUSEMOVE}},
+                       "SendInput");
+  EXPECT_EQ(SendInput(1, events, sizeof(INPUT) - 1), 0u);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(Input, KeyMessagesCarryScanCodeAndTransitionBits) {
   input::keyDown(VK_RETURN);
   input::keyDown(VK_RETURN);  // auto-repeat: the key was already down

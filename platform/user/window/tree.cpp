@@ -374,3 +374,30 @@ extern "C" HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT client, UINT fl
 extern "C" HWND WINAPI ChildWindowFromPoint(HWND parent, POINT client) {
   return ChildWindowFromPointEx(parent, client, CWP_ALL);
 }
+
+// Like ChildWindowFromPointEx(CWP_SKIPINVISIBLE), except that a group box
+// is transparent: the child behind it answers, the group box only when
+// nothing is behind it.
+extern "C" HWND WINAPI RealChildWindowFromPoint(HWND parent, POINT client) {
+  Lock lock(userMutex());
+  Window* p = findLocked(parent);
+  if (!p) {
+    setWindowError();
+    return nullptr;
+  }
+  RECT area{0, 0, p->clientRect.right - p->clientRect.left, p->clientRect.bottom - p->clientRect.top};
+  if (!PtInRect(&area, client)) return nullptr;
+  Window* groupBox = nullptr;
+  for (Window* c : p->children) {
+    if (!(c->style & WS_VISIBLE) || !PtInRect(&c->windowRect, client)) continue;
+    if (equalNoCase(c->cls->name, "Button") && (c->style & BS_TYPEMASK) == BS_GROUPBOX) {
+      if (!groupBox) groupBox = c;
+      continue;
+    }
+    return c->handle;
+  }
+  return groupBox ? groupBox->handle : parent;
+}
+
+// No shell runs here: Windows answers NULL when no shell window is present.
+extern "C" HWND WINAPI GetShellWindow(void) { return nullptr; }
