@@ -1,18 +1,20 @@
 // COM's object creation (OLE32): GUID comparison and text forms, the
 // well-known interface ids, IClassFactory, the task allocator, and
-// CoCreateInstance over the layer's class registry.
+// CoCreateInstance over the class registry.
 //
-// Classes are in-process only: a registered class names the shared object
-// (an ELF library exporting DllGetClassObject) that serves it. The registry
-// is a file, "COMCLASSES.INI" in the user's configuration directory
-// ($XDG_CONFIG_HOME/ky, ~/.config/ky), or the file $KY_COM_REGISTRY names;
-// one section per class, named by the CLSID's text "{...}", with the keys
-// "ProgID" and "InprocServer32". A server's DllRegisterServer writes its
-// classes there through CoRegisterInprocServerA (a function of this layer:
-// Windows servers write the system registry instead). The classes Windows
+// The class registry is HKEY_CLASSES_ROOT of the layer's registry, as on
+// Windows: CLSID\{...}\InprocServer32 names the shared object (an ELF
+// library exporting DllGetClassObject) that serves a class in process,
+// CLSID\{...}\LocalServer32 the program that serves it as a local server,
+// CLSID\{...}\ProgID and <ProgID>\CLSID tie the names together. A server's
+// DllRegisterServer writes its classes through CoRegisterInprocServerA (a
+// function of this layer). Classes of the older class file
+// ("COMCLASSES.INI" in the user's configuration directory, or the file
+// $KY_COM_REGISTRY names) are taken over into the registry once, and the
+// file is renamed to "COMCLASSES.INI.imported". The classes Windows
 // registers at setup and the layer serves (the "JScript" engine,
 // JSCRIPT.DLL) are known without an entry, as long as their library lies in
-// the directory of the layer's own libraries; an entry in the file wins.
+// the directory of the layer's own libraries; an entry in the registry wins.
 #pragma once
 
 #include <windows.h>
