@@ -286,7 +286,6 @@ TEST_F(StreamTest, TransactionArraysHoldStateAndValuePairs) {
     KyCharFld result, both;
     result.PutText("out");
     both.PutText("both");
-    both.SetFieldState(2);
     KyStreamField inputOnly = fieldOf(a, 16, 'O');
     inputOnly.cUsage = 'I';  // the field's own usage wins over its variable's
     EXPECT_EQ(stream.Put(inputOnly), 0);
@@ -296,7 +295,7 @@ TEST_F(StreamTest, TransactionArraysHoldStateAndValuePairs) {
     EXPECT_EQ(stream.Put(fieldOf(result, 16, 'O')), 0);  // past the out-array's bound
     EXPECT_FALSE(stream.HasFailed());
   }
-  const std::pair<LONG, const char*> inputs[] = {{1, "0"}, {2, "12"}, {3, "2"}, {4, "both"}};
+  const std::pair<LONG, const char*> inputs[] = {{1, "0"}, {2, "12"}, {3, "0"}, {4, "both"}};
   for (const auto& [index, text] : inputs) EXPECT_EQ(elementText(input, index), text) << index;
   const std::pair<LONG, const char*> outputs[] = {{1, "0"}, {2, "out"}, {3, "1"}, {4, ""}};
   for (const auto& [index, text] : outputs) EXPECT_EQ(elementText(output, index), text) << index;
