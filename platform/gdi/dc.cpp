@@ -59,8 +59,10 @@ void DCObject::resetState() {
 
 POINT DCObject::toDevice(POINT p) const {
   const auto& s = state;
-  return {mulDiv(int64_t(p.x) - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x,
-          mulDiv(int64_t(p.y) - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y};
+  // Saturating: a point far outside the plane stays at its edge.
+  auto at = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return {at(int64_t{mulDiv(int64_t(p.x) - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx)} + s.viewportOrg.x),
+          at(int64_t{mulDiv(int64_t(p.y) - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy)} + s.viewportOrg.y)};
 }
 
 POINT DCObject::toLogical(POINT p) const {

@@ -6,6 +6,7 @@
 #include <internal/hostpath.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -36,21 +37,37 @@ HENHMETAFILE enter(std::shared_ptr<EnhMetafile> metafile) {
   return static_cast<HENHMETAFILE>(registerObject(std::move(metafile)));
 }
 
+// The extent of [from, to] (plus `inclusive`), when a 32-bit size can hold
+// it: a header whose rectangle spans more than the 32-bit plane is damaged.
+bool extentOf(LONG from, LONG to, int inclusive, double& extent) {
+  const int64_t size = int64_t{to} - from + inclusive;
+  if (size < INT32_MIN || size > INT32_MAX) return false;
+  extent = static_cast<double>(size);
+  return true;
+}
+
 // The frame (.01 mm) in reference device pixels; the bounds when the header
-// gives no device size.
-void frameOfHeader(EnhMetafile& metafile) {
+// gives no device size. False for a header whose rectangle cannot be.
+bool frameOfHeader(EnhMetafile& metafile) {
   const ENHMETAHEADER& h = metafile.header;
+  MetafileFrame& f = metafile.frame;
   if (h.szlMillimeters.cx > 0 && h.szlMillimeters.cy > 0 && h.szlDevice.cx > 0 && h.szlDevice.cy > 0) {
     metafile.pixelsPerMmX = static_cast<double>(h.szlDevice.cx) / h.szlMillimeters.cx;
     metafile.pixelsPerMmY = static_cast<double>(h.szlDevice.cy) / h.szlMillimeters.cy;
-    metafile.frame = {h.rclFrame.left * metafile.pixelsPerMmX / 100, h.rclFrame.top * metafile.pixelsPerMmY / 100,
-                      (h.rclFrame.right - h.rclFrame.left) * metafile.pixelsPerMmX / 100,
-                      (h.rclFrame.bottom - h.rclFrame.top) * metafile.pixelsPerMmY / 100};
-  } else {
-    metafile.frame = {static_cast<double>(h.rclBounds.left), static_cast<double>(h.rclBounds.top),
-                      static_cast<double>(h.rclBounds.right - h.rclBounds.left + 1),
-                      static_cast<double>(h.rclBounds.bottom - h.rclBounds.top + 1)};
+    double width = 0, height = 0;
+    if (!extentOf(h.rclFrame.left, h.rclFrame.right, 0, width) ||
+        !extentOf(h.rclFrame.top, h.rclFrame.bottom, 0, height))
+      return false;
+    f = {h.rclFrame.left * metafile.pixelsPerMmX / 100, h.rclFrame.top * metafile.pixelsPerMmY / 100,
+         width * metafile.pixelsPerMmX / 100, height * metafile.pixelsPerMmY / 100};
+    return true;
   }
+  double width = 0, height = 0;
+  if (!extentOf(h.rclBounds.left, h.rclBounds.right, 1, width) ||
+      !extentOf(h.rclBounds.top, h.rclBounds.bottom, 1, height))
+    return false;
+  f = {static_cast<double>(h.rclBounds.left), static_cast<double>(h.rclBounds.top), width, height};
+  return true;
 }
 
 }  // namespace
@@ -83,7 +100,10 @@ extern "C" HENHMETAFILE WINAPI GetEnhMetaFileA(LPCSTR lpName) {
     return nullptr;
   }
   bytes.resize(h.nBytes);
-  frameOfHeader(*metafile);
+  if (!frameOfHeader(*metafile)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
   GdiLock lock(gdiMutex());
   return enter(std::move(metafile));
 }

@@ -235,25 +235,50 @@ void Painter::mask(int x, int y, int width, int height, const uint8_t* coverage,
 // lengths (empty = solid); gaps use `gapInk` when given (opaque background).
 void Painter::cosmeticLine(POINT a, POINT b, const Ink& ink, uint8_t rop, const std::vector<int>& dashes,
                            const Ink* gapInk, int& dashPhase) {
-  int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-  int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-  int steps = std::max(dx, dy);
+  // Bresenham's walk, in 64 bits (the ends may lie anywhere in the 32-bit
+  // plane). The major axis moves every step, so only the steps whose major
+  // coordinate lies in the view are walked: the state at the first of them
+  // is computed, not stepped to, and a line far longer than the surface
+  // costs what its visible part costs.
+  const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = std::abs(int64_t{b.y} - a.y);
+  const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+  const int64_t steps = std::max(dx, dy);
+  if (steps == 0) return;
+  const bool xMajor = dx > dy;
+  const int64_t err0 = (xMajor ? dx : -dy) / 2;
+  // Minor-axis offset after n steps, as the walk below would reach it.
+  auto minorAfter = [&](int64_t n) {
+    return xMajor ? (n * dy + dx - 1 - err0) / dx : (n * dx + dy - 1 + err0) / dy;
+  };
+  const RECT v = view();
+  const int64_t start = xMajor ? a.x : a.y, dir = xMajor ? sx : sy;
+  const int64_t low = xMajor ? v.left : v.top, high = xMajor ? v.right : v.bottom;
+  int64_t first = dir > 0 ? low - start : start - high + 1, end = dir > 0 ? high - start : start - low + 1;
+  first = std::clamp<int64_t>(first, 0, steps);
+  end = std::clamp<int64_t>(end, first, steps);
+
   int period = 0;
   for (int d : dashes) period += d;
-  int x = a.x, y = a.y;
-  int err = (dx > dy ? dx : -dy) / 2;
-  for (int i = 0; i < steps; ++i) {
+  auto advancePhase = [&](int64_t by) {
+    if (period > 0) dashPhase = static_cast<int>((int64_t{dashPhase} + by) % period);
+  };
+  advancePhase(first);
+  const int64_t minor = minorAfter(first);
+  int64_t x = a.x + sx * (xMajor ? first : minor), y = a.y + sy * (xMajor ? minor : first);
+  int64_t err = err0 - (xMajor ? first : minor) * dy + (xMajor ? minor : first) * dx;
+  for (int64_t i = first; i < end; ++i) {
     bool on = true;
     if (period > 0) {
       int pos = dashPhase % period, k = 0;
       while (pos >= dashes[k]) pos -= dashes[k++];
       on = (k % 2) == 0;
-      ++dashPhase;
+      advancePhase(1);
     }
     const Ink* use = on ? &ink : gapInk;
-    uint32_t v;
-    if (use && use->sample(x, y, v)) pixel(x, y, v, rop);
-    int e2 = err;
+    uint32_t value;
+    if (use && use->sample(static_cast<int>(x), static_cast<int>(y), value))
+      pixel(static_cast<int>(x), static_cast<int>(y), value, rop);
+    const int64_t e2 = err;
     if (e2 > -dx) {
       err -= dy;
       x += sx;
@@ -263,30 +288,47 @@ void Painter::cosmeticLine(POINT a, POINT b, const Ink& ink, uint8_t rop, const 
       y += sy;
     }
   }
+  advancePhase(steps - end);
+}
+
+RECT Painter::view() const {
+  const RECT box = clip_.box();
+  auto widen = [](LONG v, int by) {
+    return static_cast<LONG>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX));
+  };
+  return {widen(box.left, -1), widen(box.top, -1), widen(box.right, 1), widen(box.bottom, 1)};
+}
+
+Region wideSegment(POINT a, POINT b, int width, const RECT& within) {
+  // The segment's outline as a polygon, plus round ends (a dot when the
+  // ends coincide).
+  const int r0 = width / 2, r1 = width - width / 2;
+  Region shape;
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double len = std::hypot(dx, dy);
+  if (len > 0) {
+    const double half = width / 2.0;
+    const double nx = -dy / len * half, ny = dx / len * half;
+    auto at = [](double v) { return static_cast<LONG>(std::clamp<double>(std::lround(v), INT32_MIN, INT32_MAX)); };
+    POINT quad[4] = {{at(a.x + nx), at(a.y + ny)},
+                     {at(b.x + nx), at(b.y + ny)},
+                     {at(b.x - nx), at(b.y - ny)},
+                     {at(a.x - nx), at(a.y - ny)}};
+    int four = 4;
+    const ShapeRows poly = polygonRows(quad, &four, 1, WINDING, within);
+    shape = Region::fromRows(poly.top, poly.rows);
+  }
+  for (POINT c : len > 0 ? std::vector<POINT>{a, b} : std::vector<POINT>{a}) {
+    auto clamped = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const ShapeRows end = ellipseRows(clamped(int64_t{c.x} - r0), clamped(int64_t{c.y} - r0),
+                                      clamped(int64_t{c.x} + r1), clamped(int64_t{c.y} + r1), within);
+    shape = shape.unite(Region::fromRows(end.top, end.rows));
+  }
+  return shape;
 }
 
 void Painter::wideLine(POINT a, POINT b, int width, const Ink& ink, uint8_t rop) {
-  // The segment's outline as a polygon, plus round ends.
-  double len = std::hypot(double(b.x - a.x), double(b.y - a.y));
-  double half = width / 2.0;
-  if (len > 0) {
-    double nx = -(b.y - a.y) / len * half, ny = (b.x - a.x) / len * half;
-    POINT quad[4] = {{LONG(std::lround(a.x + nx)), LONG(std::lround(a.y + ny))},
-                     {LONG(std::lround(b.x + nx)), LONG(std::lround(b.y + ny))},
-                     {LONG(std::lround(b.x - nx)), LONG(std::lround(b.y - ny))},
-                     {LONG(std::lround(a.x - nx)), LONG(std::lround(a.y - ny))}};
-    int four = 4;
-    auto poly = polygonRows(quad, &four, 1, WINDING);
-    Region shape = Region::fromRows(poly.top, poly.rows);
-    int r0 = width / 2, r1 = width - width / 2;
-    for (POINT c : {a, b}) {
-      shape = shape.unite(Region::fromRows(c.y - r0, ellipseRows(c.x - r0, c.y - r0, c.x + r1, c.y + r1)));
-    }
-    region(shape, ink, rop);
-  } else {
-    int r0 = width / 2, r1 = width - width / 2;
-    rows(a.y - r0, ellipseRows(a.x - r0, a.y - r0, a.x + r1, a.y + r1), ink, rop);
-  }
+  region(wideSegment(a, b, width, view()), ink, rop);
 }
 
 }  // namespace win32::gdi

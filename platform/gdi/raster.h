@@ -33,6 +33,10 @@ struct Ink {
   bool sample(int x, int y, uint32_t& value) const;
 };
 
+// The pixels a line of `width` (> 1) from a to b covers, within `within`:
+// its outline and round ends.
+Region wideSegment(POINT a, POINT b, int width, const RECT& within);
+
 class Painter {
  public:
   explicit Painter(DCObject& dc);
@@ -56,6 +60,10 @@ class Painter {
   // Writes [x0, x1) of row y with `ink` through `rop`, inside the clip.
   // Narrows the clip to a device rectangle for the rest of this painter.
   void restrictTo(const RECT& rect) { clip_ = clip_.intersect(Region(rect)); }
+  // The clip's bounds with a margin of one pixel: figures are made only
+  // within it (their outlines, found by comparing neighbours, come out right
+  // at its edge), so drawing costs what is visible, not the figure's size.
+  RECT view() const;
 
   void span(int y, int x0, int x1, const Ink& ink, uint8_t rop);
   void pixel(int x, int y, uint32_t raw, uint8_t rop);

@@ -168,59 +168,99 @@ Region Region::combine(const Region& a, const Region& b, Op op) {
   return out;
 }
 
-std::vector<std::vector<Span>> ellipseRows(int left, int top, int right, int bottom) {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  int w = right - left, h = bottom - top;
-  std::vector<std::vector<Span>> rows(std::max(h, 0));
-  if (w <= 0 || h <= 0) return rows;
-  // Pixel centres inside the ellipse inscribed in the box; a row that would
-  // be empty keeps its middle pixel so that thin ellipses stay connected.
-  const double a = w / 2.0, b = h / 2.0;
+namespace {
+
+// The rows [first, end) of a shape spanning rows [top, bottom) that lie in
+// `within`; empty when none do.
+struct RowRange {
+  int first;
+  int end;
+};
+RowRange rowsWithin(int64_t top, int64_t bottom, const RECT& within) {
+  const int64_t first = std::max<int64_t>(top, within.top), end = std::min<int64_t>(bottom, within.bottom);
+  if (first >= end) return {0, 0};
+  return {static_cast<int>(first), static_cast<int>(end)};
+}
+
+// [x0, x1) cut to the columns of `within`; an empty span when nothing is left.
+Span spanWithin(int64_t x0, int64_t x1, const RECT& within) {
+  x0 = std::max<int64_t>(x0, within.left);
+  x1 = std::min<int64_t>(x1, within.right);
+  if (x0 >= x1) return {0, 0};
+  return {static_cast<int>(x0), static_cast<int>(x1)};
+}
+
+// The pixels of row `y` whose centres lie inside the ellipse inscribed in
+// [left, right) x [top, bottom) (w, h > 0); a row that would be empty keeps
+// its middle pixel so that thin ellipses stay connected. In 64 bits: the
+// box may span the whole 32-bit plane.
+std::pair<int64_t, int64_t> ellipseSpan(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t y) {
+  const double a = (right - left) / 2.0, b = (bottom - top) / 2.0;
   const double cx = left + a, cy = top + b;
-  for (int i = 0; i < h; ++i) {
-    double dy = (top + i + 0.5 - cy) / b;
-    double half = a * std::sqrt(std::max(0.0, 1.0 - dy * dy));
-    int x0 = static_cast<int>(std::ceil(cx - half - 0.5));
-    int x1 = static_cast<int>(std::floor(cx + half - 0.5)) + 1;
-    if (x0 >= x1) {
-      x0 = static_cast<int>(std::floor(cx - 0.5));
-      x1 = static_cast<int>(std::ceil(cx - 0.5)) + 1;
-    }
-    rows[i].push_back({std::max(x0, left), std::min(x1, right)});
+  const double dy = (y + 0.5 - cy) / b;
+  const double half = a * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+  auto x0 = static_cast<int64_t>(std::ceil(cx - half - 0.5));
+  auto x1 = static_cast<int64_t>(std::floor(cx + half - 0.5)) + 1;
+  if (x0 >= x1) {
+    x0 = static_cast<int64_t>(std::floor(cx - 0.5));
+    x1 = static_cast<int64_t>(std::ceil(cx - 0.5)) + 1;
   }
-  return rows;
+  return {std::max(x0, left), std::min(x1, right)};
 }
 
-std::vector<std::vector<Span>> roundRectRows(int left, int top, int right, int bottom, int ew, int eh) {
+}  // namespace
+
+ShapeRows ellipseRows(int left, int top, int right, int bottom, const RECT& within) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  int w = right - left, h = bottom - top;
-  ew = std::clamp(std::abs(ew), 0, w);
-  eh = std::clamp(std::abs(eh), 0, h);
-  std::vector<std::vector<Span>> rows(std::max(h, 0));
-  if (w <= 0 || h <= 0) return rows;
-  if (ew < 2 || eh < 2) {
-    for (auto& row : rows) row.push_back({left, right});
-    return rows;
+  ShapeRows out;
+  const RowRange range = rowsWithin(top, bottom, within);
+  out.top = range.first;
+  if (right == left) {
+    out.rows.resize(range.end - range.first);  // a box of no width: empty rows
+    return out;
   }
-  auto corner = ellipseRows(0, 0, ew, eh);
-  for (int i = 0; i < h; ++i) {
-    int inset = 0, insetRight = 0;
-    if (i < eh / 2) {
-      inset = corner[i][0].left;
-      insetRight = ew - corner[i][0].right;
-    } else if (h - 1 - i < eh / 2) {
-      int j = eh - (h - i);
-      inset = corner[j][0].left;
-      insetRight = ew - corner[j][0].right;
-    }
-    rows[i].push_back({left + inset, right - insetRight});
+  for (int y = range.first; y < range.end; ++y) {
+    const auto [x0, x1] = ellipseSpan(left, top, right, bottom, y);
+    const Span s = spanWithin(x0, x1, within);
+    out.rows.emplace_back();
+    if (s.left < s.right) out.rows.back().push_back(s);
   }
-  return rows;
+  return out;
 }
 
-PolygonRows polygonRows(const POINT* points, const int* counts, int polygons, int fillMode) {
+ShapeRows roundRectRows(int left, int top, int right, int bottom, int ew, int eh, const RECT& within) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const int64_t w = int64_t{right} - left, h = int64_t{bottom} - top;
+  const int64_t cw = std::clamp<int64_t>(std::abs(int64_t{ew}), 0, w);
+  const int64_t ch = std::clamp<int64_t>(std::abs(int64_t{eh}), 0, h);
+  ShapeRows out;
+  const RowRange range = rowsWithin(top, bottom, within);
+  out.top = range.first;
+  out.rows.resize(range.end - range.first);
+  if (w <= 0) return out;
+  const bool corners = cw >= 2 && ch >= 2;
+  for (int y = range.first; y < range.end; ++y) {
+    // Rows within half a corner of the top or bottom are cut by the corner
+    // ellipse (of the box [0, cw) x [0, ch)) at its row j.
+    const int64_t i = y - int64_t{top};
+    int64_t j = -1;
+    if (corners && i < ch / 2) j = i;
+    else if (corners && h - 1 - i < ch / 2) j = ch - (h - i);
+    int64_t inset = 0, insetRight = 0;
+    if (j >= 0) {
+      const auto [c0, c1] = ellipseSpan(0, 0, cw, ch, j);
+      inset = c0;
+      insetRight = cw - c1;
+    }
+    const Span s = spanWithin(left + inset, right - insetRight, within);
+    if (s.left < s.right) out.rows[y - range.first].push_back(s);
+  }
+  return out;
+}
+
+ShapeRows polygonRows(const POINT* points, const int* counts, int polygons, int fillMode, const RECT& within) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
@@ -243,12 +283,13 @@ PolygonRows polygonRows(const POINT* points, const int* counts, int polygons, in
     }
     p += n;
   }
-  PolygonRows out;
+  ShapeRows out;
   if (edges.empty() || minY >= maxY) return out;
-  out.top = minY;
-  out.rows.resize(maxY - minY);
+  const RowRange range = rowsWithin(minY, maxY, within);
+  out.top = range.first;
+  out.rows.resize(range.end - range.first);
   std::vector<std::pair<double, int>> crossings;
-  for (int y = minY; y < maxY; ++y) {
+  for (int y = range.first; y < range.end; ++y) {
     double yc = y + 0.5;
     crossings.clear();
     for (const auto& e : edges) {
@@ -256,16 +297,16 @@ PolygonRows polygonRows(const POINT* points, const int* counts, int polygons, in
       crossings.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
     }
     std::sort(crossings.begin(), crossings.end());
-    auto& row = out.rows[y - minY];
+    auto& row = out.rows[y - range.first];
     int winding = 0;
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
       winding += fillMode == WINDING ? crossings[i].second : 1;
       bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
       if (!inside) continue;
       // Pixel x is in when its centre x + 0.5 lies in [xa, xb).
-      int x0 = static_cast<int>(std::ceil(crossings[i].first - 0.5));
-      int x1 = static_cast<int>(std::ceil(crossings[i + 1].first - 0.5));
-      if (x0 < x1) row.push_back({x0, x1});
+      const Span s = spanWithin(static_cast<int64_t>(std::ceil(crossings[i].first - 0.5)),
+                                static_cast<int64_t>(std::ceil(crossings[i + 1].first - 0.5)), within);
+      if (s.left < s.right) row.push_back(s);
     }
   }
   return out;
@@ -307,11 +348,13 @@ extern "C" HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
 extern "C" HRGN WINAPI CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  return newRegion(Region::fromRows(top, roundRectRows(left, top, right, bottom, width, height)));
+  const ShapeRows rows = roundRectRows(left, top, right, bottom, width, height);
+  return newRegion(Region::fromRows(rows.top, rows.rows));
 }
 
 extern "C" HRGN WINAPI CreateEllipticRgn(int left, int top, int right, int bottom) {
-  return newRegion(Region::fromRows(std::min(top, bottom), ellipseRows(left, top, right, bottom)));
+  const ShapeRows rows = ellipseRows(left, top, right, bottom);
+  return newRegion(Region::fromRows(rows.top, rows.rows));
 }
 
 extern "C" HRGN WINAPI CreateEllipticRgnIndirect(const RECT* rect) {

@@ -7,6 +7,7 @@
 
 #include <windef.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -71,18 +72,27 @@ class RegionObject : public GdiObject {
 // The region of `handle`, or nullptr with ERROR_INVALID_HANDLE.
 std::shared_ptr<RegionObject> findRegion(HRGN handle);
 
-// Spans of the ellipse inscribed in [left, right) x [top, bottom), one row
-// per y. Ellipse(), CreateEllipticRgn() and RoundRect corners share this, so
-// a region and the filled shape cover the same pixels.
-std::vector<std::vector<Span>> ellipseRows(int left, int top, int right, int bottom);
-std::vector<std::vector<Span>> roundRectRows(int left, int top, int right, int bottom, int width, int height);
-
-// Spans of a polygon (pixel centres inside, ALTERNATE or WINDING), rows from
-// the returned top.
-struct PolygonRows {
+// Rows of spans of a shape, one row per y from `top` on.
+struct ShapeRows {
   int top = 0;
   std::vector<std::vector<Span>> rows;
 };
-PolygonRows polygonRows(const POINT* points, const int* counts, int polygons, int fillMode);
+
+// Where a shape is wanted: shapes are made only within this rectangle, so
+// that a figure far larger than the surface it is drawn on (a metafile may
+// ask for an ellipse two billion pixels high) costs what its visible part
+// costs. kWholePlane makes the whole shape (regions).
+inline constexpr RECT kWholePlane{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+
+// Spans of the ellipse inscribed in [left, right) x [top, bottom), one row
+// per y. Ellipse(), CreateEllipticRgn() and RoundRect corners share this, so
+// a region and the filled shape cover the same pixels.
+ShapeRows ellipseRows(int left, int top, int right, int bottom, const RECT& within = kWholePlane);
+ShapeRows roundRectRows(int left, int top, int right, int bottom, int width, int height,
+                        const RECT& within = kWholePlane);
+
+// Spans of a polygon (pixel centres inside, ALTERNATE or WINDING).
+ShapeRows polygonRows(const POINT* points, const int* counts, int polygons, int fillMode,
+                      const RECT& within = kWholePlane);
 
 }  // namespace win32::gdi

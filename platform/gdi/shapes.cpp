@@ -68,8 +68,9 @@ class Stroke {
     if (width_ > 1) {
       // One region for the whole figure, so that joints are not painted twice.
       Region all;
+      const RECT within = painter_.view();
       for (size_t i = 0; i + 1 < points.size() + (closed ? 1 : 0); ++i) {
-        all = all.unite(wideSegment(points[i], points[(i + 1) % points.size()]));
+        all = all.unite(wideSegment(points[i], points[(i + 1) % points.size()], width_, within));
       }
       painter_.region(all, ink_, rop_);
       return;
@@ -79,27 +80,6 @@ class Stroke {
   }
 
  private:
-  Region wideSegment(POINT a, POINT b) const {
-    int r0 = width_ / 2, r1 = width_ - width_ / 2;
-    Region shape;
-    double len = std::hypot(double(b.x - a.x), double(b.y - a.y));
-    if (len > 0) {
-      double half = width_ / 2.0;
-      double nx = -(b.y - a.y) / len * half, ny = (b.x - a.x) / len * half;
-      POINT quad[4] = {{LONG(std::lround(a.x + nx)), LONG(std::lround(a.y + ny))},
-                       {LONG(std::lround(b.x + nx)), LONG(std::lround(b.y + ny))},
-                       {LONG(std::lround(b.x - nx)), LONG(std::lround(b.y - ny))},
-                       {LONG(std::lround(a.x - nx)), LONG(std::lround(a.y - ny))}};
-      int four = 4;
-      auto poly = polygonRows(quad, &four, 1, WINDING);
-      shape = Region::fromRows(poly.top, poly.rows);
-    }
-    for (POINT c : {a, b}) {
-      shape = shape.unite(Region::fromRows(c.y - r0, ellipseRows(c.x - r0, c.y - r0, c.x + r1, c.y + r1)));
-    }
-    return shape;
-  }
-
   Painter& painter_;
   bool null_ = true;
   bool insideFrame_ = false;
@@ -134,38 +114,50 @@ Region boundaryOf(const Region& shape) {
   return shape.subtract(inner);
 }
 
-using RowsOf = std::vector<std::vector<Span>> (*)(int, int, int, int, int, int);
+using RowsOf = ShapeRows (*)(int, int, int, int, int, int, const RECT&);
 
-std::vector<std::vector<Span>> ellipseShape(int l, int t, int r, int b, int, int) { return ellipseRows(l, t, r, b); }
+ShapeRows ellipseShape(int l, int t, int r, int b, int, int, const RECT& within) {
+  return ellipseRows(l, t, r, b, within);
+}
+// A rounded rectangle with no corners.
+ShapeRows rectangleShape(int l, int t, int r, int b, int, int, const RECT& within) {
+  return roundRectRows(l, t, r, b, 0, 0, within);
+}
+
+Region regionOf(const ShapeRows& rows) { return Region::fromRows(rows.top, rows.rows); }
+
+int saturated(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A closed figure given by its rows within a device box: the outline with
 // the pen (outer ring of the pen's width; inside the box for PS_INSIDEFRAME
-// and one-pixel pens), the rest with the brush.
-void closedFigure(DCObject& dc, Painter& painter, RECT box, RowsOf rowsOf, int ew, int eh) {
+// and one-pixel pens), the rest with the brush. Only the rows and columns
+// the painter can touch are made.
+void closedFigure(Painter& painter, RECT box, RowsOf rowsOf, int ew, int eh) {
   Stroke stroke(painter);
   Ink brush = painter.brushInk();
   const uint8_t rop = stroke.rop();
+  const RECT view = painter.view();
   if (stroke.null()) {
     box.right -= 1;
     box.bottom -= 1;
     if (box.right <= box.left || box.bottom <= box.top) return;
-    painter.region(Region::fromRows(box.top, rowsOf(box.left, box.top, box.right, box.bottom, ew, eh)), brush, rop);
+    painter.region(regionOf(rowsOf(box.left, box.top, box.right, box.bottom, ew, eh, view)), brush, rop);
     return;
   }
   const int w = stroke.width();
   RECT outer = box;
   if (w > 1 && !stroke.insideFrame()) {
-    outer = {box.left - (w - 1) / 2, box.top - (w - 1) / 2, box.right + w / 2, box.bottom + w / 2};
+    outer = {saturated(int64_t{box.left} - (w - 1) / 2), saturated(int64_t{box.top} - (w - 1) / 2),
+             saturated(int64_t{box.right} + w / 2), saturated(int64_t{box.bottom} + w / 2)};
   }
   if (outer.right <= outer.left || outer.bottom <= outer.top) return;
-  Region shape = Region::fromRows(outer.top, rowsOf(outer.left, outer.top, outer.right, outer.bottom, ew, eh));
+  Region shape = regionOf(rowsOf(outer.left, outer.top, outer.right, outer.bottom, ew, eh, view));
   Region inside;
   if (w == 1) {
     inside = shape.subtract(boundaryOf(shape));
-  } else if (outer.right - outer.left > 2 * w && outer.bottom - outer.top > 2 * w) {
-    inside = Region::fromRows(outer.top + w, rowsOf(outer.left + w, outer.top + w, outer.right - w,
-                                                    outer.bottom - w, std::max(0, ew - 2 * w),
-                                                    std::max(0, eh - 2 * w)));
+  } else if (int64_t{outer.right} - outer.left > 2 * int64_t{w} && int64_t{outer.bottom} - outer.top > 2 * int64_t{w}) {
+    inside = regionOf(rowsOf(outer.left + w, outer.top + w, outer.right - w, outer.bottom - w,
+                             std::max(0, ew - 2 * w), std::max(0, eh - 2 * w), view));
   }
   painter.region(inside, brush, rop);
   painter.region(shape.subtract(inside), stroke.ink(), rop);
@@ -178,8 +170,8 @@ std::vector<POINT> toDevice(DCObject& dc, const POINT* points, size_t count) {
 }
 
 void fillPolygons(Painter& painter, const std::vector<POINT>& points, const std::vector<int>& counts) {
-  auto rows = polygonRows(points.data(), counts.data(), static_cast<int>(counts.size()),
-                          painter.dc().state.polyFillMode);
+  const ShapeRows rows = polygonRows(points.data(), counts.data(), static_cast<int>(counts.size()),
+                                     painter.dc().state.polyFillMode, painter.view());
   painter.rows(rows.top, rows.rows, painter.brushInk(), rop3FromRop2(painter.dc().state.rop2));
 }
 
@@ -189,14 +181,18 @@ enum class ArcKind { Arc, Pie, Chord };
 // end radial, counter-clockwise on screen unless the arc direction says
 // otherwise; a full ellipse when both radials coincide.
 std::vector<POINT> arcPoints(DCObject& dc, RECT box, POINT start, POINT end) {
-  const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
-  const double a = (box.right - box.left - 1) / 2.0, b = (box.bottom - box.top - 1) / 2.0;
+  const double cx = (double(box.left) + box.right - 1) / 2.0, cy = (double(box.top) + box.bottom - 1) / 2.0;
+  const double a = (double(box.right) - box.left - 1) / 2.0, b = (double(box.bottom) - box.top - 1) / 2.0;
   double a0 = std::atan2(-(start.y - cy), start.x - cx);
   double a1 = std::atan2(-(end.y - cy), end.x - cx);
   const bool clockwise = dc.state.arcDirection == AD_CLOCKWISE;
   double sweep = clockwise ? a0 - a1 : a1 - a0;
   while (sweep <= 0) sweep += 2 * std::numbers::pi;
-  const int steps = std::max(8, static_cast<int>(std::ceil(sweep * std::max(a, b))));
+  // About one point per pixel of the outline, at most kMostArcSteps: a
+  // bigger arc is far larger than any surface (its chords may then stray a
+  // few pixels from the curve).
+  constexpr double kMostArcSteps = 1 << 15;
+  const int steps = static_cast<int>(std::clamp(std::ceil(sweep * std::max(a, b)), 8.0, kMostArcSteps));
   std::vector<POINT> out;
   out.reserve(steps + 1);
   for (int i = 0; i <= steps; ++i) {
@@ -210,7 +206,7 @@ std::vector<POINT> arcPoints(DCObject& dc, RECT box, POINT start, POINT end) {
 BOOL arcFigure(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   return draw(hdc, [&](DCObject& dc, Painter& painter) {
     RECT box = dc.rectToDevice({l, t, r, b});
-    if (box.right - box.left < 2 || box.bottom - box.top < 2) return;
+    if (int64_t{box.right} - box.left < 2 || int64_t{box.bottom} - box.top < 2) return;
     auto points = arcPoints(dc, box, dc.toDevice({xs, ys}), dc.toDevice({xe, ye}));
     Stroke stroke(painter);
     if (kind == ArcKind::Arc) {
@@ -224,7 +220,7 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int ys
       return;
     }
     if (kind == ArcKind::Pie) {
-      points.insert(points.begin(), POINT{LONG((box.left + box.right - 1) / 2), LONG((box.top + box.bottom - 1) / 2)});
+      points.insert(points.begin(), POINT{LONG((int64_t{box.left} + box.right - 1) / 2), LONG((int64_t{box.top} + box.bottom - 1) / 2)});
     }
     fillPolygons(painter, points, {static_cast<int>(points.size())});
     stroke.polyline(points, true);
@@ -333,22 +329,19 @@ extern "C" BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count) {
 
 extern "C" BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   return draw(hdc, [&](DCObject& dc, Painter& painter) {
-    auto full = [](int l, int t, int r, int b, int, int) {
-      return std::vector<std::vector<Span>>(std::max(0, b - t), std::vector<Span>{{l, r}});
-    };
-    closedFigure(dc, painter, dc.rectToDevice({left, top, right, bottom}), full, 0, 0);
+    closedFigure(painter, dc.rectToDevice({left, top, right, bottom}), rectangleShape, 0, 0);
   });
 }
 
 extern "C" BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   return draw(hdc, [&](DCObject& dc, Painter& painter) {
-    closedFigure(dc, painter, dc.rectToDevice({left, top, right, bottom}), ellipseShape, 0, 0);
+    closedFigure(painter, dc.rectToDevice({left, top, right, bottom}), ellipseShape, 0, 0);
   });
 }
 
 extern "C" BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
   return draw(hdc, [&](DCObject& dc, Painter& painter) {
-    closedFigure(dc, painter, dc.rectToDevice({left, top, right, bottom}), roundRectRows,
+    closedFigure(painter, dc.rectToDevice({left, top, right, bottom}), roundRectRows,
                  std::abs(dc.widthToDevice(width)), std::abs(dc.heightToDevice(height)));
   });
 }

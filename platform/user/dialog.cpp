@@ -348,12 +348,11 @@ HWND createDialog(HINSTANCE instance, const void* data, size_t size, HWND owner,
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  // Every dialog has the three-dimensional look; one of its own (not a
-  // control of another window) clips its siblings, as Windows makes them.
+  // Every dialog has the three-dimensional look; a modal frame is the
+  // window's own extended style, unseen by its creation messages.
   DWORD style = (t->style & ~WS_VISIBLE) | DS_3DLOOK;
-  if (!(style & WS_CHILD)) style |= WS_CLIPSIBLINGS;
   DWORD exStyle = t->exStyle;
-  if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
+  const DWORD modalFrame = (style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
   if (style & DS_CONTROL) {
     // A dialog inside another: no caption of its own, and tabbing goes into it.
     style &= ~(WS_CAPTION | WS_SYSMENU);
@@ -363,12 +362,12 @@ HWND createDialog(HINSTANCE instance, const void* data, size_t size, HWND owner,
   HMENU menu = nullptr;
   if (!t->menu.empty() && !(style & WS_CHILD)) menu = LoadMenuA(instance, nameArgument(t->menu));
   RECT frame{0, 0, MulDiv(t->cx, font.baseX, 4), MulDiv(t->cy, font.baseY, 8)};
-  AdjustWindowRectEx(&frame, style, menu != nullptr, exStyle);
+  AdjustWindowRectEx(&frame, style, menu != nullptr, exStyle | modalFrame);
   SIZE outer{frame.right - frame.left, frame.bottom - frame.top};
   POINT at = dialogPosition(*t, style, owner, POINT{MulDiv(t->x, font.baseX, 4), MulDiv(t->y, font.baseY, 8)}, outer);
   LPCSTR cls = t->className.empty() ? WC_DIALOG : nameArgument(t->className);
-  HWND dialog = CreateWindowExA(exStyle, cls, t->title.c_str(), style, at.x, at.y, outer.cx, outer.cy, owner,
-                                (style & WS_CHILD) ? nullptr : menu, instance, nullptr);
+  HWND dialog = createWindow(exStyle, cls, t->title.c_str(), style, at.x, at.y, outer.cx, outer.cy, owner,
+                             (style & WS_CHILD) ? nullptr : menu, instance, nullptr, modalFrame);
   if (!dialog) {
     if (font.owned) DeleteObject(font.font);
     if (menu) DestroyMenu(menu);
@@ -423,8 +422,12 @@ bool endedOrGone(HWND dialog, INT_PTR& result) {
   return ended || !IsWindow(dialog);
 }
 
-INT_PTR runModal(HWND dialog, HWND owner) {
-  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+// The loop runs for the dialog's owner: the nearest ancestor of the window
+// it was created for that is no child (CreateWindowEx made it the owner).
+// That window is disabled meanwhile and hears the idle turns.
+INT_PTR runModal(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  HWND top = owner;
   bool disabledHere = top && IsWindowEnabled(top);
   if (disabledHere) {
     EnableWindow(top, FALSE);
@@ -529,7 +532,7 @@ extern "C" INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMP
     return -1;
   }
   HWND dialog = createDialog(instance, tmpl, SIZE_MAX, owner, proc, param);
-  return dialog ? runModal(dialog, owner) : -1;
+  return dialog ? runModal(dialog) : -1;
 }
 
 extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
@@ -541,7 +544,7 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND 
   const void* data = dialogResource(instance, name, size);
   if (!data) return -1;
   HWND dialog = createDialog(instance, data, size, owner, proc, param);
-  return dialog ? runModal(dialog, owner) : -1;
+  return dialog ? runModal(dialog) : -1;
 }
 
 extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {

@@ -67,6 +67,19 @@ HWND windowFromPointNoMessages(POINT screen) {
 
 using namespace win32::user;
 
+namespace {
+
+// GetParent's answer, by style alone as on Windows: WS_POPUP answers the
+// owner (nothing for a WS_CHILD|WS_POPUP control), WS_CHILD the parent (the
+// desktop for a child SetParent moved there), an overlapped window nothing.
+Window* parentOrOwnerLocked(Window* w) {
+  if (w->style & WS_POPUP) return findLocked(w->owner);
+  if (w->style & WS_CHILD) return w->parent;
+  return nullptr;
+}
+
+}  // namespace
+
 extern "C" HWND WINAPI GetParent(HWND hwnd) {
   Lock lock(userMutex());
   Window* w = findLocked(hwnd);
@@ -74,10 +87,8 @@ extern "C" HWND WINAPI GetParent(HWND hwnd) {
     setWindowError();
     return nullptr;
   }
-  // A child answers its parent, a popup its owner, an overlapped window nothing.
-  if (w->isChild()) return w->parent && !w->parent->isDesktop() ? w->parent->handle : nullptr;
-  if (w->style & WS_POPUP) return w->owner;
-  return nullptr;
+  Window* p = parentOrOwnerLocked(w);
+  return p ? p->handle : nullptr;
 }
 
 extern "C" HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
@@ -94,11 +105,14 @@ extern "C" HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
     case GA_ROOT:
       while (w->parent && !w->parent->isDesktop()) w = w->parent;
       return w->handle;
-    case GA_ROOTOWNER: {
-      while (w->parent && !w->parent->isDesktop()) w = w->parent;
-      while (Window* o = findLocked(w->owner)) w = o;
+    case GA_ROOTOWNER:
+      // The end of the chain GetParent walks (parents and owners).
+      for (int depth = 0; depth < 4096; ++depth) {
+        Window* p = parentOrOwnerLocked(w);
+        if (!p) break;
+        w = p;
+      }
       return w->handle;
-    }
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
@@ -219,7 +233,8 @@ extern "C" HWND WINAPI SetParent(HWND hwnd, HWND newParent) {
     unlinkWindowLocked(w.get());
     w->parent = p;
     linkWindowLocked(w.get(), HWND_TOP);
-    if (w->isChild() && p->isDesktop()) w->style = (w->style & ~WS_CHILD) | WS_POPUP;
+    // The styles stay as they are (Windows documents that the caller changes
+    // WS_CHILD and WS_POPUP itself); a WS_CHILD window of the desktop is top-level.
     resizeSurfaceLocked(*w);
   }
   // The window keeps its position in the new parent's client coordinates.

@@ -290,12 +290,43 @@ extern "C" BOOL WINAPI IsWindow(HWND hwnd) {
   return findForeignWindow(hwnd, foreign) ? TRUE : FALSE;
 }
 
-extern "C" HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                                       int cx, int cy, HWND parentHandle, HMENU menu, HINSTANCE instance,
-                                       LPVOID param) {
+namespace win32::user {
+namespace {
+
+// The styles Windows gives the window itself (the CREATESTRUCT keeps the
+// caller's): top-level windows clip their siblings, overlapped ones have a
+// caption, a dialog or sizing frame has the raised edge (a plain window has
+// none), and a child is never topmost.
+void deriveStyles(DWORD& style, DWORD& exStyle, bool topLevel) {
+  if (topLevel) style |= WS_CLIPSIBLINGS;
+  if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CAPTION;
+  bool edged = (exStyle & WS_EX_DLGMODALFRAME) ||
+               (!(exStyle & WS_EX_STATICEDGE) && (style & (WS_DLGFRAME | WS_THICKFRAME)));
+  exStyle = edged ? (exStyle | WS_EX_WINDOWEDGE) : (exStyle & ~WS_EX_WINDOWEDGE);
+  if (!topLevel) exStyle &= ~WS_EX_TOPMOST;
+}
+
+// A window refused at HCBT_CREATEWND leaves no trace.
+void discardUnborn(const WindowPtr& w) {
+  Lock lock(userMutex());
+  unlinkWindowLocked(w.get());
+  dropOwnershipLocked(*w);
+  table().windows.erase((uint32_t)(uintptr_t)w->handle);
+  w->cls->windowCount--;
+  w->gone = true;
+  releaseWindowHandle(w->handle);
+}
+
+}  // namespace
+
+HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
+                  HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param, DWORD windowOnlyExStyle) {
   auto queue = currentQueue();
   startMessageListener();
   auto w = std::make_shared<Window>();
+  // What the caller asked for, as the CREATESTRUCT shows it.
+  const DWORD askedStyle = style, askedExStyle = exStyle;
+  bool child = false;
   {
     Lock lock(userMutex());
     w->cls = findClassLocked(className, instance);
@@ -318,10 +349,11 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR w
       SetLastError(ERROR_TLW_WITH_WSCHILD);
       return nullptr;
     }
+    // WS_CHILD|WS_POPUP without a parent is a top-level window.
+    child = !parent->isDesktop();
+    exStyle |= windowOnlyExStyle;
+    deriveStyles(style, exStyle, !child);
     if (!(style & (WS_CHILD | WS_POPUP))) {
-      // Overlapped windows always have a caption and clip their siblings.
-      style |= WS_CAPTION | WS_CLIPSIBLINGS;
-      exStyle |= WS_EX_WINDOWEDGE;
       if (x == CW_USEDEFAULT) {
         POINT p = defaultPosition();
         x = p.x;
@@ -335,19 +367,19 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR w
       if (x == CW_USEDEFAULT) x = y = 0;
       if (cx == CW_USEDEFAULT) cx = cy = 0;
     }
-    if (exStyle & WS_EX_DLGMODALFRAME) exStyle |= WS_EX_WINDOWEDGE;
-    if (style & WS_CHILD) exStyle &= ~WS_EX_TOPMOST;
 
     w->handle = allocateWindowHandle(queue->threadId);
     if (!w->handle) return nullptr;
     w->proc = w->cls->proc;
-    w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+    // Hooks at HCBT_CREATEWND still see WS_MAXIMIZE/WS_MINIMIZE; the show at
+    // the end of creation applies them.
+    w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->parent = parent;
     w->instance = instance;
     w->queue = queue;
     w->threadId = queue->threadId;
-    if (style & WS_CHILD) w->id = (LONG_PTR)menu;
+    if (child) w->id = (LONG_PTR)menu;
     else w->menu = menu;
     w->extra.assign(w->cls->wndExtraBytes, 0);
     w->windowRect = w->clientRect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
@@ -356,28 +388,26 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR w
     w->cls->windowCount++;
     table().windows.emplace((uint32_t)(uintptr_t)w->handle, w);
     setOwnerLocked(*w, owner);
-    // New children go to the bottom (so that creation order is tab order);
-    // new top-level windows to the top.
-    linkWindowLocked(w.get(), (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
   }
   HWND hwnd = w->handle;
-  CREATESTRUCTA cs{param, instance, menu, parentHandle, cy, cx, y, x, (LONG)style, windowName, className, exStyle};
+  CREATESTRUCTA cs{param,        instance, menu, parentHandle, cy, cx, y, x, (LONG)askedStyle, windowName,
+                   className,    askedExStyle};
   if (hasHooks(WH_CBT)) {
-    // The first thing to hear of a new window (MFC attaches its objects here); non-zero refuses it.
-    CBT_CREATEWNDA cbt{&cs, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP};
+    // The first thing to hear of a new window (MFC attaches its objects
+    // here), before it takes a place in the z-order; non-zero refuses it.
+    CBT_CREATEWNDA cbt{&cs, HWND_TOP};
     if (callHooks(WH_CBT, HCBT_CREATEWND, (WPARAM)hwnd, (LPARAM)&cbt)) {
-      {
-        Lock lock(userMutex());
-        unlinkWindowLocked(w.get());
-        dropOwnershipLocked(*w);
-        table().windows.erase((uint32_t)(uintptr_t)hwnd);
-        w->cls->windowCount--;
-        w->gone = true;
-        releaseWindowHandle(hwnd);
-      }
+      discardUnborn(w);
       return nullptr;
     }
     if (w->gone) return nullptr;
+  }
+  {
+    // New children go to the bottom (so that creation order is tab order);
+    // new top-level windows to the top.
+    Lock lock(userMutex());
+    w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    if (!w->linked) linkWindowLocked(w.get(), child ? HWND_BOTTOM : HWND_TOP);
   }
 
   if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
@@ -418,7 +448,7 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR w
     w->needsSizeMessages = true;
   }
 
-  if (style & WS_CHILD) notifyParents(w.get(), MAKEWPARAM(WM_CREATE, (WORD)(LONG_PTR)menu), (LPARAM)hwnd);
+  if (child) notifyParents(w.get(), MAKEWPARAM(WM_CREATE, (WORD)(LONG_PTR)menu), (LPARAM)hwnd);
   if (!IsWindow(hwnd)) return nullptr;
 
   if (style & WS_VISIBLE) {
@@ -429,6 +459,14 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR w
     w->style |= style & (WS_MAXIMIZE | WS_MINIMIZE);
   }
   return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+}  // namespace win32::user
+
+extern "C" HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                                       int cx, int cy, HWND parentHandle, HMENU menu, HINSTANCE instance,
+                                       LPVOID param) {
+  return createWindow(exStyle, className, windowName, style, x, y, cx, cy, parentHandle, menu, instance, param, 0);
 }
 
 extern "C" BOOL WINAPI DestroyWindow(HWND hwnd) {

@@ -116,7 +116,9 @@ struct Window {
   ScrollBarState scroll[2];          // SB_HORZ, SB_VERT
   bool scrollShown[2] = {false, false};
 
-  bool isChild() const { return (style & WS_CHILD) != 0; }
+  // A child has WS_CHILD and a parent other than the desktop: WS_CHILD on a
+  // window of the desktop (WS_CHILD|WS_POPUP without a parent) is top-level.
+  bool isChild() const { return (style & WS_CHILD) && parent && parent->parent; }
   bool isDesktop() const { return parent == nullptr; }
 };
 using WindowPtr = std::shared_ptr<Window>;
@@ -137,6 +139,10 @@ DWORD callingThreadId();
 // Takes the lock. nullptr with ERROR_INVALID_WINDOW_HANDLE when `hwnd` is no
 // window of this process.
 WindowPtr findWindow(HWND hwnd);
+// CreateWindowExA with extended styles the window gets but the CREATESTRUCT
+// does not show (a modal-frame dialog's WS_EX_DLGMODALFRAME).
+HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param, DWORD windowOnlyExStyle);
 // WM_SIZE and WM_MOVE with the window's client rectangle and state (lock not
 // held): after WM_CREATE, or at the first show of an overlapped window.
 void sendSizeMessages(const WindowPtr& w);

@@ -58,6 +58,9 @@ LONG_PTR windowLong(HWND hwnd, int index, const LONG_PTR* write, size_t width) {
     if (w->gone) return 0;
     {
       Lock lock(userMutex());
+      // A top-level window always clips its siblings, whatever style it is given.
+      bool topLevel = w->parent && w->parent->isDesktop();
+      if (index == GWL_STYLE && topLevel) ss.styleNew |= WS_CLIPSIBLINGS;
       if (index == GWL_STYLE) w->style = ss.styleNew;
       else w->exStyle = ss.styleNew;
     }

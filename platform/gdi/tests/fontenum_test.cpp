@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,18 @@ void expectConsistent(HDC dc, const Entry& e) {
   DeleteObject(font);
 }
 
-TEST(FontEnum, WithoutAFamilyEachFamilyComesOnceInItsRegularStyle) {
+// The styles EnumFontFamiliesA gives for one family, in its order.
+std::vector<std::string> stylesOf(HDC dc, const char* family) {
+  Recorder r;
+  EnumFontFamiliesA(dc, family, record, reinterpret_cast<LPARAM>(&r));
+  std::vector<std::string> styles;
+  for (const auto& e : r.entries) styles.push_back(text(e.logfont.elfStyle));
+  return styles;
+}
+
+// Holds for any set of installed fonts: a family with a regular face comes
+// in it, one without (URW's "Z003" has only Medium Italic) in a style it has.
+TEST(FontEnum, WithoutAFamilyEachFamilyComesOnceInItsRegularStyleOrTheFirstItHas) {
   Canvas c(1, 1);
   Recorder r;
   EXPECT_EQ(EnumFontFamiliesA(c.dc(), nullptr, record, reinterpret_cast<LPARAM>(&r)), 7);
@@ -64,7 +76,10 @@ TEST(FontEnum, WithoutAFamilyEachFamilyComesOnceInItsRegularStyle) {
     const std::string name = e.logfont.elfLogFont.lfFaceName;
     for (const auto& seen : names) EXPECT_NE(strcasecmp(seen.c_str(), name.c_str()), 0) << name;
     names.push_back(name);
-    EXPECT_EQ(text(e.logfont.elfStyle), "Regular");
+    const std::vector<std::string> styles = stylesOf(c.dc(), name.c_str());
+    ASSERT_FALSE(styles.empty()) << name;
+    const bool hasRegular = std::find(styles.begin(), styles.end(), "Regular") != styles.end();
+    EXPECT_EQ(text(e.logfont.elfStyle), hasRegular ? "Regular" : styles.front()) << name;
     expectConsistent(c.dc(), e);
   }
   // The faces programs name, and those the mapping draws with.

@@ -146,6 +146,25 @@ TEST(Metafile, DamagedOrForeignDataIsRefused) {
   auto wrongSignature = Emf(4, 4).finish();
   wrongSignature[40] ^= 0xFF;
   auto overlong = Emf(4, 4).record(kRectangle, {0, 0, 2, 2}).finish();
+  // Rectangles of the header wider than the 32-bit plane.
+  auto withHeader = [](void (*change)(ENHMETAHEADER&)) {
+    auto bytes = Emf(4, 4).finish();
+    ENHMETAHEADER h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    change(h);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    return bytes;
+  };
+  const auto wideFrame = withHeader([](ENHMETAHEADER& h) { h.rclFrame = {INT32_MIN, 0, INT32_MAX, 100}; });
+  const auto tallFrame = withHeader([](ENHMETAHEADER& h) { h.rclFrame = {0, INT32_MAX, 100, INT32_MIN}; });
+  const auto wideBounds = withHeader([](ENHMETAHEADER& h) {
+    h.szlDevice = {0, 0};  // no device: the bounds are the frame
+    h.rclBounds = {INT32_MIN, 0, INT32_MAX, 3};
+  });
+  const auto greatestBounds = withHeader([](ENHMETAHEADER& h) {
+    h.szlDevice = {0, 0};
+    h.rclBounds = {0, -1'000'000'000, 3, 1'000'000'000};
+  });
   overlong[sizeof(ENHMETAHEADER) + 4] = 0xF0;  // the rectangle claims more bytes than follow
   struct Case {
     const char* what;
@@ -156,6 +175,10 @@ TEST(Metafile, DamagedOrForeignDataIsRefused) {
       {"header only, cut", std::vector<BYTE>(wrongSignature.begin(), wrongSignature.begin() + 40), false, false},
       {"record beyond the end", overlong, true, false},
       {"record of an unknown kind", Emf(4, 4).record(0x7777, {1}).finish(), true, false},
+      {"frame wider than the plane", wideFrame, false, false},
+      {"frame taller than the plane", tallFrame, false, false},
+      {"bounds wider than the plane", wideBounds, false, false},
+      {"bounds as large as the plane holds", greatestBounds, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,6 +206,25 @@ TEST(Metafile, DamagedOrForeignDataIsRefused) {
   auto cut = Wmf().record(0x041B, {1, 1, 0, 0}).finish();
   cut.resize(cut.size() - 8);
   EXPECT_EQ(SetWinMetaFileBits(static_cast<UINT>(cut.size()), cut.data(), nullptr, nullptr), nullptr);
+}
+
+// Figures far larger than the picture (a damaged or hostile file) play at
+// the cost of the area drawn on: fifty ellipses across the whole plane fill
+// the surface with their brush (playback does not clip to the target).
+TEST(Metafile, FiguresFarLargerThanThePicturePlayWithinTheTarget) {
+  constexpr DWORD kEllipse = 42;
+  constexpr auto kFar = static_cast<DWORD>(2'000'000'000), kNear = static_cast<DWORD>(-2'000'000'000);
+  Emf emf(10, 10);
+  emf.record(kCreateBrush, {1, BS_SOLID, kRed, 0}).record(kSelectObject, {1}).record(kSelectObject, {kNullPenStock});
+  for (int i = 0; i < 50; ++i) emf.record(kEllipse, {kNear, kNear, kFar, kFar});
+  kytest::ScratchDir dir;
+  HENHMETAFILE picture = readEmf(dir, emf.finish());
+  ASSERT_NE(picture, nullptr);
+  Canvas canvas(64, 48);
+  const RECT target{2, 3, 60, 40};
+  ASSERT_TRUE(PlayEnhMetaFile(canvas.dc(), picture, &target));
+  EXPECT_EQ(canvas.count(kRed), 64 * 48);
+  DeleteEnhMetaFile(picture);
 }
 
 }  // namespace

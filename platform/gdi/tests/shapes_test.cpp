@@ -161,4 +161,113 @@ TEST(Shapes, PieAndChordStayInTheirBox) {
   EXPECT_TRUE(Arc(c.dc(), 0, 0, 20, 20, 0, 10, 20, 10));
 }
 
+// Figures made only within the surface and clip come out as the whole
+// figure drawn on a larger surface does, pixel for pixel: outlines stay
+// where the figure's edge is, not where the surface or clip cuts it.
+TEST(Shapes, AFigureCutBySurfaceOrClipKeepsItsPixels) {
+  const struct {
+    const char* what;
+    void (*draw)(HDC);
+  } figures[] = {
+      {"ellipse", [](HDC dc) { Ellipse(dc, -15, -10, 25, 22); }},
+      {"rectangle", [](HDC dc) { Rectangle(dc, -3, 4, 30, 7); }},
+      {"rounded rectangle", [](HDC dc) { RoundRect(dc, -6, -4, 14, 15, 12, 9); }},
+      {"polygon", [](HDC dc) {
+         const POINT points[] = {{-20, 3}, {8, -12}, {14, 30}};
+         Polygon(dc, points, 3);
+       }},
+      {"pie", [](HDC dc) { Pie(dc, -12, -12, 18, 18, 18, 3, 3, -12); }},
+      {"dashed line", [](HDC dc) {
+         HGDIOBJ old = SelectObject(dc, CreatePen(PS_DASH, 1, RGB(0, 0, 0)));
+         MoveToEx(dc, -17, -5, nullptr);
+         LineTo(dc, 31, 14);
+         DeleteObject(SelectObject(dc, old));
+       }},
+      {"wide pen", [](HDC dc) {
+         HGDIOBJ old = SelectObject(dc, CreatePen(PS_SOLID, 4, RGB(0, 0, 0)));
+         Ellipse(dc, -9, 2, 7, 30);
+         DeleteObject(SelectObject(dc, old));
+       }},
+  };
+  constexpr int kSize = 10, kMargin = 30;
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.what);
+    Canvas whole(kSize + 2 * kMargin, kSize + 2 * kMargin), cut(kSize, kSize), clipped(kSize + 2 * kMargin, kSize + 2 * kMargin);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    for (const Canvas* c : {&whole, &cut, &clipped}) SelectObject(c->dc(), red);
+    SetViewportOrgEx(whole.dc(), kMargin, kMargin, nullptr);
+    SetViewportOrgEx(clipped.dc(), kMargin, kMargin, nullptr);
+    HRGN clip = CreateRectRgn(kMargin, kMargin, kMargin + kSize, kMargin + kSize);
+    SelectClipRgn(clipped.dc(), clip);
+    DeleteObject(clip);
+    f.draw(whole.dc());
+    f.draw(cut.dc());
+    f.draw(clipped.dc());
+    // Read back in device pixels, the whole surface.
+    SetViewportOrgEx(whole.dc(), 0, 0, nullptr);
+    SetViewportOrgEx(clipped.dc(), 0, 0, nullptr);
+    SelectClipRgn(clipped.dc(), nullptr);
+    int differing = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        differing += cut.at(x, y) != whole.at(x + kMargin, y + kMargin);
+        differing += clipped.at(x + kMargin, y + kMargin) != whole.at(x + kMargin, y + kMargin);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(cut.count(RGB(255, 255, 255)), kSize * kSize);  // the figure shows in the cut
+    EXPECT_EQ(clipped.at(kMargin - 1, kMargin + 2), RGB(255, 255, 255));  // nothing outside the clip
+    for (const Canvas* c : {&whole, &cut, &clipped}) SelectObject(c->dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+  }
+}
+
+// A figure reaching across the whole 32-bit plane is drawn like any other,
+// at the cost of the pixels it covers on the surface: only that part of it
+// is made.
+TEST(Shapes, FiguresSpanningThePlaneDrawTheirVisiblePart) {
+  constexpr int kFar = 2'000'000'000, kW = 40, kH = 30;
+  constexpr COLORREF kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
+  const struct {
+    const char* what;
+    void (*draw)(HDC);
+    int red, black;  // pixels of the brush and of the pen
+  } cases[] = {
+      {"ellipse", [](HDC dc) { Ellipse(dc, -kFar, -kFar, kFar, kFar); }, kW * kH, 0},
+      {"rectangle", [](HDC dc) { Rectangle(dc, -kFar, -kFar, kFar, kFar); }, kW * kH, 0},
+      {"tall rectangle", [](HDC dc) { Rectangle(dc, 10, -kFar, 20, kFar); }, 8 * kH, 2 * kH},
+      {"rounded rectangle", [](HDC dc) { RoundRect(dc, -kFar, -kFar, kFar, kFar, kFar, kFar); }, kW * kH, 0},
+      {"polygon", [](HDC dc) {
+         const POINT points[] = {{-kFar, -kFar}, {kFar, -kFar}, {0, kFar}};
+         Polygon(dc, points, 3);
+       }, kW * kH, 0},
+      {"chord", [](HDC dc) { Chord(dc, -kFar, -kFar, kFar, kFar, 0, -kFar, 0, -kFar); }, kW * kH, 0},
+      {"line", [](HDC dc) {
+         MoveToEx(dc, -kFar, 10, nullptr);
+         LineTo(dc, kFar, 10);
+       }, 0, kW},
+      {"diagonal", [](HDC dc) {
+         MoveToEx(dc, -kFar, -kFar, nullptr);
+         LineTo(dc, kFar, kFar);
+       }, 0, kH},
+      {"wide line", [](HDC dc) {
+         HGDIOBJ old = SelectObject(dc, CreatePen(PS_SOLID, 5, kBlack));
+         MoveToEx(dc, -kFar, 10, nullptr);
+         LineTo(dc, kFar, 10);
+         DeleteObject(SelectObject(dc, old));
+       }, 0, 5 * kW},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas(kW, kH);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(canvas.dc(), red);
+    c.draw(canvas.dc());
+    EXPECT_EQ(canvas.count(kRed), c.red);
+    EXPECT_EQ(canvas.count(kBlack), c.black);
+    SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+  }
+}
+
 }  // namespace

@@ -202,7 +202,7 @@ TEST(TimeZone, DescribesTheHostZone) {
 TEST(TimeZone, WinterSavingZonesStillHaveSummerAsDaylight) {
   // The host database describes Irish time with "daylight" saving in winter;
   // Windows describes the same clocks with summer as daylight time.
-  if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Dublin")) GTEST_SKIP() << "no zone database";
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/zoneinfo/Europe/Dublin")) << "no zone database: tzdata (scripts/bootstrap.sh)";
   ZoneGuard zone("Europe/Dublin");
   TIME_ZONE_INFORMATION tzi;
   const DWORD result = GetTimeZoneInformation(&tzi);

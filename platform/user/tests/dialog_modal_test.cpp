@@ -111,17 +111,23 @@ LRESULT endWhenIdle(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
   return 0;
 }
 
-TEST_F(ModalDialog, EnterIdleGoesToTheWindowTheDialogWasCreatedFor) {
-  // Created for a child window: the child hears the idle turns (and may end
-  // the dialog from there); its top-level window is the one disabled.
+TEST_F(ModalDialog, ForAChildWindowTheNearestTopLevelAncestorOwnsTheDialog) {
+  // Created for a child (or a grandchild): the nearest ancestor without
+  // WS_CHILD is the owner, hears the idle turns (and may end the dialog from
+  // there) and is the one disabled meanwhile.
   HWND child = CreateWindowExA(0, "KyTestOwner", "child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, ownerWindow,
                                nullptr, nullptr, nullptr);
-  ASSERT_NE(child, nullptr);
-  idleReceiver = nullptr;
-  ownerHook() = endWhenIdle;
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MODAL), child, endsOnCommand, 0), 5);
-  EXPECT_EQ(idleReceiver, child);
-  EXPECT_TRUE(IsWindowEnabled(ownerWindow));
+  HWND grandchild = CreateWindowExA(0, "KyTestOwner", "grandchild", WS_CHILD | WS_VISIBLE, 1, 1, 20, 20, child,
+                                    nullptr, nullptr, nullptr);
+  ASSERT_NE(grandchild, nullptr);
+  for (HWND parent : {child, grandchild}) {
+    idleReceiver = nullptr;
+    ownerHook() = endWhenIdle;
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MODAL), parent, endsOnCommand, 0), 5);
+    EXPECT_EQ(idleReceiver, ownerWindow);
+    EXPECT_TRUE(IsWindowEnabled(ownerWindow));
+    EXPECT_TRUE(IsWindowEnabled(parent));
+  }
   DestroyWindow(child);
 }
 

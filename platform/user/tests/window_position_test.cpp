@@ -260,7 +260,8 @@ TEST_F(Positions, WindowLongsPropertiesAndStyleMessages) {
   SetWindowLongA(w, GWL_STYLE, WS_POPUP | WS_BORDER);
   test::expectSequence({{WM_STYLECHANGING, kWParam, (WPARAM)GWL_STYLE}, {WM_STYLECHANGED, kWParam, (WPARAM)GWL_STYLE}},
                        "style");
-  EXPECT_EQ((DWORD)GetWindowLongA(w, GWL_STYLE), (DWORD)(WS_POPUP | WS_BORDER));
+  // A top-level window keeps WS_CLIPSIBLINGS whatever style it is given.
+  EXPECT_EQ((DWORD)GetWindowLongA(w, GWL_STYLE), (DWORD)(WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS));
   EXPECT_TRUE(SetPropA(w, "Colour", (HANDLE)7));
   EXPECT_EQ(GetPropA(w, "COLOUR"), (HANDLE)7);
   EXPECT_EQ(RemovePropA(w, "colour"), (HANDLE)7);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -77,16 +79,46 @@ TEST(Conversion, DoubleIsTheNearestToTheText) {
   EXPECT_TRUE(std::isnan(KyFixedDecimal::toDoubleKyFixedDecimal(KyFixedDecimal("sNaN"))));
 }
 
+// A locale with a decimal comma compiled into a directory of its own (the
+// machine need not have one installed) and made the C library's LC_NUMERIC
+// while it lives.
+class DecimalCommaLocale {
+ public:
+  DecimalCommaLocale() {
+    char pattern[] = "/tmp/ky-locale-XXXXXX";
+    if (!::mkdtemp(pattern)) return;
+    dir_ = pattern;
+    const std::string compile = "localedef -c -i '" KY_TEST_DATA "/decimal_comma.locale' '" + dir_ + "/kycomma' >/dev/null 2>&1";
+    (void)std::system(compile.c_str());  // warns (and answers 1) of the categories it leaves out
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    saved_ = previous ? previous : "C";
+    ::setenv("LOCPATH", dir_.c_str(), 1);
+    active_ = std::setlocale(LC_NUMERIC, "kycomma") && std::localeconv()->decimal_point[0] == ',';
+  }
+  ~DecimalCommaLocale() {
+    std::setlocale(LC_NUMERIC, saved_.c_str());
+    ::unsetenv("LOCPATH");
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+  DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::string dir_, saved_ = "C";
+  bool active_ = false;
+};
+
 TEST(Conversion, IndependentOfTheCLocale) {
-  // A locale with a decimal comma, where one is installed.
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma";
-  const KyFixedDecimal fromDouble(1.5);
-  const long double back = KyFixedDecimal::toDoubleKyFixedDecimal(KyFixedDecimal("2.25"));
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(textOf(fromDouble), "1.500000000");
+  long double back = 0;
+  std::string fromDouble;
+  {
+    DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.active()) << "localedef could not make a locale with a decimal comma";
+    fromDouble = textOf(KyFixedDecimal(1.5));
+    back = KyFixedDecimal::toDoubleKyFixedDecimal(KyFixedDecimal("2.25"));
+  }
+  EXPECT_EQ(fromDouble, "1.500000000");
   EXPECT_EQ(back, 2.25L);
 }
 

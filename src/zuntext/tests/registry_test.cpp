@@ -57,12 +57,12 @@ TEST(PanelRegistry, TheFiftyFirstRegistrationFindsTheTableFull) {
   // Holding the mutex keeps other processes of the user from taking or
   // freeing slots meanwhile; this thread's own calls still get it.
   ASSERT_TRUE(table.lock());
-  const size_t free = table.freeSlots();
+  const size_t free = table.takableSlots();
   size_t registered = 0;
   for (size_t i = 0; i < free; ++i)
     registered += ZEARegisterZuntPanel((stem + "-" + std::to_string(i)).c_str(), panel.window());
   EXPECT_EQ(registered, free);
-  EXPECT_EQ(table.freeSlots(), 0u);
+  EXPECT_EQ(table.takableSlots(), 0u);
   EXPECT_FALSE(ZEARegisterZuntPanel((stem + "-over").c_str(), panel.window()));
   EXPECT_TRUE(table.slotsNamed(stem + "-over").empty());
 

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <internal/wait.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -72,6 +74,19 @@ class TableView {
   size_t freeSlots() const {
     size_t count = 0;
     for (size_t i = 0; i < kSlotCount; ++i) count += slot(i).window == 0;
+    return count;
+  }
+  // The slots a registration may take: the free ones and those a dead
+  // process left (its window and registering thread both gone), which the
+  // library reclaims when no free slot is left. A runner that once died on
+  // this machine leaves such slots behind.
+  size_t takableSlots() const {
+    size_t count = 0;
+    for (size_t i = 0; i < kSlotCount; ++i) {
+      const SlotBytes s = slot(i);
+      const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(s.window));
+      count += s.window == 0 || (!IsWindow(window) && !win32::threadRunning(s.threadId));
+    }
     return count;
   }
 
