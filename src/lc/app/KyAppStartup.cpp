@@ -156,6 +156,7 @@ BOOL KyApp::InitInstance() {
 }
 
 int KyApp::Run() {
+  if (m_dwFactoryCookie) KyWatchUnusedServer();
   if (!m_pMainWnd && !m_dwFactoryCookie) return ExitInstance();
   return CWinApp::Run();
 }

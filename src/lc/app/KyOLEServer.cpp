@@ -67,6 +67,25 @@ void KyRevokeAppFactory(KyApp* pApp) {
   pApp->m_dwFactoryCookie = 0;
 }
 
+namespace {
+
+// A server nobody came to (its client went away before it connected) ends
+// after this long without an object or a lock.
+constexpr UINT kUnusedServerMs = 60000;
+
+void CALLBACK endUnusedServer(HWND, UINT, UINT_PTR idEvent, DWORD) {
+  ::KillTimer(nullptr, idEvent);
+  KyApp* pApp = KyApp::GetApp();
+  if (pApp && pApp->m_lAppLocks == 0 && pApp->m_dwFactoryCookie) {
+    KyRevokeAppFactory(pApp);
+    ::PostQuitMessage(0);
+  }
+}
+
+}  // namespace
+
+void KyWatchUnusedServer() { ::SetTimer(nullptr, 0, kUnusedServerMs, endUnusedServer); }
+
 void KyApp::LockApp() { ++m_lAppLocks; }
 
 void KyApp::UnlockApp() {

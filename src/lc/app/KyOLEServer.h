@@ -15,3 +15,6 @@ bool KyIsAutomationStart(int argc, char** argv);
 bool KyRegisterAppFactory(KyWinClientApp* pApp);
 // Revokes it (nothing when it is not registered).
 void KyRevokeAppFactory(KyApp* pApp);
+// Ends the running server in a minute unless a client holds an object or
+// a lock by then (one that started it may have gone away before it came).
+void KyWatchUnusedServer();

@@ -45,7 +45,8 @@ struct ProcessRun {
 
 ProcessRun run(const std::string& command) {
   ProcessRun result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  // Message boxes print (headless) and answer by themselves.
+  FILE* pipe = popen(("env -u KY_MESSAGEBOX_QUIET -u KY_MESSAGEBOX_ANSWERS " + command + " 2>&1").c_str(), "r");
   if (!pipe) return result;
   char buffer[512];
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
