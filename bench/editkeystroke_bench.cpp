@@ -3,7 +3,9 @@
 // then Backspace so that the text keeps its length. The layer's standard
 // "Edit" (one line, and many lines of 80 characters) at the end of 100,000
 // characters against the end of 100: the time at 100,000 over the time at
-// 100 is the ratio to watch (at most 2). The library's text field likewise
+// 100 is the ratio to watch (at most 2). A word-wrapped paragraph (one hard
+// line of words, wrapped to the control's width) at the end of 16,000
+// characters against the end of 1,000: at most 1.5. The library's text field likewise
 // (100, 10,000 and 100,000 characters) and its numeric field.
 #include <benchmark/benchmark.h>
 
@@ -81,6 +83,43 @@ void StandardEditKeystroke(benchmark::State& state) {
   state.SetLabel(multi ? "multi-line, keystroke + backspace" : "one line, keystroke + backspace");
 }
 BENCHMARK(StandardEditKeystroke)->ArgsProduct({{100, 100000}, {0, 1}});
+
+// One paragraph of words of 1 to 9 letters, no line break: the control wraps it.
+std::string paragraph(size_t length) {
+  std::string text;
+  for (size_t word = 0; text.size() < length; ++word) {
+    text.append(1 + word * 7 % 9, static_cast<char>('a' + word % 26));
+    text += ' ';
+  }
+  text.resize(length);
+  return text;
+}
+
+// range(0): the characters of the paragraph already there.
+void WrappedParagraphKeystroke(benchmark::State& state) {
+  const auto length = static_cast<size_t>(state.range(0));
+  HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
+                              10, 10, 300, 160, parent, nullptr, nullptr, nullptr);
+  SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), 0);
+  SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+  SetFocus(edit);
+  SetWindowTextA(edit, paragraph(length).c_str());
+  SendMessageA(edit, EM_SETSEL, length, static_cast<LPARAM>(length));
+  UpdateWindow(edit);
+  if (SendMessageA(edit, EM_GETLINECOUNT, 0, 0) < static_cast<LRESULT>(length / 80))
+    state.SkipWithError("the paragraph was not wrapped");
+  for (auto _ : state) {
+    SendMessageA(edit, WM_CHAR, 'a', 1);
+    UpdateWindow(edit);
+    SendMessageA(edit, WM_CHAR, VK_BACK, 1);
+    UpdateWindow(edit);
+  }
+  if (!typedAtEnd(edit, length)) state.SkipWithError("the keystroke was not taken");
+  DestroyWindow(parent);
+  state.SetLabel("word-wrapped paragraph, keystroke + backspace");
+}
+BENCHMARK(WrappedParagraphKeystroke)->Arg(1000)->Arg(16000);
 
 void TextKeystroke(benchmark::State& state) {
   Panel panel("%ss", HES_AUTOSCROLL | HES_KEEPSEL);

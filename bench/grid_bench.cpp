@@ -26,6 +26,7 @@
 #include "grid.h"
 #include "gridstore.h"
 #include "ravlets.h"
+#include "paintprobe.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void RepaintVirtualGrid(benchmark::State& state) {
     InvalidateRect(grid, nullptr, TRUE);
     UpdateWindow(grid);
   }
+  if (!repaintsItsArea(grid)) state.SkipWithError("the repaint painted nothing");
   DestroyWindow(grid);
   pump();
 }

@@ -9,6 +9,7 @@
 
 #include "grid.h"
 #include "gridpanel.h"
+#include "paintprobe.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void RepaintPanelGrid(benchmark::State& state) {
     panel.grid()->Repaint();
     UpdateWindow(grid);
   }
+  if (!repaintsItsArea(grid)) state.SkipWithError("the repaint painted nothing");
 }
 BENCHMARK(RepaintPanelGrid)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

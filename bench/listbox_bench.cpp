@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "paintprobe.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void ScrollToEndAndPaint(benchmark::State& state) {
     SendMessageA(lb, WM_VSCROLL, SB_BOTTOM, 0);
     UpdateWindow(lb);
   }
+  if (!repaintsItsArea(lb)) state.SkipWithError("the repaint painted nothing");
   DestroyWindow(lb);
 }
 BENCHMARK(ScrollToEndAndPaint)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -140,6 +142,7 @@ void PaintMiddle(benchmark::State& state) {
     InvalidateRect(lb, nullptr, TRUE);
     UpdateWindow(lb);
   }
+  if (!repaintsItsArea(lb)) state.SkipWithError("the repaint painted nothing");
   DestroyWindow(lb);
 }
 BENCHMARK(PaintMiddle)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,13 @@
-// Large objects moved in pieces against plain read/write of the same bytes
-// in pieces of the same size: a 100 MB file copied to another file through
-// KyLobManager::SetFile, and into an SQLite BLOB column through PutToDB
-// (ODBC data at execution), against a loop of read() and write() and
-// against bare SQLPutData of read() pieces. The ratio to report is the
-// baseline's time over the large object's (throughput ratio).
+// Large objects moved in pieces against the bare calls doing the same work
+// in pieces of the same size:
+// - a 100 MB file copied to another file through KyLobManager::SetFile
+//   against a loop of read() and write(): at least 0.8 of its throughput;
+// - the same file put into an SQLite BLOB column through PutToDB (ODBC data
+//   at execution) against bare SQLPutData of read() pieces on the same
+//   driver: within 1.1 of its time. (Against read()/write() it could not
+//   hold: the driver binds the whole blob before it writes.)
+// Each benchmark runs alone or in any order; the program's scratch folder
+// and its application context end in main, before the statics they use.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlext.h>
@@ -55,9 +59,20 @@ struct Setup {
   std::unique_ptr<KyWinClientApp> app;
 };
 
+// Made on first use, ended by main after the benchmarks ran.
+std::unique_ptr<Setup> shared;
+
 Setup& setup() {
-  static Setup s;
-  return s;
+  if (!shared) shared = std::make_unique<Setup>();
+  return *shared;
+}
+
+// The table both column benchmarks fill, made by whichever runs.
+bool makeDocsTable(KyODBCConnection& connection) {
+  std::unique_ptr<KyDBStmtHandle> create(KyDBStmtHandle::Create(connection.GetConnHandle()));
+  create->Alloc();
+  create->ExecDirect("DROP TABLE IF EXISTS docs");
+  return SQL_SUCCEEDED(create->ExecDirect("CREATE TABLE docs (id INTEGER, body BLOB)"));
 }
 
 void PlainReadWrite(benchmark::State& state) {
@@ -103,10 +118,7 @@ void LobFileToSQLiteColumn(benchmark::State& state) {
   setup();  // the context and the data source
   KyODBCConnection connection("Bench");
   if (connection.Connect("", "u", "", "", "") != 0) return state.SkipWithError("no connection");
-  std::unique_ptr<KyDBStmtHandle> create(KyDBStmtHandle::Create(connection.GetConnHandle()));
-  create->Alloc();
-  create->ExecDirect("DROP TABLE IF EXISTS docs");
-  create->ExecDirect("CREATE TABLE docs (id INTEGER, body BLOB)");
+  if (!makeDocsTable(connection)) return state.SkipWithError("no table");
   for (auto _ : state) {
     SQLLEN atExecution = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(kSize));
     int token = 1;
@@ -127,6 +139,7 @@ void BareFileToSQLiteColumn(benchmark::State& state) {
   setup();  // the context and the data source
   KyODBCConnection connection("Bench");
   if (connection.Connect("", "u", "", "", "") != 0) return state.SkipWithError("no connection");
+  if (!makeDocsTable(connection)) return state.SkipWithError("no table");
   std::vector<char> buffer(kPiece);
   for (auto _ : state) {
     SQLLEN atExecution = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(kSize));
@@ -144,3 +157,12 @@ void BareFileToSQLiteColumn(benchmark::State& state) {
 BENCHMARK(BareFileToSQLiteColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  shared.reset();  // the context ends and the scratch folder goes while all they use still stands
+  return 0;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "listcontrol.h"
+#include "paintprobe.h"
 #include "ravlets.h"
 
 namespace {
@@ -95,6 +96,7 @@ void RepaintCustomList(benchmark::State& state) {
     InvalidateRect(list, nullptr, TRUE);
     UpdateWindow(list);
   }
+  if (!repaintsItsArea(list)) state.SkipWithError("the repaint painted nothing");
   DestroyWindow(list);
 }
 BENCHMARK(RepaintCustomList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);

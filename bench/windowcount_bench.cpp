@@ -4,7 +4,10 @@
 // - a child created and destroyed beside 10,000 siblings against beside
 //   none: at most 1.5. The siblings stand apart from the child's place;
 //   a hidden child and a shown one (which must still look at the siblings
-//   above it to find what of it shows).
+//   above it to find what of it shows);
+// - the first paint of N shown 8x8 children under a WS_CLIPCHILDREN parent
+//   (pumping until nothing is owed), per window, at 10,000 against 1,000:
+//   at most 1.3.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -54,5 +57,30 @@ void CreateDestroyChild(benchmark::State& state) {
   state.SetLabel(state.range(1) ? "siblings, shown child" : "siblings, hidden child");
 }
 BENCHMARK(CreateDestroyChild)->ArgsProduct({{0, 10000}, {0, 1}});
+
+// range(0): the children painted for the first time.
+void FirstPaint(benchmark::State& state) {
+  const int children = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    HWND top = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND last = nullptr;
+    for (int i = 0; i < children; ++i)
+      last = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, (i % 40) * 10, 100 + (i / 40) % 20 * 10, 8, 8, top,
+                             nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+    pump();
+    state.PauseTiming();
+    if (GetUpdateRect(last, nullptr, FALSE) || GetUpdateRect(top, nullptr, FALSE))
+      state.SkipWithError("a window was left unpainted");
+    DestroyWindow(top);
+    state.ResumeTiming();
+  }
+  state.counters["per_window"] =
+      benchmark::Counter(children, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel("shown children painted for the first time");
+}
+BENCHMARK(FirstPaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The X11 display under its own Xvfb.
 // - Repaint800x600: an 800x600 window invalidated, painted and its pixels
 //   on the server (a round trip after the upload), against
-//   BarePutImage800x600: the same area sent by xcb_put_image from a plain
-//   client, with a round trip. The repaint should cost at most 1.5 times it.
+//   BareShmPutImage800x600: the same area put by xcb_shm_put_image from a
+//   shared segment by a plain client, with a round trip, as the layer sends
+//   it (MIT-SHM). The repaint should cost at most 1.5 times it.
 // - KeyToCharOnServer: a key pressed on the server (XTest from a second
 //   client) until WM_CHAR reaches the window procedure, against
 //   KeyToCharThroughTestInput: the same key from the layer's test-input API.
@@ -13,6 +14,9 @@
 #include <internal/xserver.h>
 #include <windows.h>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -72,9 +76,14 @@ void Repaint800x600(benchmark::State& state) {
 }
 BENCHMARK(Repaint800x600)->Unit(benchmark::kMicrosecond);
 
-void BarePutImage800x600(benchmark::State& state) {
+void BareShmPutImage800x600(benchmark::State& state) {
   xcb_connection_t* c = xcb_connect(server.display().c_str(), nullptr);
   if (xcb_connection_has_error(c)) return state.SkipWithError("no X server");
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  if (!shm || !shm->present) {
+    xcb_disconnect(c);
+    return state.SkipWithError("the server has no MIT-SHM");
+  }
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   xcb_window_t w = xcb_generate_id(c);
   xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, kWidth, kHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -82,21 +91,31 @@ void BarePutImage800x600(benchmark::State& state) {
   xcb_map_window(c, w);
   xcb_gcontext_t gc = xcb_generate_id(c);
   xcb_create_gc(c, gc, w, 0, nullptr);
-  std::vector<uint32_t> pixels((size_t)kWidth * kHeight, 0x00D4D0C8);
-  // As large requests as the server takes (BIG-REQUESTS), in bands of rows.
-  const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4;
-  const int rowsPerRequest = std::max(1, (int)((maxBytes - 64) / (kWidth * 4)));
+  const size_t bytes = (size_t)kWidth * kHeight * 4;
+  const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* memory = shmId < 0 ? (void*)-1 : shmat(shmId, nullptr, 0);
+  xcb_shm_seg_t segment = xcb_generate_id(c);
+  xcb_generic_error_t* error =
+      memory == (void*)-1 ? nullptr : xcb_request_check(c, xcb_shm_attach_checked(c, segment, (uint32_t)shmId, 0));
+  if (shmId >= 0) shmctl(shmId, IPC_RMID, nullptr);  // gone once both sides detach
+  if (memory == (void*)-1 || error) {
+    free(error);
+    if (memory != (void*)-1) shmdt(memory);
+    xcb_disconnect(c);
+    return state.SkipWithError("no shared segment");
+  }
+  std::fill_n(static_cast<uint32_t*>(memory), (size_t)kWidth * kHeight, 0x00D4D0C8u);
   for (auto _ : state) {
-    for (int y = 0; y < kHeight; y += rowsPerRequest) {
-      const int rows = std::min(rowsPerRequest, kHeight - y);
-      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, gc, kWidth, (uint16_t)rows, 0, (int16_t)y, 0, 24,
-                    (uint32_t)rows * kWidth * 4, (const uint8_t*)(pixels.data() + (size_t)y * kWidth));
-    }
+    xcb_shm_put_image(c, w, gc, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment,
+                      0);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
+  xcb_shm_detach(c, segment);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  shmdt(memory);
   xcb_disconnect(c);
 }
-BENCHMARK(BarePutImage800x600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareShmPutImage800x600)->Unit(benchmark::kMicrosecond);
 
 // Pumps until the window procedure has seen `count` characters.
 void pumpUntilChars(int count) {

@@ -5,6 +5,7 @@
 // the content received is what the pieces carried.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +18,29 @@
 
 namespace {
 
+// A folder of its own for the run's files, removed with everything in it
+// at exit (after the application, declared after it, is gone).
+struct ScratchDir {
+  ScratchDir() {
+    char pattern[] = "/tmp/ky_lobfuzz_XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
 struct Context {
   Context() {
-    char pattern[] = "/tmp/ky_lobfuzz_XXXXXX";
-    dir = mkdtemp(pattern);
-    setenv("TMP", dir.c_str(), 1);
+    setenv("TMP", dir.path.c_str(), 1);
     app = std::make_unique<KyWinClientApp>("LobFuzz");
-    app->m_pszProfileName = strdup((dir + "/APP.INI").c_str());
+    app->m_pszProfileName = strdup((dir.path + "/APP.INI").c_str());
     context = app->CreateContext();
   }
-  std::string dir;
+  ScratchDir dir;
   std::unique_ptr<KyWinClientApp> app;
   KyAppContext* context = nullptr;
 };

@@ -8,7 +8,6 @@ add_library(natctl_format_fuzz_sources OBJECT
   ${nwi_dir}/editmask.cpp ${nwi_dir}/numberformat.cpp ${nwi_dir}/numberedit.cpp
   ${nwi_dir}/datetime.cpp ${nwi_dir}/datetext.cpp ${nwi_dir}/dateedit.cpp
   ${nwi_dir}/intlsettings.cpp ${nwi_dir}/datatypes.cpp)
-target_compile_options(natctl_format_fuzz_sources PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 target_include_directories(natctl_format_fuzz_sources PUBLIC ${nwi_dir} ${natctl_dir})
 target_link_libraries(natctl_format_fuzz_sources PUBLIC ky721nwi user32 kernel32 msvcrt)
 set(links natctl_format_fuzz_sources ky721nwi user32 kernel32 msvcrt)

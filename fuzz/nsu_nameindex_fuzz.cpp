@@ -51,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const IndexFailure& failure) {
     if (failure.code == NoException) std::abort();
   }
+  std::remove(path.c_str());  // nothing of the run is left in /tmp
   return 0;
 }

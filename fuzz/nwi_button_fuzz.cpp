@@ -6,6 +6,7 @@
 // button gives back is bounded and terminated.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -27,7 +28,7 @@ void require(bool condition) {
 
 void buttonFromDefinition(const std::string& definition, uint8_t kind) {
   static const bool ready = RavletsInit("FUZZ");
-  if (!ready) return;
+  if (!ready) std::abort();  // without the control library nothing below would run
   const DWORD style = WS_POPUP | (kind & 0x0F) | (static_cast<DWORD>(kind & 0xF0) << 8);
   HWND window = CreateWindowExA(0, "FUZZButt", definition.c_str(), style, 0, 0, 120, 40, nullptr, nullptr,
                                 nullptr, nullptr);

@@ -5,6 +5,7 @@
 // again over the same range changes no cell.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ std::vector<std::string> cells(HWND grid, int rows, int columns) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = RavletsInit("FUZZ");
-  if (!ready || size < 4) return 0;
+  if (!ready) std::abort();  // without the control library nothing below would run
+  if (size < 4) return 0;
   HWND grid = CreateWindowExA(0, "FUZZGrid", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
   require(grid != nullptr);
   const struct {

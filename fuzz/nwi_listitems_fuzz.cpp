@@ -7,6 +7,7 @@
 // a list sorted by data stays in order.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,12 +82,13 @@ void checkList(HWND list, HLRecord* r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = RavletsInit("FUZZ");
-  if (!ready || size < 2) return 0;
+  if (!ready) std::abort();  // without the control library nothing below would run
+  if (size < 2) return 0;
   Input in{data, size};
   const char* definition = kDefinitions[in.byte() % std::size(kDefinitions)];
   const uint8_t styleBits = in.byte();
   const DWORD style = WS_POPUP | (styleBits & (HLS_SORTDATA | HLS_SORTCODE | HLS_MULTIPLE | HLS_SINGLEITEM)) |
-                      ((styleBits & 0x80) ? HLS_EXTENDED : 0);
+                      ((styleBits & 0x80) ? static_cast<DWORD>(HLS_EXTENDED) : 0u);
   HWND list = CreateWindowExA(0, "FUZZList", definition, style, 0, 0, 120, 100, nullptr, nullptr, nullptr, nullptr);
   require(list != nullptr);
   HLRecord* r = HLRecordOf(list);

@@ -5,6 +5,7 @@
 // valid token, and escaping then taking a token gives the text back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,7 +31,7 @@ void require(bool condition) {
 // painted into a memory DC: definition, layout and painting of any text.
 void staticFromDefinition(const std::string& definition, uint8_t kind) {
   static const bool ready = RavletsInit("FUZZ");
-  if (!ready) return;
+  if (!ready) std::abort();  // without the control library nothing below would run
   const DWORD style = WS_POPUP | (kind % 6) | (kind & 0xF0);
   HWND window = CreateWindowExA(0, "FUZZStat", definition.c_str(), style, 0, 0, 120, 40, nullptr, nullptr,
                                 nullptr, nullptr);

@@ -7,7 +7,6 @@ add_library(nwi_mask_fuzz_sources OBJECT
   ${nwi_dir}/editmask.cpp ${nwi_dir}/numberformat.cpp ${nwi_dir}/numberedit.cpp
   ${nwi_dir}/datetime.cpp ${nwi_dir}/datetext.cpp ${nwi_dir}/dateedit.cpp
   ${nwi_dir}/intlsettings.cpp ${nwi_dir}/datatypes.cpp)
-target_compile_options(nwi_mask_fuzz_sources PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 target_include_directories(nwi_mask_fuzz_sources PUBLIC ${nwi_dir})
 target_link_libraries(nwi_mask_fuzz_sources PUBLIC kernel32 user32 msvcrt)
 set(links nwi_mask_fuzz_sources kernel32 user32 msvcrt)

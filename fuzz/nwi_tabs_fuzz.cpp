@@ -6,6 +6,7 @@
 // that the current tab is always one of the tabs.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -39,7 +40,7 @@ void readBack(HWND tabs, int count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   static const bool ready = RavletsInit("FUZZ");
-  if (!ready) return 0;
+  if (!ready) std::abort();  // without the control library nothing below would run
   const int width = 20 + data[0] * 2;
   const std::string text(reinterpret_cast<const char*>(data + 1), strnlen(reinterpret_cast<const char*>(data + 1), size - 1));
   HWND tabs = CreateWindowExA(0, "FUZZTabs", text.c_str(), WS_POPUP, 0, 0, width, 120, nullptr, nullptr, nullptr,

@@ -2,8 +2,8 @@
 // replaying each onto a printer page image must neither crash nor hang,
 // and the page count must not depend on how often it is taken.
 //
-// The device is compiled into the target so that the fuzzer sees its
-// branches (the run-time library itself is built without coverage).
+// The device's sources are compiled into the target itself, instrumented
+// like every library of a fuzz build.
 #include "../src/lc/print/KyPrintDev.cpp"
 #include "../src/lc/print/KyPrintFile.cpp"
 

@@ -147,11 +147,24 @@ std::vector<RECT> Region::rects() const {
   return out;
 }
 
+Region Region::unionOf(const RECT* rects, size_t count) {
+  // Halves united pairwise: each rectangle takes part in log(count) unions of
+  // regions about its half's size, not in count unions with the whole.
+  if (count == 0) return Region();
+  if (count == 1) return Region(rects[0]);
+  size_t half = count / 2;
+  return unionOf(rects, half).unite(unionOf(rects + half, count - half));
+}
+
 Region Region::combine(const Region& a, const Region& b, Op op) {
-  std::vector<int> ys;
-  for (const auto& band : a.bands_) ys.insert(ys.end(), {band.top, band.bottom});
-  for (const auto& band : b.bands_) ys.insert(ys.end(), {band.top, band.bottom});
-  std::sort(ys.begin(), ys.end());
+  // Each region's band edges ascend already: merging them is enough.
+  std::vector<int> ya, yb, ys;
+  ya.reserve(a.bands_.size() * 2);
+  yb.reserve(b.bands_.size() * 2);
+  for (const auto& band : a.bands_) ya.insert(ya.end(), {band.top, band.bottom});
+  for (const auto& band : b.bands_) yb.insert(yb.end(), {band.top, band.bottom});
+  ys.resize(ya.size() + yb.size());
+  std::merge(ya.begin(), ya.end(), yb.begin(), yb.end(), ys.begin());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   static const std::vector<Span> none;
   Region out;
@@ -488,8 +501,7 @@ extern "C" HRGN WINAPI ExtCreateRegion(const XFORM* xform, DWORD count, const RG
   // Rectangles are unioned row band by row band, so unsorted input is fine.
   std::vector<RECT> rects(data->rdh.nCount);
   std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + data->rdh.dwSize, rects.size() * sizeof(RECT));
-  Region out;
-  for (const RECT& rect : rects) out = out.unite(Region(rect));
+  Region out = Region::unionOf(rects.data(), rects.size());
   out.offset(dx, dy);
   return newRegion(std::move(out));
 }

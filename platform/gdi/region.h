@@ -35,6 +35,8 @@ class Region {
   static Region fromRect(int left, int top, int right, int bottom);
   // Rows of spans, one row per y from `top` on; empty rows allowed.
   static Region fromRows(int top, const std::vector<std::vector<Span>>& rows);
+  // The union of rectangles in any order (empty ones add nothing).
+  static Region unionOf(const RECT* rects, size_t count);
 
   bool empty() const { return bands_.empty(); }
   RECT box() const;

@@ -2,12 +2,14 @@
 // handle's byte-range locks (see internal/fileobject.h).
 #include <internal/fileobject.h>
 #include <internal/hosterror.h>
+#include <internal/sharemode.h>
 #include <winbase.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -23,8 +25,12 @@ bool overlaps(uint64_t aOffset, uint64_t aLength, uint64_t bOffset, uint64_t bLe
   return aOffset < bOffset + bLength && bOffset < aOffset + aLength;
 }
 
-// One open file description lock request; answers 0 or errno.
+// One open file description lock request; answers 0 or errno. The bytes
+// of the share-mode markers are never part of it (Windows' locks may reach
+// them; nothing else of the file can be there).
 int setDescriptorLock(int fd, short type, uint64_t offset, uint64_t length) {
+  if (offset >= kShareMarkerBase) return 0;
+  length = std::min(length, kShareMarkerBase - offset);
   struct flock request {};
   request.l_type = type;
   request.l_whence = SEEK_SET;
@@ -55,6 +61,7 @@ FileObject::~FileObject() {
     }
   }
   if (ownsDescriptor_ && fd_ >= 0) ::close(fd_);
+  if (shareFd_ >= 0) ::close(shareFd_);
 }
 
 bool FileObject::canRead() const { return (access_ & kReadRights) != 0; }

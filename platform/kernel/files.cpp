@@ -4,6 +4,7 @@
 #include <internal/filetime.h>
 #include <internal/hosterror.h>
 #include <internal/hostpath.h>
+#include <internal/sharemode.h>
 #include <winbase.h>
 
 #include <fcntl.h>
@@ -65,13 +66,13 @@ int openRetrying(const std::string& path, int oflags, mode_t mode) {
 struct Opened {
   int fd = -1;
   bool existed = false;
+  bool truncate = false;  // the disposition cuts the file: done once the share mode allows it
   int err = 0;
 };
 
 // Opens `path` as `disposition` asks, telling apart a file that existed
 // from one this call created without a window between the two checks.
-Opened openWithDisposition(const std::string& path, DWORD disposition, int oflags, mode_t mode, bool truncateReadOnly,
-                           bool queryOnly) {
+Opened openWithDisposition(const std::string& path, DWORD disposition, int oflags, mode_t mode, bool queryOnly) {
   Opened r;
   const bool creates = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
   if (creates) {
@@ -83,12 +84,8 @@ Opened openWithDisposition(const std::string& path, DWORD disposition, int oflag
     r.existed = true;
   }
   const bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
-  // O_TRUNC on a descriptor opened for reading only is unspecified: cut first.
-  if (truncates && truncateReadOnly && ::truncate(path.c_str(), 0) != 0) {
-    r.err = errno;
-    return r;
-  }
-  r.fd = openRetrying(path, oflags | (truncates && !truncateReadOnly ? O_TRUNC : 0), 0);
+  r.truncate = truncates;
+  r.fd = openRetrying(path, oflags, 0);
   if (r.fd < 0 && queryOnly && errno == EACCES && !truncates) {
     // A handle without data rights (attributes and times only) may be had
     // on a file its user cannot read.
@@ -212,13 +209,35 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
   const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   const bool readOnlyDescriptor = (oflags & O_ACCMODE) == O_RDONLY;
   const bool queryOnly = !(dwDesiredAccess & (kReadDataRights | kAnyWriteRights));
-  Opened opened = openWithDisposition(path, dwCreationDisposition, oflags, mode, readOnlyDescriptor, queryOnly);
+  Opened opened = openWithDisposition(path, dwCreationDisposition, oflags, mode, queryOnly);
   if (opened.fd < 0) {
     win32::setLastErrorFromErrno(opened.err, path);
     return INVALID_HANDLE_VALUE;
   }
+  // Another opener's share mode is checked before anything of the file
+  // changes: a refused CREATE_ALWAYS leaves the file as it was.
+  int shareFd = -1;
+  const DWORD shareError =
+      win32::reserveShareMode(opened.fd, (oflags & O_ACCMODE) != O_WRONLY, dwDesiredAccess, dwShareMode, shareFd);
+  if (shareError != ERROR_SUCCESS) {
+    ::close(opened.fd);
+    return failHandle(shareError);
+  }
+  if (opened.truncate) {
+    // ftruncate needs a descriptor open for writing; a CREATE_ALWAYS handle
+    // for reading only cuts the file by its name.
+    const int cut = readOnlyDescriptor ? ::truncate(path.c_str(), 0) : ::ftruncate(opened.fd, 0);
+    if (cut != 0) {
+      win32::setLastErrorFromErrno(errno, path);
+      ::close(opened.fd);
+      if (shareFd >= 0) ::close(shareFd);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
   const bool deleteOnClose = dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;
-  HANDLE h = win32::insertHandle(std::make_shared<FileObject>(opened.fd, dwDesiredAccess, path, deleteOnClose, true));
+  auto file = std::make_shared<FileObject>(opened.fd, dwDesiredAccess, path, deleteOnClose, true);
+  file->holdShareMarkers(shareFd);
+  HANDLE h = win32::insertHandle(file);
   if (!h) return INVALID_HANDLE_VALUE;
   const bool reportsExisting = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS;
   SetLastError(reportsExisting && opened.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

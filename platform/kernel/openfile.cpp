@@ -22,6 +22,17 @@ DWORD accessFromStyle(UINT style) {
   }
 }
 
+// The OF_SHARE_* bits of an OpenFile style as CreateFileA's share mode
+// (compatibility mode shares everything).
+DWORD shareFromStyle(UINT style) {
+  switch (style & 0x70) {
+    case OF_SHARE_EXCLUSIVE: return 0;
+    case OF_SHARE_DENY_WRITE: return FILE_SHARE_READ;
+    case OF_SHARE_DENY_READ: return FILE_SHARE_WRITE;
+    default: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  }
+}
+
 std::string fullPathOf(const char* name) {
   char buffer[MAX_PATH];
   const DWORD n = GetFullPathNameA(name, sizeof buffer, buffer, nullptr);
@@ -72,8 +83,8 @@ extern "C" HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UIN
   }
   if (uStyle & OF_CREATE) {
     const std::string path = fullPathOf(name.c_str());
-    HANDLE h = CreateFileA(path.c_str(), accessFromStyle(uStyle) | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path.c_str(), accessFromStyle(uStyle) | GENERIC_WRITE, shareFromStyle(uStyle), nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return failed(lpReOpenBuff, path, GetLastError());
     record(lpReOpenBuff, path, ERROR_SUCCESS);
     SetLastError(ERROR_SUCCESS);
@@ -86,7 +97,7 @@ extern "C" HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UIN
     record(lpReOpenBuff, path, ERROR_SUCCESS);
     return 1;
   }
-  HANDLE h = CreateFileA(path.c_str(), accessFromStyle(uStyle), FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE h = CreateFileA(path.c_str(), accessFromStyle(uStyle), shareFromStyle(uStyle), nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return failed(lpReOpenBuff, path, GetLastError());
   record(lpReOpenBuff, path, ERROR_SUCCESS);
@@ -99,7 +110,7 @@ extern "C" HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UIN
 
 extern "C" HFILE WINAPI _lopen(LPCSTR lpPathName, int iReadWrite) {
   return toHfile(CreateFileA(lpPathName, accessFromStyle(static_cast<UINT>(iReadWrite)),
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             shareFromStyle(static_cast<UINT>(iReadWrite)), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                              nullptr));
 }
 

@@ -2,9 +2,11 @@
 // and its end.
 #include <winbase.h>
 
+#include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +52,26 @@ std::string loginName() {
 
 }  // namespace
 
-extern "C" DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(::getpid()); }
+namespace {
+
+// The process id, asked of the system once: windows and handles ask for it
+// many times each. A forked child forgets it and asks again.
+std::atomic<pid_t> knownProcessId{0};
+
+void forgetProcessId() { knownProcessId.store(0, std::memory_order_relaxed); }
+
+}  // namespace
+
+extern "C" DWORD WINAPI GetCurrentProcessId(void) {
+  pid_t pid = knownProcessId.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const bool forgetsOnFork = pthread_atfork(nullptr, nullptr, forgetProcessId) == 0;
+    (void)forgetsOnFork;
+    pid = ::getpid();
+    knownProcessId.store(pid, std::memory_order_relaxed);
+  }
+  return static_cast<DWORD>(pid);
+}
 
 extern "C" HANDLE WINAPI GetCurrentProcess(void) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
 

@@ -294,6 +294,12 @@ LRESULT messages(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = e.hwnd;
   switch (msg) {
     case WM_CREATE: return onCreate(e, (const CREATESTRUCTA*)lParam);
+    case WM_STYLECHANGED:
+      if (wParam == (WPARAM)GWL_STYLE && lParam) e.styleBits = ((const STYLESTRUCT*)lParam)->styleNew;
+      return 0;
+    case WM_NCCALCSIZE:
+      e.styleBits = (DWORD)GetWindowLongA(hwnd, GWL_STYLE);
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return onGetDlgCode(e, (const MSG*)lParam);
     case WM_ERASEBKGND: return 1;  // painted with the parent's brush in WM_PAINT
     case WM_PAINT:
@@ -405,6 +411,7 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     Edit* e = control::attach<Edit>(hwnd);
     e->hwnd = hwnd;
+    e->styleBits = (DWORD)GetWindowLongA(hwnd, GWL_STYLE);
     e->limit = kDefaultLimit;
     // An empty edit, laid out, from here on: a class derived from it may
     // send it any message before it sees WM_CREATE.

@@ -68,8 +68,12 @@ struct Edit {
   unsigned char pendingLead = 0;  // first byte of a double-byte character typed in two WM_CHARs
   std::vector<int> tabStops;      // pixels; empty: every 8 average characters
   HLOCAL handle = nullptr;        // EM_GETHANDLE's copy of the text
+  // The window's style, kept here because every character laid out asks for
+  // it: read at creation, refreshed on WM_STYLECHANGED and when the frame
+  // changes (scroll bars shown or hidden set their bits without that message).
+  DWORD styleBits = 0;
 
-  DWORD style() const { return (DWORD)GetWindowLongA(hwnd, GWL_STYLE); }
+  DWORD style() const { return styleBits; }
   bool multiLine() const { return (style() & ES_MULTILINE) != 0; }
   size_t selStart() const { return anchor < caret ? anchor : caret; }
   size_t selEnd() const { return anchor < caret ? caret : anchor; }

@@ -40,31 +40,39 @@ bool wraps(const Edit& e) {
   return e.multiLine() && !(e.style() & (ES_AUTOHSCROLL | WS_HSCROLL));
 }
 
-// Splits one hard line [start, end) into display lines no wider than `width`,
-// breaking after spaces where possible and between characters otherwise.
+// The display line that starts at `start` of the hard line ending at `end`:
+// no wider than `width`, broken after spaces where possible and between
+// characters otherwise. Depends on nothing before `start`, so a layout that
+// reaches a line start it had before goes on exactly as before.
+Line wrapOne(const Edit& e, size_t start, size_t end, int width) {
+  int x = 0;
+  size_t pos = start, lastBreak = std::string::npos;
+  int breakX = 0;
+  while (pos < end) {
+    size_t next = nextChar(e, pos);
+    int w = 0;
+    for (size_t i = pos, n = 1; i < next; i += n) w += advanceAt(e, e.text, i, x + w, n);
+    bool isSpace = classAt(e.text, pos) == CharClass::space;
+    if (x + w > width && !isSpace && pos > start) break;
+    x += w;
+    pos = next;
+    if (isSpace && (pos >= end || classAt(e.text, pos) != CharClass::space)) {
+      lastBreak = pos;
+      breakX = x;
+    }
+  }
+  if (pos >= end) return Line{start, end - start, 0, x};
+  if (lastBreak != std::string::npos && lastBreak > start) return Line{start, lastBreak - start, 0, breakX};
+  return Line{start, pos - start, 0, x};
+}
+
+// Splits one hard line [start, end) into display lines.
 void wrapLine(const Edit& e, size_t start, size_t end, int width, std::vector<Line>& out) {
   while (true) {
-    int x = 0;
-    size_t pos = start, lastBreak = std::string::npos;
-    while (pos < end) {
-      size_t next = nextChar(e, pos);
-      std::string shown = displayText(e, pos, next - pos);
-      int w = 0;
-      for (size_t i = 0, n = 1; i < shown.size(); i += n) w += advanceAt(e, shown, i, x + w, n);
-      bool isSpace = classAt(e.text, pos) == CharClass::space;
-      if (x + w > width && !isSpace && pos > start) break;
-      x += w;
-      pos = next;
-      if (isSpace && (pos >= end || classAt(e.text, pos) != CharClass::space)) lastBreak = pos;
-    }
-    if (pos >= end) {
-      out.push_back(Line{start, end - start, 0, x});
-      return;
-    }
-    size_t cut = (lastBreak != std::string::npos && lastBreak > start) ? lastBreak : pos;
-    std::string shown = displayText(e, start, cut - start);
-    out.push_back(Line{start, cut - start, 0, textWidth(e, shown)});
-    start = cut;
+    out.push_back(wrapOne(e, start, end, width));
+    size_t stop = out.back().start + out.back().length;
+    if (stop >= end) return;
+    start = stop;
   }
 }
 
@@ -213,6 +221,50 @@ void remark(Edit& e, size_t start, size_t removed, size_t inserted, int widthDel
   m.insert(m.end(), tail.begin(), tail.end());
 }
 
+// Wraps again after [start, start + removed) became `inserted` bytes, line
+// by line from the line before the changed one (a shorter first word may
+// move up), until a new line starts where an old line after the change
+// started: from there the old lines hold, moved by the change's size. A
+// keystroke thus costs the lines it reflows, not the paragraph.
+void rewrapFrom(Edit& e, size_t first, size_t start, size_t removed, size_t inserted) {
+  const std::string& t = e.text;
+  const long long delta = (long long)inserted - (long long)removed;
+  const size_t newEnd = start + inserted, oldChangeEnd = start + removed;
+  const int width = std::max(1, (int)(e.format.right - e.format.left));
+  if (first > 0 && e.lines[first - 1].breakLength == 0) --first;
+  size_t pos = e.lines[first].start;
+  size_t old = first;  // the first old line not yet passed
+  size_t hardEnd = std::string::npos;
+  std::vector<Line> fresh;
+  while (true) {
+    if (pos >= newEnd) {
+      size_t oldPos = (size_t)((long long)pos - delta);
+      while (old < e.lines.size() && e.lines[old].start < oldPos) ++old;
+      if (old < e.lines.size() && e.lines[old].start == oldPos && oldPos >= oldChangeEnd && old > first) break;
+    }
+    if (hardEnd == std::string::npos || hardEnd < pos) {
+      hardEnd = t.find("\r\n", pos);
+      if (hardEnd == std::string::npos) hardEnd = t.size();
+    }
+    fresh.push_back(wrapOne(e, pos, hardEnd, width));
+    size_t stop = pos + fresh.back().length;
+    if (stop < hardEnd) {
+      pos = stop;
+      continue;
+    }
+    if (hardEnd == t.size()) {
+      old = e.lines.size();
+      break;
+    }
+    fresh.back().breakLength = 2;
+    pos = hardEnd + 2;
+    hardEnd = std::string::npos;
+  }
+  for (size_t i = old; i < e.lines.size(); ++i) e.lines[i].start = (size_t)((long long)e.lines[i].start + delta);
+  e.lines.erase(e.lines.begin() + (long long)first, e.lines.begin() + (long long)old);
+  e.lines.insert(e.lines.begin() + (long long)first, fresh.begin(), fresh.end());
+}
+
 // Lays out again only the hard lines the replacement of [start, start +
 // removed) by `inserted` bytes touched; `removedWidth` is what the removed
 // bytes measured on a single line.
@@ -234,9 +286,10 @@ void layoutAfterReplace(Edit& e, size_t start, size_t removed, size_t inserted, 
     return;
   }
   size_t first = lineFromChar(e, start);
-  // A wrapped paragraph is wrapped again from its first line: a shorter word may move up.
-  if (wraps(e))
-    while (first > 0 && e.lines[first - 1].breakLength == 0) --first;
+  if (wraps(e)) {
+    rewrapFrom(e, first, start, removed, inserted);
+    return;
+  }
   size_t br = t.find("\r\n", newEnd);
   size_t end = br == std::string::npos ? t.size() : br;
   size_t oldEnd = (size_t)((long long)end - delta);

@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -66,14 +67,32 @@ Window* surfaceOwner(Window* w, bool client, POINT& origin) {
 void cutOutWindowsLocked(const std::vector<Window*>& list, const Window* stop, POINT listOrigin, POINT self,
                          const RECT& bounds, HRGN rgn, HRGN tmp) {
   const int dx = listOrigin.x - self.x, dy = listOrigin.y - self.y;
+  // The rectangles are gathered and united at once, then cut out in one
+  // step: cutting thousands one by one would cost each the whole region.
+  std::vector<BYTE> data(sizeof(RGNDATAHEADER));
+  DWORD count = 0;
   for (Window* s : list) {
     if (s == stop) break;
     if (!(s->style & WS_VISIBLE)) continue;
     const RECT r{s->windowRect.left + dx, s->windowRect.top + dy, s->windowRect.right + dx, s->windowRect.bottom + dy};
     if (r.right <= bounds.left || r.left >= bounds.right || r.bottom <= bounds.top || r.top >= bounds.bottom) continue;
-    SetRectRgn(tmp, r.left, r.top, r.right, r.bottom);
-    CombineRgn(rgn, rgn, tmp, RGN_DIFF);
+    const auto* bytes = reinterpret_cast<const BYTE*>(&r);
+    data.insert(data.end(), bytes, bytes + sizeof r);
+    ++count;
   }
+  if (count == 0) return;
+  if (count == 1) {
+    const RECT* r = reinterpret_cast<const RECT*>(data.data() + sizeof(RGNDATAHEADER));
+    SetRectRgn(tmp, r->left, r->top, r->right, r->bottom);
+    CombineRgn(rgn, rgn, tmp, RGN_DIFF);
+    return;
+  }
+  RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, count, count * (DWORD)sizeof(RECT), {}};
+  std::memcpy(data.data(), &header, sizeof header);
+  HRGN covered = ExtCreateRegion(nullptr, (DWORD)data.size(), reinterpret_cast<const RGNDATA*>(data.data()));
+  if (!covered) return;
+  CombineRgn(rgn, rgn, covered, RGN_DIFF);
+  DeleteObject(covered);
 }
 
 // The visible part of `w` in its own client (or window) coordinates.
@@ -276,7 +295,7 @@ void fillWithBrush(HDC dc, const RECT& r, HBRUSH brush) {
 }
 
 void discardPaintStateLocked(Window& w) {
-  if (w.inPaintList && w.queue) std::erase(w.queue->owingPaint, &w);
+  if (w.inPaintList && w.queue) w.queue->owingPaint[w.paintSlot] = nullptr;
   w.inPaintList = false;
   if (w.update) DeleteObject(w.update);
   w.update = nullptr;
@@ -502,41 +521,101 @@ void repaintAfterMove(HWND hwnd, const PlaceBefore& before, bool sizeChanged, UI
 void notePaintOwedLocked(Window& w) {
   if (w.inPaintList || !w.queue || !owesPaint(w)) return;
   w.inPaintList = true;
+  w.paintSlot = w.queue->owingPaint.size();
   w.queue->owingPaint.push_back(&w);
 }
 
 namespace {
 
-// The first window of the tree under `w` (z-order, each window before its
-// descendants) that is marked as a candidate, or nullptr.
-Window* firstCandidateUnder(Window* w) {
+// The marked windows of the tree under `w` in tree order (each window
+// before its descendants, siblings in z-order), into `out`.
+void collectCandidatesUnder(Window* w, std::vector<Window*>& out) {
   for (Window* c : w->children) {
-    if (c->paintCandidate) return c;
-    if (Window* found = firstCandidateUnder(c)) return found;
+    if (c->paintCandidate) out.push_back(c);
+    if (!c->children.empty()) collectCandidatesUnder(c, out);
   }
-  return nullptr;
+}
+
+// The chain from the desktop down to `w`.
+std::vector<Window*> ancestry(Window* w) {
+  std::vector<Window*> chain;
+  for (; w; w = w->parent) chain.push_back(w);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+// Whether `a` comes before `b` in tree order. Costs the depth and, for two
+// windows under different siblings, a scan of those siblings' parent.
+bool paintsBefore(Window* a, Window* b) {
+  std::vector<Window*> ca = ancestry(a), cb = ancestry(b);
+  size_t i = 0;
+  while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+  if (i == ca.size()) return true;   // `a` is an ancestor of `b` (or `b` itself)
+  if (i == cb.size()) return false;  // `b` is an ancestor of `a`
+  if (i == 0) return a < b;          // different trees (not under one desktop)
+  for (Window* c : ca[i - 1]->children) {
+    if (c == ca[i]) return true;
+    if (c == cb[i]) return false;
+  }
+  return a < b;
+}
+
+// Puts the live windows of the list in tree order again, the cursor at the
+// start. Few windows are compared pairwise (a window shown beside thousands
+// of siblings must not walk them all); many take one walk of the tree.
+void sortOwingPaintLocked(ThreadQueue& q) {
+  std::vector<Window*> live;
+  for (size_t i = q.paintCursor; i < q.owingPaint.size(); ++i)
+    if (Window* w = q.owingPaint[i]) live.push_back(w);
+  constexpr size_t kComparedAtMost = 16;
+  if (live.size() <= kComparedAtMost) {
+    std::stable_sort(live.begin(), live.end(), [](Window* a, Window* b) { return a != b && paintsBefore(a, b); });
+  } else {
+    for (Window* w : live) w->paintCandidate = true;
+    std::vector<Window*> ordered;
+    ordered.reserve(live.size());
+    collectCandidatesUnder(desktopLocked(), ordered);
+    for (Window* w : ordered) w->paintCandidate = false;
+    // Windows outside the desktop's tree (being destroyed) keep their place at the end.
+    for (Window* w : live)
+      if (w->paintCandidate) {
+        w->paintCandidate = false;
+        ordered.push_back(w);
+      }
+    live = std::move(ordered);
+  }
+  for (size_t i = 0; i < live.size(); ++i) live[i]->paintSlot = i;
+  q.owingPaint = std::move(live);
+  q.paintCursor = 0;
+  q.paintSorted = q.owingPaint.size();
 }
 
 }  // namespace
 
 HWND windowNeedingPaintLocked(ThreadQueue& q, HWND filter) {
-  // Only the windows that were given something to paint are looked at;
-  // those that painted since leave the list here.
-  std::vector<Window*> candidates;
-  std::erase_if(q.owingPaint, [&](Window* w) {
-    if (!owesPaint(*w)) {
+  auto& list = q.owingPaint;
+  if (q.paintSorted < list.size()) sortOwingPaintLocked(q);
+  // The first window in tree order that still owes, shows and passes the
+  // filter; those that painted since leave here, and the cursor passes the
+  // empty slots at the front, so a pump that paints N windows looks at each
+  // about once.
+  for (size_t i = q.paintCursor; i < list.size(); ++i) {
+    Window* w = list[i];
+    if (w && !owesPaint(*w)) {
       w->inPaintList = false;
-      return true;
+      list[i] = w = nullptr;
     }
-    if (reallyVisible(w) && passesFilterLocked(w->handle, WM_PAINT, filter, 0, 0)) candidates.push_back(w);
-    return false;
-  });
-  if (candidates.size() <= 1) return candidates.empty() ? nullptr : candidates.front()->handle;
-  // Several: the first in the tree, as Windows looks (a parent before its children).
-  for (Window* c : candidates) c->paintCandidate = true;
-  Window* first = firstCandidateUnder(desktopLocked());
-  for (Window* c : candidates) c->paintCandidate = false;
-  return (first ? first : candidates.front())->handle;
+    if (!w) {
+      if (i == q.paintCursor) ++q.paintCursor;
+      continue;
+    }
+    if (reallyVisible(w) && passesFilterLocked(w->handle, WM_PAINT, filter, 0, 0)) return w->handle;
+  }
+  if (q.paintCursor == list.size()) {
+    list.clear();
+    q.paintCursor = q.paintSorted = 0;
+  }
+  return nullptr;
 }
 
 namespace {

@@ -64,9 +64,14 @@ struct ThreadQueue {
   int quitCode = 0;
   std::vector<Timer> timers;
   DWORD changedBits = 0;  // QS_* arrived since the queue was last looked at
-  // Windows of the thread given something to paint (Window::inPaintList);
+  // Windows of the thread given something to paint (Window::inPaintList,
+  // each at its Window::paintSlot): [paintCursor, paintSorted) in tree order
+  // (a parent before its children, z-order among siblings), then those
+  // noted since. A window that leaves leaves a null slot behind (O(1));
   // one that painted since leaves at the next look.
   std::vector<Window*> owingPaint;
+  size_t paintCursor = 0;
+  size_t paintSorted = 0;
 
   // The message being handled (GetMessageTime/Pos/ExtraInfo).
   DWORD messageTime = 0;

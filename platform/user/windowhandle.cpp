@@ -118,10 +118,10 @@ class Registry {
       for (uint32_t n = 0; n < kSlots; ++n) {
         const uint32_t index = (table_->cursor + n) % kSlots;
         Slot& slot = table_->slots[index];
-        if (slot.used && (pass == 0 || slot.pid == (uint32_t)getpid() || alive(slot))) continue;
+        if (slot.used && (pass == 0 || slot.pid == (uint32_t)GetCurrentProcessId() || alive(slot))) continue;
         slot.used = 1;
         slot.generation = (slot.generation + 1) % kGenerations;
-        slot.pid = (uint32_t)getpid();
+        slot.pid = (uint32_t)GetCurrentProcessId();
         slot.tid = threadId;
         slot.startTime = startTime_;
         table_->cursor = (index + 1) % kSlots;
@@ -149,7 +149,7 @@ class Registry {
     const uint32_t generation = ((uint32_t)value >> (kSlotBits + 1)) - 1;
     Locked locked(*table_);
     Slot& slot = table_->slots[index];
-    if (!slot.used || slot.generation != generation || slot.pid == (uint32_t)getpid()) return false;
+    if (!slot.used || slot.generation != generation || slot.pid == (uint32_t)GetCurrentProcessId()) return false;
     if (!alive(slot)) {
       slot.used = 0;  // its process is gone (or its pid was reused): the slot is free again
       return false;

@@ -100,6 +100,31 @@ TEST_F(FileTest, OpenReportsPathErrorsWithoutThrowing) {
                       "constructor");
 }
 
+TEST_F(FileTest, ShareFlagsRefuseOtherOpenersAsTheFrameworkDocuments) {
+  // Compatibility mode is exclusive; a refused open is a sharing violation.
+  struct {
+    UINT held;
+    UINT second;
+    bool refused;
+  } cases[] = {
+      {CFile::modeRead, CFile::modeRead | CFile::shareDenyNone, true},
+      {CFile::modeRead | CFile::shareExclusive, CFile::modeRead | CFile::shareDenyNone, true},
+      {CFile::modeRead | CFile::shareDenyWrite, CFile::modeRead | CFile::shareDenyWrite, false},
+      {CFile::modeRead | CFile::shareDenyWrite, CFile::modeReadWrite | CFile::shareDenyNone, true},
+      {CFile::modeRead | CFile::shareDenyNone, CFile::modeReadWrite | CFile::shareDenyNone, false},
+  };
+  put("shared.dat", "kept");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.held << " then " << c.second);
+    CFile held(path("shared.dat").c_str(), c.held);
+    CFile second;
+    CFileException error;
+    EXPECT_EQ(second.Open(path("shared.dat").c_str(), c.second, &error), !c.refused);
+    if (c.refused) EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+  }
+  EXPECT_EQ(get("shared.dat"), "kept");
+}
+
 TEST_F(FileTest, ReadsWritesSeeksAndSizes) {
   CFile file(path("data.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
   file.Write("hello world", 11);
@@ -234,12 +259,15 @@ TEST_F(FileTest, StdioReadStringIntoBufferKeepsLineEnd) {
 
 TEST_F(FileTest, StdioCtrlZEndsTextButNotBinary) {
   put("ctrlz.txt", std::string("before\r\n\x1A" "after\n"));
-  CStdioFile text(path("ctrlz.txt").c_str(), CFile::modeRead);
   CString line;
-  EXPECT_TRUE(text.ReadString(line));
-  EXPECT_EQ(line, "before");
-  EXPECT_FALSE(text.ReadString(line));
-  EXPECT_EQ(text.GetPosition(), 8u);
+  {
+    // Opened in compatibility mode, which is exclusive: closed before the next open.
+    CStdioFile text(path("ctrlz.txt").c_str(), CFile::modeRead);
+    EXPECT_TRUE(text.ReadString(line));
+    EXPECT_EQ(line, "before");
+    EXPECT_FALSE(text.ReadString(line));
+    EXPECT_EQ(text.GetPosition(), 8u);
+  }
   CStdioFile binary(path("ctrlz.txt").c_str(), CFile::modeRead | CFile::typeBinary);
   binary.ReadString(line);
   EXPECT_TRUE(binary.ReadString(line));

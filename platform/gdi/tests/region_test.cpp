@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -141,6 +142,35 @@ TEST(Region, RegionDataRoundTrip) {
   EXPECT_TRUE(PtInRegion(moved, 100, 0));
   data->rdh.nCount = 1000;  // more rectangles than the data holds
   EXPECT_EQ(ExtCreateRegion(nullptr, size, data), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Region, ManyRectanglesUniteAsOneByOne) {
+  // Overlapping, touching, inverted and empty rectangles in no order: the
+  // region made at once equals the one grown a rectangle at a time.
+  std::vector<RECT> rects;
+  for (int i = 0; i < 37; ++i) {
+    const int x = (i * 17) % 90, y = (i * 29) % 70;
+    rects.push_back(RECT{x, y, x + 8 + i % 5, y + 6 + i % 3});
+  }
+  rects.push_back(RECT{50, 50, 40, 40});  // inverted: as Windows, the rectangle it spans
+  rects.push_back(RECT{5, 5, 5, 30});     // empty
+  std::vector<BYTE> buffer(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+  data->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()), 0, {}};
+  std::memcpy(buffer.data() + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
+  Rgn atOnce(ExtCreateRegion(nullptr, static_cast<DWORD>(buffer.size()), data));
+  Rgn grown(0, 0, 0, 0);
+  for (const RECT& r : rects) {
+    Rgn one(CreateRectRgnIndirect(&r));
+    CombineRgn(grown, grown, one, RGN_OR);
+  }
+  EXPECT_TRUE(EqualRgn(atOnce, grown));
+  EXPECT_TRUE(PtInRegion(atOnce, 45, 45));
+  EXPECT_EQ(GetRegionData(atOnce, 0, nullptr), GetRegionData(grown, 0, nullptr));
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ class FileObject : public KernelObject {
   DWORD lockRange(uint64_t offset, uint64_t length);
   DWORD unlockRange(uint64_t offset, uint64_t length);
 
+  // A second descriptor holding the handle's share-mode markers
+  // (internal/sharemode.h), closed with the handle.
+  void holdShareMarkers(int fd) { shareFd_ = fd; }
+
  private:
   struct Range {
     uint64_t offset;
@@ -40,6 +44,7 @@ class FileObject : public KernelObject {
   std::string hostPath_;
   bool deleteOnClose_;
   bool ownsDescriptor_;
+  int shareFd_ = -1;
   std::mutex lock_;
   std::vector<Range> locked_;
 };

@@ -69,6 +69,79 @@ TEST_F(EditMessages, WrappingBreaksAfterSpacesUnlessAutoHScroll) {
   EXPECT_STREQ(buffer, text);
 }
 
+// The lines of a multi-line edit as (start, length) pairs.
+std::vector<std::pair<LRESULT, LRESULT>> linesOf(HWND e) {
+  std::vector<std::pair<LRESULT, LRESULT>> lines;
+  for (LRESULT i = 0, n = SendMessageA(e, EM_GETLINECOUNT, 0, 0); i < n; ++i) {
+    LRESULT start = SendMessageA(e, EM_LINEINDEX, i, 0);
+    lines.emplace_back(start, SendMessageA(e, EM_LINELENGTH, start, 0));
+  }
+  return lines;
+}
+
+TEST_F(EditMessages, EditingAWrappedParagraphWrapsAsLayingItOutAfresh) {
+  // Each step replaces [from, to) and must leave the lines a fresh layout of the
+  // whole text gives: a word moved up or down, a line break made or removed,
+  // text cut at the end, a tab, a long word broken between characters.
+  std::string text =
+      "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau "
+      "upsilon phi chi psi omega\r\nsecond\tparagraph of a few words\r\n\r\nlast one here";
+  HWND e = edit(ES_MULTILINE, text.c_str(), 120, 200);
+  struct Case {
+    size_t from, to;
+    const char* insert;
+  } cases[] = {
+      {0, 0, "x"},
+      {0, 1, ""},
+      {6, 6, "a"},
+      {6, 6, "verylongwordthatcannotfitonalineofitsown "},
+      {6, 47, ""},
+      {20, 21, ""},
+      {20, 20, "\r\n"},
+      {40, 40, " "},
+      {60, 80, "shorter"},
+      {30, 30, "\t"},
+      {5, 6, "\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    size_t to = std::min(c.to, text.size()), from = std::min(c.from, to);
+    text.replace(from, to - from, c.insert);
+    SendMessageA(e, EM_SETSEL, from, (LPARAM)to);
+    SendMessageA(e, EM_REPLACESEL, FALSE, (LPARAM)c.insert);
+    HWND fresh = edit(ES_MULTILINE, text.c_str(), 120, 200);
+    EXPECT_EQ(linesOf(e), linesOf(fresh)) << from << ".." << to << " '" << c.insert << "'";
+    EXPECT_GT(linesOf(e).size(), 3u);
+    DestroyWindow(fresh);
+  }
+  // Typing at the end, a character at a time, wraps the same way.
+  SendMessageA(e, EM_SETSEL, text.size(), (LPARAM)text.size());
+  for (char c : std::string(" and some more words typed at the end")) {
+    SendMessageA(e, WM_CHAR, (WPARAM)c, 1);
+    text += c;
+  }
+  HWND fresh = edit(ES_MULTILINE, text.c_str(), 120, 200);
+  EXPECT_EQ(linesOf(e), linesOf(fresh));
+}
+
+TEST_F(EditMessages, StyleSetLaterTakesEffect) {
+  // The control keeps its style; one changed through SetWindowLongA reaches it.
+  HWND e = edit(0, "12");
+  SetWindowLongA(e, GWL_STYLE, GetWindowLongA(e, GWL_STYLE) | ES_NUMBER);
+  SendMessageA(e, EM_SETSEL, 2, 2);
+  SendMessageA(e, WM_CHAR, 'x', 1);
+  SendMessageA(e, WM_CHAR, '3', 1);
+  SetWindowLongA(e, GWL_STYLE, GetWindowLongA(e, GWL_STYLE) | ES_READONLY);
+  SendMessageA(e, WM_CHAR, '4', 1);
+  char buffer[16] = {};
+  GetWindowTextA(e, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "123");
+  SendMessageA(e, EM_SETREADONLY, FALSE, 0);
+  SetWindowLongA(e, GWL_STYLE, GetWindowLongA(e, GWL_STYLE) & ~ES_NUMBER);
+  SendMessageA(e, WM_CHAR, 'y', 1);
+  GetWindowTextA(e, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "123y");
+}
+
 TEST_F(EditMessages, SetSelClampsAndMinusOneMeansEndOrNone) {
   HWND e = edit(ES_AUTOHSCROLL, "abcdef", 200, 24);
   struct Case {

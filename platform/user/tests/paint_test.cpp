@@ -115,6 +115,32 @@ TEST_F(Painting, PaintsGoInZOrderParentsFirstWhateverTheInvalidationOrder) {
   EXPECT_EQ(painted(), std::vector<HWND>{b});
 }
 
+TEST_F(Painting, ManyWindowsOwingAPaintStillPaintInZOrderParentsFirst) {
+  // More windows than are ordered by comparing them pairwise: the order is
+  // still z-order with each parent before its children.
+  HWND top = make(red, WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+  std::vector<HWND> kids;
+  for (int i = 0; i < 24; ++i) kids.push_back(make(blue, WS_CHILD | WS_VISIBLE, (i % 8) * 30, (i / 8) * 30, 20, 20, top));
+  HWND grandchild = make(blue, WS_CHILD | WS_VISIBLE, 2, 2, 5, 5, kids[3]);
+  win32::input::pumpMessages();
+  paints.clear();
+  std::vector<HWND> invalidated(kids.rbegin(), kids.rend());
+  invalidated.insert(invalidated.begin() + 5, {grandchild, top});
+  for (HWND w : invalidated) InvalidateRect(w, nullptr, FALSE);
+  ValidateRect(kids[7], nullptr);
+  std::vector<HWND> expected{top};
+  for (HWND c = GetWindow(top, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (c != kids[7]) expected.push_back(c);
+    if (c == kids[3]) expected.push_back(grandchild);
+  }
+  win32::input::pumpMessages();
+  std::vector<HWND> order;
+  for (auto& p : paints)
+    if (p.msg == WM_PAINT) order.push_back(p.hwnd);
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(order.size(), 25u);
+}
+
 TEST_F(Painting, InvalidateValidateAndUpdateWindow) {
   HWND w = make(red, WS_POPUP | WS_VISIBLE, 0, 0, 100, 80);
   win32::input::pumpMessages();

@@ -1,12 +1,11 @@
 // The styles a window gets beside the ones asked for, what creation messages
 // and hooks see of them, and who a window's parent and owner are.
-#include "message_log.h"
-
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include "message_log.h"
 
 namespace {
 
@@ -19,11 +18,12 @@ TEST(DerivedStyles, TheWindowGetsThemAndTheCreateStructKeepsTheCallers) {
   struct Case {
     DWORD exStyle, style;
     bool child;
-    DWORD addedStyle;    // what the window has beyond the caller's style
-    DWORD windowExStyle; // the window's extended style
+    DWORD addedStyle;     // what the window has beyond the caller's style
+    DWORD windowExStyle;  // the window's extended style
   } cases[] = {
       // Top-level windows clip their siblings; overlapped ones get a caption;
-      // a dialog or sizing frame gets the raised edge, which plain windows lose.
+      // a dialog or sizing frame gets the raised edge, which plain windows
+      // lose.
       {0, WS_POPUP, false, WS_CLIPSIBLINGS, 0},
       {WS_EX_WINDOWEDGE, WS_POPUP, false, WS_CLIPSIBLINGS, 0},
       {0, WS_POPUP | WS_CAPTION, false, WS_CLIPSIBLINGS, WS_EX_WINDOWEDGE},
@@ -39,21 +39,24 @@ TEST(DerivedStyles, TheWindowGetsThemAndTheCreateStructKeepsTheCallers) {
       {WS_EX_TOPMOST, WS_CHILD, true, 0, 0},
   };
   HWND parent = create(0, WS_POPUP);
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "style " << c.style << " ex " << c.exStyle);
     DWORD nccreateStyle = 0, nccreateEx = 0, createStyle = 0, createEx = 0, hookStyle = 0, hookEx = 0;
-    test::answer() = [&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT&) {
-      auto* cs = (CREATESTRUCTA*)lParam;
+    test::answer() = [&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT &) {
+      auto *cs = (CREATESTRUCTA *)lParam;
       if (msg == WM_NCCREATE) nccreateStyle = cs->style, nccreateEx = cs->dwExStyle;
       if (msg == WM_CREATE) createStyle = cs->style, createEx = cs->dwExStyle;
       return false;
     };
-    static std::function<void(CBT_CREATEWNDA*)> onHook;
-    onHook = [&](CBT_CREATEWNDA* cbt) { hookStyle = cbt->lpcs->style, hookEx = cbt->lpcs->dwExStyle; };
-    HHOOK hook = SetWindowsHookExA(WH_CBT, [](int code, WPARAM, LPARAM l) -> LRESULT {
-      if (code == HCBT_CREATEWND) onHook((CBT_CREATEWNDA*)l);
-      return 0;
-    }, nullptr, GetCurrentThreadId());
+    static std::function<void(CBT_CREATEWNDA *)> onHook;
+    onHook = [&](CBT_CREATEWNDA *cbt) { hookStyle = cbt->lpcs->style, hookEx = cbt->lpcs->dwExStyle; };
+    HHOOK hook = SetWindowsHookExA(
+        WH_CBT,
+        [](int code, WPARAM, LPARAM l) -> LRESULT {
+          if (code == HCBT_CREATEWND) onHook((CBT_CREATEWNDA *)l);
+          return 0;
+        },
+        nullptr, GetCurrentThreadId());
     HWND w = create(c.exStyle, c.style, c.child ? parent : nullptr);
     UnhookWindowsHookEx(hook);
     test::answer() = nullptr;
@@ -87,13 +90,15 @@ TEST(DerivedStyles, AModalFrameDialogHasTheFrameStylesItsCreationMessagesDoNotSh
   } tmpl{{DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 100, 50}};
   static DWORD hookEx;
   hookEx = 0xFFFFFFFF;
-  HHOOK hook = SetWindowsHookExA(WH_CBT, [](int code, WPARAM, LPARAM l) -> LRESULT {
-    if (code == HCBT_CREATEWND) hookEx = ((CBT_CREATEWNDA*)l)->lpcs->dwExStyle;
-    return 0;
-  }, nullptr, GetCurrentThreadId());
-  HWND dialog = CreateDialogIndirectParamA(nullptr, &tmpl.t, nullptr, [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR {
-    return msg == WM_INITDIALOG;
-  }, 0);
+  HHOOK hook = SetWindowsHookExA(
+      WH_CBT,
+      [](int code, WPARAM, LPARAM l) -> LRESULT {
+        if (code == HCBT_CREATEWND) hookEx = ((CBT_CREATEWNDA *)l)->lpcs->dwExStyle;
+        return 0;
+      },
+      nullptr, GetCurrentThreadId());
+  HWND dialog = CreateDialogIndirectParamA(
+      nullptr, &tmpl.t, nullptr, [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG; }, 0);
   UnhookWindowsHookEx(hook);
   ASSERT_TRUE(dialog);
   EXPECT_EQ(hookEx, 0u);
@@ -102,11 +107,11 @@ TEST(DerivedStyles, AModalFrameDialogHasTheFrameStylesItsCreationMessagesDoNotSh
   EXPECT_TRUE(GetWindowLongA(dialog, GWL_STYLE) & WS_CLIPSIBLINGS);
   DestroyWindow(dialog);
 
-  // WS_CHILD|WS_POPUP without an owner: a top-level dialog that clips its siblings.
+  // WS_CHILD|WS_POPUP without an owner: a top-level dialog that clips its
+  // siblings.
   tmpl.t.style = WS_CHILD | WS_POPUP;
-  dialog = CreateDialogIndirectParamA(nullptr, &tmpl.t, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR {
-    return FALSE;
-  }, 0);
+  dialog = CreateDialogIndirectParamA(
+      nullptr, &tmpl.t, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(GetWindowLongA(dialog, GWL_STYLE) & WS_CLIPSIBLINGS);
   EXPECT_EQ(GetAncestor(dialog, GA_PARENT), GetDesktopWindow());
@@ -118,7 +123,7 @@ TEST(TopLevel, WsChildWsPopupWithoutParentHearsBroadcasts) {
   ASSERT_TRUE(w);
   const UINT msg = RegisterWindowMessageA("Ky styles broadcast");
   int heard = 0;
-  test::answer() = [&](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+  test::answer() = [&](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT &) {
     if (hwnd == w && m == msg) ++heard;
     return false;
   };
@@ -141,10 +146,12 @@ TEST(ParentAndOwner, FollowTheStyleAndTheTree) {
   HWND childPopup = create(0, WS_CHILD | WS_POPUP, main);
   HWND moved = create(0, WS_CHILD, main);
   HWND movedPopup = create(0, WS_POPUP, main);
-  ASSERT_EQ(SetParent(moved, nullptr), main);  // keeps WS_CHILD: a child of the desktop
-  ASSERT_EQ(SetParent(movedPopup, other), desktop);  // keeps WS_POPUP and its owner
+  ASSERT_EQ(SetParent(moved, nullptr),
+            main);  // keeps WS_CHILD: a child of the desktop
+  ASSERT_EQ(SetParent(movedPopup, other),
+            desktop);  // keeps WS_POPUP and its owner
   struct Case {
-    const char* name;
+    const char *name;
     HWND hwnd, gaParent, hwndParent, getParent, owner, root, rootOwner;
   } cases[] = {
       {"overlapped", main, desktop, nullptr, nullptr, nullptr, main, main},
@@ -154,7 +161,7 @@ TEST(ParentAndOwner, FollowTheStyleAndTheTree) {
       {"child moved to the desktop", moved, desktop, nullptr, desktop, nullptr, moved, desktop},
       {"popup moved into a popup", movedPopup, other, main, main, main, other, main},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(GetAncestor(c.hwnd, GA_PARENT), c.gaParent);
     EXPECT_EQ((HWND)GetWindowLongPtrA(c.hwnd, GWLP_HWNDPARENT), c.hwndParent);
@@ -181,15 +188,18 @@ TEST(CreationHook, SeesTheWindowBeforeItTakesItsPlace) {
   for (DWORD style : {(DWORD)(WS_CHILD | WS_MAXIMIZE), (DWORD)(WS_POPUP | WS_MAXIMIZE)}) {
     SCOPED_TRACE(testing::Message() << std::hex << style);
     seen = Seen{};
-    HHOOK hook = SetWindowsHookExA(WH_CBT, [](int code, WPARAM w, LPARAM l) -> LRESULT {
-      if (code == HCBT_CREATEWND) {
-        seen.prev = GetWindow((HWND)w, GW_HWNDPREV);
-        seen.next = GetWindow((HWND)w, GW_HWNDNEXT);
-        seen.insertAfter = ((CBT_CREATEWNDA*)l)->hwndInsertAfter;
-        seen.style = (DWORD)GetWindowLongA((HWND)w, GWL_STYLE);
-      }
-      return 0;
-    }, nullptr, GetCurrentThreadId());
+    HHOOK hook = SetWindowsHookExA(
+        WH_CBT,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+          if (code == HCBT_CREATEWND) {
+            seen.prev = GetWindow((HWND)w, GW_HWNDPREV);
+            seen.next = GetWindow((HWND)w, GW_HWNDNEXT);
+            seen.insertAfter = ((CBT_CREATEWNDA *)l)->hwndInsertAfter;
+            seen.style = (DWORD)GetWindowLongA((HWND)w, GWL_STYLE);
+          }
+          return 0;
+        },
+        nullptr, GetCurrentThreadId());
     HWND w = create(0, style, (style & WS_CHILD) ? parent : nullptr);
     UnhookWindowsHookEx(hook);
     ASSERT_TRUE(w);

@@ -124,17 +124,19 @@ inline size_t wordDifference(const char* a, const char* b) {
 }
 
 #ifdef __SSE2__
-// The same for 16 pairs: bytes 'A'..'Z' (positive as signed bytes, unlike
-// those from 0x80 up) get 0x20.
+// Bytes 'A'..'Z' (positive as signed bytes, unlike those from 0x80 up) get 0x20.
+inline __m128i lowerAsciiBlock(__m128i v) {
+  const __m128i capital =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
+  return _mm_or_si128(v, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
+}
+
+// The same for 16 pairs.
 inline size_t blockDifference(const char* a, const char* b) {
-  auto lower = [](__m128i v) {
-    const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
-                                          _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
-    return _mm_or_si128(v, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
-  };
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-  const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lower(x), lower(y))));
+  const unsigned equal =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowerAsciiBlock(x), lowerAsciiBlock(y))));
   return equal == 0xFFFF ? 16 : static_cast<size_t>(std::countr_zero(~equal));
 }
 #endif
@@ -162,6 +164,50 @@ inline size_t blockDifference(const char* a, const char* b) {
   for (size_t i = 0; i < n; ++i)
     if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) return i;
   return n;
+}
+
+// Whether only blanks follow up to the terminator.
+bool onlyBlanksFrom(const char* p) {
+  while (*p == ' ') ++p;
+  return *p == '\0';
+}
+
+// Bytes readable at p without crossing into the next page (4 KB pages at least).
+inline size_t roomInPage(const char* p) { return 4096 - (reinterpret_cast<uintptr_t>(p) & 4095); }
+
+// _stricmp (ASCII letters only) of the two texts without trailing blanks, in
+// one pass: to the first difference or the common end, then whether what
+// follows on each side is only blanks. No length is taken first, so blocks
+// may be read past a terminator, never past its page (as strlen does): the
+// address sanitizer is told.
+[[gnu::no_sanitize_address]] int compareTrimmedNoCase(const char* a, const char* b) {
+  size_t i = 0;
+  for (;;) {
+#ifdef __SSE2__
+    // 16 pairs at a time where neither load can cross into an unmapped page.
+    if (roomInPage(a + i) >= 16 && roomInPage(b + i) >= 16) {
+      const auto x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      const auto y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      const unsigned equal =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowerAsciiBlock(x), lowerAsciiBlock(y))));
+      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+      if (const unsigned stop = (~equal & 0xFFFFu) | ends) {
+        i += static_cast<size_t>(std::countr_zero(stop));
+        break;
+      }
+      i += 16;
+      continue;
+    }
+#endif
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca == 0 || asciiLower(ca) != asciiLower(cb)) break;
+    ++i;
+  }
+  const auto ca = asciiLower(static_cast<unsigned char>(a[i])), cb = asciiLower(static_cast<unsigned char>(b[i]));
+  if (ca == cb) return 0;  // both ended
+  const bool aEnds = onlyBlanksFrom(a + i), bEnds = onlyBlanksFrom(b + i);
+  if (aEnds || bEnds) return aEnds == bEnds ? 0 : (aEnds ? -1 : 1);
+  return ca < cb ? -1 : 1;
 }
 
 // strcmp (or, with noCase, _stricmp: ASCII letters only) of the two texts
@@ -519,7 +565,7 @@ char* pszKyTrimSpaces(char* psz) {
 
 int iKyCompString(const char* psz1, const char* psz2) { return compareTrimmed(psz1, psz2, false); }
 
-int iKyiCompString(const char* psz1, const char* psz2) { return compareTrimmed(psz1, psz2, true); }
+int iKyiCompString(const char* psz1, const char* psz2) { return compareTrimmedNoCase(psz1 ? psz1 : "", psz2 ? psz2 : ""); }
 
 BOOL fKyStringCT(const char* pszPart, const char* pszWhole) {
   return std::strstr(pszWhole ? pszWhole : "", pszPart ? pszPart : "") != nullptr;

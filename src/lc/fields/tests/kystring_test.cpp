@@ -1,6 +1,8 @@
 // KyString in a single-byte code page: maximum length, assignment and
 // appending, substrings, replacing, formatting and the free functions.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -318,6 +320,47 @@ TEST(KyStringFunctions, CompareWithoutTrailingBlanks) {
     EXPECT_EQ(sign(iKyiCompString(c.a, c.b)), c.compareNoCase) << (c.a ? c.a : "null") << "|" << c.b;
     EXPECT_EQ(sign(iKyCompString(c.b, c.a)), -c.compare);
   }
+}
+
+TEST(KyStringFunctions, CompareIgnoringCaseAtAPageEndAndPastBlanks) {
+  // Each text lies at the very end of a readable page with an unreadable one
+  // after it: the comparison reads nothing past the terminator's page. The
+  // results follow a plain model: trim trailing blanks, lower ASCII letters,
+  // compare bytes.
+  const long page = sysconf(_SC_PAGESIZE);
+  auto* pages = static_cast<char*>(mmap(nullptr, 4 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(pages + 3 * page, page, PROT_NONE), 0);
+  auto atPageEnd = [&](char* pageStart, const std::string& text) {
+    char* at = pageStart + page - text.size() - 1;
+    std::memcpy(at, text.c_str(), text.size() + 1);
+    return at;
+  };
+  auto model = [](std::string a, std::string b) {
+    while (!a.empty() && a.back() == ' ') a.pop_back();
+    while (!b.empty() && b.back() == ' ') b.pop_back();
+    for (std::string* t : {&a, &b})
+      for (char& c : *t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    int order = std::strcmp(a.c_str(), b.c_str());
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+  };
+  const std::string longer(40, 'q');
+  const char* pairs[][2] = {
+      {"ab c", "ab"},   {"ab  x", "AB"},          {"ab   ", "AB"},  {"ab", "ab x"},        {"a b", "a  "},
+      {"x", ""},        {"", ""},                 {"  ", ""},      {"Zeta ", "zeta   "}, {"zeta!", "ZETA "},
+      {"a\xe9", "A\xc9"}, {"0123456789abcdefXYZ ", "0123456789ABCDEFxyz"},
+  };
+  for (const auto& p : pairs)
+    for (const std::string& prefix : {std::string(), longer}) {
+      const std::string a = prefix + p[0], b = prefix + p[1];
+      const char* pa = atPageEnd(pages, a);
+      const char* pb = atPageEnd(pages + 2 * page, b);
+      EXPECT_EQ(sign(iKyiCompString(pa, pb)), model(a, b)) << a << "|" << b;
+      EXPECT_EQ(sign(iKyiCompString(pb, pa)), -model(a, b)) << b << "|" << a;
+    }
+  munmap(pages, 4 * page);
 }
 
 TEST(KyStringFunctions, ContainsAndStartsWith) {
