@@ -48,7 +48,8 @@ class KyApp : public CWinApp {
   // translated) shows the crash report and ends the run with kCrashExitCode.
   BOOL InitInstance() override;
   // A run without a main window (the main function has returned, or a
-  // registration run) has no message loop to run: it ends at once.
+  // registration run) has no message loop to run: it ends at once. A
+  // running automation server runs its loop until its last object is gone.
   int Run() override;
   static constexpr int kCrashExitCode = 3;
   // User-interface shut-down, the thread's context, the exit hook; the exit
@@ -75,6 +76,15 @@ class KyApp : public CWinApp {
   // 0 registration run, 1 normal run (after construction), 3 embedded or
   // automation server.
   int m_iAppState = 1;
+  // --- the automation server (KyOLEServer.cpp) ---
+  // The application's lock count: App objects and their factory's
+  // LockServer locks. When it falls to zero in a running server with no
+  // window left, the factory is revoked and the message loop ends.
+  void LockApp();
+  void UnlockApp();
+  LONG m_lAppLocks = 0;
+  // The App factory's registration as running; 0 when not registered.
+  DWORD m_dwFactoryCookie = 0;
   // A library the application holds; released by the destructor.
   HMODULE m_hModule = nullptr;
 
