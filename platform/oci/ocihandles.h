@@ -141,6 +141,10 @@ struct Stmt : Handle {
   sqlite3_stmt* compiled = nullptr;
   bool query = false;        // a select: rows to fetch
   bool leadingRowid = false;  // column 0 is the row id of the row
+  // The name of each parameter position of the compiled text ("" for a
+  // "?"): as in Oracle's SQL, every ":name" is a position of its own, even
+  // when the name repeats.
+  std::vector<std::string> placeholders;
   sqlite3_int64 rowid = 0;
   bool hasRow = false;
   ub4 rowCount = 0;

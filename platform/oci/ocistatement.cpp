@@ -54,9 +54,45 @@ bool isDDL(const std::string& text) {
          startsWithWord(text, "TRUNCATE");
 }
 
+// The text with each ":name" placeholder outside quotes turned into a "?"
+// of its own (SQLite would make one parameter of a repeated name); the
+// names go to *names by position, "" for a "?" of the text itself.
+std::string withPositionalMarkers(const std::string& text, std::vector<std::string>* names) {
+  std::string out;
+  names->clear();
+  char quote = 0;
+  auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'; };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '?') {
+      names->emplace_back();
+    } else if (c == ':' && i + 1 < text.size() && isNameChar(text[i + 1]) && (i == 0 || !isNameChar(text[i - 1]))) {
+      size_t end = i + 1;
+      while (end < text.size() && isNameChar(text[end])) ++end;
+      names->push_back(text.substr(i, end - i));
+      out += '?';
+      i = end - 1;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Whether a bind's name (with or without its ':') names a placeholder.
+bool namesPlaceholder(const std::string& bindName, const std::string& placeholder) {
+  if (placeholder.empty()) return false;
+  const std::string name = bindName[0] == ':' ? bindName : ":" + bindName;
+  return strcasecmp(name.c_str(), placeholder.c_str()) == 0;
+}
+
 sword compile(Stmt* statement, sqlite3* db, OCIError* error) {
   statement->finalize();
-  std::string text = trimmed(statement->text);
+  std::string text = withPositionalMarkers(trimmed(statement->text), &statement->placeholders);
   if (startsWithWord(text, "DECLARE"))
     return fail(error, 6550, "PLS-00103: this OCI.DLL runs blocks that call one procedure only");
   const bool select = startsWithWord(text, "SELECT");
@@ -91,26 +127,34 @@ sword compile(Stmt* statement, sqlite3* db, OCIError* error) {
 sword bindAll(Stmt* statement, OCIError* error) {
   sqlite3_reset(statement->compiled);
   sqlite3_clear_bindings(statement->compiled);
-  for (const auto& bind : statement->binds) {
-    int index = static_cast<int>(bind->position);
-    if (!bind->name.empty()) {
-      index = sqlite3_bind_parameter_index(statement->compiled, bind->name.c_str());
-      if (index == 0 && bind->name[0] != ':')
-        index = sqlite3_bind_parameter_index(statement->compiled, (":" + bind->name).c_str());
-    }
-    if (index < 1 || index > sqlite3_bind_parameter_count(statement->compiled))
-      return fail(error, 1036, "illegal variable name/number (" + (bind->name.empty() ? std::to_string(bind->position)
-                                                                                         : bind->name) + ")");
-    if (bind->pieces.piecewise) {
-      const Pieces& pieces = bind->pieces;
+  auto bindAt = [&](const Bind& bind, int index) -> sword {
+    if (bind.pieces.piecewise) {
+      const Pieces& pieces = bind.pieces;
       const int rc = pieces.null ? sqlite3_bind_null(statement->compiled, index)
                                  : sqlite3_bind_blob64(statement->compiled, index, pieces.bytes.data(),
                                                        pieces.bytes.size(), SQLITE_TRANSIENT);
-      if (rc != SQLITE_OK) return failSQLite(error, statement->db, rc);
-      continue;
+      return rc == SQLITE_OK ? OCI_SUCCESS : failSQLite(error, statement->db, rc);
     }
-    const sword rc = bindSlot(statement->compiled, index, bind->slot, error);
-    if (rc != OCI_SUCCESS) return rc;
+    return bindSlot(statement->compiled, index, bind.slot, error);
+  };
+  const int count = sqlite3_bind_parameter_count(statement->compiled);
+  for (const auto& bind : statement->binds) {
+    std::vector<int> indexes;
+    if (bind->name.empty()) {
+      indexes.push_back(static_cast<int>(bind->position));
+    } else {
+      // A name binds every position it stands at.
+      for (size_t i = 0; i < statement->placeholders.size(); ++i)
+        if (namesPlaceholder(bind->name, statement->placeholders[i])) indexes.push_back(static_cast<int>(i) + 1);
+      if (indexes.empty()) indexes.push_back(0);
+    }
+    for (const int index : indexes) {
+      if (index < 1 || index > count)
+        return fail(error, 1036, "illegal variable name/number (" + (bind->name.empty() ? std::to_string(bind->position)
+                                                                                           : bind->name) + ")");
+      const sword rc = bindAt(*bind, index);
+      if (rc != OCI_SUCCESS) return rc;
+    }
   }
   return OCI_SUCCESS;
 }

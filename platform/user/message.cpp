@@ -219,9 +219,12 @@ using namespace win32::user;
 
 namespace {
 
-// HWND_BROADCAST: every top-level window of the process.
-std::vector<HWND> broadcastTargets() {
+// HWND_BROADCAST: every top-level window of the process. A private
+// message (WM_USER to 0xBFFF) means something else to each class: Windows
+// broadcasts none of them.
+std::vector<HWND> broadcastTargets(UINT msg) {
   std::vector<HWND> targets;
+  if (isPrivateMessage(msg)) return targets;
   Lock lock(userMutex());
   for (Window* c : desktopLocked()->children) targets.push_back(c->handle);
   return targets;
@@ -255,7 +258,7 @@ std::shared_ptr<SentMessage> unwaitedMessage(HWND hwnd, UINT msg, WPARAM wParam,
 
 extern "C" LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
-    for (HWND t : broadcastTargets()) sendMessage(t, msg, wParam, lParam, SMTO_NORMAL, INFINITE, nullptr);
+    for (HWND t : broadcastTargets(msg)) sendMessage(t, msg, wParam, lParam, SMTO_NORMAL, INFINITE, nullptr);
     return 1;
   }
   LRESULT r = 0;
@@ -267,7 +270,7 @@ extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam
                                               UINT timeout, DWORD_PTR* result) {
   if (hwnd == HWND_BROADCAST) {
     // Each window gets its own time; a window that does not answer in it is passed by.
-    for (HWND t : broadcastTargets()) sendMessage(t, msg, wParam, lParam, flags, timeout, nullptr);
+    for (HWND t : broadcastTargets(msg)) sendMessage(t, msg, wParam, lParam, flags, timeout, nullptr);
     if (result) *result = 0;
     return TRUE;
   }
@@ -279,7 +282,7 @@ extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam
 
 extern "C" BOOL WINAPI SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
-    for (HWND t : broadcastTargets()) SendNotifyMessageA(t, msg, wParam, lParam);
+    for (HWND t : broadcastTargets(msg)) SendNotifyMessageA(t, msg, wParam, lParam);
     return TRUE;
   }
   auto w = findWindow(hwnd);
@@ -305,7 +308,7 @@ extern "C" BOOL WINAPI SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LP
 extern "C" BOOL WINAPI SendMessageCallbackA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                             SENDASYNCPROC callback, ULONG_PTR data) {
   if (hwnd == HWND_BROADCAST) {
-    for (HWND t : broadcastTargets()) SendMessageCallbackA(t, msg, wParam, lParam, callback, data);
+    for (HWND t : broadcastTargets(msg)) SendMessageCallbackA(t, msg, wParam, lParam, callback, data);
     return TRUE;
   }
   auto w = findWindow(hwnd);

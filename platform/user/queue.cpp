@@ -228,7 +228,8 @@ extern "C" BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     std::vector<std::pair<HWND, std::shared_ptr<ThreadQueue>>> targets;
     {
       Lock lock(userMutex());
-      for (Window* c : desktopLocked()->children) targets.emplace_back(c->handle, c->queue);
+      if (!isPrivateMessage(msg))
+        for (Window* c : desktopLocked()->children) targets.emplace_back(c->handle, c->queue);
     }
     for (auto& [h, q] : targets)
       if (q) postTo(q, h, msg, wParam, lParam);

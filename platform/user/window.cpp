@@ -5,6 +5,7 @@
 #include "crossprocess.h"
 #include "hook.h"
 #include "queue.h"
+#include "systemclass.h"
 #include "windowhandle.h"
 
 #include <internal/wait.h>
@@ -13,6 +14,12 @@
 
 namespace win32::user {
 namespace {
+
+constexpr ATOM kDesktopClassAtom = 32769;
+
+// The desktop's class answers class queries ("#32769") with the desktop's procedure.
+const SystemClass kDesktopClass({MAKEINTATOM(kDesktopClassAtom), DefWindowProcA, 0, 0, IDC_ARROW,
+                                 COLOR_BACKGROUND + 1});
 
 struct WindowTable {
   std::unordered_map<uint32_t, WindowPtr> windows;
@@ -28,6 +35,7 @@ WindowTable& table() {
     d->windowRect = d->clientRect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     d->cls = std::make_shared<WindowClass>();
     d->cls->name = "#32769";
+    d->cls->atom = kDesktopClassAtom;
     d->cls->proc = DefWindowProcA;
     d->proc = DefWindowProcA;
     table->desktop = d;

@@ -176,6 +176,8 @@ std::string userAtomName(ATOM atom);
 bool equalNoCase(const std::string& a, const char* b);
 
 // --- sending (message.cpp) ----------------------------------------------
+// A message whose meaning each window class gives itself (WM_USER to 0xBFFF).
+inline bool isPrivateMessage(UINT msg) { return msg >= WM_USER && msg < 0xC000; }
 // Calls `proc` (the window's procedure, read under the lock by the caller)
 // on this thread, with the WH_CALLWNDPROC hooks first.
 LRESULT callProcedure(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam);

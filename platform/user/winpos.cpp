@@ -3,6 +3,7 @@
 #include "display.h"
 #include "window.h"
 
+#include "hook.h"
 #include "queue.h"
 
 #include <algorithm>
@@ -296,8 +297,12 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   UINT swp = 0;
   RECT target{};
   DWORD newState = style & (WS_MINIMIZE | WS_MAXIMIZE);
+  // Every minimise, maximise and restore starts with HCBT_MINMAX; a hook
+  // that answers non-zero keeps the state as it is.
+  auto hookAllows = [&] { return !hasHooks(WH_CBT) || !callHooks(WH_CBT, HCBT_MINMAX, (WPARAM)hwnd, cmd); };
   auto toState = [&](DWORD state) {
     if ((style & (WS_MINIMIZE | WS_MAXIMIZE)) == state) return false;
+    if (!hookAllows()) return false;
     Lock lock(userMutex());
     if (state == WS_MINIMIZE) target = minimizedRect(w.get());
     else if (state == 0) target = w->restoreToMaximized && (style & WS_MINIMIZE) ? w->windowRect : w->normalRect;
@@ -323,7 +328,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       break;
     case SW_SHOWMAXIMIZED:
       swp |= SWP_SHOWWINDOW | SWP_FRAMECHANGED;
-      if ((style & WS_MAXIMIZE) == 0) {
+      if ((style & WS_MAXIMIZE) == 0 && hookAllows()) {
         MINMAXINFO mm = minMaxInfo(hwnd);
         target = RECT{mm.ptMaxPosition.x, mm.ptMaxPosition.y, mm.ptMaxPosition.x + mm.ptMaxSize.x,
                       mm.ptMaxPosition.y + mm.ptMaxSize.y};
@@ -349,13 +354,13 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       swp |= SWP_SHOWWINDOW;
       if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         stateChanges = toState(0);
-        if ((style & WS_MINIMIZE) && w->restoreToMaximized && cmd == SW_RESTORE) {
+        if (stateChanges && (style & WS_MINIMIZE) && w->restoreToMaximized && cmd == SW_RESTORE) {
           MINMAXINFO mm = minMaxInfo(hwnd);
           target = RECT{mm.ptMaxPosition.x, mm.ptMaxPosition.y, mm.ptMaxPosition.x + mm.ptMaxSize.x,
                         mm.ptMaxPosition.y + mm.ptMaxSize.y};
           newState = WS_MAXIMIZE;
         }
-        swp |= SWP_FRAMECHANGED;
+        swp |= stateChanges ? SWP_FRAMECHANGED : (SWP_NOSIZE | SWP_NOMOVE);
       } else {
         swp |= SWP_NOSIZE | SWP_NOMOVE;
       }
@@ -379,7 +384,8 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     if (!(style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->windowRect;
     if (newState == WS_MINIMIZE) w->restoreToMaximized = (style & WS_MAXIMIZE) != 0;
     w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | newState;
-    swp |= SWP_STATECHANGED;
+    // A new state redraws the whole window: nothing of the old pixels is kept.
+    swp |= SWP_STATECHANGED | SWP_NOCOPYBITS;
   }
   SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top, swp);
 

@@ -148,6 +148,48 @@ class CView : public CWnd {
   CPrintPreviewState* m_pPreviewState = nullptr;  // while this view's preview runs
 };
 
+// A view larger than its window: the total size (device units of the
+// MM_TEXT mapping) is shown through the client with scroll bars, which
+// appear only on the axes where the total exceeds the client. Scrolling
+// moves the contents and the child windows (ScrollWindow); drawing is
+// offset by the scroll position (OnPrepareDC).
+class CScrollView : public CView {
+  DECLARE_DYNAMIC(CScrollView)
+ public:
+  static const SIZE sizeDefault;  // page: a tenth of the total; line: a tenth of the page
+
+  CScrollView() = default;
+  void SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage = sizeDefault,
+                      const SIZE& sizeLine = sizeDefault);
+  CPoint GetScrollPosition() const { return GetDeviceScrollPosition(); }
+  CPoint GetDeviceScrollPosition() const;
+  CSize GetTotalSize() const { return m_totalDev; }
+  int GetMapMode() const { return m_nMapMode; }
+  // Scrolls so that pt (clamped to the scrollable range) is the top left.
+  void ScrollToPosition(POINT pt);
+  // Scrolls by the code of a scroll bar message (low byte horizontal, high
+  // byte vertical; 0xFF leaves an axis); FALSE when nothing moved.
+  virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
+  virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+  void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  // Shows or hides the bars for the client size and keeps the position in
+  // the range.
+  void UpdateBars();
+
+  int m_nMapMode = 0;  // 0: no sizes set yet (no bars)
+  CSize m_totalDev{0, 0};
+  CSize m_pageDev{0, 0};
+  CSize m_lineDev{0, 0};
+  bool m_bInsideUpdate = false;
+};
+
 // A view that is a control: the window is made in the control's class with
 // the view's default style added, and the control paints itself.
 class CCtrlView : public CView {

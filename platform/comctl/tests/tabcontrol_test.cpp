@@ -136,6 +136,12 @@ TEST_F(TabControl, HitTestsAndTheDisplayAreaFollowTheTabs) {
   TCHITTESTINFO hit{middleOf(1), 0};
   EXPECT_EQ(SendMessageA(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
   EXPECT_EQ(hit.flags, static_cast<UINT>(TCHT_ONITEMLABEL));
+  // Fixed points, not ones found with the control's own rectangles: the
+  // row of tabs starts at the control's top left corner.
+  EXPECT_LE(first.left, 2);
+  EXPECT_LE(first.top, 2);
+  TCHITTESTINFO corner{{4, 4}, 0};
+  EXPECT_EQ(SendMessageA(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&corner)), 0);
   TCHITTESTINFO miss{{250, 150}, 0};
   EXPECT_EQ(SendMessageA(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&miss)), -1);
   EXPECT_EQ(miss.flags, static_cast<UINT>(TCHT_NOWHERE));

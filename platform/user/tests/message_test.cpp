@@ -264,7 +264,9 @@ TEST_F(Messages, BroadcastsReachEveryTopLevelWindowAndNoChild) {
                                 nullptr);
   HWND child = CreateWindowExA(0, test::recorderClass(), "child", WS_CHILD, 0, 0, 5, 5, window, nullptr, nullptr,
                                nullptr);
-  const UINT kinds[] = {WM_USER + 20, WM_USER + 21, WM_USER + 22, WM_USER + 23};
+  // Registered messages: private ones (WM_USER to 0xBFFF) are never broadcast.
+  const UINT kinds[] = {RegisterWindowMessageA("Ky broadcast 0"), RegisterWindowMessageA("Ky broadcast 1"),
+                        RegisterWindowMessageA("Ky broadcast 2"), RegisterWindowMessageA("Ky broadcast 3")};
   test::log().clear();
   SendMessageA(HWND_BROADCAST, kinds[0], 0, 0);
   DWORD_PTR result = 99;

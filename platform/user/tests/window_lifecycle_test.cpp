@@ -283,6 +283,18 @@ TEST_F(WindowLifecycle, ClassesAreFoundIgnoringCaseAndRefusedTwice) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
 }
 
+TEST_F(WindowLifecycle, TheDesktopClassAnswersClassQueries) {
+  HWND desktop = GetDesktopWindow();
+  for (LPCSTR name : {(LPCSTR) "#32769", (LPCSTR)MAKEINTATOM(32769)}) {
+    WNDCLASSA info{};
+    EXPECT_TRUE(GetClassInfoA(nullptr, name, &info));
+    EXPECT_EQ((LONG_PTR)info.lpfnWndProc, GetWindowLongPtrA(desktop, GWLP_WNDPROC));
+  }
+  char name[16];
+  EXPECT_EQ(GetClassNameA(desktop, name, sizeof name), 6);
+  EXPECT_STREQ(name, "#32769");
+}
+
 TEST_F(WindowLifecycle, BadHandlesFailWithInvalidWindowHandle) {
   HWND dead = makePopup();
   DestroyWindow(dead);

@@ -2,6 +2,7 @@
 // local call and the clean-up of lockable resources.
 #include "KyCallMgr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -11,6 +12,7 @@
 #include "KyFncMessage.h"
 #include "KyFncParameter.h"
 #include "KyFunctionData.h"
+#include "KyPanel.h"
 #include "KyProfile.h"
 #include "KyWinClientApp.h"
 
@@ -72,14 +74,46 @@ struct KyCallMgr::Request {
 
 KyCallMgr::KyCallMgr() { m_LocationList.Load(); }
 
+// A function of this call manager (in its lockable list) that no other
+// function of it calls, and that has not been closed yet; null when none.
+KyFunctionData* KyCallMgr::openLeafFunction(const std::vector<KyFunctionData*>& closed) const {
+  const std::vector<KyFunctionData*> all = KyFunctionData::GetActiveFunctions();
+  auto mine = [this](KyFunctionData* pFunction) {
+    return std::find(m_LockableList.begin(), m_LockableList.end(), static_cast<KyLockableResource*>(pFunction)) !=
+           m_LockableList.end();
+  };
+  for (KyFunctionData* pFunction : all) {
+    if (!mine(pFunction) || std::find(closed.begin(), closed.end(), pFunction) != closed.end()) continue;
+    const bool calls = std::any_of(all.begin(), all.end(), [&](KyFunctionData* pOther) {
+      return pOther != pFunction && pOther->GetCaller() == pFunction && mine(pOther);
+    });
+    if (!calls) return pFunction;
+  }
+  return nullptr;
+}
+
 KyCallMgr::~KyCallMgr() {
-  // Functions still alive end leaf first as their locks drop; what stays
-  // locked is left to its holders.
-  size_t before;
-  do {
-    before = m_LockableList.size();
+  // The functions still active close leaf first: the panel of a function
+  // that calls no other is asked to close and goes with its view; the
+  // clean-up then frees what nobody holds any more, which may make its
+  // caller a leaf. Each function is taken once; what stays locked is left
+  // to its holders.
+  std::vector<KyFunctionData*> closed;
+  for (;;) {
+    KyFunctionData* pLeaf = openLeafFunction(closed);
+    if (pLeaf) {
+      closed.push_back(pLeaf);
+      if (KyPanel* pPanel = pLeaf->GetPanel()) {
+        if (HWND hWnd = pPanel->hHandle(); hWnd && IsWindow(hWnd)) SendMessageA(hWnd, WM_CLOSE, 0, 0);
+        // The close may have ended the function and its panel already.
+        const std::vector<KyFunctionData*> alive = KyFunctionData::GetActiveFunctions();
+        if (std::find(alive.begin(), alive.end(), pLeaf) != alive.end() && pLeaf->GetPanel() == pPanel)
+          delete pPanel;
+      }
+    }
     CleanUp(0);
-  } while (m_LockableList.size() < before);
+    if (!pLeaf) break;
+  }
   CleanUp(0);
   // Views and stored procedures close their statements on their
   // connections, which go after them.

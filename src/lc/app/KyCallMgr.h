@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <list>
+#include <vector>
 
 #include "KyCall.h"
 #include "KyConversationList.h"
@@ -125,6 +126,7 @@ class KyCallMgr {
                         KyCall* pCall);
 
  private:
+  KyFunctionData* openLeafFunction(const std::vector<KyFunctionData*>& closed) const;
   KyCallMgr(const KyCallMgr&) = delete;
   KyCallMgr& operator=(const KyCallMgr&) = delete;
 

@@ -9,6 +9,7 @@
 
 #include "KyAppContext.h"
 #include "KyCallMgr.h"
+#include "KyComEvents.h"
 #include "KyDatabaseConnection.h"
 #include "KyFncMessage.h"
 #include "KyFncParameter.h"
@@ -401,6 +402,12 @@ void KyFunctionData::DetachPanel(KyPanel* pPanel) {
     releasePanelLock();
   }
   if (m_pParentPanel == pPanel) m_pParentPanel = nullptr;
+}
+
+void KyFunctionData::ReleaseHandler(KyEvtHandler* pHandler) {
+  if (!pHandler) return;
+  if (m_pComHandler && static_cast<KyEvtHandler*>(m_pComHandler) == pHandler) m_pComHandler = nullptr;
+  if (m_pPanel && static_cast<KyEvtHandler*>(m_pPanel) == pHandler) DetachPanel(m_pPanel);
 }
 
 void KyFunctionData::PanelWindowGone(KyPanel* pPanel) {

@@ -24,6 +24,7 @@ class KyDllList;
 class KyFncParameter;
 class KyPanel;
 class KyComHandler;
+class KyEvtHandler;
 class KyViewIO;
 struct vioFieldInfo;
 
@@ -70,6 +71,9 @@ class KyFunctionData : public KyLockableResource {
   // itself for it, and the call manager's next clean-up may end it (its
   // destructor deletes the panel object).
   void PanelWindowGone(KyPanel* pPanel);
+  // An event handler of the function (its panel, its COM handler) ends:
+  // the function forgets it and releases the lock it held for it.
+  void ReleaseHandler(KyEvtHandler* pHandler);
   // Stores the name; with fMake the call manager gets or makes the
   // connection of the name and kind (KyDatabaseConnection::KindOCI or KindODBC) and makes it the
   // default of its kind.

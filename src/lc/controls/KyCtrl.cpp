@@ -358,7 +358,10 @@ HDWP KyCtrl::ResizeWithPanel(HDWP hBatch, UINT uFlags) {
   const int dy = (client.bottom - client.top) - created.cy;
   // From the rectangle the control was given at its scale; the unscaled
   // numbers would move a scaled panel's controls to their design places.
-  RECT rc{m_iScaledX, m_iScaledY, m_iScaledX + m_iScaledCx, m_iScaledY + m_iScaledCy};
+  // A scrolled view shows its contents moved by the scroll position.
+  const POINT scrolled = m_pPanel->GetViewScrollPosition();
+  RECT rc{m_iScaledX - scrolled.x, m_iScaledY - scrolled.y, m_iScaledX - scrolled.x + m_iScaledCx,
+          m_iScaledY - scrolled.y + m_iScaledCy};
   if (m_dwExFlags & kAnchorBottom) {
     if (!(m_dwExFlags & kStretchBottom)) rc.top += dy;
     rc.bottom += dy;

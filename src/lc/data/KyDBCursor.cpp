@@ -5,10 +5,12 @@
 #include "KyDBHandles.h"
 #include "KyMessage.h"
 #include "KyODBCConnection.h"
+#include "KyProfile.h"
 #include "KyViewDescription.h"
 #include "vioBlob.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -17,13 +19,19 @@ bool succeeded(int rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO
 
 }  // namespace
 
-// The number of parameter markers of a statement text outside quotes.
+// The number of parameter markers of a statement text outside quotes: "?"
+// and the generator's ":X" (a named marker such as ":m_rowid" is bound by
+// its name, not counted).
 int KyDBCursor::markerCount(const char* pszText) {
   int count = 0;
   bool quoted = false;
+  auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (const char* p = pszText; p && *p; ++p) {
     if (*p == '\'') quoted = !quoted;
-    if (*p == '?' && !quoted) ++count;
+    if (quoted) continue;
+    if (*p == '?') ++count;
+    if (p[0] == ':' && p[1] == 'X' && !isNameChar(p[2]) && (p == pszText || (p[-1] != ':' && !isNameChar(p[-1]))))
+      ++count;
   }
   return count;
 }
@@ -256,15 +264,46 @@ int KyDBCursor::FetchNext(int iCount) {
 
 bool KyDBCursor::IsAtPosition() const { return m_Key.EqualsFirst(m_Key.GetCount(), m_RowKey, false); }
 
+// Whether a key value goes to the database as NULL on OCI: its indicator
+// says so, or "Varchar Encoding" is "Null" and it is a text that is empty
+// after its leading blanks.
+bool KyDBCursor::isNullKey(const vioType* pValue) {
+  if (pValue->IsNull()) return true;
+  if (pValue->GetType() != vioTypeCharacter && pValue->GetType() != vioTypeVarChar) return false;
+  if (KyGetProfileString("ORACLE Settings", "Varchar Encoding", "SQL").CompareNoCase("Null") != 0) return false;
+  const char* text = pValue->GetText();
+  while (text && *text == ' ') ++text;
+  return !text || !*text;
+}
+
 int KyDBCursor::DeleteByStatement(const KySQLStatement& statement, int iNumber) {
+  const int keys = std::min(markerCount(statement.GetText()), m_Key.GetCount());
+  // On OCI with "Disable ANSI Nulls", "k = NULL" would match no row: the
+  // condition of each NULL key becomes "k IS NULL" and its value is not
+  // bound (the later ones close up). The text then depends on which keys
+  // are NULL, so a change of that pattern prepares the statement again.
+  std::vector<bool> nullKeys(static_cast<size_t>(std::max(keys, 0)), false);
+  if (isOCI() && KyGetProfileString("ORACLE Settings", "Disable ANSI Nulls", "False") == "True") {
+    for (int k = 0; k < keys; ++k)
+      if (const vioType* value = m_Key.GetValue(k)) nullKeys[static_cast<size_t>(k)] = isNullKey(value);
+  }
   int rc = 0;
-  if (iNumber != m_iLastDeleteNumber || !m_pDelete->IsAllocated()) {
+  if (iNumber != m_iLastDeleteNumber || !m_pDelete->IsAllocated() || nullKeys != m_LastDeleteNulls) {
+    KySQLStatement text = statement;
+    for (int k = 0; k < keys; ++k)
+      if (nullKeys[static_cast<size_t>(k)]) text.RewriteNullKey(k + 1, vioOpEqual);
     m_pDelete->Close();
-    rc = prepareOn(m_pDelete.get(), statement.GetText(), 0);
+    m_iLastDeleteNumber = -1;
+    rc = prepareOn(m_pDelete.get(), text.GetText(), 0);
     if (!succeeded(rc)) return rc;
+    int number = 1;
+    for (int k = 0; k < keys; ++k) {
+      if (nullKeys[static_cast<size_t>(k)]) continue;
+      rc = m_Key.BindParameters(m_pDelete.get(), number++, 1, k);
+      if (!succeeded(rc) && rc != 0) return rc;
+    }
     m_iLastDeleteNumber = iNumber;
-    rc = m_Key.BindParameters(m_pDelete.get(), 1, std::min(markerCount(statement.GetText()), m_Key.GetCount()), 0);
-    if (!succeeded(rc) && rc != 0) return rc;
+    m_LastDeleteNulls = nullKeys;
   }
   rc = m_pDelete->Execute();
   if (!succeeded(rc)) return rc == 100 ? -1 : rc;

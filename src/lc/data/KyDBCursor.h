@@ -78,6 +78,7 @@ class KyDBCursor {
   bool isODBC() const;
   bool isOCI() const;
   static int markerCount(const char* pszText);
+  static bool isNullKey(const vioType* pValue);
   // Allocates, applies the statement options and prepares the text.
   int prepareOn(KyDBStmtHandle* pStatement, const char* pszText, int fForUpdate);
   int prepareSelect(const KySQLStatement& statement, int iOperation, int iCount);
@@ -115,6 +116,7 @@ class KyDBCursor {
   int m_fFirstRowPending = 0;
   FetchKind m_FetchKind;
   int m_iLastDeleteNumber = -1;
+  std::vector<bool> m_LastDeleteNulls;  // the NULL keys the delete was prepared for
   int m_fDescribed = 0;
   bool m_fInsertPrepared = false;
   KyString m_LastFreeText;

@@ -91,6 +91,7 @@ class KyCharFld : public KyString, public KyRTType {
   BOOL operator==(const KyCharFld& other) const;
   BOOL operator!=(const KyCharFld& other) const { return !(*this == other); }
 
+  KY_ASSIGN_MEMBERS(KyCharFld)
   KY_CAST_MEMBERS(KyCharFld)
 
  private:

@@ -264,7 +264,7 @@ bool threadBusy() {
 
 }  // namespace
 
-KyComHandler::KyComHandler(KyFunctionData* pFunction) : m_pFunctionData(pFunction) {
+KyComHandler::KyComHandler(KyFunctionData* pFunction) : KyEvtHandler(pFunction) {
   if (m_pFunctionData) m_pFunctionData->SetComEvent(this);
 }
 

@@ -21,16 +21,21 @@
 #include <memory>
 #include <vector>
 
+#include "KyEvtHandler.h"
+
 class KyFunctionData;
 class KyVariable;
 class KyIIDComSite;
 
-class KyComHandler {
+class KyComHandler : public KyEvtHandler {
  public:
-  // Registers itself as the function's COM handler.
+  // Registers itself as the function's COM handler (the function forgets
+  // it when it ends, KyEvtHandler).
   explicit KyComHandler(KyFunctionData* pFunction);
-  virtual ~KyComHandler();
-  virtual int IsEnabled() const { return m_fEnabled; }
+  ~KyComHandler() override;
+  // The enabled word.
+  BOOL AcceptsEvents() const override { return m_fEnabled; }
+  int IsEnabled() const { return m_fEnabled; }
   // The generated dispatch on the function's current event number.
   virtual void EventHandler() {}
   // The generated MapEvent calls of the function's COM fields.
@@ -42,7 +47,6 @@ class KyComHandler {
   static int Start();
 
   void Enable(int fEnabled) { m_fEnabled = fEnabled; }
-  KyFunctionData* GetFunctionData() const { return m_pFunctionData; }
   size_t GetQueuedCount() const { return m_Queued.size(); }
   int IsBusy() const { return m_fBusy; }
 
@@ -52,7 +56,6 @@ class KyComHandler {
   void run(int iEvent);
   static void CALLBACK onRetry(HWND, UINT, UINT_PTR, DWORD);
 
-  KyFunctionData* m_pFunctionData;
   int m_fEnabled = 1;
   int m_fBusy = 0;
   int m_iNesting = 0;

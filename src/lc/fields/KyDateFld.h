@@ -40,6 +40,7 @@ class KyDateFld : public KyDateTimeFld<KyDateFld, tagODBCDATE> {
   // 1 for the empty value or a date of the calendar (year 0 or more), else 0.
   int Validate() const;
 
+  KY_ASSIGN_MEMBERS(KyDateFld)
   KY_CAST_MEMBERS(KyDateFld)
 };
 

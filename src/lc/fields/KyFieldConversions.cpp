@@ -10,6 +10,7 @@
 #include "KyIntegerFld.h"
 #include "KyTimeFld.h"
 #include "KyTimeStampFld.h"
+#include "KyVariantFld.h"
 
 #include <cfloat>
 #include <algorithm>
@@ -202,7 +203,10 @@ void castStampIntoChar(KyCharFld& target, const KyTimeStampFld& source) {
 
 template <class Target, class Source>
 void KyAssignField(Target& target, const Source& source) {
-  if constexpr (isColumn<Source>) {
+  if constexpr (std::is_same_v<Source, KyVariantFld>) {
+    source.PopulateField(target);
+    target.SetFieldState(KyStateValue);
+  } else if constexpr (isColumn<Source>) {
     assignColumn(target, source);
   } else if constexpr (std::is_same_v<Target, KyFixedDecFld>) {
     assignFixed(target, fixedOf(source), source.GetFieldState(), false);
@@ -219,7 +223,9 @@ void KyRoundAssignField(Target& target, const Source& source) {
 
 template <class Target, class Source>
 void KyCastField(Target& target, const Source& source) {
-  if constexpr (isNumericTarget<Target> && (std::is_same_v<Source, KyDateFld> || std::is_same_v<Source, KyTimeFld>)) {
+  if constexpr (std::is_same_v<Source, KyVariantFld>) {
+    source.PopulateField(target);
+  } else if constexpr (isNumericTarget<Target> && (std::is_same_v<Source, KyDateFld> || std::is_same_v<Source, KyTimeFld>)) {
     target.PutText(digitsOf(source).text);
   } else if constexpr (isNumericTarget<Target> && std::is_same_v<Source, KyCharFld>) {
     // Plain digits read the same in every notation: skip the rewriting.
@@ -282,3 +288,5 @@ void KyCastField(Target& target, const Source& source) {
 KY_FIELD_ASSIGNMENTS(KY_INSTANTIATE_ASSIGN)
 KY_FIELD_ROUNDING_ASSIGNMENTS(KY_INSTANTIATE_ROUND)
 KY_FIELD_CASTS(KY_INSTANTIATE_CAST)
+#define KY_INSTANTIATE_VARIANT(Target) KY_INSTANTIATE_ASSIGN(Target, KyVariantFld) KY_INSTANTIATE_CAST(Target, KyVariantFld)
+KY_VARIANT_TARGETS(KY_INSTANTIATE_VARIANT)

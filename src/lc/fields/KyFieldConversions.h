@@ -16,8 +16,8 @@
 //
 // A BLOB's content cast into a character field has a rule of its own
 // (KyBlobFld.cpp): its bytes up to the content's length, never beyond.
-// Still to come: KyVariantFld (into every class but KyLdblFld, by its
-// PopulateField; then state 0).
+// A KyVariantFld goes into every class but KyLdblFld, by assignment and by
+// cast alike, through its PopulateField; then the state is 0.
 #pragma once
 
 #include "vioInteger.h"
@@ -25,6 +25,7 @@
 
 #include "KyFieldsFwd.h"
 class KyBlobFld;
+class KyVariantFld;
 
 // (target, source) of the assignments.
 #define KY_FIELD_ASSIGNMENTS(X)                                                                                   \
@@ -67,6 +68,11 @@ class KyBlobFld;
   X(KyFixedDecFld, KyCharFld) X(KyFixedDecFld, KyDateFld) X(KyFixedDecFld, KyTimeFld)                              \
   X(KyFixedDecFld, KyTimeStampFld) X(KyFixedDecFld, KyDblFld)
 
+// The targets a KyVariantFld is assigned and cast into.
+#define KY_VARIANT_TARGETS(X)                                                                                     \
+  X(KyByteFld) X(KyIntFld) X(KyLongFld) X(KyLLongFld) X(KySglFld) X(KyDblFld) X(KyFixedDecFld) X(KyCharFld)        \
+  X(KyDateFld) X(KyTimeFld) X(KyTimeStampFld)
+
 template <class Target, class Source>
 inline constexpr bool kyAssigns = false;
 template <class Target, class Source>
@@ -84,6 +90,9 @@ KY_FIELD_ASSIGNMENTS(KY_ASSIGN_ROW)
 KY_FIELD_ROUNDING_ASSIGNMENTS(KY_ROUND_ROW)
 KY_FIELD_CASTS(KY_CAST_ROW)
 KY_CAST_ROW(KyCharFld, KyBlobFld)
+#define KY_VARIANT_ROWS(Target) KY_ASSIGN_ROW(Target, KyVariantFld) KY_CAST_ROW(Target, KyVariantFld)
+KY_VARIANT_TARGETS(KY_VARIANT_ROWS)
+#undef KY_VARIANT_ROWS
 #undef KY_ASSIGN_ROW
 #undef KY_ROUND_ROW
 #undef KY_CAST_ROW

@@ -39,6 +39,7 @@ class KyTimeFld : public KyDateTimeFld<KyTimeFld, tagODBCTIME> {
   // 1 for the empty value or hour 0-23, minute and second 0-59; else 0.
   int Validate() const;
 
+  KY_ASSIGN_MEMBERS(KyTimeFld)
   KY_CAST_MEMBERS(KyTimeFld)
 };
 

@@ -46,6 +46,7 @@ class KyTimeStampFld : public KyDateTimeFld<KyTimeStampFld, tagODBCTIMESTAMP> {
   // else 0.
   int Validate() const;
 
+  KY_ASSIGN_MEMBERS(KyTimeStampFld)
   KY_CAST_MEMBERS(KyTimeStampFld)
 };
 

@@ -39,7 +39,7 @@ const auto inside = &KyPanel::WindowHolds;
 
 }  // namespace
 
-KyPanel::KyPanel(KyFunctionData* pFunctionData) : m_pFunctionData(pFunctionData), m_pClientApp(KyGetClientApp()) {
+KyPanel::KyPanel(KyFunctionData* pFunctionData) : KyEvtHandler(pFunctionData), m_pClientApp(KyGetClientApp()) {
   KyDLL* pLibrary = pFunctionData ? pFunctionData->GetPanelLibrary() : nullptr;
   m_hResInstance = pLibrary ? pLibrary->GetModule() : nullptr;
   m_pParentPanel = pFunctionData ? pFunctionData->GetParentPanel() : nullptr;

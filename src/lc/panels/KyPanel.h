@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KyCtr.h"
+#include "KyEvtHandler.h"
 #include "KyLogEvent.h"
 #include "KyStateWin.h"
 #include "KyString.h"
@@ -52,7 +53,7 @@ enum KyWinType {
 // 1 at the state's position, 2 centred.
 enum PanelPlacement { PlacementSystem = 0, PlacementAtPosition = 1, PlacementCentred = 2 };
 
-class KyPanel : public KyCtrObj, public KyStateWin {
+class KyPanel : public KyCtrObj, public KyStateWin, public KyEvtHandler {
  public:
   // The empty panel of a function: it remembers the function data and the
   // function's panel resource library.
@@ -118,6 +119,11 @@ class KyPanel : public KyCtrObj, public KyStateWin {
   void SetTabSequence(HWND hWnd, int iPosition);
   // Moves every control by the panel's size change in one deferred batch.
   void LayoutControls();
+  // The scroll sizes of a top window's or MDI child's view for the controls
+  // as they lie now (KyMFCView); nothing for other frames.
+  void RefreshScrollSizes();
+  // How far the view's contents are scrolled (0, 0 when they are not).
+  POINT GetViewScrollPosition() const;
   KyZOrderMngr* GetZOrderMngr() const { return m_pZOrder.get(); }
   // The first window of the tab sequence (null when none).
   HWND FirstTabWindow() const;
@@ -161,7 +167,7 @@ class KyPanel : public KyCtrObj, public KyStateWin {
   void SetSize(int cx, int cy) override;
   void SetPosition(int x, int y) override;
 
-  KyFunctionData* GetFunctionData() const { return m_pFunctionData; }
+  using KyEvtHandler::GetFunctionData;
   KyPanel* GetParentPanel() const { return m_pParentPanel; }
   HINSTANCE hGetRESInstance() const { return m_hResInstance; }
   // The module that was current when the panel was made: the language
@@ -216,8 +222,11 @@ class KyPanel : public KyCtrObj, public KyStateWin {
   // acquire events excepted, which run nested). While the thread is busy
   // it is dropped.
   void ProcessEvent(int iLogicalId);
+  // The panel timer's interval: "Event Timeout Value" in milliseconds, at
+  // least 50; 1000 when the option is absent.
+  static UINT TimerInterval();
   // True when the panel is shown and its window enabled.
-  virtual BOOL AcceptsEvents() const;
+  BOOL AcceptsEvents() const override;
   // Registers the event name of the panel library's string under the
   // logical id, for DoEvent and other processes.
   void RegisterLogicalEvent(int iStringId, int iLogicalId);
@@ -368,7 +377,6 @@ class KyPanel : public KyCtrObj, public KyStateWin {
   KyPanelDragDrop* GetDragDrop() const { return m_pDragDrop.get(); }
 
  protected:
-  KyFunctionData* m_pFunctionData;
   KyPanel* m_pParentPanel = nullptr;
   HINSTANCE m_hResInstance = nullptr;  // the panel resource library (.PNL)
   HINSTANCE m_hLanguageModule = nullptr;

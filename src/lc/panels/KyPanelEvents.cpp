@@ -63,14 +63,16 @@ bool threadBusy() {
   return pContext && pContext->m_iBusyCount != 0;
 }
 
-// The panel timer's interval: "Event Timeout Value" in milliseconds, at
-// least 50; 1000 when the option is absent.
-UINT eventTimeout() {
+}  // namespace
+
+UINT KyPanel::TimerInterval() {
   const char* pszValue = KyGetRunOption(kEventTimeoutOption);
   if (!pszValue || !*pszValue) return 1000;
   const int ms = std::atoi(pszValue);
   return ms < 50 ? 50 : static_cast<UINT>(ms);
 }
+
+namespace {
 
 std::string upperName(const char* pszName) {
   std::string name = pszName ? pszName : "";
@@ -106,7 +108,7 @@ bool caretCanMove(HWND hEdit, int iKey) {
 void KyPanel::AddEvent(KyLogEvent* pEvent) {
   if (!pEvent) return;
   m_Events.emplace_back(pEvent);
-  if (pEvent->m_iEventCode == kTimerTick && m_hWnd) m_uTimer = SetTimer(m_hWnd, kPanelTimerId, eventTimeout(), nullptr);
+  if (pEvent->m_iEventCode == kTimerTick && m_hWnd) m_uTimer = SetTimer(m_hWnd, kPanelTimerId, TimerInterval(), nullptr);
 }
 
 BOOL KyPanel::AcceptsEvents() const { return m_fShown && m_hWnd && IsWindowEnabled(m_hWnd); }

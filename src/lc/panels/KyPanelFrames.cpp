@@ -4,10 +4,12 @@
 
 #include <afxext.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
 
+#include "KyAppContext.h"
 #include "KyCtrl.h"
 #include "KyDragDrop.h"
 #include "KyFunctionData.h"
@@ -29,6 +31,7 @@ constexpr int kSaveRestored = 0, kSaveMaximized = 2;  // modes of KySaveWindowMa
 constexpr UINT kFirstMenuCommand = 4096;  // ids above are menu commands
 constexpr int kMouseMoved = 15, kButtonPressed = 16;
 constexpr UINT kViewId = 59648;          // AFX_IDW_PANE_FIRST
+constexpr int kMDIScrollBars = 5;  // flag option "MDI Scroll Bars"
 constexpr DWORD kViewStyle = 0x50800000;  // WS_CHILD | WS_VISIBLE | WS_BORDER
 constexpr UINT kSizingTemplate = 111;
 constexpr UINT kDialogTemplate = 103;
@@ -431,6 +434,57 @@ BOOL KyMFCView::CreateIn(CWnd* pFrame) {
   return TRUE;
 }
 
+namespace {
+
+// The scroll area of MDI children, read once per process.
+struct MDIChildScrollArea {
+  bool on;
+  SIZE size;
+};
+
+const MDIChildScrollArea& mdiChildScrollArea() {
+  static const MDIChildScrollArea area = [] {
+    const bool on = KyGetProfileInt("Window Options", "MDI Child Scroll Bars", 1) != 0;
+    return MDIChildScrollArea{on, {KyGetProfileInt("Window Options", "MDI Child Scroll Bars CX", 800),
+                                   KyGetProfileInt("Window Options", "MDI Child Scroll Bars CY", 600)}};
+  }();
+  return area;
+}
+
+// The right and bottom of the visible child windows of the view, in the
+// coordinates of its unscrolled contents.
+SIZE controlsExtent(HWND hView, POINT scrolled) {
+  SIZE extent{0, 0};
+  for (HWND hChild = ::GetWindow(hView, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+    // The control's own visibility: the frame itself may not be shown yet.
+    if (!(::GetWindowLongA(hChild, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT rc{};
+    ::GetWindowRect(hChild, &rc);
+    ::MapWindowPoints(nullptr, hView, reinterpret_cast<POINT*>(&rc), 2);
+    extent.cx = std::max<LONG>(extent.cx, rc.right + scrolled.x);
+    extent.cy = std::max<LONG>(extent.cy, rc.bottom + scrolled.y);
+  }
+  return extent;
+}
+
+}  // namespace
+
+void KyMFCView::RefreshScrollSizes() {
+  KyPanel* pPanel = m_pFrame->GetFramePanel();
+  if (!pPanel || !m_hWnd) return;
+  SIZE total = pPanel->GetCreationClientSize();
+  if (pPanel->GetKind() == KyMDIChild) {
+    const MDIChildScrollArea& area = mdiChildScrollArea();
+    if (!area.on) {
+      SetScrollSizes(MM_TEXT, SIZE{1, 1});
+      return;
+    }
+    total = area.size;
+  }
+  const SIZE extent = controlsExtent(m_hWnd, GetDeviceScrollPosition());
+  SetScrollSizes(MM_TEXT, SIZE{std::max(total.cx, extent.cx), std::max(total.cy, extent.cy)});
+}
+
 void KyFramePart::OnActiveXEvent(const char* logicalName, DISPPARAMS*) {
   if (m_pPanel && logicalName) m_pPanel->DoEvent(logicalName);
 }
@@ -487,7 +541,7 @@ LRESULT KyMFCView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   const HWND hView = m_hWnd;
-  result = CWnd::WindowProc(message, wParam, lParam);
+  result = CScrollView::WindowProc(message, wParam, lParam);
   // The view object is gone with a window the message destroyed, and with
   // WM_NCDESTROY, whose handling deletes it while the window still exists.
   if (message != WM_NCDESTROY && ::IsWindow(hView)) viewMouseEvent(m_pFrame->GetFramePanel(), hView, message, lParam);
@@ -522,6 +576,10 @@ KyMDIChildWin::KyMDIChildWin(KyPanel* pPanel, CMDIFrameWnd* pMDIFrame, DWORD dwS
 // --- MDI frame --------------------------------------------------------------
 
 KyMDIWin::KyMDIWin(KyPanel* pPanel, DWORD dwStyle, DWORD dwOptions) : KyFramePart(pPanel) {
+  // Flag option 5 "MDI Scroll Bars": the MDI client scrolls over children
+  // beyond its edges (the frame hands the bars to its client).
+  KyAppContext* pContext = KyAppContext::Current();
+  if (pContext && pContext->GetRunOptions()->fGetOption(kMDIScrollBars)) dwStyle |= WS_HSCROLL | WS_VSCROLL;
   if (!LoadFrame(kFrameResource, dwStyle, nullptr)) return;
   SetUpFrame(this, KyMDIFrame, dwOptions);
   m_pClient = std::make_unique<CMDIClient>(pPanel, pPanel->GetLanguageModule());

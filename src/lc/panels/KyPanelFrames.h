@@ -119,9 +119,10 @@ class KyFramePart : public KyActiveXContainer {
 };
 
 // The client view of top windows and MDI children (control id 59648): it
-// fills the frame's client and paints the panel's colour. It reaches the
-// panel through its frame, which outlives it.
-class KyMFCView : public CWnd {
+// fills the frame's client, paints the panel's colour and scrolls over the
+// panel's controls when they reach beyond its client (RefreshScrollSizes).
+// It reaches the panel through its frame, which outlives it.
+class KyMFCView : public CScrollView {
  public:
   explicit KyMFCView(KyFramePart* pFrame) : m_pFrame(pFrame) {}
   BOOL CreateIn(CWnd* pFrame);
@@ -129,10 +130,16 @@ class KyMFCView : public CWnd {
   // Alt and a letter reach the control with that mnemonic, Tab and arrows
   // move the focus, as in a dialog.
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  void OnDraw(CDC*) override {}
+  // The scroll sizes for the controls as they lie now: the panel's size
+  // when it was made, widened to every visible control. An MDI child takes
+  // its scroll area from [Window Options] "MDI Child Scroll Bars" (1),
+  // "... CX" (800) and "... CY" (600), widened the same way; switched off,
+  // a 1 x 1 area (no bars).
+  void RefreshScrollSizes();
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void PostNcDestroy() override { delete this; }
 
  private:
   KyFramePart* m_pFrame;

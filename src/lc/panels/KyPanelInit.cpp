@@ -221,6 +221,16 @@ void KyPanel::LayoutControls() {
   HDWP hBatch = BeginDeferWindowPos(static_cast<int>(m_Controls.size()));
   for (const auto& pControl : m_Controls) hBatch = pControl->ResizeWithPanel(hBatch, 0);
   if (hBatch) EndDeferWindowPos(hBatch);
+  RefreshScrollSizes();
+}
+
+void KyPanel::RefreshScrollSizes() {
+  if (auto* pView = dynamic_cast<KyMFCView*>(CWnd::FromHandlePermanent(m_hView))) pView->RefreshScrollSizes();
+}
+
+POINT KyPanel::GetViewScrollPosition() const {
+  if (auto* pView = dynamic_cast<KyMFCView*>(CWnd::FromHandlePermanent(m_hView))) return pView->GetDeviceScrollPosition();
+  return POINT{0, 0};
 }
 
 HWND KyPanel::FirstTabWindow() const {
@@ -238,6 +248,8 @@ void KyPanel::StartPanel() {
   KyResourceScope scope(this);
   m_fStarting = 1;
   LayoutControls();
+  // A panel without controls to lay out still gets its view's sizes.
+  RefreshScrollSizes();
   if (m_pZOrder) m_pZOrder->DrawAll(0);
   m_fShown = 1;
   KyWinClientApp* pApp = KyGetClientApp();

@@ -107,6 +107,12 @@ TEST_F(ListItems, FindingWrapsFromTheStartAndFailsClearly) {
     EXPECT_EQ(HLFindData(list, c.start, c.value), c.found) << c.start << " " << (c.value ? c.value : "none");
     EXPECT_EQ(HLFindCode(list, c.start, c.value), c.found);
   }
+  // Codes apart from the texts, each twice: the search starts at its start.
+  HWND coded = makeList("%ss%ss");
+  for (const auto& [text, code] : {std::pair{"one", "K"}, {"two", "L"}, {"three", "K"}, {"four", "L"}})
+    HLAddItemEx(coded, text, code);
+  const Case codeCases[] = {{0, "K", 0}, {1, "K", 2}, {2, "K", 2}, {1, "L", 1}, {2, "L", 3}, {0, "two", -1}};
+  for (const Case& c : codeCases) EXPECT_EQ(HLFindCode(coded, c.start, c.value), c.found) << c.start << " " << c.value;
   HWND plain = makeList("%ss", 0, 2);
   HLAddItem(plain, "x");
   EXPECT_EQ(HLFindCode(plain, 0, "x"), -1) << "a list without codes finds no code";

@@ -332,4 +332,45 @@ TEST_P(ServerLoss, ViewReportsTheErrorAndNothingIsHalfCommitted) {
 
 INSTANTIATE_TEST_SUITE_P(Databases, ServerLoss, ::testing::Values("pg"));
 
+// On OCI a delete by statement binds "k = NULL" for a NULL key, which
+// matches no row, unless [ORACLE Settings] "Disable ANSI Nulls" is "True"
+// (exactly): then the key's condition reads "k IS NULL" and the row goes.
+class NullKeys : public Views {};
+
+TEST_P(NullKeys, DeleteByStatementFindsNullKeysOnlyWithAnsiNullsDisabled) {
+  struct NullCase {
+    const char* setting;  // the [ORACLE Settings] lines
+    int result;           // of the delete of the row whose key is NULL
+    int rowsLeft;
+  };
+  const NullCase cases[] = {
+      {"", -1, 2},
+      {"Disable ANSI Nulls=true\n", -1, 2},  // the value is compared case-sensitively
+      {"Disable ANSI Nulls=True\n", 0, 1},
+  };
+  for (const NullCase& c : cases) {
+    setIni("[ORA-CON: Shop]\nSID=" + dbtest::programDir() + "/ora.db\nUserid=scott\nPassword=tiger\n[ORACLE Settings]\n" +
+           c.setting);
+    view_->ExecSql("DROP TABLE IF EXISTS items");
+    view_->ExecSql(
+        "CREATE TABLE items (k INTEGER, name CHAR(10), note VARCHAR(20), price NUMERIC(7,2), qty SMALLINT, "
+        "ratio FLOAT, day DATE, at TIME, stamp TIMESTAMP, big BIGINT)");
+    ASSERT_TRUE(succeeded(insert(view_, {nullptr, "nokey", "v", "1", "1", "1", "2000-01-01", "00:00:01",
+                                         "2000-01-01 00:00:00", "1"})));
+    ASSERT_TRUE(succeeded(insert(view_, {"1", "one", "v", "1", "1", "1", "2000-01-01", "00:00:01",
+                                         "2000-01-01 00:00:00", "1"})));
+    KySQLStatement remove("DELETE FROM items WHERE (k = :X)");
+    view_->GetColumn(1)->SetNull(1);
+    EXPECT_EQ(view_->Delete(&remove, 7, 1), c.result) << c.setting;
+    EXPECT_EQ(countRows(view_), c.rowsLeft) << c.setting;
+    // The same statement with a key that has a value binds it again.
+    view_->GetColumn(1)->SetNull(0);
+    view_->GetColumn(1)->PutText("1");
+    EXPECT_EQ(view_->Delete(&remove, 7, 1), 0) << c.setting;
+    EXPECT_EQ(countRows(view_), c.rowsLeft - 1) << c.setting;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, NullKeys, ::testing::Values("oci"));
+
 }  // namespace

@@ -103,6 +103,19 @@ TEST_F(ComFields, FailuresBecomeStatusTexts) {
   IErrorInfo* left = nullptr;
   EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE);  // taken and released
 
+  // A result without a description, a system text or a library text: its
+  // number in hexadecimal.
+  const struct {
+    HRESULT hr;
+    const char* status;
+  } unknowns[] = {{static_cast<HRESULT>(0x80041234L), "0x80041234"}, {static_cast<HRESULT>(0x8004ABCDL), "0x8004ABCD"}};
+  for (const auto& u : unknowns) {
+    VARIANT none = text(u"");
+    EXPECT_EQ(field_.call(KYTEST_FAIL, DISPATCH_METHOD, {number(u.hr), none}, nullptr, function_.get()), u.hr);
+    VariantClear(&none);
+    EXPECT_EQ(function_->returned(), u.status);
+  }
+
   // The object refuses the interface: the system's or the library's text.
   ServerField refused;
   refused.SetIID(IID_IClassFactory);

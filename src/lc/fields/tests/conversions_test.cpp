@@ -17,6 +17,7 @@
 #include "KyIntegerFld.h"
 #include "KyTimeFld.h"
 #include "KyTimeStampFld.h"
+#include "KyVariantFld.h"
 #include "vioDateTime.h"
 #include "vioInteger.h"
 #include "vioNumeric.h"
@@ -375,6 +376,77 @@ TEST_F(Conversions, Casts) {
     const Result r = c.run();
     EXPECT_EQ(r.text, c.text) << c.what;
     EXPECT_EQ(r.state, c.state) << c.what;
+  }
+}
+
+// A variant into a field that starts null, by assignment and by cast: both
+// fill the field through the variant's conversion and leave state 0.
+template <class Target>
+std::pair<Result, Result> fromVariant(const KyVariantFld& v) {
+  Caster<Target> assigned;
+  assigned.SetFieldState(KyStateNull);
+  static_cast<Target&>(assigned) = v;
+  Caster<Target> cast;
+  cast.SetFieldState(KyStateNull);
+  cast.From(v);
+  return {resultOf(assigned), resultOf(cast)};
+}
+
+template <class T>
+KyVariantFld variantOf(const T& value) {
+  KyVariantFld v;
+  v.CastFrom(value);
+  return v;
+}
+
+KyVariantFld variantText(const char16_t* text) {
+  KyVariantFld v;
+  v.CastFromBSTR(text);
+  return v;
+}
+
+TEST_F(Conversions, VariantIntoEveryField) {
+  const KyVariantFld real = variantOf(200.75);
+  const KyVariantFld big = variantOf(40000);
+  const KyVariantFld word = variantText(u"abc");
+  const KyVariantFld date = variantOf(KyDateFld(2017, 2, 28));
+  const KyVariantFld stamp = variantOf(KyTimeStampFld(2017, 2, 28, 10, 20, 30, 0));
+  struct VariantCase {
+    const char* what;
+    std::function<std::pair<Result, Result>()> run;
+    const char* text;
+  };
+  const VariantCase cases[] = {
+      // Numbers round to the nearest integer as the variant's conversion does.
+      {"Byte <- 200.75", [&] { return fromVariant<KyByteFld>(real); }, "201"},
+      {"Int <- 200.75", [&] { return fromVariant<KyIntFld>(real); }, "201"},
+      {"Long <- 200.75", [&] { return fromVariant<KyLongFld>(real); }, "201"},
+      {"LLong <- 200.75", [&] { return fromVariant<KyLLongFld>(real); }, "201"},
+      {"Sgl <- 200.75", [&] { return fromVariant<KySglFld>(real); }, "200.75"},
+      {"Dbl <- 200.75", [&] { return fromVariant<KyDblFld>(real); }, "200.75"},
+      {"FixedDec <- 200.75", [&] { return fromVariant<KyFixedDecFld>(real); }, "200.75"},
+      {"Char <- 200.75", [&] { return fromVariant<KyCharFld>(real); }, "200.75"},
+      // Beyond the target's range: its limit.
+      {"Byte <- 40000", [&] { return fromVariant<KyByteFld>(big); }, "255"},
+      {"Int <- 40000", [&] { return fromVariant<KyIntFld>(big); }, "32767"},
+      {"Long <- 40000", [&] { return fromVariant<KyLongFld>(big); }, "40000"},
+      // A value that is no number empties the field.
+      {"Int <- 'abc'", [&] { return fromVariant<KyIntFld>(word); }, "0"},
+      {"Dbl <- 'abc'", [&] { return fromVariant<KyDblFld>(word); }, "0"},
+      {"Char <- 'abc'", [&] { return fromVariant<KyCharFld>(word); }, "abc"},
+      // Dates and times take their parts of the variant's date.
+      {"Date <- date", [&] { return fromVariant<KyDateFld>(date); }, "2017-02-28"},
+      {"TimeStamp <- date", [&] { return fromVariant<KyTimeStampFld>(date); }, "2017-02-28 00:00:00.000"},
+      {"Date <- timestamp", [&] { return fromVariant<KyDateFld>(stamp); }, "2017-02-28"},
+      {"Time <- timestamp", [&] { return fromVariant<KyTimeFld>(stamp); }, "10:20:30"},
+      {"TimeStamp <- timestamp", [&] { return fromVariant<KyTimeStampFld>(stamp); }, "2017-02-28 10:20:30.000"},
+  };
+  for (const VariantCase& c : cases) {
+    const auto [assigned, cast] = c.run();
+    EXPECT_EQ(assigned.text, c.text) << c.what << " (assigned)";
+    EXPECT_EQ(assigned.state, KyStateValue) << c.what << " (assigned)";
+    EXPECT_EQ(cast.text, c.text) << c.what << " (cast)";
+    EXPECT_EQ(cast.state, KyStateValue) << c.what << " (cast)";
   }
 }
 

@@ -135,6 +135,21 @@ INSTANTIATE_TEST_SUITE_P(NativeAndCustom, ControlNotifications, ::testing::Bool(
 // A click that arrives while the click's event serves the queue waits and
 // runs after it; the function's idle object is reset only while an event
 // runs.
+TEST_F(PanelEvents, TheTimerTicksAtTheEventTimeoutButNoFasterThan50Ms) {
+  const struct {
+    const char* setting;
+    UINT ms;
+  } cases[] = {
+      {"", 1000}, {"Event Timeout Value=10\n", 50}, {"Event Timeout Value=49\n", 50},
+      {"Event Timeout Value=50\n", 50}, {"Event Timeout Value=250\n", 250},
+  };
+  for (const auto& c : cases) {
+    open(std::string("[Window Options]\n") + c.setting, {});
+    EXPECT_EQ(KyPanel::TimerInterval(), c.ms) << c.setting;
+    TearDown();
+  }
+}
+
 TEST_F(PanelEvents, AnEventDuringAnEventWaitsThenRuns) {
   open("", {record(1, 1, kTextDescriptor), record(2, 1, kTextDescriptor)});
   on(1, 1);

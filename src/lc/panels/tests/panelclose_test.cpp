@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 
 #include "../../app/tests/testapp.h"
 #include "KyAppContext.h"
+#include "KyComEvents.h"
+#include "KyFncParameter.h"
 #include "KyFunctionData.h"
 #include "KyPanel.h"
 #include "KyWinClientApp.h"
@@ -28,8 +31,11 @@ constexpr int kCloseEvent = 100;  // the logical id the test panels give their C
 
 // What the registry's trigger delivered to a panel window.
 std::vector<std::string> received;
+// The panel windows asked to close, in order.
+std::vector<HWND> closes;
 
 LRESULT CALLBACK panelWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE) closes.push_back(hWnd);
   if (msg == WM_COPYDATA) {
     const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     received.emplace_back(static_cast<const char*>(pData->lpData) + 4);
@@ -292,6 +298,76 @@ TEST_F(PanelClose, TheFunctionKeepsAPanelWithAWindowAndItsReturnEndsThePanel) {
   EXPECT_TRUE(pKept->IsReturning());
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, pKept->hHandle(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
+// The panel and the COM handler are the function's event handlers: each
+// answers whether it accepts events now, and ending either (through the
+// common base) makes the function forget it and release its lock.
+TEST_F(PanelClose, EndingAnEventHandlerReleasesTheFunction) {
+  KyFunctionData* pFunction = function("HANDLERS", "TESTFN");
+  const int unlocked = pFunction->GetLockCount();
+  auto* pPanel = new TestPanel(pFunction);
+  pFunction->SetPanel(pPanel);
+  ASSERT_EQ(pFunction->GetPanel(), pPanel);
+  EXPECT_EQ(pFunction->GetLockCount(), unlocked + 1);
+  KyEvtHandler* pComHandler = new KyComHandler(pFunction);
+  ASSERT_EQ(static_cast<KyEvtHandler*>(pFunction->GetComEvent()), pComHandler);
+
+  struct AcceptCase {
+    const char* what;
+    std::function<void()> change;
+    KyEvtHandler* handler;
+    BOOL accepts;
+  };
+  const AcceptCase cases[] = {
+      {"shown and enabled panel", [] {}, pPanel, TRUE},
+      {"disabled panel", [&] { EnableWindow(pPanel->hHandle(), FALSE); }, pPanel, FALSE},
+      {"enabled COM handler", [] {}, pComHandler, TRUE},
+      {"disabled COM handler", [&] { static_cast<KyComHandler*>(pComHandler)->Enable(0); }, pComHandler, FALSE},
+  };
+  for (const AcceptCase& c : cases) {
+    c.change();
+    EXPECT_EQ(c.handler->AcceptsEvents(), c.accepts) << c.what;
+  }
+
+  delete static_cast<KyEvtHandler*>(pPanel);
+  EXPECT_EQ(pFunction->GetPanel(), nullptr);
+  EXPECT_EQ(pFunction->GetLockCount(), unlocked);
+  delete pComHandler;
+  EXPECT_EQ(pFunction->GetComEvent(), nullptr);
+  EXPECT_EQ(pFunction->GetLockCount(), unlocked);
+}
+
+// Functions whose entries returned with their panels open end with the
+// call manager: leaf first, each panel asked to close and deleted, each
+// function freed once nothing holds it.
+TEST_F(PanelClose, TheCallManagerClosesOpenFunctionsLeafFirst) {
+  const std::string pid = std::to_string(GetCurrentProcessId());
+  KyFncParameter outer(nullptr);
+  auto* caller = new KyFunctionData(&outer, new KyLocalVariable, "TESTFN", ("OUTER_" + pid).c_str(),
+                                    ("OUTER_" + pid).c_str(), 721, 0);
+  KyFncParameter inner(caller, nullptr, nullptr, nullptr);
+  auto* callee = new KyFunctionData(&inner, new KyLocalVariable, "TESTFN", ("INNER_" + pid).c_str(),
+                                    ("INNER_" + pid).c_str(), 721, 0);
+  auto* callerPanel = new TestPanel(caller);
+  caller->SetPanel(callerPanel);
+  auto* calleePanel = new TestPanel(callee);
+  callee->SetPanel(calleePanel);
+  ASSERT_EQ(caller->GetPanel(), callerPanel);
+  ASSERT_EQ(callee->GetPanel(), calleePanel);
+  const HWND hCaller = callerPanel->hHandle(), hCallee = calleePanel->hHandle();
+  // Their entries returned: only the open panels hold them now.
+  callee->UnLock();
+  caller->UnLock();
+  closes.clear();
+  app_->EndContext();
+  EXPECT_EQ(closes, (std::vector<HWND>{hCallee, hCaller}));
+  EXPECT_FALSE(IsWindow(hCallee));
+  EXPECT_FALSE(IsWindow(hCaller));
+  const std::vector<KyFunctionData*> alive = KyFunctionData::GetActiveFunctions();
+  EXPECT_EQ(std::count(alive.begin(), alive.end(), caller), 0);
+  EXPECT_EQ(std::count(alive.begin(), alive.end(), callee), 0);
+  app_->CreateContext();
 }
 
 TEST_F(PanelClose, EventsRunOneAtATimeAndNotWhileTheThreadIsBusy) {

@@ -65,7 +65,9 @@ class Conversations : public kytest::RemoteEnv {
   std::string iniText() override {
     return "[RMT_LOC: LOOP]\nSystem=127.0.0.1\nOpSys=HPUX\nTimeout=1\n"
            "[RMT_LOC: ODD]\nSystem=h\nOpSys=AS400\nProtocol=XYZ\n"
-           "[RMT_LOC: APPC1]\nSystem=h\nOpSys=AS400\nProtocol=APPC\n";
+           "[RMT_LOC: APPC1]\nSystem=h\nOpSys=AS400\nProtocol=APPC\n"
+           "[RMT_LOC: LOWERNT]\nSystem=h\nOpSys=winnt\n"
+           "[RMT_LOC: MIXEDUX]\nSystem=h\nOpSys=HpUx\n";
   }
   std::string receiveFailed(int code) { return KyFormatMessageId(57490, {code}).c_str() + std::string(" UNSUCCESSFUL"); }
 };
@@ -186,6 +188,9 @@ TEST_F(Conversations, FactoryFindsListedConversationsAndMakesNoneItCannot) {
   EXPECT_EQ(KyConversation::GetConversation("loop", '*', 1), listed) << "found, not made again";
   KyCallMgr::GetCallMgr()->GetConversationList()->Pop("LOOP");
   EXPECT_EQ(destroyed, 1) << "the list owns its conversations";
+  // The OpSys key is read in any case.
+  EXPECT_EQ(KyConversation::LetterOfLocation("LOWERNT"), 'N');
+  EXPECT_EQ(KyConversation::LetterOfLocation("MIXEDUX"), 'U');
   EXPECT_EQ(KyConversation::LetterOfLocation("NOWHERE"), '?');
   EXPECT_EQ(boxes(), std::vector<std::string>{KyFormatMessageId(57419, {"NOWHERE"}).c_str()});
 }

@@ -137,6 +137,29 @@ TEST_F(Locations, ToHostIsEbcdicForAnAS400AndBytesForUnix) {
   EXPECT_EQ(std::string(field, 6), "ab....");
 }
 
+// The scatter's layout worked by hand: bytes 'A' and 'B' at data positions
+// 5 and 9, the table 02 05 09 behind the 320 data characters.
+TEST(PasswordScatter, TheFormHasTheLayoutTheHostsRead) {
+  std::string data(320, '0');
+  data.replace(10, 2, "c1");
+  data.replace(18, 2, "c2");
+  const std::string table = "020509" + std::string(314, '0');
+  EXPECT_EQ(kyscatter::Gather(data + table), "\xC1\xC2");
+  EXPECT_EQ(kyscatter::Gather(data + table.substr(0, 2) + "0b" + table.substr(4)), std::string("\0\xC2", 2))
+      << "the first byte taken from position 11";
+  EXPECT_EQ(kyscatter::Gather((data + table).substr(1)), "") << "a form of 639 characters";
+
+  kyscatter::Table given{};
+  given[1] = 5;
+  given[2] = 9;
+  const std::string form = kyscatter::Scatter("AB", given);
+  ASSERT_EQ(form.size(), 640u);
+  EXPECT_EQ(form.substr(10, 2), "41");
+  EXPECT_EQ(form.substr(18, 2), "42");
+  EXPECT_EQ(form.substr(320), "020509" + std::string(314, '0')) << "the length goes to entry 0";
+  EXPECT_EQ(form.find_first_not_of("0123456789abcdef"), std::string::npos) << "lower-case hex only";
+}
+
 TEST_F(Locations, PasswordIsStoredScatteredAndGivenBack) {
   auto* info = static_cast<KyRemote400Info*>(KyRemoteInfo::Create("HOST1", 'A', 0));
   info->SetPassword("Secret1", 0, 0);

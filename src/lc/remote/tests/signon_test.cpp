@@ -14,6 +14,8 @@
 #include "as400server.h"
 #include "remoteenv.h"
 
+#include <cctype>
+
 namespace {
 
 using kytest::As400Server;
@@ -62,14 +64,33 @@ TEST_F(SignOn, TheRecordCarriesUserPasswordAndJobDescription) {
   ASSERT_EQ(record.size(), 19u + 10 + 320 + 320 + 2 + 29);
   EXPECT_EQ(record.substr(0, 19), ebcdic("          072120000"));
   EXPECT_EQ(record.substr(19, 10), ebcdic("JOE") + std::string(7, '\0'));
+  // The 640-character form of the stored password, in upper-case hex.
   const std::string form = info->GetPassword(0, 0).c_str();
-  KyString upperForm(form.c_str());
-  upperForm.MakeUpper();
-  EXPECT_EQ(record.substr(29, 320), ebcdic(std::string(upperForm.c_str()).substr(0, 320)));
-  EXPECT_EQ(record.substr(349, 320), ebcdic(std::string(upperForm.c_str()).substr(320)));
+  std::string upperForm = form;
+  for (char& c : upperForm) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(record.substr(29, 320), ebcdic(upperForm.substr(0, 320)));
+  EXPECT_EQ(record.substr(349, 320), ebcdic(upperForm.substr(320)));
   EXPECT_EQ(record.substr(669, 2), std::string(2, '\0')) << "no new password: two single zero bytes";
   EXPECT_EQ(record.substr(671), ebcdic(" ") + std::string(28, '\0')) << "an empty job description";
   EXPECT_TRUE(boxes().empty());
+}
+
+// A stored form made by hand (bytes C1 C2 at data positions 5 and 9): the
+// record carries it as it is, upper-cased, in the host's code.
+TEST_F(SignOn, TheRecordCarriesTheStoredFormAsItIs) {
+  As400Server server({});
+  KyRemote400Info* info = location(server.port());
+  std::string data(320, '0');
+  data.replace(10, 2, "c1");
+  data.replace(18, 2, "c2");
+  const std::string table = "020509" + std::string(314, '0');
+  info->SetPassword((data + table).c_str(), 0, 0);
+  KyConversation* conversation = KyConversation::GetConversation("AS1", 'A', 1);
+  ASSERT_NE(conversation, nullptr) << (boxes().empty() ? "" : boxes()[0]);
+  const std::string record = server.signOn();
+  ASSERT_EQ(record.size(), 19u + 10 + 320 + 320 + 2 + 29);
+  EXPECT_EQ(record.substr(29, 320), ebcdic(std::string(10, '0') + "C1" + std::string(6, '0') + "C2" + std::string(300, '0')));
+  EXPECT_EQ(record.substr(349, 320), ebcdic("020509" + std::string(314, '0')));
 }
 
 TEST_F(SignOn, OneOrThreeConnectionsCarryCalls) {

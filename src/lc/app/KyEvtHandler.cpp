@@ -1,0 +1,7 @@
+#include "KyEvtHandler.h"
+
+#include "KyFunctionData.h"
+
+KyEvtHandler::~KyEvtHandler() {
+  if (m_pFunctionData) m_pFunctionData->ReleaseHandler(this);
+}
