@@ -1,11 +1,15 @@
-// ChooseColorA, headless: the colour a person would pick comes from the
-// script ("#RRGGBB", "#RRGGBB@slot" also defining custom colour `slot`).
+// ChooseColorA: the shown dialog (colordialog_window.cpp) or, when the
+// answers are scripted, the colour a person would pick taken from the script
+// ("#RRGGBB", "#RRGGBB@slot" also defining custom colour `slot`).
 #include "dialogscript.h"
 
 #include <charconv>
 #include <string>
 
 namespace win32::comdlg {
+
+BOOL showColorDialog(CHOOSECOLORA& cc);
+
 namespace {
 
 constexpr int kCustomColours = 16;
@@ -46,6 +50,7 @@ extern "C" BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc) {
     setExtendedError(CDERR_INITIALIZATION);
     return FALSE;
   }
+  if (showsDialog(colorAnswers())) return showColorDialog(*lpcc);
   win32::script::announce("[colour dialog]");
   for (;;) {
     std::optional<std::string> answer = colorAnswers().next();

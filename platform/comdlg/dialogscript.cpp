@@ -1,6 +1,10 @@
 // The answer queues of the common dialogs and the extended error.
 #include "dialogscript.h"
 
+#include <internal/idlescript.h>
+#include <internal/module.h>
+#include <internal/screen.h>
+
 #include <cstdio>
 
 namespace win32::comdlg {
@@ -32,6 +36,32 @@ bool checkStructSize(DWORD size, DWORD expected, DWORD older) {
   if (size == expected || (older && size == older)) return true;
   setExtendedError(CDERR_STRUCTSIZE);
   return false;
+}
+
+bool showsDialog(script::AnswerQueue& answers) {
+  if (answers.engaged()) return false;
+  return screen::onServer() || script::idleScriptPending();
+}
+
+HINSTANCE ownInstance() { return moduleFromAddress(reinterpret_cast<const void*>(&setExtendedError)); }
+
+TemplateChoice chooseTemplate(bool custom, bool byHandle, HINSTANCE instance, LPCSTR customName, WORD ownId) {
+  TemplateChoice choice;
+  if (byHandle && instance) {
+    choice.memory = reinterpret_cast<const DLGTEMPLATE*>(instance);
+  } else if (custom && customName) {
+    choice.module = instance;
+    choice.name = customName;
+  } else {
+    choice.module = ownInstance();
+    choice.name = MAKEINTRESOURCEA(ownId);
+  }
+  return choice;
+}
+
+INT_PTR runDialog(const TemplateChoice& choice, HWND owner, DLGPROC procedure, LPARAM parameter) {
+  if (choice.memory) return DialogBoxIndirectParamA(ownInstance(), choice.memory, owner, procedure, parameter);
+  return DialogBoxParamA(choice.module, choice.name, owner, procedure, parameter);
 }
 
 }  // namespace win32::comdlg

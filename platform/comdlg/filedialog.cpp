@@ -1,33 +1,59 @@
-// GetOpenFileNameA and GetSaveFileNameA, headless: the names a person would
-// pick come from the script, and each is checked as the dialog checks a
-// typed name (the file must exist, its folder must exist, replacing asks
+// GetOpenFileNameA and GetSaveFileNameA: the shown dialog (filedialog_window.cpp)
+// or, when the answers are scripted, the names a person would pick taken
+// from the script; either way each name is checked as the dialog checks a
+// typed one (the file must exist, its folder must exist, replacing asks
 // first) before it is written back in the record's documented form.
 #include "dialogscript.h"
+#include "filename.h"
 
 #include <internal/wildcard.h>
 
 #include <algorithm>
 #include <cstring>
-
 #include <string>
 #include <vector>
 
 namespace win32::comdlg {
-namespace {
-
-enum class Kind { open, save };
 
 size_t nameStart(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? 0 : slash + 1;
+  if (slash == std::string::npos) return path.size() > 1 && path[1] == ':' ? 2 : 0;
+  return slash + 1;
 }
 
-// The offset of the extension (after the dot) in `path`, 0 when the name has none.
 size_t extensionStart(const std::string& path) {
   size_t name = nameStart(path);
   size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || dot < name) return 0;
   return dot + 1;
+}
+
+bool isAbsolutePath(const std::string& path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/' || folder.back() == '\\') return folder + name;
+  return folder + (folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? "\\" : "/") + name;
+}
+
+namespace {
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool folderExists(const std::string& path) {
+  size_t name = nameStart(path);
+  if (name == 0) return true;  // the current folder
+  std::string folder = path.substr(0, name - 1);
+  if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) return true;  // a root
+  DWORD attributes = GetFileAttributesA(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+const char* dialogTitle(const OPENFILENAMEA& ofn, FileDialogKind kind) {
+  if (ofn.lpstrTitle && *ofn.lpstrTitle) return ofn.lpstrTitle;
+  return kind == FileDialogKind::open ? "Open" : "Save As";
 }
 
 std::vector<std::string> splitAnswer(const std::string& answer) {
@@ -40,66 +66,6 @@ std::vector<std::string> splitAnswer(const std::string& answer) {
     start = bar + 1;
   }
   return paths;
-}
-
-bool isAbsolute(const std::string& path) {
-  return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
-}
-
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool folderExists(const std::string& path) {
-  size_t name = nameStart(path);
-  if (name == 0) return true;  // the current folder
-  std::string folder = path.substr(0, name - 1);
-  if (folder.empty()) return true;  // the root
-  DWORD attributes = GetFileAttributesA(folder.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// What the dialog does to a typed name before checking it: relative names
-// are in the initial folder; a name without extension gets the default one.
-std::string completeName(const OPENFILENAMEA& ofn, std::string path) {
-  if (!isAbsolute(path) && ofn.lpstrInitialDir && *ofn.lpstrInitialDir) {
-    std::string folder = ofn.lpstrInitialDir;
-    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-    path = folder + path;
-  }
-  if (ofn.lpstrDefExt && *ofn.lpstrDefExt && extensionStart(path) == 0 && !path.empty() && path.back() != '.')
-    path += std::string(".") + ofn.lpstrDefExt;
-  return path;
-}
-
-const char* dialogName(Kind kind) { return kind == Kind::open ? "Open" : "Save As"; }
-
-// Whether a person's choice passes the dialog's own checks; says why not on stderr.
-bool acceptable(const OPENFILENAMEA& ofn, Kind kind, const std::vector<std::string>& paths) {
-  if (paths.size() > 1 && !(ofn.Flags & OFN_ALLOWMULTISELECT)) {
-    script::announce("  refused: one file only");
-    return false;
-  }
-  for (const std::string& path : paths) {
-    if (paths.size() > 1 && path.substr(0, nameStart(path)) != paths[0].substr(0, nameStart(paths[0]))) {
-      script::announce("  refused: the files are in different folders");
-      return false;
-    }
-    if (ofn.Flags & OFN_NOVALIDATE) continue;
-    if ((ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folderExists(path)) {
-      script::announce("  refused: " + path + "\nPath does not exist.");
-      return false;
-    }
-    if (kind == Kind::open && (ofn.Flags & OFN_FILEMUSTEXIST) && !exists(path)) {
-      script::announce("  refused: " + path + "\nFile not found.");
-      return false;
-    }
-    if (kind == Kind::save && (ofn.Flags & OFN_OVERWRITEPROMPT) && exists(path)) {
-      std::string question = path.substr(nameStart(path)) + " already exists.\nDo you want to replace it?";
-      if (MessageBoxA(ofn.hwndOwner, question.c_str(), "Confirm Save As",
-                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-        return false;
-    }
-  }
-  return true;
 }
 
 // The chosen name(s) in lpstrFile: one full path; or, for several files,
@@ -121,26 +87,79 @@ std::string resultText(const OPENFILENAMEA& ofn, const std::vector<std::string>&
 // The filter whose patterns match the chosen name, so that nFilterIndex
 // says which file type the person was looking at; 0 when none does.
 DWORD matchingFilter(const OPENFILENAMEA& ofn, const std::string& path) {
-  if (!ofn.lpstrFilter) return 0;
   std::string name = path.substr(nameStart(path));
-  const char* p = ofn.lpstrFilter;
-  for (DWORD index = 1; *p; ++index) {
-    p += strlen(p) + 1;  // the description
-    std::string patterns = p;
-    p += strlen(p) + 1;
-    size_t start = 0;
-    while (start <= patterns.size()) {
-      size_t semi = patterns.find(';', start);
-      if (semi == std::string::npos) semi = patterns.size();
-      std::string pattern = patterns.substr(start, semi - start);
-      if (!pattern.empty() && matchesWildcard(pattern, name)) return index;
-      start = semi + 1;
-    }
-  }
+  std::vector<FileType> types = fileTypes(ofn);
+  for (size_t i = 0; i < types.size(); ++i)
+    if (matchesPatterns(types[i].patterns, name)) return static_cast<DWORD>(i + 1);
   return 0;
 }
 
-BOOL deliver(OPENFILENAMEA& ofn, const std::vector<std::string>& paths) {
+bool ask(HWND owner, const std::string& question, const char* caption) {
+  return MessageBoxA(owner, question.c_str(), caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+}  // namespace
+
+std::string completeName(const OPENFILENAMEA& ofn, const std::string& folder, std::string path) {
+  if (!isAbsolutePath(path) && !folder.empty()) path = joinPath(folder, path);
+  if (ofn.lpstrDefExt && *ofn.lpstrDefExt && extensionStart(path) == 0 && !path.empty() && path.back() != '.')
+    path += std::string(".") + ofn.lpstrDefExt;
+  return path;
+}
+
+std::vector<FileType> fileTypes(const OPENFILENAMEA& ofn) {
+  std::vector<FileType> types;
+  if (!ofn.lpstrFilter) return types;
+  for (const char* p = ofn.lpstrFilter; *p;) {
+    FileType type{p, ""};
+    p += strlen(p) + 1;
+    type.patterns = p;
+    p += strlen(p) + 1;
+    types.push_back(std::move(type));
+    if (types.back().patterns.empty()) break;  // a filter without its pattern ends there
+  }
+  return types;
+}
+
+bool matchesPatterns(const std::string& patterns, const std::string& name) {
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t semi = patterns.find(';', start);
+    if (semi == std::string::npos) semi = patterns.size();
+    std::string pattern = patterns.substr(start, semi - start);
+    pattern.erase(0, pattern.find_first_not_of(' '));
+    if (!pattern.empty() && matchesWildcard(pattern, name)) return true;
+    start = semi + 1;
+  }
+  return false;
+}
+
+std::optional<std::string> refusal(const OPENFILENAMEA& ofn, FileDialogKind kind,
+                                   const std::vector<std::string>& paths, HWND questionOwner) {
+  if (paths.size() > 1 && !(ofn.Flags & OFN_ALLOWMULTISELECT)) return std::string("One file only.");
+  for (const std::string& path : paths) {
+    if (paths.size() > 1 && path.substr(0, nameStart(path)) != paths[0].substr(0, nameStart(paths[0])))
+      return std::string("The files are in different folders.");
+    if (ofn.Flags & OFN_NOVALIDATE) continue;
+    if ((ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folderExists(path))
+      return path + "\nPath does not exist.\nPlease verify the correct path was given.";
+    if (kind == FileDialogKind::open && (ofn.Flags & OFN_FILEMUSTEXIST) && !exists(path))
+      return path + "\nFile not found.\nPlease verify the correct file name was given.";
+    if (kind == FileDialogKind::open && (ofn.Flags & OFN_CREATEPROMPT) && !exists(path) &&
+        !ask(questionOwner, path + "\nThis file does not exist.\nDo you want to create it?", dialogTitle(ofn, kind)))
+      return std::string();
+    if (kind == FileDialogKind::save && (ofn.Flags & OFN_OVERWRITEPROMPT) && exists(path) &&
+        !ask(questionOwner, path.substr(nameStart(path)) + " already exists.\nDo you want to replace it?",
+             "Confirm Save As"))
+      return std::string();
+    if (kind == FileDialogKind::save && (ofn.Flags & OFN_CREATEPROMPT) && !exists(path) &&
+        !ask(questionOwner, path + "\nThis file does not exist.\nDo you want to create it?", dialogTitle(ofn, kind)))
+      return std::string();
+  }
+  return std::nullopt;
+}
+
+BOOL deliverFiles(OPENFILENAMEA& ofn, const std::vector<std::string>& paths) {
   std::string text = resultText(ofn, paths);
   size_t needed = text.size() + 1;
   if (needed > ofn.nMaxFile) {
@@ -156,7 +175,7 @@ BOOL deliver(OPENFILENAMEA& ofn, const std::vector<std::string>& paths) {
   const std::string& first = paths[0];
   ofn.nFileOffset = (WORD)nameStart(first);  // the first name, also in a multiple selection
   ofn.nFileExtension = (WORD)(paths.size() == 1 ? extensionStart(first) : 0);
-  ofn.Flags &= ~(DWORD)(OFN_EXTENSIONDIFFERENT | OFN_READONLY);
+  ofn.Flags &= ~(DWORD)OFN_EXTENSIONDIFFERENT;
   if (ofn.lpstrDefExt && *ofn.lpstrDefExt && paths.size() == 1) {
     size_t ext = extensionStart(first);
     if (ext == 0 || lstrcmpiA(first.c_str() + ext, ofn.lpstrDefExt) != 0) ofn.Flags |= OFN_EXTENSIONDIFFERENT;
@@ -168,7 +187,32 @@ BOOL deliver(OPENFILENAMEA& ofn, const std::vector<std::string>& paths) {
   return TRUE;
 }
 
-BOOL runFileDialog(LPOPENFILENAMEA ofn, Kind kind) {
+namespace {
+
+BOOL answerFileDialog(OPENFILENAMEA& ofn, FileDialogKind kind) {
+  script::announce(std::string("[file dialog] ") + dialogTitle(ofn, kind));
+  std::string folder = ofn.lpstrInitialDir ? ofn.lpstrInitialDir : "";
+  for (;;) {
+    std::optional<std::string> answer = fileAnswers().next();
+    if (!answer || *answer == kCancel) {
+      script::announce("  cancelled");
+      setExtendedError(0);
+      return FALSE;
+    }
+    std::vector<std::string> paths;
+    for (const std::string& p : splitAnswer(*answer)) paths.push_back(completeName(ofn, folder, p));
+    if (paths.empty()) continue;  // an empty name: the dialog stays
+    if (std::optional<std::string> why = refusal(ofn, kind, paths, ofn.hwndOwner)) {
+      if (!why->empty()) script::announce("  refused: " + *why);
+      continue;
+    }
+    script::announce("  chose " + *answer);
+    ofn.Flags &= ~(DWORD)OFN_READONLY;  // the read-only box is left clear
+    return deliverFiles(ofn, paths);
+  }
+}
+
+BOOL runFileDialog(LPOPENFILENAMEA ofn, FileDialogKind kind) {
   if (!ofn) {
     setExtendedError(CDERR_INITIALIZATION);
     return FALSE;
@@ -178,33 +222,19 @@ BOOL runFileDialog(LPOPENFILENAMEA ofn, Kind kind) {
     setExtendedError(CDERR_INITIALIZATION);
     return FALSE;
   }
-  const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : dialogName(kind);
-  script::announce(std::string("[file dialog] ") + title);
-  for (;;) {
-    std::optional<std::string> answer = fileAnswers().next();
-    if (!answer || *answer == kCancel) {
-      script::announce("  cancelled");
-      setExtendedError(0);
-      return FALSE;
-    }
-    std::vector<std::string> paths;
-    for (const std::string& p : splitAnswer(*answer)) paths.push_back(completeName(*ofn, p));
-    if (paths.empty()) continue;  // an empty name: the dialog stays
-    if (!acceptable(*ofn, kind, paths)) continue;
-    script::announce("  chose " + *answer);
-    return deliver(*ofn, paths);
-  }
+  if (showsDialog(fileAnswers())) return showFileDialog(*ofn, kind);
+  return answerFileDialog(*ofn, kind);
 }
 
 }  // namespace
 }  // namespace win32::comdlg
 
 extern "C" BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA lpofn) {
-  return win32::comdlg::runFileDialog(lpofn, win32::comdlg::Kind::open);
+  return win32::comdlg::runFileDialog(lpofn, win32::comdlg::FileDialogKind::open);
 }
 
 extern "C" BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA lpofn) {
-  return win32::comdlg::runFileDialog(lpofn, win32::comdlg::Kind::save);
+  return win32::comdlg::runFileDialog(lpofn, win32::comdlg::FileDialogKind::save);
 }
 
 // The name part of a path: 0 with the title in Buf, or the size needed

@@ -250,6 +250,23 @@ BOOL WINAPI PageSetupDlgA(LPPAGESETUPDLGA lppsd);
 
 // --- the failure of the last dialog of the thread ---------------------------------
 DWORD WINAPI CommDlgExtendedError(void);
+// Registered messages a dialog sends to its hook procedure.
+#define FILEOKSTRINGA "commdlg_FileNameOK"
+#define LBSELCHSTRINGA "commdlg_LBSelChangedNotify"
+#define HELPMSGSTRINGA "commdlg_help"
+#define COLOROKSTRINGA "commdlg_ColorOK"
+#define SETRGBSTRINGA "commdlg_SetRGBColor"
+#define FILEOKSTRING FILEOKSTRINGA
+#define LBSELCHSTRING LBSELCHSTRINGA
+#define HELPMSGSTRING HELPMSGSTRINGA
+#define COLOROKSTRING COLOROKSTRINGA
+#define SETRGBSTRING SETRGBSTRINGA
+// The high word of LBSELCHSTRING's lParam: the kind of change.
+#define CD_LBSELNOITEMS -1
+#define CD_LBSELCHANGE 0
+#define CD_LBSELSUB 1
+#define CD_LBSELADD 2
+
 #define CDERR_DIALOGFAILURE 0xFFFF
 #define CDERR_GENERALCODES 0x0000
 #define CDERR_STRUCTSIZE 0x0001

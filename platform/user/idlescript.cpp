@@ -18,11 +18,7 @@ std::mutex g_lock;
 std::deque<std::string> g_actions;
 bool g_loaded = false;
 
-void load() {
-  if (g_loaded) return;
-  g_loaded = true;
-  const char* script = std::getenv("KY_INPUT_SCRIPT");
-  std::string text = script ? script : "";
+void parseInto(const std::string& text) {
   size_t start = 0;
   while (start <= text.size() && !text.empty()) {
     size_t end = text.find(';', start);
@@ -33,14 +29,25 @@ void load() {
   }
 }
 
+// g_lock held.
+void load() {
+  if (g_loaded) return;
+  g_loaded = true;
+  const char* script = std::getenv("KY_INPUT_SCRIPT");
+  parseInto(script ? script : "");
+}
+
 struct KeyName {
   const char* name;
   UINT vk;
 };
-constexpr KeyName kKeys[] = {{"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Tab", VK_TAB}, {"Space", VK_SPACE},
-                             {"F1", VK_F1},         {"F2", VK_F2},         {"F3", VK_F3},   {"F4", VK_F4},
-                             {"F5", VK_F5},         {"F6", VK_F6},         {"F7", VK_F7},   {"F8", VK_F8},
-                             {"F9", VK_F9},         {"F10", VK_F10},       {"F11", VK_F11}, {"F12", VK_F12}};
+constexpr KeyName kKeys[] = {
+    {"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Tab", VK_TAB},       {"Space", VK_SPACE},   {"Back", VK_BACK},
+    {"Delete", VK_DELETE}, {"Up", VK_UP},         {"Down", VK_DOWN},     {"Left", VK_LEFT},     {"Right", VK_RIGHT},
+    {"Home", VK_HOME},     {"End", VK_END},       {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT}, {"F1", VK_F1},
+    {"F2", VK_F2},         {"F3", VK_F3},         {"F4", VK_F4},         {"F5", VK_F5},         {"F6", VK_F6},
+    {"F7", VK_F7},         {"F8", VK_F8},         {"F9", VK_F9},         {"F10", VK_F10},       {"F11", VK_F11},
+    {"F12", VK_F12}};
 
 BOOL CALLBACK firstVisible(HWND hwnd, LPARAM found) {
   if (!IsWindowVisible(hwnd)) return TRUE;
@@ -56,6 +63,123 @@ HWND target() {
   HWND found = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), firstVisible, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+std::string withoutAmpersands(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+bool isNumber(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+struct ControlSearch {
+  std::string wanted;
+  bool byId;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK matchControl(HWND hwnd, LPARAM param) {
+  auto& search = *reinterpret_cast<ControlSearch*>(param);
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  if (search.byId) {
+    if (GetDlgCtrlID(hwnd) == std::atoi(search.wanted.c_str())) search.found = hwnd;
+  } else {
+    char text[256] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    std::string shown = text;
+    if (lstrcmpiA(shown.c_str(), search.wanted.c_str()) == 0 ||
+        lstrcmpiA(withoutAmpersands(shown).c_str(), search.wanted.c_str()) == 0)
+      search.found = hwnd;
+  }
+  return search.found ? FALSE : TRUE;
+}
+
+// The visible control of `window` (at any depth) with that id or text.
+HWND findControl(HWND window, const std::string& control) {
+  ControlSearch search{control, isNumber(control)};
+  EnumChildWindows(window, matchControl, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool isClass(HWND hwnd, const char* name) {
+  char cls[64] = {};
+  GetClassNameA(hwnd, cls, sizeof cls);
+  return lstrcmpiA(cls, name) == 0;
+}
+
+// Where in `list` (a list box) the item `item` is, scrolled into view as a
+// person would; false when the list has no such item.
+bool itemPoint(HWND list, const std::string& item, POINT& at) {
+  LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)item.c_str());
+  if (index == LB_ERR) return false;
+  RECT client{}, rect{};
+  GetClientRect(list, &client);
+  SendMessageA(list, LB_GETITEMRECT, index, (LPARAM)&rect);
+  if (rect.top < client.top || rect.bottom > client.bottom) {
+    SendMessageA(list, LB_SETTOPINDEX, index, 0);
+    SendMessageA(list, LB_GETITEMRECT, index, (LPARAM)&rect);
+  }
+  at = POINT{rect.left + 4, (rect.top + rect.bottom) / 2};
+  return true;
+}
+
+void press(HWND hwnd, POINT at, bool twice) {
+  if (twice)
+    win32::input::doubleClick(hwnd, at.x, at.y);
+  else
+    win32::input::click(hwnd, at.x, at.y);
+}
+
+// click:CONTROL or click:CONTROL:ITEM (dblclick the same).
+void clickAction(const std::string& spec, HWND window, bool twice) {
+  std::string control = spec, item;
+  bool withItem = false;
+  size_t colon = spec.find(':');
+  if (colon != std::string::npos) {
+    control = spec.substr(0, colon);
+    item = spec.substr(colon + 1);
+    withItem = true;
+  }
+  HWND hwnd = findControl(window, control);
+  if (!hwnd) {
+    announce("input script: no control " + control);
+    return;
+  }
+  SetForegroundWindow(window);
+  if (!withItem) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    press(hwnd, POINT{r.right / 2, r.bottom / 2}, twice);
+    return;
+  }
+  HWND list = hwnd;
+  if (isClass(hwnd, "ComboBox")) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(hwnd, &info) || !info.hwndList) {
+      announce("input script: no list in " + control);
+      return;
+    }
+    list = info.hwndList;
+    // A drop-down combo box shows its list first, as a click on it does.
+    if ((GetWindowLongA(hwnd, GWL_STYLE) & 3) != CBS_SIMPLE) SendMessageA(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+  } else if (!isClass(hwnd, "ListBox")) {
+    announce("input script: " + control + " has no items");
+    return;
+  }
+  POINT at{};
+  if (!itemPoint(list, item, at)) {
+    announce("input script: no item " + item + " in " + control);
+    if (list != hwnd) SendMessageA(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+    return;
+  }
+  press(list, at, twice);
 }
 
 void run(const std::string& action, HWND window) {
@@ -76,6 +200,19 @@ void run(const std::string& action, HWND window) {
         return;
       }
     announce("input script: no key named " + name);
+    return;
+  }
+  if (action.rfind("text:", 0) == 0) {
+    SetForegroundWindow(window);
+    win32::input::typeText(action.substr(5).c_str());
+    return;
+  }
+  if (action.rfind("click:", 0) == 0) {
+    clickAction(action.substr(6), window, false);
+    return;
+  }
+  if (action.rfind("dblclick:", 0) == 0) {
+    clickAction(action.substr(9), window, true);
     return;
   }
   if (action == "close") {
@@ -104,6 +241,19 @@ bool runIdleStep() {
   }
   run(action, window);
   return true;
+}
+
+bool idleScriptPending() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  load();
+  return !g_actions.empty();
+}
+
+void setIdleScript(const std::string& script) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_loaded = true;
+  g_actions.clear();
+  parseInto(script);
 }
 
 }  // namespace win32::script

@@ -12,6 +12,7 @@ void AnswerQueue::primeOnce() {
   primed_ = true;
   const char* list = std::getenv(variable_);
   if (!list) return;
+  fromEnvironment_ = true;
   std::string text(list);
   size_t start = 0;
   while (start <= text.size()) {
@@ -43,7 +44,14 @@ std::optional<std::string> AnswerQueue::next() {
 void AnswerQueue::clear() {
   std::lock_guard guard(lock_);
   primed_ = true;
+  fromEnvironment_ = false;
   answers_.clear();
+}
+
+bool AnswerQueue::engaged() {
+  std::lock_guard guard(lock_);
+  primeOnce();
+  return fromEnvironment_ || !answers_.empty();
 }
 
 size_t AnswerQueue::pending() {

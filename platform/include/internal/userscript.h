@@ -29,6 +29,10 @@ class AnswerQueue {
   std::optional<std::string> next();
   void clear();  // also forgets the environment (tests start clean)
   size_t pending();
+  // Whether the interaction answers from this queue instead of showing:
+  // answers are waiting, or the environment variable is set (then even
+  // with none left: a scripted run never waits for a person).
+  bool engaged();
 
  private:
   void primeOnce();  // lock_ held
@@ -36,6 +40,7 @@ class AnswerQueue {
   const char* variable_;
   char separator_;
   bool primed_ = false;
+  bool fromEnvironment_ = false;
   std::deque<std::string> answers_;
 };
 

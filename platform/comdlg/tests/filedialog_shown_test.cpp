@@ -1,0 +1,253 @@
+// The shown Open and Save As dialogs, driven headless by the idle script as
+// a person would: typing a name, picking it in the files list, moving
+// through folders, answering the questions, choosing a file type; and what
+// the dialog shows, checked through a hook procedure and pixel probes.
+#include <commdlg.h>
+#include <dlgs.h>
+#include <internal/idlescript.h>
+#include <internal/snapshot.h>
+#include <internal/userscript.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace script = win32::script;
+
+namespace {
+
+// What the hook saw when OK was pressed: the files list and, for each of
+// its first rows, whether the row shows text.
+struct Seen {
+  std::vector<std::string> files;
+  std::vector<bool> rowInk;
+  std::string folderShown;
+};
+Seen g_seen;
+
+bool rowHasInk(HWND list, int row) {
+  RECT item{};
+  if (SendMessageA(list, LB_GETITEMRECT, row, (LPARAM)&item) == LB_ERR) {
+    int height = (int)SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+    item = RECT{0, row * height, 60, (row + 1) * height};
+  }
+  HWND top = GetAncestor(list, GA_ROOT);
+  RECT window;
+  GetWindowRect(top, &window);
+  POINT origin{0, 0};
+  ClientToScreen(list, &origin);
+  COLORREF background = GetSysColor(COLOR_WINDOW);
+  for (int y = item.top + 1; y < item.bottom - 1; ++y)
+    for (int x = item.left + 2; x < item.left + 60; ++x)
+      if (win32::snapshot::windowPixel(top, origin.x - window.left + x, origin.y - window.top + y) != background)
+        return true;
+  return false;
+}
+
+UINT_PTR CALLBACK recordingHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != RegisterWindowMessageA(FILEOKSTRINGA)) return 0;
+  HWND list = GetDlgItem(dialog, lst1);
+  g_seen = {};
+  int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    char text[MAX_PATH] = {};
+    SendMessageA(list, LB_GETTEXT, i, (LPARAM)text);
+    g_seen.files.push_back(text);
+  }
+  for (int row = 0; row <= count; ++row) g_seen.rowInk.push_back(rowHasInk(list, row));
+  char folder[MAX_PATH] = {};
+  GetDlgItemTextA(dialog, stc1, folder, sizeof folder);
+  g_seen.folderShown = folder;
+  return 0;  // the name is taken
+}
+
+class ShownFileDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KY_MESSAGEBOX_QUIET", "1", 1);
+    script::clearCommonDialogAnswers();
+    script::clearMessageBoxAnswers();
+    script::clearMessageBoxLog();
+    char pattern[] = "/tmp/ky_comdlg_shown_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    std::ofstream(dir + "/report.txt") << "x";
+    std::ofstream(dir + "/notes.log") << "x";
+    fs::create_directory(dir + "/sub");
+    std::ofstream(dir + "/sub/deep.txt") << "x";
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.lpstrInitialDir = dir.c_str();
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+  }
+  void TearDown() override {
+    script::setIdleScript("");
+    script::clearMessageBoxAnswers();
+    fs::remove_all(dir);
+  }
+  BOOL open(const std::string& actions) {
+    script::setIdleScript(actions);
+    return GetOpenFileNameA(&ofn);
+  }
+  BOOL save(const std::string& actions) {
+    script::setIdleScript(actions);
+    return GetSaveFileNameA(&ofn);
+  }
+  std::string dir;
+  char buffer[260] = {};
+  char title[64] = {};
+  OPENFILENAMEA ofn{};
+};
+
+TEST_F(ShownFileDialog, OpensAFileChosenAsAPersonWould) {
+  struct Case {
+    const char* how;
+    std::string actions;
+    std::string expected;
+  } cases[] = {
+      {"typed", "text:report.txt;key:Return", dir + "/report.txt"},
+      {"typed with its folder", "text:sub/deep.txt;click:OK", dir + "/sub/deep.txt"},
+      {"picked in the list", "click:1120:notes.log;click:OK", dir + "/notes.log"},
+      {"double-clicked", "dblclick:1120:report.txt", dir + "/report.txt"},
+      {"through a folder", "dblclick:1121:sub;dblclick:1120:deep.txt", dir + "/sub/deep.txt"},
+      {"down and up again", "dblclick:1121:sub;dblclick:1121:..;click:1120:report.txt;key:Return",
+       dir + "/report.txt"},
+      {"a typed folder first", "text:sub;key:Return;text:deep.txt;key:Return", dir + "/sub/deep.txt"},
+  };
+  for (const Case& c : cases) {
+    buffer[0] = '\0';
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    ASSERT_TRUE(open(c.actions)) << c.how;
+    EXPECT_EQ(CommDlgExtendedError(), 0u) << c.how;
+    EXPECT_EQ(std::string(buffer), c.expected) << c.how;
+    EXPECT_EQ(ofn.nFileOffset, c.expected.find_last_of('/') + 1) << c.how;
+    EXPECT_EQ(ofn.nFileExtension, c.expected.find_last_of('.') + 1) << c.how;
+    EXPECT_EQ(std::string(title), c.expected.substr(c.expected.find_last_of('/') + 1)) << c.how;
+  }
+}
+
+TEST_F(ShownFileDialog, CancelAnswersFalseWithoutAnError) {
+  for (const char* actions : {"click:Cancel", "key:Escape", "close"}) {
+    strcpy(buffer, "untouched");
+    EXPECT_FALSE(open(actions)) << actions;
+    EXPECT_EQ(CommDlgExtendedError(), 0u) << actions;
+    EXPECT_STREQ(buffer, "untouched") << actions;
+  }
+}
+
+TEST_F(ShownFileDialog, AMissingFileIsRefusedAndTheDialogStays) {
+  ofn.Flags = OFN_FILEMUSTEXIST;
+  // The refused name stays selected: what is typed next replaces it.
+  ASSERT_TRUE(open("text:absent.txt;key:Return;text:report.txt;key:Return"));
+  EXPECT_EQ(std::string(buffer), dir + "/report.txt");
+  auto boxes = script::messageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("File not found."), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[0].caption, "Open");
+}
+
+TEST_F(ShownFileDialog, OverwritePromptAnsweredBothWays) {
+  ofn.Flags = OFN_OVERWRITEPROMPT;
+  script::pushMessageBoxAnswer(IDNO);
+  script::pushMessageBoxAnswer(IDYES);
+  // The first Return is answered No (the dialog stays), the second Yes.
+  ASSERT_TRUE(save("text:report.txt;key:Return;key:Return"));
+  EXPECT_EQ(std::string(buffer), dir + "/report.txt");
+  auto boxes = script::messageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.caption, "Confirm Save As");
+    EXPECT_EQ(box.text, "report.txt already exists.\nDo you want to replace it?");
+  }
+  EXPECT_EQ(boxes[0].answer, IDNO);
+  EXPECT_EQ(boxes[1].answer, IDYES);
+}
+
+TEST_F(ShownFileDialog, CreatePromptForANewFile) {
+  ofn.Flags = OFN_CREATEPROMPT;
+  script::pushMessageBoxAnswer(IDYES);
+  ASSERT_TRUE(open("text:fresh.txt;key:Return"));
+  EXPECT_EQ(std::string(buffer), dir + "/fresh.txt");
+  auto boxes = script::messageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("This file does not exist."), std::string::npos);
+}
+
+TEST_F(ShownFileDialog, MultipleSelectionAnswersTheWindowsBuffer) {
+  ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST;
+  ASSERT_TRUE(open("text:\"report.txt\" \"notes.log\";key:Return"));
+  std::string expected = dir + std::string("\0report.txt\0notes.log\0\0", 23);
+  EXPECT_EQ(std::string(buffer, expected.size()), expected);
+  EXPECT_EQ(ofn.nFileOffset, dir.size() + 1);
+  EXPECT_EQ(ofn.nFileExtension, 0u);
+}
+
+TEST_F(ShownFileDialog, TheFilterChoosesTheListedFilesAndTheDefaultExtensionCompletes) {
+  ofn.lpstrFilter = "Text files\0*.txt\0Logs\0*.log;*.out\0All files\0*.*\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrDefExt = "txt";
+  ofn.Flags = OFN_ENABLEHOOK;
+  ofn.lpfnHook = recordingHook;
+  // The snapshot is for people to look at, beside the built programs.
+  const std::string shot = std::string(KY_BIN_DIR) + "/../filedialog_save.png";
+  ASSERT_TRUE(save("snapshot:" + shot + ";text:draft;key:Return"));
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_EQ(std::string(buffer), dir + "/draft.txt");
+  EXPECT_FALSE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+  EXPECT_EQ(g_seen.files, (std::vector<std::string>{"report.txt"}));
+  EXPECT_EQ(g_seen.rowInk, (std::vector<bool>{true, false}));  // the listed file shows, no row below it
+  EXPECT_EQ(g_seen.folderShown, dir);
+  EXPECT_EQ(ofn.nFilterIndex, 1u);
+
+  ASSERT_TRUE(save("click:1136:Logs;text:other;key:Return"));
+  EXPECT_EQ(g_seen.files, (std::vector<std::string>{"notes.log"}));
+  EXPECT_EQ(ofn.nFilterIndex, 2u);
+  EXPECT_EQ(std::string(buffer), dir + "/other.txt");
+
+  ASSERT_TRUE(save("click:1136:All files;text:notes.log;key:Return"));
+  EXPECT_EQ(g_seen.files, (std::vector<std::string>{"notes.log", "report.txt"}));
+  EXPECT_EQ(g_seen.rowInk, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(ofn.nFilterIndex, 3u);
+  EXPECT_TRUE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+}
+
+TEST_F(ShownFileDialog, TooSmallABufferAnswersTheSizeNeeded) {
+  ofn.nMaxFile = 8;
+  EXPECT_FALSE(open("text:report.txt;key:Return"));
+  EXPECT_EQ(CommDlgExtendedError(), (DWORD)FNERR_BUFFERTOOSMALL);
+  WORD needed = 0;
+  memcpy(&needed, buffer, sizeof needed);
+  EXPECT_EQ(needed, dir.size() + strlen("/report.txt") + 1);
+}
+
+TEST_F(ShownFileDialog, ScriptedAnswersStillAnswerWithoutShowing) {
+  script::pushFileDialogAnswer(dir + "/notes.log");
+  script::setIdleScript("click:Cancel");  // would cancel a shown dialog
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(std::string(buffer), dir + "/notes.log");
+  EXPECT_TRUE(script::idleScriptPending());  // nothing was shown to act on
+}
+
+TEST_F(ShownFileDialog, ChangesTheCurrentFolderUnlessAskedNotTo) {
+  char before[MAX_PATH];
+  GetCurrentDirectoryA(sizeof before, before);
+  ofn.Flags = OFN_NOCHANGEDIR;
+  ASSERT_TRUE(open("dblclick:1121:sub;dblclick:1120:deep.txt"));
+  char now[MAX_PATH];
+  GetCurrentDirectoryA(sizeof now, now);
+  EXPECT_STREQ(now, before);
+  ofn.Flags = 0;
+  ASSERT_TRUE(open("dblclick:1121:sub;dblclick:1120:deep.txt"));
+  GetCurrentDirectoryA(sizeof now, now);
+  EXPECT_EQ(std::string(now), dir + "/sub");
+  SetCurrentDirectoryA(before);
+}
+
+}  // namespace
