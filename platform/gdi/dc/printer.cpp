@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <internal/hostpath.h>
@@ -143,6 +144,20 @@ bool printerExists(const char* device) {
   if (!device || !*device) return false;
   if (strcasecmp(device, kPdfPrinterName) == 0) return true;
   return lpInstalled();
+}
+
+std::vector<std::string> printerNames() {
+  std::vector<std::string> names{kPdfPrinterName};
+  if (!lpInstalled()) return names;
+  if (FILE* queues = popen("lpstat -e 2>/dev/null", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, queues)) {
+      std::string name(line, strcspn(line, "\r\n"));
+      if (!name.empty() && strcasecmp(name.c_str(), kPdfPrinterName) != 0) names.push_back(name);
+    }
+    pclose(queues);
+  }
+  return names;
 }
 
 DEVMODEA defaultDevMode(const char* device) {

@@ -216,7 +216,7 @@ void MetafilePlayer::saveDC() {
 
 void MetafilePlayer::restoreDC(int relative) {
   // Only the states this playback saved can be restored.
-  const int back = relative < 0 ? -relative : 0;
+  const int64_t back = relative < 0 ? -int64_t{relative} : 0;  // INT_MIN too
   if (back == 0 || static_cast<size_t>(back) > savedMappings_.size()) {
     skipped();
     return;

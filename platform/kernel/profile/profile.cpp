@@ -300,13 +300,18 @@ bool writeSteps(const std::string& path, const std::vector<PendingStep>& steps, 
     std::optional<std::string> text;  // the bytes after the steps so far, when changed
     std::unique_ptr<ProfileFile> edited;
     const ProfileFile* current = &file;
-    for (const PendingStep& step : steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const PendingStep& step = steps[i];
       std::optional<std::string> next =
           step.removedSection ? current->withoutSection(*step.removedSection) : current->withChanges(step.changes);
       if (!next) continue;
       text = std::move(next);
-      edited = std::make_unique<ProfileFile>(*text);
-      current = edited.get();
+      // Only a step still to come needs the new bytes parsed; the cache
+      // parses the final bytes once when it keeps them.
+      if (i + 1 < steps.size()) {
+        edited = std::make_unique<ProfileFile>(*text);
+        current = edited.get();
+      }
     }
     return text;
   }, error);
