@@ -120,7 +120,15 @@ std::optional<RECT> MetafilePlayer::firstWindow() const {
 
 void MetafilePlayer::createPen(UINT index, const LOGPEN& pen) { objects_[index] = {Recorded::Pen, pen, {}, {}}; }
 
+// A recorded logical brush is solid, hollow or hatched. The other styles
+// carry a pointer or handle of the recording process (a packed DIB's
+// address for BS_DIBPATTERNPT), which must never be followed here: such a
+// brush is kept as an object not drawn.
 void MetafilePlayer::createBrush(UINT index, const LOGBRUSH& brush) {
+  if (brush.lbStyle != BS_SOLID && brush.lbStyle != BS_NULL && brush.lbStyle != BS_HATCHED) {
+    createPlaceholder(index);
+    return;
+  }
   objects_[index] = {Recorded::Brush, {}, brush, {}};
 }
 

@@ -175,6 +175,10 @@ TEST(Metafile, DamagedOrForeignDataIsRefused) {
       {"header only, cut", std::vector<BYTE>(wrongSignature.begin(), wrongSignature.begin() + 40), false, false},
       {"record beyond the end", overlong, true, false},
       {"record of an unknown kind", Emf(4, 4).record(0x7777, {1}).finish(), true, false},
+      // The address of a packed DIB in the process that recorded it.
+      {"brush of a recorded pointer",
+       Emf(4, 4).record(kCreateBrush, {1, BS_DIBPATTERNPT, 0, 0x820}).record(kSelectObject, {1}).record(kRectangle, {0, 0, 2, 2}).finish(),
+       true, false},
       {"frame wider than the plane", wideFrame, false, false},
       {"frame taller than the plane", tallFrame, false, false},
       {"bounds wider than the plane", wideBounds, false, false},
