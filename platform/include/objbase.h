@@ -1,18 +1,20 @@
 // COM's object creation (OLE32): GUID comparison and text forms, the
 // well-known interface ids, IClassFactory, the task allocator, and
-// CoCreateInstance over the layer's class registry.
+// CoCreateInstance over the class registry.
 //
-// Classes are in-process only: a registered class names the shared object
-// (an ELF library exporting DllGetClassObject) that serves it. The registry
-// is a file, "COMCLASSES.INI" in the user's configuration directory
-// ($XDG_CONFIG_HOME/ky, ~/.config/ky), or the file $KY_COM_REGISTRY names;
-// one section per class, named by the CLSID's text "{...}", with the keys
-// "ProgID" and "InprocServer32". A server's DllRegisterServer writes its
-// classes there through CoRegisterInprocServerA (a function of this layer:
-// Windows servers write the system registry instead). The classes Windows
+// The class registry is HKEY_CLASSES_ROOT of the layer's registry, as on
+// Windows: CLSID\{...}\InprocServer32 names the shared object (an ELF
+// library exporting DllGetClassObject) that serves a class in process,
+// CLSID\{...}\LocalServer32 the program that serves it as a local server,
+// CLSID\{...}\ProgID and <ProgID>\CLSID tie the names together. A server's
+// DllRegisterServer writes its classes through CoRegisterInprocServerA (a
+// function of this layer). Classes of the older class file
+// ("COMCLASSES.INI" in the user's configuration directory, or the file
+// $KY_COM_REGISTRY names) are taken over into the registry once, and the
+// file is renamed to "COMCLASSES.INI.imported". The classes Windows
 // registers at setup and the layer serves (the "JScript" engine,
 // JSCRIPT.DLL) are known without an entry, as long as their library lies in
-// the directory of the layer's own libraries; an entry in the file wins.
+// the directory of the layer's own libraries; an entry in the registry wins.
 #pragma once
 
 #include <windows.h>
@@ -95,6 +97,11 @@ typedef struct tagMULTI_QI {
 #define CO_E_ERRORINDLL ((HRESULT)0x800401F9L)
 #define CO_S_NOTALLINTERFACES ((HRESULT)0x00080012L)
 #define CO_E_SERVER_EXEC_FAILURE ((HRESULT)0x80080005L)
+#define CO_E_OBJISREG ((HRESULT)0x800401FBL)
+#define RPC_E_DISCONNECTED ((HRESULT)0x80010108L)
+#define RPC_E_INVALID_DATA ((HRESULT)0x8001010FL)
+#define RPC_E_INVALID_OBJECT ((HRESULT)0x80010114L)
+#define RPC_S_SERVER_UNAVAILABLE 1722L
 #define REGDB_E_WRITEREGDB ((HRESULT)0x80040151L)
 
 // What an in-process server exports.
@@ -103,11 +110,21 @@ typedef HRESULT(STDAPICALLTYPE* LPFNCANUNLOADNOW)(void);
 typedef HRESULT(STDAPICALLTYPE* LPFNREGISTERSERVER)(void);
 
 // --- creation (the calling thread must have initialised COM, else
-// CO_E_NOTINITIALIZED). A context without CLSCTX_INPROC_SERVER finds no
-// server here: REGDB_E_CLASSNOTREG, as for a class nobody registered. A
-// library that cannot be loaded gives CO_E_DLLNOTFOUND, one without
-// DllGetClassObject CO_E_ERRORINDLL. Libraries stay loaded until
-// CoFreeUnusedLibraries finds their DllCanUnloadNow answering S_OK. ---
+// CO_E_NOTINITIALIZED). A class object this process registered with
+// CoRegisterClassObject is answered first. CLSCTX_INPROC_SERVER looks for
+// InprocServer32: a library that cannot be loaded gives CO_E_DLLNOTFOUND,
+// one without DllGetClassObject CO_E_ERRORINDLL. Libraries stay loaded
+// until CoFreeUnusedLibraries finds their DllCanUnloadNow answering S_OK.
+// CLSCTX_LOCAL_SERVER (when no in-process server is registered or asked
+// for) connects to the running server of the class, or starts the program
+// LocalServer32 names with "/Automation" and waits for its class object
+// ($KY_COM_SERVER_TIMEOUT milliseconds, 30 seconds by default;
+// CO_E_SERVER_EXEC_FAILURE when it does not come). A program that is
+// missing gives HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), a file that is not
+// a program HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT). The objects of a
+// local server are proxies: a call on one whose server went away answers
+// RPC_E_DISCONNECTED. A class without a server for the context:
+// REGDB_E_CLASSNOTREG. ---
 extern "C" HRESULT STDAPICALLTYPE CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved,
                                                    REFIID riid, LPVOID* ppv);
 extern "C" HRESULT STDAPICALLTYPE CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext,
@@ -118,6 +135,25 @@ extern "C" HRESULT STDAPICALLTYPE CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pU
 extern "C" HRESULT STDAPICALLTYPE CoCreateInstanceEx(REFCLSID rclsid, IUnknown* punkOuter, DWORD dwClsCtx,
                                                      COSERVERINFO* pServerInfo, DWORD dwCount, MULTI_QI* pResults);
 extern "C" void STDAPICALLTYPE CoFreeUnusedLibraries(void);
+
+// --- class objects a process serves ---
+typedef enum tagREGCLS {
+  REGCLS_SINGLEUSE = 0,
+  REGCLS_MULTIPLEUSE = 1,
+  REGCLS_MULTI_SEPARATE = 2,
+  REGCLS_SUSPENDED = 4,
+} REGCLS;
+// Registers a class object (its reference is kept until the revocation).
+// With CLSCTX_LOCAL_SERVER other processes reach it over a local socket in
+// the user's runtime directory; their calls arrive on the registering
+// thread through its message loop. REGCLS_SINGLEUSE serves one client
+// connection, after which the next client starts another server.
+// CO_E_OBJISREG when another process serves the class already.
+extern "C" HRESULT STDAPICALLTYPE CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContext,
+                                                        DWORD flags, LPDWORD lpdwRegister);
+// Stops offering the class object (objects already handed out stay);
+// E_INVALIDARG for an unknown cookie.
+extern "C" HRESULT STDAPICALLTYPE CoRevokeClassObject(DWORD dwRegister);
 
 // --- ProgIDs and GUID texts ---
 // The class of a ProgID (compared ignoring case): REGDB_E_CLASSNOTREG

@@ -1,8 +1,10 @@
 // The engine is known to the class registry as Windows knows its own: by
 // the ProgID "JScript" and its CLSID in a registry nobody wrote to, with no
-// registration step. An entry of the registry file still decides where the
+// registration step. An entry of the registry still decides where the
 // class is served from while it is there.
 #include "scriptsite.h"
+
+#include <winreg.h>
 
 #include <filesystem>
 
@@ -64,14 +66,14 @@ TEST_F(JScriptClass, IsKnownInARegistryNobodyWroteTo) {
   HRESULT created = E_FAIL;
   EXPECT_EQ(evaluateWith(CLSID_JScript, &created), "42");
   EXPECT_EQ(created, S_OK);
-  EXPECT_FALSE(std::filesystem::exists(registry()));  // nothing was registered on the way
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "REGISTRY.DAT"));  // nothing was registered on the way
 
   // Only the engines the layer has are known.
   CLSID other{};
   EXPECT_EQ(CLSIDFromProgID(ole(u"VBScript"), &other), REGDB_E_CLASSNOTREG);
 }
 
-TEST_F(JScriptClass, AnEntryOfTheRegistryFileWinsWhileItIsThere) {
+TEST_F(JScriptClass, AnEntryOfTheRegistryWinsWhileItIsThere) {
   // An entry naming a library that does not exist hides the engine.
   ASSERT_EQ(CoRegisterInprocServerA(CLSID_JScript, "JScript", (dir_ / "MISSING.DLL").c_str()), S_OK);
   HRESULT created = S_OK;
@@ -87,8 +89,10 @@ TEST_F(JScriptClass, AnEntryOfTheRegistryFileWinsWhileItIsThere) {
   ASSERT_NE(registerServer, nullptr);
   ASSERT_EQ(registerServer(), S_OK);
   char server[MAX_PATH] = {};
-  GetPrivateProfileStringA("{F414C260-6AC0-11CF-B6D1-00AA00BBBB58}", "InprocServer32", "", server, sizeof server,
-                           registry().c_str());
+  LONG size = sizeof server;
+  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "CLSID\\{F414C260-6AC0-11CF-B6D1-00AA00BBBB58}\\InprocServer32", server,
+                           &size),
+            ERROR_SUCCESS);
   EXPECT_TRUE(std::string(server).ends_with("/JSCRIPT.DLL")) << server;
   EXPECT_EQ(evaluateWith(CLSID_JScript, &created), "42");
   FreeLibrary(module);

@@ -1,4 +1,5 @@
-// The class registry's file, shared by registration and creation.
+// The class registry, shared by registration, creation and the local
+// servers: the keys under HKEY_CLASSES_ROOT of the layer's registry.
 #pragma once
 
 #include <objbase.h>
@@ -7,10 +8,13 @@
 
 namespace ole32 {
 
-// The registry file's host path (read from the environment on each call,
-// so that a test can point it at a directory of its own).
-std::string registryFile();
-// The library registered for the class; "" when the class is not there.
+// The library registered for the class ("InprocServer32"); "" when the
+// class has none.
 std::string serverLibrary(REFCLSID clsid);
+// The command line of the program registered for the class
+// ("LocalServer32"); "" when the class has none.
+std::string localServer(REFCLSID clsid);
+// The CLSID's registry text "{...}".
+std::string guidText(REFGUID guid);
 
 }  // namespace ole32

@@ -1,12 +1,14 @@
 // CoGetClassObject, CoCreateInstance(Ex) and CoFreeUnusedLibraries: a class
-// is served by the library the registry names, loaded once per process and
-// asked through its DllGetClassObject.
+// is served by a class object the process registered, by the library the
+// registry names (loaded once per process and asked through its
+// DllGetClassObject), or by its local server.
 #include <objbase.h>
 
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "classobjects.h"
 #include "classregistry.h"
 #include "comthread.h"
 
@@ -46,13 +48,20 @@ extern "C" HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID 
   *ppv = nullptr;
   if (pvReserved) return E_INVALIDARG;  // a server name: no remote servers here
   if (!ole32::threadInitialised()) return CO_E_NOTINITIALIZED;
-  if (!(dwClsContext & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
-  const std::string path = ole32::serverLibrary(rclsid);
-  if (path.empty()) return REGDB_E_CLASSNOTREG;
-  LPFNGETCLASSOBJECT entry = nullptr;
-  const HRESULT hr = serverEntry(path, &entry);
-  if (FAILED(hr)) return hr;
-  return entry(rclsid, riid, ppv);
+  if (HRESULT hr = ole32::registeredClassObject(rclsid, dwClsContext, riid, ppv); hr != REGDB_E_CLASSNOTREG) return hr;
+  const std::string path = dwClsContext & CLSCTX_INPROC_SERVER ? ole32::serverLibrary(rclsid) : std::string();
+  if (!path.empty()) {
+    LPFNGETCLASSOBJECT entry = nullptr;
+    const HRESULT hr = serverEntry(path, &entry);
+    if (FAILED(hr)) return hr;
+    return entry(rclsid, riid, ppv);
+  }
+  if (!(dwClsContext & CLSCTX_LOCAL_SERVER)) return REGDB_E_CLASSNOTREG;
+  const std::string command = ole32::localServer(rclsid);
+  const ole32::LocalServerTransport* transport = ole32::localServerTransport();
+  // A running server is found without a LocalServer32 entry as well.
+  if (!transport) return REGDB_E_CLASSNOTREG;
+  return transport->getClassObject(rclsid, command, riid, ppv);
 }
 
 extern "C" HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,

@@ -19,7 +19,12 @@
 //   RaiseTicked  7 method (n): fires Ticked(n) by value; returns how many
 //               sinks it called
 //   Advised   8  read-only property: the connected sinks
+//   Sleep     9  method (milliseconds): returns them after that long
+//   Twin     10  method: a new test object's IDispatch
+//   Process  11  read-only property: the serving process's id
 // Events (DIID_KyTestEvents): Changed 1 (BSTR*, LONG*), Ticked 2 (LONG).
+// KYCOMSERVER, a program, serves "KyTest.Server" as a local server (see
+// kycomserver.cpp).
 // "KyTest.Refuser" (CLSID_KyTestRefuser): its factory refuses every
 // creation with E_ACCESSDENIED.
 #pragma once
@@ -41,6 +46,9 @@ enum KyTestDispId {
   KYTEST_RAISECHANGED = 6,
   KYTEST_RAISETICKED = 7,
   KYTEST_ADVISED = 8,
+  KYTEST_SLEEP = 9,
+  KYTEST_TWIN = 10,
+  KYTEST_PROCESS = 11,
 };
 enum KyTestEventId {
   KYTEST_EVENT_CHANGED = 1,

@@ -6,7 +6,11 @@
 #include <ocidl.h>
 #include <oleauto.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <new>
 #include <vector>
@@ -225,7 +229,8 @@ const Member kMembers[] = {
     {"Value", KYTEST_VALUE, true},        {"Name", KYTEST_NAME, true},     {"Count", KYTEST_COUNT, true},
     {"Add", KYTEST_ADD, false},           {"Divide", KYTEST_DIVIDE, false}, {"Fail", KYTEST_FAIL, false},
     {"RaiseChanged", KYTEST_RAISECHANGED, false}, {"RaiseTicked", KYTEST_RAISETICKED, false},
-    {"Advised", KYTEST_ADVISED, true},
+    {"Advised", KYTEST_ADVISED, true},    {"Sleep", KYTEST_SLEEP, false},  {"Twin", KYTEST_TWIN, false},
+    {"Process", KYTEST_PROCESS, true},
 };
 
 bool sameName(LPCOLESTR a, const char* b) {
@@ -310,6 +315,10 @@ HRESULT TestObject::property(DISPID member, WORD flags, DISPPARAMS* params, VARI
       result->vt = VT_I4;
       result->lVal = count_;
       return S_OK;
+    case KYTEST_PROCESS:
+      result->vt = VT_I4;
+      result->lVal = static_cast<LONG>(getpid());
+      return S_OK;
     default:
       result->vt = VT_I4;
       result->lVal = events_.connected();
@@ -319,7 +328,7 @@ HRESULT TestObject::property(DISPID member, WORD flags, DISPPARAMS* params, VARI
 
 HRESULT TestObject::method(DISPID member, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                            UINT* argError) {
-  static const UINT kArguments[] = {0, 0, 0, 2, 3, 2, 1, 1, 0};
+  static const UINT kArguments[] = {0, 0, 0, 2, 3, 2, 1, 1, 0, 1, 0, 0};
   if (params->cArgs != kArguments[member]) return DISP_E_BADPARAMCOUNT;
   VARIANT a, b;
   VariantInit(&a);
@@ -386,6 +395,25 @@ HRESULT TestObject::method(DISPID member, DISPPARAMS* params, VARIANT* result, E
         result->bstrVal = text;
       } else {
         SysFreeString(text);
+      }
+      return S_OK;
+    }
+    case KYTEST_SLEEP:
+      if (FAILED(hr = DispGetParam(params, 0, VT_I4, &a, argError))) return hr;
+      std::this_thread::sleep_for(std::chrono::milliseconds(a.lVal));
+      if (result) {
+        result->vt = VT_I4;
+        result->lVal = a.lVal;
+      }
+      return S_OK;
+    case KYTEST_TWIN: {
+      auto* twin = new (std::nothrow) TestObject;
+      if (!twin) return E_OUTOFMEMORY;
+      if (result) {
+        result->vt = VT_DISPATCH;
+        result->pdispVal = twin;  // the result holds the first reference
+      } else {
+        twin->Release();
       }
       return S_OK;
     }

@@ -46,7 +46,8 @@ class KyApp : public CWinApp {
   // context and its Init (language library, user interface, main function).
   BOOL InitInstance() override;
   // A run without a main window (the main function has returned, or a
-  // registration run) has no message loop to run: it ends at once.
+  // registration run) has no message loop to run: it ends at once. A
+  // running automation server runs its loop until its last object is gone.
   int Run() override;
   // User-interface shut-down, the thread's context, the exit hook; the exit
   // code is the framework's, or 1 after a failed start-up.
@@ -72,6 +73,15 @@ class KyApp : public CWinApp {
   // 0 registration run, 1 normal run (after construction), 3 embedded or
   // automation server.
   int m_iAppState = 1;
+  // --- the automation server (KyOLEServer.cpp) ---
+  // The application's lock count: App objects and their factory's
+  // LockServer locks. When it falls to zero in a running server with no
+  // window left, the factory is revoked and the message loop ends.
+  void LockApp();
+  void UnlockApp();
+  LONG m_lAppLocks = 0;
+  // The App factory's registration as running; 0 when not registered.
+  DWORD m_dwFactoryCookie = 0;
   // A library the application holds; released by the destructor.
   HMODULE m_hModule = nullptr;
 

@@ -14,6 +14,7 @@
 #include "KyCommandLine.h"
 #include "KyMessage.h"
 #include "KyOLEApp.h"
+#include "KyOLEServer.h"
 #include "KyPanel.h"
 #include "KyProfile.h"
 #include "KyWinClientApp.h"
@@ -136,10 +137,17 @@ BOOL KyApp::InitInstance() {
     // A registration that could not be written ends the program with 1.
     return KyOLEApp::UpdateRegistry() ? TRUE : fail();
   }
+  const bool automation = KyIsAutomationStart(argc, argv);
   KyFreeArgv(argv);
   LocateIniFile("");
-  // Starts embedded or as automation server (state 3) come with the
-  // automation server; state 5 is set by nothing yet.
+  // An embedded or automation start serves App to its clients; the
+  // contexts come with the App objects.
+  if (automation) {
+    m_iAppState = 3;
+    auto* pClient = dynamic_cast<KyWinClientApp*>(this);
+    return pClient && KyRegisterAppFactory(pClient) ? TRUE : fail();
+  }
+  // State 5 is set by nothing yet.
   if (m_iAppState == 3 || m_iAppState == 5) return TRUE;
   auto* pContext = new KyAppContext;
   SetContext(pContext);
@@ -148,7 +156,8 @@ BOOL KyApp::InitInstance() {
 }
 
 int KyApp::Run() {
-  if (!m_pMainWnd) return ExitInstance();
+  if (m_dwFactoryCookie) KyWatchUnusedServer();
+  if (!m_pMainWnd && !m_dwFactoryCookie) return ExitInstance();
   return CWinApp::Run();
 }
 
@@ -157,6 +166,7 @@ int KyApp::ExitInstance() {
   // The name came from the language library's strings.
   SetAppNameText("");
   if (m_iAppState != 0 && m_iAppState != 3 && m_iAppState != 5) EndContext();
+  KyRevokeAppFactory(this);
   ExitHook();
   if (m_fOleInitialized) OleUninitialize();
   m_fOleInitialized = FALSE;

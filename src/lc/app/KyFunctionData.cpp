@@ -350,6 +350,7 @@ int KyFunctionData::streamParameters(bool fWriting) {
       field.cType = pFieldMap->m_pFld ? pFieldMap->m_pFld->m_cType : 'c';
       field.iLength = pFieldMap->m_pFld ? pFieldMap->m_pFld->m_wLength : 0;
       field.cVarClass = cClass;
+      field.cUsage = pFieldMap->m_cUsage;
       if (field.cType == 's') continue;
       const bool largeObject = field.cType == 'b' && m_pLocation;
       if (fWriting) {

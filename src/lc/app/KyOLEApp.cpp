@@ -43,6 +43,7 @@ KyOLEApp::KyOLEApp(KyWinClientApp* pApp)
   m_pContext = new KyAppContext;
   m_pApp->SetContext(m_pContext);
   m_pContext->Init(m_pApp->m_lpCmdLine ? m_pApp->m_lpCmdLine : "");
+  m_pApp->LockApp();
 }
 
 KyOLEApp::~KyOLEApp() {
@@ -50,6 +51,7 @@ KyOLEApp::~KyOLEApp() {
   m_pContext->Exit();
   delete m_pContext;
   m_pApp->SetContext(nullptr);
+  m_pApp->UnlockApp();
 }
 
 void KyOLEApp::MakeCurrent() { m_pApp->SetContext(m_pContext); }

@@ -4,11 +4,11 @@
 // properties fileNME and implementationNME and the method Call over two
 // one-dimensional arrays of VARIANT passed by reference.
 //
-// Cross-process COM does not exist here: the objects live in the runner's
-// process and are reached in process (a client of another process would
-// need a channel of the layer that no client of ours asks for). Every entry
-// first makes the object's own context the thread's current one, so that
-// the run-time's services see the context the App was made in.
+// The objects live on the runner's thread; clients of other processes reach
+// them through the class factory the runner registers as running at an
+// automation start (KyOLEServer.h). Every entry first makes the object's own
+// context the thread's current one, so that the run-time's services see the
+// context the App was made in.
 #pragma once
 
 #include <string>

@@ -1,10 +1,9 @@
 // KyOLEStream: automation arrays of VARIANT to and from fields.
 #include "KyOLEStream.h"
 
-#include <winnls.h>
-
 #include "KyAppContext.h"
 #include "KyMessage.h"
+#include "KyVariantText.h"
 
 KyOLEStream::KyOLEStream() {
   KyAppContext* pContext = KyAppContext::Current();
@@ -49,15 +48,7 @@ int KyOLEStream::Get(const KyStreamField& field) {
   const HRESULT hr = VariantChangeType(&text, &element, 0, VT_BSTR);
   VariantClear(&element);
   if (!check(hr, __LINE__)) return 0;
-  const int length = static_cast<int>(SysStringLen(text.bstrVal));
-  CString narrow;
-  if (length > 0) {
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.bstrVal, length, nullptr, 0, nullptr, nullptr);
-    if (bytes > 0) {
-      WideCharToMultiByte(CP_ACP, 0, text.bstrVal, length, narrow.GetBuffer(bytes), bytes, nullptr, nullptr);
-      narrow.ReleaseBuffer(bytes);
-    }
-  }
+  const CString narrow = KyBstrToText(text.bstrVal);
   VariantClear(&text);
   field.pField->PutText(narrow);
   ++m_lInputIndex;
@@ -67,11 +58,8 @@ int KyOLEStream::Get(const KyStreamField& field) {
 int KyOLEStream::putText(SAFEARRAY* psa, LONG lIndex, const CString& text) {
   VARIANT value;
   VariantInit(&value);
-  const int length = text.GetLength();
-  const int chars = length ? MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0) : 0;
-  value.bstrVal = SysAllocStringLen(nullptr, static_cast<UINT>(chars));
+  value.bstrVal = KyTextToBstr(text);
   if (!value.bstrVal) return check(E_OUTOFMEMORY, __LINE__) ? 1 : 0;
-  if (chars) MultiByteToWideChar(CP_ACP, 0, text, length, value.bstrVal, chars);
   value.vt = VT_BSTR;
   const bool stored = check(SafeArrayPutElement(psa, &lIndex, &value), __LINE__);
   const bool cleared = check(VariantClear(&value), __LINE__);

@@ -5,6 +5,7 @@
 #include "KyAppContext.h"
 #include "KyArgvStream.h"
 #include "KyBlobFld.h"
+#include "KyCOM_TXStream.h"
 #include "KyCharFld.h"
 #include "KyOLEStream.h"
 #include "KyRPCStream.h"
@@ -21,6 +22,8 @@ KyStream* KyCreateParameterStream(int iStartMode) {
     }
     case 3:
       return new KyOLEStream;
+    case 4:
+      return new KyCOM_TXStream;
     default:
       return nullptr;
   }

@@ -63,8 +63,8 @@ class KyStream {
 };
 
 // The stream of a start mode: 0 or 1 command line, 2 remote-call buffer,
-// 3 automation arrays; null for the others (mode 4's COM transaction
-// stream comes with the transaction server; 5 does not stream).
+// 3 automation arrays, 4 the COM transaction arrays; null for the others
+// (5 does not stream).
 KyStream* KyCreateParameterStream(int iStartMode);
 
 // Stores a state code (1 null, 2 low, 8 high, 0 value) into a field

@@ -1,5 +1,8 @@
 // Class registry and creation: registration by DllRegisterServer, ProgIDs,
 // GUID texts, CoCreateInstance(Ex) and its failures.
+#include <winreg.h>
+
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -79,7 +82,7 @@ TEST_F(ComCreate, FailuresAnswerWindowsCodes) {
     HRESULT expected;
   } cases[] = {
       {&IID_IDispatch, CLSCTX_INPROC_SERVER, REGDB_E_CLASSNOTREG},          // nobody registered it
-      {&CLSID_KyTestServer, CLSCTX_LOCAL_SERVER, REGDB_E_CLASSNOTREG},      // no out-of-process servers
+      {&CLSID_KyTestServer, CLSCTX_LOCAL_SERVER, REGDB_E_CLASSNOTREG},      // no local server registered
       {&CLSID_KyTestRefuser, CLSCTX_INPROC_SERVER, E_ACCESSDENIED},          // the factory's own answer
   };
   for (const Case& c : cases) {
@@ -111,16 +114,45 @@ TEST_F(ComCreate, ThreadsWithoutComCannotCreate) {
   EXPECT_EQ(other, CO_E_NOTINITIALIZED);
 }
 
-TEST_F(ComCreate, RegistrationsLiveInTheRegistryFile) {
-  std::ifstream file(dir_ / "COMCLASSES.INI");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("[{6A1F0C31-2B7D-4E52-9C11-4B7E205A9301}]"), std::string::npos) << text;
-  EXPECT_NE(text.find("ProgID=KyTest.Server"), std::string::npos) << text;
-  EXPECT_NE(text.find("InprocServer32=" + serverPath()), std::string::npos) << text;
+TEST_F(ComCreate, RegistrationsLiveUnderTheClassesRoot) {
+  auto value = [](const char* key) {
+    char text[512] = {};
+    LONG size = sizeof text;
+    return RegQueryValueA(HKEY_CLASSES_ROOT, key, text, &size) == ERROR_SUCCESS ? std::string(text) : "<missing>";
+  };
+  const std::string clsid = "{6A1F0C31-2B7D-4E52-9C11-4B7E205A9301}";
+  EXPECT_EQ(value(("CLSID\\" + clsid + "\\InprocServer32").c_str()), serverPath());
+  EXPECT_EQ(value(("CLSID\\" + clsid + "\\ProgID").c_str()), "KyTest.Server");
+  EXPECT_EQ(value("KyTest.Server\\CLSID"), clsid);
   auto unregisterServer = reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(module_, "DllUnregisterServer"));
   ASSERT_EQ(unregisterServer(), S_OK);
+  CLSID found{};
+  EXPECT_EQ(CLSIDFromProgID(u"KyTest.Server", &found), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(value("KyTest.Server\\CLSID"), "<missing>");
+  EXPECT_EQ(value(("CLSID\\" + clsid + "\\InprocServer32").c_str()), "<missing>");
+}
+
+// Classes of the older class file are taken over once: a class the registry
+// already has keeps its registration, the file is renamed, and a later
+// registration is not overwritten by it.
+TEST_F(ComCreate, TheOlderClassFileIsTakenOverOnce) {
+  const std::filesystem::path file = dir_ / "COMCLASSES.INI";
+  {
+    std::ofstream out(file);
+    out << "[{6A1F0C31-2B7D-4E52-9C11-4B7E205A9301}]\nProgID=KyTest.Server\nInprocServer32=/elsewhere.so\n"
+        << "[{00000001-0002-0003-0405-060708090A0B}]\nProgID=Old.Class\nInprocServer32=" << serverPath() << "\n"
+        << "[not a clsid]\nInprocServer32=/x.so\n";
+  }
   CLSID clsid{};
-  EXPECT_EQ(CLSIDFromProgID(u"KyTest.Server", &clsid), REGDB_E_CLASSNOTREG);
+  ASSERT_EQ(CLSIDFromProgID(u"old.CLASS", &clsid), S_OK);
+  EXPECT_TRUE(clsid == (CLSID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "COMCLASSES.INI.imported"));
+  IDispatch* object = create();  // the registry's own entry won over the file's
+  ASSERT_NE(object, nullptr);
+  object->Release();
+  EXPECT_EQ(CoUnregisterInprocServer(clsid), S_OK);
+  EXPECT_EQ(CLSIDFromProgID(u"Old.Class", &clsid), REGDB_E_CLASSNOTREG);  // not taken over again
 }
 
 TEST_F(ComCreate, UnusedServersAreUnloaded) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "KyArgvStream.h"
+#include "KyCOM_TXStream.h"
 #include "KyDBStream.h"
 #include "KyOLEStream.h"
 #include "KyRPCStream.h"
@@ -38,7 +39,7 @@ TEST_F(StreamTest, StartModeChoosesTheStream) {
       {1, [](KyStream* s) { return dynamic_cast<KyArgvStream*>(s) != nullptr; }},
       {2, [](KyStream* s) { return dynamic_cast<KyRPCStream*>(s) != nullptr; }},
       {3, [](KyStream* s) { return dynamic_cast<KyOLEStream*>(s) != nullptr; }},
-      {4, [](KyStream* s) { return s == nullptr; }},
+      {4, [](KyStream* s) { return dynamic_cast<KyCOM_TXStream*>(s) != nullptr; }},
       {5, [](KyStream* s) { return s == nullptr; }},
   };
   for (const Choice& c : choices) {
@@ -261,6 +262,101 @@ TEST_F(StreamTest, AutomationConversionFailureEndsTheRead) {
   SafeArrayDestroy(input);
 }
 
+// The COM transaction arrays: parameter k in the elements lower + 2k (state
+// as decimal text) and lower + 2k + 1 (value as text).
+TEST_F(StreamTest, TransactionArraysHoldStateAndValuePairs) {
+  SAFEARRAY* input = textArray({u"0", u"12", u"1", u"", u"4", u"kept state", u"0"});  // the last pair is cut short
+  SAFEARRAY* output = SafeArrayCreateVector(VT_VARIANT, 1, 4);
+  KyCharFld a, b, c, d;
+  c.SetFieldState(8);
+  {
+    KyCOM_TXStream stream(input, output);
+    struct Read {
+      KyCharFld* field;
+      int result;
+      const char* text;
+      int state;
+    } reads[] = {{&a, 1, "12", 0}, {&b, 1, "", 1}, {&c, 1, "kept state", 8}, {&d, 0, "", 0}};
+    for (const Read& r : reads) {
+      EXPECT_EQ(stream.Get(fieldOf(*r.field, 16)), r.result) << r.text;
+      EXPECT_STREQ(*r.field, r.text);
+      EXPECT_EQ(r.field->GetFieldState(), r.state) << r.text;
+    }
+    stream.BeginWrite();
+    KyCharFld result, both;
+    result.PutText("out");
+    both.PutText("both");
+    KyStreamField inputOnly = fieldOf(a, 16, 'O');
+    inputOnly.cUsage = 'I';  // the field's own usage wins over its variable's
+    EXPECT_EQ(stream.Put(inputOnly), 0);
+    EXPECT_EQ(stream.Put(fieldOf(both, 16, 'L')), 1);
+    EXPECT_EQ(stream.Put(fieldOf(result, 16, 'O')), 1);
+    EXPECT_EQ(stream.Put(fieldOf(b, 16, 'O')), 1);
+    EXPECT_EQ(stream.Put(fieldOf(result, 16, 'O')), 0);  // past the out-array's bound
+    EXPECT_FALSE(stream.HasFailed());
+  }
+  const std::pair<LONG, const char*> inputs[] = {{1, "0"}, {2, "12"}, {3, "0"}, {4, "both"}};
+  for (const auto& [index, text] : inputs) EXPECT_EQ(elementText(input, index), text) << index;
+  const std::pair<LONG, const char*> outputs[] = {{1, "0"}, {2, "out"}, {3, "1"}, {4, ""}};
+  for (const auto& [index, text] : outputs) EXPECT_EQ(elementText(output, index), text) << index;
+  EXPECT_TRUE(win32::script::messageBoxLog().empty());
+  SafeArrayDestroy(input);
+  SafeArrayDestroy(output);
+}
+
+// Every failing SAFEARRAY or VARIANT call is reported under the stream's
+// source name and ends the transfer.
+TEST_F(StreamTest, TransactionArrayFailuresAreReported) {
+  SAFEARRAY* twoDimensions = nullptr;
+  {
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    twoDimensions = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  }
+  SAFEARRAY* withNull = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+  {
+    LONG index = 0;
+    VARIANT null;
+    VariantInit(&null);
+    null.vt = VT_NULL;  // has no text form
+    SafeArrayPutElement(withNull, &index, &null);
+  }
+  SAFEARRAY* fine = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+  struct Case {
+    const char* name;
+    SAFEARRAY* input;
+    SAFEARRAY* output;
+    bool writing;
+  } cases[] = {
+      {"no in-array", nullptr, fine, false},
+      {"no out-array", fine, nullptr, true},
+      {"unconvertible state", withNull, fine, false},
+  };
+  for (const Case& c : cases) {
+    win32::script::clearMessageBoxLog();
+    KyCOM_TXStream stream(c.input, c.output);
+    KyCharFld field;
+    field.PutText("kept");
+    if (c.writing) {
+      stream.BeginWrite();
+      EXPECT_EQ(stream.Put(fieldOf(field, 8, 'O')), 0) << c.name;
+    } else {
+      EXPECT_EQ(stream.Get(fieldOf(field, 8)), 0) << c.name;
+    }
+    EXPECT_TRUE(stream.HasFailed()) << c.name;
+    EXPECT_STREQ(field, "kept") << c.name;
+    const auto& log = win32::script::messageBoxLog();
+    ASSERT_EQ(log.size(), 1u) << c.name;
+    EXPECT_NE(log[0].text.find("KyCom_TXFnc"), std::string::npos) << c.name << ": " << log[0].text;
+  }
+  // A two-dimensional array has bounds; the first dimension's are read.
+  win32::script::clearMessageBoxLog();
+  KyCOM_TXStream stream(twoDimensions, fine);
+  EXPECT_FALSE(stream.HasFailed());
+  SafeArrayDestroy(twoDimensions);
+  SafeArrayDestroy(withNull);
+  SafeArrayDestroy(fine);
+}
+
 class Procedure : public KyDBStreamParameters {
  public:
   // 1 input, 2 input/output, 4 output.
@@ -325,6 +421,20 @@ TEST_F(StreamTest, AutomationCallFeedsAndTakesTheParameters) {
   KyCallMgr::Call(nullptr, nullptr, nullptr, 0, "TestFn", "TESTFN");
   EXPECT_EQ(elementText(context_->m_psaOutput, 1), "1234");
   EXPECT_EQ(elementText(context_->m_psaInput, 1), "12");  // input stays
+  SafeArrayDestroy(context_->m_psaInput);
+  SafeArrayDestroy(context_->m_psaOutput);
+  context_->m_psaInput = context_->m_psaOutput = nullptr;
+}
+
+TEST_F(StreamTest, TransactionCallFeedsAndTakesThePairs) {
+  app_->m_iStartMode = 4;
+  context_->m_psaInput = textArray({u"0", u"12", u"0", u"34"});
+  context_->m_psaOutput = SafeArrayCreateVector(VT_VARIANT, 1, 2);
+  KyCallMgr::Call(nullptr, nullptr, nullptr, 0, "TestFn", "TESTFN");
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(elementText(context_->m_psaOutput, 1), "0");
+  EXPECT_EQ(elementText(context_->m_psaOutput, 2), "1234");
+  EXPECT_EQ(elementText(context_->m_psaInput, 2), "12");  // input stays
   SafeArrayDestroy(context_->m_psaInput);
   SafeArrayDestroy(context_->m_psaOutput);
   context_->m_psaInput = context_->m_psaOutput = nullptr;

@@ -1,0 +1,134 @@
+// Sockets and records of the local-server transport.
+#include "comchannel.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace oleaut::local {
+
+namespace {
+
+std::string guidText(REFGUID guid) {
+  OLECHAR wide[40];
+  StringFromGUID2(guid, wide, 40);
+  std::string text;
+  for (int i = 0; wide[i]; ++i) text += static_cast<char>(wide[i]);
+  return text;
+}
+
+// Read on each call: a test points the runtime directory at its own.
+std::string socketDirectory() {
+  std::string directory;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && access(runtime, W_OK) == 0)
+    directory = std::string(runtime) + "/ky-com";
+  else
+    directory = "/tmp/ky-com-" + std::to_string(getuid());
+  mkdir(directory.c_str(), 0700);
+  return directory;
+}
+
+bool addressOf(const std::string& path, sockaddr_un* address) {
+  std::memset(address, 0, sizeof *address);
+  address->sun_family = AF_UNIX;
+  if (path.size() >= sizeof address->sun_path) return false;
+  std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+bool sendAll(int fd, const char* data, size_t size) {
+  while (size) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, char* data, size_t size) {
+  while (size) {
+    const ssize_t n = ::recv(fd, data, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string socketPath(REFCLSID clsid) { return socketDirectory() + "/" + guidText(clsid); }
+
+int connectTo(const std::string& path) {
+  sockaddr_un address;
+  if (!addressOf(path, &address)) return -1;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int result;
+  do {
+    result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  } while (result < 0 && errno == EINTR);
+  if (result == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+FileLock::FileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+}
+
+int listenAt(const std::string& path, HRESULT* hr) {
+  *hr = S_OK;
+  // Two servers starting at once: one looks and binds, then the other.
+  FileLock lock(path + ".bind");
+  sockaddr_un address;
+  if (!addressOf(path, &address)) {
+    *hr = E_FAIL;
+    return -1;
+  }
+  if (const int live = connectTo(path); live >= 0) {
+    ::close(live);
+    *hr = CO_E_OBJISREG;
+    return -1;
+  }
+  ::unlink(path.c_str());  // a socket file its dead server left
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
+    if (fd >= 0) ::close(fd);
+    *hr = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  return fd;
+}
+
+bool sendRecord(int fd, const std::string& bytes) {
+  if (bytes.size() > kMaxRecord) return false;
+  std::string framed(4, '\0');
+  const uint32_t size = static_cast<uint32_t>(bytes.size());
+  std::memcpy(framed.data(), &size, 4);
+  framed += bytes;
+  return sendAll(fd, framed.data(), framed.size());
+}
+
+bool readRecord(int fd, std::string* bytes) {
+  uint32_t size = 0;
+  if (!readAll(fd, reinterpret_cast<char*>(&size), 4) || size > kMaxRecord) return false;
+  bytes->resize(size);
+  return readAll(fd, bytes->data(), size);
+}
+
+}  // namespace oleaut::local

@@ -1,0 +1,106 @@
+// The call records' values: what is written reads back the same, and a
+// record cut short, lying about its sizes or holding a type the layer has
+// not got is refused without reading beyond it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../comwire.h"
+#include "internal/testvariant.h"
+
+namespace {
+
+using oleaut::wire::Reader;
+using oleaut::wire::Writer;
+
+std::string recordOf(const VARIANT& value) {
+  Writer out;
+  EXPECT_TRUE(oleaut::wire::writeVariant(out, value, nullptr));
+  return out.bytes();
+}
+
+TEST(CallRecords, ValuesReadBackAsWritten) {
+  VARIANT nested;
+  VariantInit(&nested);
+  nested.vt = VT_ARRAY | VT_VARIANT;
+  nested.parray = SafeArrayCreateVector(VT_VARIANT, 3, 2);
+  LONG at = 4;
+  VARIANT text = kytest::textVariant(u"x");
+  SafeArrayPutElement(nested.parray, &at, &text);
+  VariantClear(&text);
+  const std::string bytes = recordOf(nested);
+  Reader in(bytes);
+  VARIANT back;
+  VARTYPE sent = 0;
+  ASSERT_TRUE(oleaut::wire::readVariant(in, &back, &sent, nullptr));
+  EXPECT_EQ(sent, VT_ARRAY | VT_VARIANT);
+  EXPECT_EQ(in.left(), 0u);
+  LONG lower = 0;
+  SafeArrayGetLBound(back.parray, 1, &lower);
+  EXPECT_EQ(lower, 3);
+  VARIANT element;
+  VariantInit(&element);
+  SafeArrayGetElement(back.parray, &at, &element);
+  EXPECT_EQ(element.vt, VT_BSTR);
+  VariantClear(&element);
+  VariantClear(&back);
+  VariantClear(&nested);
+
+  // A value by reference arrives as the value, its sent type telling so.
+  LONG number = 77;
+  VARIANT reference;
+  VariantInit(&reference);
+  reference.vt = VT_BYREF | VT_I4;
+  reference.plVal = &number;
+  const std::string byref = recordOf(reference);
+  Reader refIn(byref);
+  ASSERT_TRUE(oleaut::wire::readVariant(refIn, &back, &sent, nullptr));
+  EXPECT_EQ(sent, VT_BYREF | VT_I4);
+  EXPECT_EQ(back.vt, VT_I4);
+  EXPECT_EQ(back.lVal, 77);
+}
+
+TEST(CallRecords, MalformedRecordsAreRefused) {
+  const std::string array = recordOf([] {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_I4;
+    v.parray = SafeArrayCreateVector(VT_I4, 0, 4);
+    return v;
+  }());
+  auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"type cut short", std::string(1, '\x03')},
+      {"number cut short", u16(VT_I4) + "ab"},
+      {"unknown type", u16(0x0FFF)},
+      {"VARIANT by value", u16(VT_VARIANT)},
+      {"text longer than the record", u16(VT_BSTR) + u32(1000) + "ab"},
+      {"array cut short", array.substr(0, array.size() - 1)},
+      {"array of more elements than bytes", u16(VT_ARRAY | VT_I4) + "\x01" + u16(VT_I4) + u16(1) + u32(0) + u32(0x40000000)},
+      {"dimensions beyond count", u16(VT_ARRAY | VT_I4) + "\x01" + u16(VT_I4) + u16(0x7FFF)},
+      {"no dimensions", u16(VT_ARRAY | VT_I4) + "\x01" + u16(VT_I4) + u16(0)},
+      {"elements' product overflows", u16(VT_ARRAY | VT_UI1) + "\x01" + u16(VT_UI1) + u16(2) + u32(0) +
+                                          u32(0xFFFFFFFF) + u32(0) + u32(0xFFFFFFFF)},
+      {"reference to a reference", u16(VT_BYREF | VT_VARIANT) + u16(VT_BYREF | VT_I4) + u32(1)},
+      {"interface without a table", u16(VT_DISPATCH) + u32(5)},
+  };
+  for (const Case& c : cases) {
+    Reader in(c.bytes);
+    VARIANT value;
+    EXPECT_FALSE(oleaut::wire::readVariant(in, &value, nullptr, nullptr)) << c.name;
+  }
+  // Nesting beyond the limit.
+  std::string deep;
+  for (int i = 0; i < 40; ++i) deep += u16(VT_BYREF | VT_VARIANT);
+  deep += u16(VT_I4) + u32(1);
+  Reader in(deep);
+  VARIANT value;
+  EXPECT_FALSE(oleaut::wire::readVariant(in, &value, nullptr, nullptr));
+}
+
+}  // namespace
