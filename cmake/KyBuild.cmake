@@ -1,11 +1,43 @@
 # Build helpers shared by every library of the project.
 
+# ky_code_dirs(<var> <folder>)
+# The folder and its sub-folders of code, one per concept: every folder below
+# it but tests/, res/, data/, include/ (public headers, named on their own)
+# and those that build something of their own (main/, a CMakeLists.txt or a
+# *.cmake file). A library's sources and include path.
+function(ky_code_dirs VAR DIR)
+  set(dirs ${DIR})
+  file(GLOB children LIST_DIRECTORIES true ${DIR}/*)
+  foreach(child ${children})
+    get_filename_component(name ${child} NAME)
+    file(GLOB own ${child}/CMakeLists.txt ${child}/*.cmake)
+    if(IS_DIRECTORY ${child} AND NOT name MATCHES "^(tests|res|data|include|main)$" AND NOT own)
+      ky_code_dirs(sub ${child})
+      list(APPEND dirs ${sub})
+    endif()
+  endforeach()
+  set(${VAR} ${dirs} PARENT_SCOPE)
+endfunction()
+
+# ky_code_sources(<var> <folder>): every *.cpp and *.c of the folder's code dirs.
+function(ky_code_sources VAR DIR)
+  ky_code_dirs(dirs ${DIR})
+  set(sources)
+  foreach(d ${dirs})
+    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+    list(APPEND sources ${s})
+  endforeach()
+  set(${VAR} ${sources} PARENT_SCOPE)
+endfunction()
+
 # ky_library(NAME <target> [SHARED|STATIC] SOURCES ... [LINK ...] [INCLUDE ...])
-# Sources default to every *.cpp beside the calling CMakeLists.txt.
+# Sources default to every *.cpp in the calling CMakeLists.txt's folder and its
+# code sub-folders, which are also its include path (public when INCLUDE
+# names the folder).
 function(ky_library)
   cmake_parse_arguments(A "STATIC" "NAME" "SOURCES;LINK;INCLUDE;PRIVATE_LINK" ${ARGN})
   if(NOT A_SOURCES)
-    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    ky_code_sources(A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   if(NOT A_SOURCES)
     return()  # a library folder that has no code yet
@@ -15,7 +47,16 @@ function(ky_library)
   else()
     add_library(${A_NAME} SHARED ${A_SOURCES})
   endif()
-  target_include_directories(${A_NAME} PUBLIC ${A_INCLUDE} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  ky_code_dirs(own ${CMAKE_CURRENT_SOURCE_DIR})
+  set(public)
+  foreach(d ${A_INCLUDE})
+    if(d STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      list(APPEND public ${own})
+    else()
+      list(APPEND public ${d})
+    endif()
+  endforeach()
+  target_include_directories(${A_NAME} PUBLIC ${public} PRIVATE ${own})
   target_link_libraries(${A_NAME} PUBLIC ${A_LINK} PRIVATE ${A_PRIVATE_LINK})
 endfunction()
 
@@ -70,7 +111,8 @@ function(ky_tests LIB)
     add_executable(${t} ${src})
     ky_test_compile_options(${t})
     target_link_libraries(${t} PRIVATE ${LIB} ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_include_directories(${t} PRIVATE ${A_DIR} ${A_DIR}/tests)
+    ky_code_dirs(code ${A_DIR})
+    target_include_directories(${t} PRIVATE ${code} ${A_DIR}/tests)
     target_compile_definitions(${t} PRIVATE KY_TEST_DATA="${A_DIR}/tests/data"
                                            KY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -6,8 +6,8 @@
 //
 // The parser and the value forms are compiled into the target so that the
 // fuzzer sees their branches.
-#include "../src/ax/KyPropertyString.cpp"
-#include "../src/ax/KyPropertyText.cpp"
+#include "../src/ax/properties/KyPropertyString.cpp"
+#include "../src/ax/properties/KyPropertyText.cpp"
 
 #include <cstdlib>
 #include <string>

@@ -5,7 +5,7 @@
 //
 // The loader and the engine are compiled into the target so that the
 // fuzzer sees their branches.
-#include "../src/lc/remote/KyGxtTable.cpp"
+#include "../src/lc/remote/codepages/KyGxtTable.cpp"
 
 #include <cstdlib>
 

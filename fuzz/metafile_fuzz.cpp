@@ -3,7 +3,7 @@
 // playback, never read or draw beyond the data.
 #include <windows.h>
 
-#include "../platform/gdi/metafileplayer.h"
+#include "../platform/gdi/metafiles/metafileplayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

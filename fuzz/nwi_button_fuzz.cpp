@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "button.h"
+#include "nwibutton.h"
 #include "datatypes.h"
 #include "ravlets.h"
 #include "tokencodec.h"
@@ -18,7 +18,7 @@
 // The parser is compiled into the target itself, so that the fuzzer's
 // coverage instrumentation sees its branches; its definitions take the
 // place of the library's.
-#include "../src/nwi/buttondefinition.cpp"
+#include "../src/nwi/buttons/buttondefinition.cpp"
 
 namespace {
 

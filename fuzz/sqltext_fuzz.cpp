@@ -5,7 +5,7 @@
 //
 // The builder is compiled into the target so that the fuzzer sees its
 // branches.
-#include "../src/lc/data/KySQLStatement.cpp"
+#include "../src/lc/data/cursors/KySQLStatement.cpp"
 
 #include <cstdlib>
 #include <string>

@@ -11,7 +11,7 @@
 #include "KyVBXPropertyParser.h"
 
 // Compiled into the target so that the fuzzer's coverage sees its branches.
-#include "../src/lc/panels/KyVBXPropertyParser.cpp"
+#include "../src/lc/panels/vbx/KyVBXPropertyParser.cpp"
 
 namespace {
 

@@ -15,7 +15,7 @@ packages=(
   # More font families than a minimal machine has, some without a regular
   # face (URW's Z003): the tests must hold for any font set.
   fonts-urw-base35
-  unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev postgresql odbc-postgresql
+  unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev postgresql odbc-postgresql
   libdfp-dev libicu-dev duktape-dev libffi-dev
   libgraphicsmagick1-dev
   poppler-utils libreoffice-writer-nogui

@@ -1,7 +1,9 @@
-// ChooseFontA, headless: the face, size and style a person would pick come
-// from the script ("face,points[,bold][,italic]") and are written back as a
-// LOGFONT for the screen, as the dialog does.
+// ChooseFontA: the shown dialog (fontdialog_window.cpp) or, when the
+// answers are scripted, the face, size and style a person would pick taken
+// from the script ("face,points[,bold][,italic]"); either way the choice is
+// written back as a LOGFONT for the screen, as the dialog does.
 #include "dialogscript.h"
+#include "fontchoice.h"
 
 #include <charconv>
 #include <string>
@@ -10,14 +12,7 @@
 namespace win32::comdlg {
 namespace {
 
-struct FontAnswer {
-  std::string face;
-  int points = 0;
-  bool bold = false;
-  bool italic = false;
-};
-
-std::optional<FontAnswer> parseFont(const std::string& text) {
+std::optional<FontChoice> parseFont(const std::string& text) {
   std::vector<std::string> fields;
   size_t start = 0;
   while (start <= text.size()) {
@@ -27,7 +22,7 @@ std::optional<FontAnswer> parseFont(const std::string& text) {
     start = comma + 1;
   }
   if (fields.size() < 2 || fields[0].empty() || fields[0].size() >= LF_FACESIZE) return std::nullopt;
-  FontAnswer answer;
+  FontChoice answer;
   answer.face = fields[0];
   auto [end, ec] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), answer.points);
   if (ec != std::errc() || end != fields[1].data() + fields[1].size() || answer.points <= 0) return std::nullopt;
@@ -49,31 +44,68 @@ int pixelsPerInch(HDC given) {
   return dpi > 0 ? dpi : 96;
 }
 
-void deliver(CHOOSEFONTA& cf, const FontAnswer& answer) {
+}  // namespace
+
+std::optional<std::string> sizeRefusal(const CHOOSEFONTA& cf, int points) {
+  if (!(cf.Flags & CF_LIMITSIZE) || (points >= cf.nSizeMin && points <= cf.nSizeMax)) return std::nullopt;
+  return "Size must be between " + std::to_string(cf.nSizeMin) + " and " + std::to_string(cf.nSizeMax) + " points.";
+}
+
+void deliverFont(CHOOSEFONTA& cf, const FontChoice& choice) {
   LOGFONTA& lf = *cf.lpLogFont;
-  // The effects boxes start from the caller's font and the answer leaves
-  // them as they were, as a person who only picks face, size and style.
-  const bool keepEffects = (cf.Flags & CF_EFFECTS) && (cf.Flags & CF_INITTOLOGFONTSTRUCT);
-  const BYTE underline = keepEffects ? lf.lfUnderline : 0;
-  const BYTE strikeOut = keepEffects ? lf.lfStrikeOut : 0;
+  const bool effects = (cf.Flags & CF_EFFECTS) != 0;
   lf = LOGFONTA{};
-  lf.lfUnderline = underline;
-  lf.lfStrikeOut = strikeOut;
-  lf.lfHeight = -MulDiv(answer.points, pixelsPerInch(cf.hDC), 72);
-  lf.lfWeight = answer.bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = answer.italic ? TRUE : FALSE;
+  lf.lfUnderline = effects && choice.underline;
+  lf.lfStrikeOut = effects && choice.strikeOut;
+  lf.lfHeight = -MulDiv(choice.points, pixelsPerInch(cf.hDC), 72);
+  lf.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = choice.italic ? TRUE : FALSE;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  lstrcpynA(lf.lfFaceName, answer.face.c_str(), LF_FACESIZE);
-  cf.iPointSize = answer.points * 10;
-  cf.nFontType = (WORD)(SCREEN_FONTTYPE | (answer.bold ? BOLD_FONTTYPE : 0) | (answer.italic ? ITALIC_FONTTYPE : 0) |
-                        (!answer.bold && !answer.italic ? REGULAR_FONTTYPE : 0));
+  lstrcpynA(lf.lfFaceName, choice.face.c_str(), LF_FACESIZE);
+  if (effects) cf.rgbColors = choice.color;
+  cf.iPointSize = choice.points * 10;
+  cf.nFontType = (WORD)(SCREEN_FONTTYPE | (choice.bold ? BOLD_FONTTYPE : 0) | (choice.italic ? ITALIC_FONTTYPE : 0) |
+                        (!choice.bold && !choice.italic ? REGULAR_FONTTYPE : 0));
   if ((cf.Flags & CF_USESTYLE) && cf.lpszStyle) {
-    const char* style = answer.bold ? (answer.italic ? "Bold Italic" : "Bold") : (answer.italic ? "Italic" : "Regular");
+    const char* style = choice.bold ? (choice.italic ? "Bold Italic" : "Bold") : (choice.italic ? "Italic" : "Regular");
     lstrcpynA(cf.lpszStyle, style, LF_FACESIZE);  // the documented size of the style buffer
+  }
+}
+
+namespace {
+
+BOOL answerFontDialog(CHOOSEFONTA& cf) {
+  win32::script::announce("[font dialog]");
+  for (;;) {
+    std::optional<std::string> answer = fontAnswers().next();
+    if (!answer || *answer == kCancel) {
+      win32::script::announce("  cancelled");
+      setExtendedError(0);
+      return FALSE;
+    }
+    std::optional<FontChoice> font = parseFont(*answer);
+    if (!font) {
+      win32::script::announce("  refused: not a font: " + *answer);
+      continue;
+    }
+    if (std::optional<std::string> why = sizeRefusal(cf, font->points)) {
+      win32::script::announce("  refused: " + *why);
+      continue;
+    }
+    // The effects boxes start from the caller's font and the answer leaves
+    // them as they were, as a person who only picks face, size and style.
+    const bool keepEffects = (cf.Flags & CF_EFFECTS) && (cf.Flags & CF_INITTOLOGFONTSTRUCT);
+    font->underline = keepEffects && cf.lpLogFont->lfUnderline;
+    font->strikeOut = keepEffects && cf.lpLogFont->lfStrikeOut;
+    font->color = cf.rgbColors;
+    deliverFont(cf, *font);
+    win32::script::announce("  chose " + *answer);
+    setExtendedError(0);
+    return TRUE;
   }
 }
 
@@ -91,32 +123,10 @@ extern "C" BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf) {
     setExtendedError(CDERR_INITIALIZATION);
     return FALSE;
   }
-  bool limited = (lpcf->Flags & CF_LIMITSIZE) != 0;
-  if (limited && lpcf->nSizeMax < lpcf->nSizeMin) {
+  if ((lpcf->Flags & CF_LIMITSIZE) && lpcf->nSizeMax < lpcf->nSizeMin) {
     setExtendedError(CFERR_MAXLESSTHANMIN);
     return FALSE;
   }
-  win32::script::announce("[font dialog]");
-  for (;;) {
-    std::optional<std::string> answer = fontAnswers().next();
-    if (!answer || *answer == kCancel) {
-      win32::script::announce("  cancelled");
-      setExtendedError(0);
-      return FALSE;
-    }
-    std::optional<FontAnswer> font = parseFont(*answer);
-    if (!font) {
-      win32::script::announce("  refused: not a font: " + *answer);
-      continue;
-    }
-    if (limited && (font->points < lpcf->nSizeMin || font->points > lpcf->nSizeMax)) {
-      win32::script::announce("  refused: Size must be between " + std::to_string(lpcf->nSizeMin) + " and " +
-                              std::to_string(lpcf->nSizeMax) + " points.");
-      continue;
-    }
-    deliver(*lpcf, *font);
-    win32::script::announce("  chose " + *answer);
-    setExtendedError(0);
-    return TRUE;
-  }
+  if (showsDialog(fontAnswers())) return showFontDialog(*lpcf);
+  return answerFontDialog(*lpcf);
 }

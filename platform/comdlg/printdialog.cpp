@@ -1,7 +1,9 @@
-// PrintDlgA and PageSetupDlgA over the printers of the layer. Headless, the
-// dialog's choice comes from the interaction script ("ok", a printer name
-// or "cancel"); without an answer the dialog is taken as shown, with the
-// printer of the caller's DEVNAMES or else the default printer.
+// PrintDlgA and PageSetupDlgA over the printers of the layer. PrintDlgA
+// shows its dialog (printdialog_window.cpp) unless the answers are
+// scripted; then the choice comes from the interaction script ("ok", a
+// printer name or "cancel"), and without an answer the dialog is taken as
+// shown, with the printer of the caller's DEVNAMES or else the default
+// printer. PageSetupDlgA always answers from the script.
 //
 // The set-up travels in the two movable blocks Windows uses: a DEVMODEA and
 // a DEVNAMES (offsets in characters to "winspool", the device and the port).
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "dialogscript.h"
+#include "printchoice.h"
 
 namespace win32::comdlg {
 namespace {
@@ -134,6 +137,31 @@ std::optional<std::string> dialogPrinter(bool returnDefault, HGLOBAL hMode, HGLO
 }  // namespace
 }  // namespace win32::comdlg
 
+namespace win32::comdlg {
+namespace {
+
+// The printer and set-up the print dialog ends with; nullopt when it fails
+// or is cancelled (the extended error says which).
+std::optional<PrintSetup> printDialogSetup(PRINTDLGA& pd) {
+  const char* dialog = pd.Flags & PD_PRINTSETUP ? "print setup dialog" : "print dialog";
+  if (pd.Flags & PD_RETURNDEFAULT) {
+    std::optional<std::string> device = dialogPrinter(true, pd.hDevMode, pd.hDevNames, dialog);
+    if (!device) return std::nullopt;
+    return PrintSetup{*device, setupOf(nullptr, *device)};
+  }
+  if (showsDialog(printAnswers())) {
+    std::string shown = deviceOfNames(pd.hDevNames);
+    if (shown.empty() || !gdi::printerExists(shown.c_str())) shown = gdi::defaultPrinterName();
+    return showPrintDialog(pd, PrintSetup{shown, setupOf(pd.hDevMode, shown)});
+  }
+  std::optional<std::string> device = dialogPrinter(false, pd.hDevMode, pd.hDevNames, dialog);
+  if (!device) return std::nullopt;
+  return PrintSetup{*device, setupOf(pd.hDevMode, *device)};
+}
+
+}  // namespace
+}  // namespace win32::comdlg
+
 extern "C" BOOL WINAPI PrintDlgA(LPPRINTDLGA lppd) {
   using namespace win32::comdlg;
   if (!lppd) {
@@ -142,12 +170,13 @@ extern "C" BOOL WINAPI PrintDlgA(LPPRINTDLGA lppd) {
   }
   if (!checkStructSize(lppd->lStructSize, sizeof(PRINTDLGA))) return FALSE;
   lppd->hDC = nullptr;
-  std::optional<std::string> chosen =
-      dialogPrinter(lppd->Flags & PD_RETURNDEFAULT, lppd->hDevMode, lppd->hDevNames,
-                    lppd->Flags & PD_PRINTSETUP ? "print setup dialog" : "print dialog");
+  std::optional<PrintSetup> chosen = printDialogSetup(*lppd);
   if (!chosen) return FALSE;
-  const std::string& device = *chosen;
-  if (!fillBlocks(lppd->hDevMode, lppd->hDevNames, device)) return FALSE;
+  const std::string& device = chosen->device;
+  if (!storeMode(lppd->hDevMode, chosen->mode) || !storeNames(lppd->hDevNames, device)) {
+    setExtendedError(CDERR_MEMALLOCFAILURE);
+    return FALSE;
+  }
   if (auto* mode = static_cast<DEVMODEA*>(GlobalLock(lppd->hDevMode))) {
     if (!(lppd->Flags & PD_USEDEVMODECOPIES)) lppd->nCopies = static_cast<WORD>(mode->dmCopies ? mode->dmCopies : 1);
     if (lppd->Flags & (PD_RETURNDC | PD_RETURNIC)) {

@@ -20,6 +20,7 @@
 #define rad2 0x0421
 #define rad3 0x0422
 #define rad4 0x0423
+#define rad5 0x0424
 #define stc1 0x0440
 #define stc2 0x0441
 #define stc3 0x0442

@@ -1,7 +1,7 @@
 // The native button: creation from the caption conventions, its private
 // messages, click and check notifications, the sound, and the owner-drawn
 // face.
-#include "button.h"
+#include "natbutton.h"
 
 #include <mmsystem.h>
 

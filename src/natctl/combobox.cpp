@@ -1,5 +1,5 @@
 // The native combo box's window procedure and its edit part.
-#include "combobox.h"
+#include "natcombobox.h"
 
 #include <cstring>
 #include <vector>

@@ -1,12 +1,12 @@
 // The seven facades: each makes its Imp, which creates the window.
 #include "natctl.h"
 
-#include "button.h"
-#include "combobox.h"
+#include "natbutton.h"
+#include "natcombobox.h"
 #include "controlimp.h"
-#include "listbox.h"
+#include "natlistbox.h"
 #include "plainedit.h"
-#include "spin.h"
+#include "natspin.h"
 #include "staticcontrol.h"
 #include "typededit.h"
 

@@ -1,5 +1,5 @@
 // The native list box's window procedure.
-#include "listbox.h"
+#include "natlistbox.h"
 
 #include <vector>
 

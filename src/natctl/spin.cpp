@@ -1,5 +1,5 @@
 // The spin field: the arrow, steps, limits and the increment.
-#include "spin.h"
+#include "natspin.h"
 
 #include <commctrl.h>
 

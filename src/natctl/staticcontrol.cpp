@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "button.h"
+#include "natbutton.h"
 #include "drawing.h"
 #include "markup.h"
 #include "editcommon.h"

@@ -12,6 +12,7 @@
 #include <wingdi.h>
 
 #include <string>
+#include <vector>
 
 namespace win32::gdi {
 
@@ -23,6 +24,9 @@ constexpr int kPrinterDpi = 300;
 
 // The default printer's name (the PDF printer).
 std::string defaultPrinterName();
+// The printers a person can choose: the PDF printer, then the print queues
+// CUPS' `lpstat -e` lists where it is installed.
+std::vector<std::string> printerNames();
 // True for the PDF printer and, where `lp` exists, for any other name.
 bool printerExists(const char* device);
 // The printer's default set-up: Letter, portrait, one copy, kPrinterDpi.

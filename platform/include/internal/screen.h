@@ -1,5 +1,5 @@
 // The screen the program's windows are shown on, for tests and benchmarks
-// that look at it from outside (the X11 display; see platform/user/display.h).
+// that look at it from outside (the X11 display; see platform/user/x11/display.h).
 #pragma once
 
 namespace win32::screen {

@@ -6,7 +6,7 @@
 #include <mmsystem.h>
 
 #include "bitmapfile.h"
-#include "button.h"
+#include "natbutton.h"
 #include "imagecache.h"
 #include "natfixture.h"
 

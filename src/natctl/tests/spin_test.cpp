@@ -5,7 +5,7 @@
 
 #include "datetime.h"
 #include "natfixture.h"
-#include "spin.h"
+#include "natspin.h"
 
 using namespace nattest;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "button.h"
+#include "nwibutton.h"
 #include "library.h"
 #include "notifyparent.h"
 #include "ravlets.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "combobox.h"
+#include "nwicombobox.h"
 #include "editcontrol.h"
 #include "listfixture.h"
 

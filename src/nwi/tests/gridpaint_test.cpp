@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "combobox.h"
+#include "nwicombobox.h"
 #include "editcontrol.h"
 #include "gridfixture.h"
 #include "listcontrol.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "editfixture.h"
-#include "spin.h"
+#include "nwispin.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "button.h"
+#include "nwibutton.h"
 #include "notifyparent.h"
 #include "ravlets.h"
 #include "tabs.h"

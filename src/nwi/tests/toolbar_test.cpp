@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "button.h"
+#include "nwibutton.h"
 #include "library.h"
 #include "notifyparent.h"
 #include "nwiresource.h"

@@ -8,7 +8,7 @@
 
 #include "KyIntegerFld.h"
 #include "KyZOrderMngr.h"
-#include "button.h"
+#include "nwibutton.h"
 #include "controlfixture.h"
 #include "editcontrol.h"
 #include "kymessages.h"

@@ -21,7 +21,7 @@
 #include "editcontrol.h"
 #include "listcontrol.h"
 #include "ravlets.h"
-#include "spin.h"
+#include "nwispin.h"
 
 namespace {
 

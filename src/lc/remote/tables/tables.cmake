@@ -1,7 +1,7 @@
 # The ".gxt" tables: one generator program, run at build time; the stamp
 # stands for the set of files it writes into bin/.
 add_executable(ky_gxt_generator ${CMAKE_CURRENT_LIST_DIR}/GxtTableGenerator.cpp)
-target_include_directories(ky_gxt_generator PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_include_directories(ky_gxt_generator PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../codepages)
 # ICU's IBM converters stand in for the host code pages iconv lacks.
 find_package(ICU REQUIRED COMPONENTS uc)
 target_link_libraries(ky_gxt_generator PRIVATE ICU::uc)
