@@ -377,9 +377,9 @@ WINBASEAPI int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer,
 
 // --- files (files.cpp, fileobject.cpp, stdhandles.cpp, fileinfo.cpp, hosterror.cpp)
 // Handles of files are kernel objects closed by CloseHandle. Share modes are
-// accepted and not enforced (Linux has no mandatory sharing): a second open
-// that Windows would refuse with ERROR_SHARING_VIOLATION succeeds here, and
-// an open file can be deleted or renamed.
+// kept between the openers of this and other processes (a conflicting open
+// fails with ERROR_SHARING_VIOLATION, see sharemode.cpp); an open file can
+// still be deleted or renamed, as Linux unlinks freely.
 #ifndef ERROR_NOT_SAME_DEVICE
 #define ERROR_NOT_SAME_DEVICE 17L
 #endif
