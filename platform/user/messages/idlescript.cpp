@@ -140,13 +140,13 @@ void press(HWND hwnd, POINT at, bool twice) {
 }
 
 // click:CONTROL or click:CONTROL:ITEM (dblclick the same).
-void clickAction(const std::string& spec, HWND window, bool twice) {
-  std::string control = spec, item;
+void clickAction(const std::string& target, HWND window, bool twice) {
+  std::string control = target, item;
   bool withItem = false;
-  size_t colon = spec.find(':');
+  size_t colon = target.find(':');
   if (colon != std::string::npos) {
-    control = spec.substr(0, colon);
-    item = spec.substr(colon + 1);
+    control = target.substr(0, colon);
+    item = target.substr(colon + 1);
     withItem = true;
   }
   HWND hwnd = findControl(window, control);
