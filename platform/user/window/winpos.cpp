@@ -305,7 +305,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     if (!hookAllows()) return false;
     Lock lock(userMutex());
     if (state == WS_MINIMIZE) target = minimizedRect(w.get());
-    else if (state == 0) target = w->restoreToMaximized && (style & WS_MINIMIZE) ? w->windowRect : w->normalRect;
+    else if (state == 0) target = w->normalRect;
     newState = state;
     return true;
   };
@@ -354,7 +354,10 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       swp |= SWP_SHOWWINDOW;
       if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         stateChanges = toState(0);
-        if (stateChanges && (style & WS_MINIMIZE) && w->restoreToMaximized && cmd == SW_RESTORE) {
+        // A minimized window that was maximized (or placed with
+        // WPF_RESTORETOMAXIMIZED) comes back maximized; SW_SHOWNOACTIVATE
+        // alone brings it back to its normal place.
+        if (stateChanges && (style & WS_MINIMIZE) && w->restoreToMaximized && cmd != SW_SHOWNOACTIVATE) {
           MINMAXINFO mm = minMaxInfo(hwnd);
           target = RECT{mm.ptMaxPosition.x, mm.ptMaxPosition.y, mm.ptMaxPosition.x + mm.ptMaxSize.x,
                         mm.ptMaxPosition.y + mm.ptMaxSize.y};
@@ -539,12 +542,17 @@ extern "C" BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) 
     w->maxPosition = wp->ptMaxPosition;
     w->normalRect = wp->rcNormalPosition;
     state = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
-    w->restoreToMaximized = (wp->flags & WPF_RESTORETOMAXIMIZED) != 0;
   }
   const RECT& r = wp->rcNormalPosition;
   if (!state)
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(hwnd, (int)wp->showCmd);
+  // WPF_RESTORETOMAXIMIZED holds for a window left minimized, whatever
+  // state it had before: the next restore maximizes it.
+  if (wp->flags & WPF_RESTORETOMAXIMIZED) {
+    Lock lock(userMutex());
+    if (w->style & WS_MINIMIZE) w->restoreToMaximized = true;
+  }
   return TRUE;
 }
 
