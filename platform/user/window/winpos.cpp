@@ -158,7 +158,7 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
       return FALSE;
     }
     if (w->ncDestroyed) {
-      setWindowError();  // on its way out: it takes no new place
+      SetLastError(ERROR_INVALID_PARAMETER);  // on its way out: it takes no new place
       return FALSE;
     }
     if (!(flags & SWP_NOZORDER) && after != HWND_TOP && after != HWND_BOTTOM && after != HWND_TOPMOST &&
@@ -267,6 +267,25 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
 }
 
 extern "C" BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
+  {
+    // In WM_NCDESTROY Windows fails the call (ERROR_INVALID_PARAMETER) but
+    // the window still takes the rectangle, silently: no message, no repaint.
+    Lock lock(userMutex());
+    Window* w = findLocked(hwnd);
+    if (w && w->ncDestroyed) {
+      const RECT oldWindow = w->windowRect, oldClient = w->clientRect;
+      const RECT newWindow{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
+      setWindowRectLocked(w, newWindow);
+      // The frame keeps its widths.
+      w->clientRect = RECT{newWindow.left + (oldClient.left - oldWindow.left), newWindow.top + (oldClient.top - oldWindow.top),
+                           newWindow.right - (oldWindow.right - oldClient.right),
+                           newWindow.bottom - (oldWindow.bottom - oldClient.bottom)};
+      w->clientRect.right = std::max(w->clientRect.right, w->clientRect.left);
+      w->clientRect.bottom = std::max(w->clientRect.bottom, w->clientRect.top);
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   if (!repaint) flags |= SWP_NOREDRAW;
   return SetWindowPos(hwnd, nullptr, x, y, cx, cy, flags);
