@@ -574,6 +574,7 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: onButtonDown(*tv, lParam, true); return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK: onRightButtonDown(*tv, lParam); return 0;
+    case WM_RBUTTONUP: return 0;  // the press asked for the context menu already
     case WM_KEYDOWN: onKeyDown(*tv, wParam, lParam); return 0;
     case WM_VSCROLL: onScroll(*tv, true, LOWORD(wParam)); return 0;
     case WM_HSCROLL: onScroll(*tv, false, LOWORD(wParam)); return 0;
