@@ -4,7 +4,8 @@
 #include "queue.h"
 #include "window.h"
 
-
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace win32::user {
@@ -446,13 +447,21 @@ constexpr Entry kHandlers[] = {
     {WM_QUERYOPEN, answerTrue},
 };
 
+// Every handled message lies below WM_USER: the handler is found by index
+// rather than by a walk of the list, which every unhandled message made whole.
+constexpr auto kByMessage = [] {
+  std::array<Handler, WM_USER> table{};
+  for (const Entry& e : kHandlers) table[e.msg] = e.handler;
+  return table;
+}();
+static_assert(std::ranges::all_of(kHandlers, [](const Entry& e) { return e.msg < WM_USER; }));
+
 }  // namespace
 }  // namespace win32::user
 
 using namespace win32::user;
 
 extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  for (const Entry& e : kHandlers)
-    if (e.msg == msg) return e.handler(hwnd, wParam, lParam);
-  return 0;
+  const Handler handler = msg < WM_USER ? kByMessage[msg] : nullptr;
+  return handler ? handler(hwnd, wParam, lParam) : 0;
 }
