@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -56,10 +57,18 @@ struct ImageStamp {
   uint64_t length = 0;  // the bytes the CRC covers: the file before the stamp
 };
 
+// How far the bytes where a stamp's name stands are from it, in bits.
+inline int imageStampMagicDistance(std::span<const uint8_t> tail) {
+  int bits = 0;
+  for (size_t i = 0; i < sizeof kImageStampMagic && i < tail.size(); ++i)
+    bits += std::popcount(static_cast<uint8_t>(tail[i] ^ static_cast<uint8_t>(kImageStampMagic[i])));
+  return bits;
+}
+
 // The stamp that ends `tail` (the last kImageStampSize bytes of a file), if
 // it is one.
 inline bool readImageStamp(std::span<const uint8_t> tail, ImageStamp& stamp) {
-  if (tail.size() != kImageStampSize || std::memcmp(tail.data(), kImageStampMagic, 8) != 0) return false;
+  if (tail.size() != kImageStampSize || imageStampMagicDistance(tail) != 0) return false;
   uint64_t length = 0;
   uint32_t crc = 0;
   for (int i = 3; i >= 0; --i) crc = crc << 8 | tail[8 + i];
@@ -78,9 +87,15 @@ inline std::array<uint8_t, kImageStampSize> makeImageStamp(const ImageStamp& sta
 
 // Whether a file read whole agrees with the stamp it ends with (true when
 // it carries none).
+// A name a few bits off is a stamp damaged with the file, not a file
+// without one (no other file ends so near it by chance).
+constexpr int kDamagedStampBits = 8;
+
 inline bool imageStampAgrees(std::span<const uint8_t> file) {
+  if (file.size() < kImageStampSize) return true;
+  const auto tail = file.last(kImageStampSize);
   ImageStamp stamp;
-  if (file.size() < kImageStampSize || !readImageStamp(file.last(kImageStampSize), stamp)) return true;
+  if (!readImageStamp(tail, stamp)) return imageStampMagicDistance(tail) > kDamagedStampBits;
   return stamp.length == file.size() - kImageStampSize && imageCrc32(0, file.first(stamp.length)) == stamp.crc;
 }
 

@@ -331,7 +331,8 @@ bool stampAgrees(int fd, uint64_t size) {
   if (size < kImageStampSize) return true;
   std::array<uint8_t, kImageStampSize> tail{};
   ImageStamp stamp;
-  if (!readAt(fd, tail.data(), tail.size(), size - kImageStampSize) || !readImageStamp(tail, stamp)) return true;
+  if (!readAt(fd, tail.data(), tail.size(), size - kImageStampSize)) return false;
+  if (!readImageStamp(tail, stamp)) return imageStampMagicDistance(tail) > kDamagedStampBits;
   if (stamp.length != size - kImageStampSize) return false;
   std::vector<uint8_t> chunk(std::min<uint64_t>(stamp.length, 1 << 20));
   uint32_t crc = 0;

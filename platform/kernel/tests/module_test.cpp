@@ -266,6 +266,12 @@ TEST_F(Modules, StampedLibrariesWithDamagedBytesFailWithBadExeFormat) {
     EXPECT_TRUE(FreeLibrary(unchecked));
   }
 
+  // A stamp whose own name was hit is a damaged stamp, not a missing one.
+  std::string renamed = stamped;
+  renamed[plain.size() + 2] ^= 0x04;
+  EXPECT_EQ(load(write("RENAMED.DLL", renamed)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+
   // A stamp that does not end where the file does: bytes added before it.
   std::string grown = stamped;
   grown.insert(plain.size(), "\n");
