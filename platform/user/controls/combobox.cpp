@@ -260,9 +260,14 @@ LRESULT comboMessage(ComboBox& cb, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_SETITEMHEIGHT: return setItemHeight(cb, index, (int)lParam);
     case CB_GETITEMHEIGHT: return index == -1 ? cb.faceItemHeight : SendMessageA(cb.list, LB_GETITEMHEIGHT, index, 0);
     case CB_SETDROPPEDWIDTH: {
+      // A width at least the combo's own is kept; a narrower one goes back
+      // to the combo's width; 0 keeps the last width. A simple combo has no
+      // list that drops, and no width goes past 32767.
+      if (cb.simple() || wParam >= 32768) return CB_ERR;
       RECT w;
       GetWindowRect(cb.self, &w);
-      cb.droppedWidth = std::max(0, index);
+      if (index >= w.right - w.left) cb.droppedWidth = index;
+      else if (index != 0) cb.droppedWidth = 0;
       return std::max<LRESULT>(cb.droppedWidth, w.right - w.left);
     }
     case CB_GETDROPPEDWIDTH: {
