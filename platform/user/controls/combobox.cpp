@@ -23,7 +23,9 @@ void notifyCombo(ComboBox& cb, int code) {
   if (cb.parent) SendMessageA(cb.parent, WM_COMMAND, MAKEWPARAM(cb.id, code), (LPARAM)cb.self);
 }
 
-int faceHeight(const ComboBox& cb) { return cb.faceItemHeight + 8; }
+// The face is the selection field's height (CB_GETITEMHEIGHT of -1) with
+// the 3-pixel sunken edge above and below it.
+int faceHeight(const ComboBox& cb) { return cb.faceItemHeight + 6; }
 
 RECT faceRect(ComboBox& cb) {
   RECT c{};
@@ -82,7 +84,7 @@ void measureFace(ComboBox& cb) {
   HDC dc = GetDC(cb.self);
   {
     control::FontScope font(dc, cb.font);
-    cb.faceItemHeight = control::lineHeight(dc);
+    cb.faceItemHeight = control::lineHeight(dc) + 2;  // a pixel above and below the text
   }
   ReleaseDC(cb.self, dc);
   if (!cb.ownerDraw()) return;
