@@ -4,8 +4,9 @@
 //   against a loop of read() and write(): at least 0.8 of its throughput;
 // - the same file put into an SQLite BLOB column through PutToDB (ODBC data
 //   at execution) against bare SQLPutData of read() pieces on the same
-//   driver: within 1.1 of its time. (Against read()/write() it could not
-//   hold: the driver binds the whole blob before it writes.)
+//   driver: within 1.1 of its processor time, repeated with the minimum
+//   beside the median. (Against read()/write() it could not hold: the
+//   driver binds the whole blob before it writes.)
 // Each benchmark runs alone or in any order; the program's scratch folder
 // and its application context end in main, before the statics they use.
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include "KyLobManager.h"
 #include "KyODBCConnection.h"
 #include "KyWinClientApp.h"
+#include "minimum.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ struct Setup {
     std::ofstream out(source, std::ios::binary);
     for (size_t written = 0; written < kSize; written += chunk.size()) out.write(chunk.data(), chunk.size());
     out.close();
+    // On disk before any timing: its write-back would fall on whichever benchmark runs first.
+    const int written = open(source.c_str(), O_RDONLY);
+    fsync(written);
+    close(written);
     std::ofstream(dir + "/APP.INI") << "[ODBC-CON: Bench]\nDSN=lobbench\nPassword=NOT_REQUIRED\n";
     std::ofstream(dir + "/odbc.ini") << "[lobbench]\nDriver=SQLite3\nDatabase=" << dir << "/bench.sqlite\n";
     setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
@@ -130,7 +136,7 @@ void LobFileToSQLiteColumn(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
-BENCHMARK(LobFileToSQLiteColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(LobFileToSQLiteColumn)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->Apply(ReportMinimum);
 
 // The same column filled by bare ODBC: read() pieces handed to SQLPutData
 // on the same statement handle kind, so that the driver's own cost is seen
@@ -154,7 +160,7 @@ void BareFileToSQLiteColumn(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
-BENCHMARK(BareFileToSQLiteColumn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BareFileToSQLiteColumn)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->Apply(ReportMinimum);
 
 }  // namespace
 

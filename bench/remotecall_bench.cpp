@@ -24,6 +24,7 @@
 #include "KyTimeFld.h"
 #include "KyVariable.h"
 #include "benchapp.h"
+#include "minimum.h"
 #include "../src/lc/remote/tests/as400server.h"
 
 namespace {
@@ -153,8 +154,7 @@ namespace {
 // repetition runs its own server thread, whose placement on a busy
 // machine varies from one to the next.
 void repeated(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(9)->ComputeStatistics(
-      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+  b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(9)->Apply(ReportMinimum);
 }
 
 }  // namespace

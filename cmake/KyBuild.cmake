@@ -200,8 +200,12 @@ endfunction()
 # ky_windows_name(<target> <FILE.NAME>)
 # Gives a shared library the Windows file name under which the run-time loads
 # it by name (no "lib" prefix, no ".so"), e.g. "AAZQF.DLL" or "KY721LNC.ENG".
+# The library is stamped with the checksum LoadLibraryA checks before it maps
+# a file (a copy damaged on the way is refused instead of run).
 function(ky_windows_name TARGET FILENAME)
   set_target_properties(${TARGET} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${FILENAME})
+  add_dependencies(${TARGET} ky_imagestamp)
+  add_custom_command(TARGET ${TARGET} POST_BUILD COMMAND ky_imagestamp $<TARGET_FILE:${TARGET}> VERBATIM)
 endfunction()
 
 # ky_bench(<name> <source> LINK ...)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,10 +25,15 @@ struct Value {
   std::string name;
   DWORD type = REG_SZ;
   std::string data;
+  // A line of the file this build cannot read, written back as it was.
+  std::optional<std::string> unread;
+  // The line the value was read from, written back as it was until the
+  // value changes (whatever the line holds beyond what was read stays).
+  std::string original;
 };
 
 struct Key {
-  std::string path;  // from the root's name, as created
+  std::string path;  // from the root's name, as created; empty for the lines before the first key
   std::vector<Value> values;
 };
 
@@ -84,23 +90,29 @@ bool fromHex(const std::string& hex, std::string* bytes) {
   return true;
 }
 
-// A line that does not have the form is skipped: the rest of the file
-// stays readable.
+// A line that does not have the form is passed over but kept, so that
+// writing the file back loses nothing; a file whose lines end in CR LF
+// (edited on Windows) reads as one with LF.
 std::vector<Key> readKeys() {
   std::vector<Key> keys;
-  std::ifstream in(registryFile());
+  std::ifstream in(registryFile(), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
       keys.push_back(Key{line.substr(1, line.size() - 2), {}});
       continue;
     }
-    if (keys.empty()) continue;
+    if (keys.empty()) keys.push_back(Key{});
     std::istringstream fields(line);
     Value value;
     std::string name, data;
-    if (!(fields >> value.type >> name >> data)) continue;
-    if (!fromHex(name, &value.name) || !fromHex(data, &value.data)) continue;
+    if (!(fields >> value.type >> name >> data) || !fromHex(name, &value.name) ||
+        !fromHex(data, &value.data) || keys.back().path.empty()) {
+      if (!line.empty()) keys.back().values.push_back(Value{{}, 0, {}, line, {}});
+      continue;
+    }
+    value.original = line;
     keys.back().values.push_back(value);
   }
   return keys;
@@ -114,10 +126,15 @@ bool writeKeys(const std::vector<Key>& keys) {
   {
     std::ofstream out(fresh, std::ios::trunc);
     for (const Key& key : keys) {
-      out << '[' << key.path << "]\n";
-      for (const Value& value : key.values)
+      if (!key.path.empty()) out << '[' << key.path << "]\n";
+      for (const Value& value : key.values) {
+        if (value.unread || !value.original.empty()) {
+          out << (value.unread ? *value.unread : value.original) << '\n';
+          continue;
+        }
         out << value.type << ' ' << (value.name.empty() ? "-" : toHex(value.name)) << ' '
             << (value.data.empty() ? "-" : toHex(value.data)) << '\n';
+      }
     }
     if (!out.flush()) return false;
   }
@@ -180,7 +197,7 @@ std::string parentOf(const std::string& path) { return path.substr(0, path.rfind
 Value* findValue(Key& key, LPCSTR name) {
   const std::string wanted = name ? name : "";
   for (Value& value : key.values)
-    if (sameName(value.name, wanted)) return &value;
+    if (!value.unread && sameName(value.name, wanted)) return &value;
   return nullptr;
 }
 
@@ -305,6 +322,7 @@ extern "C" LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dw
   if (Value* value = findValue(*key, lpValueName)) {
     value->type = dwType;
     value->data = data;
+    value->original.clear();
   } else {
     key->values.push_back(Value{lpValueName ? lpValueName : "", dwType, data});
   }

@@ -235,17 +235,30 @@ LRESULT CALLBACK tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_GETCURSEL:
       return tc->selected;
     case TCM_SETCURSEL: {
+      // Past the last tab nothing changes (-1); a negative index leaves no
+      // tab selected. The answer is the tab selected before.
       const int index = static_cast<int>(wParam), previous = tc->selected;
-      if (index < 0 || index >= count) return -1;
-      tc->selected = tc->focused = index;
+      if (index >= count) return -1;
+      tc->selected = tc->focused = std::max(index, -1);
       InvalidateRect(hwnd, nullptr, TRUE);
       return previous;
     }
     case TCM_GETCURFOCUS:
       return tc->focused;
     case TCM_SETCURFOCUS: {
+      // -1 takes the focus and the selection away, and reports that.
       const int index = static_cast<int>(wParam);
-      if (index >= 0 && index < count && index != tc->selected) selectByUser(hwnd, *tc, index);
+      if (index < 0) {
+        tc->focused = -1;
+        if (tc->selected >= 0) {
+          tc->selected = -1;
+          InvalidateRect(hwnd, nullptr, TRUE);
+          NMHDR changed{};
+          notify(hwnd, TCN_SELCHANGE, &changed);
+        }
+      } else if (index < count && index != tc->selected) {
+        selectByUser(hwnd, *tc, index);
+      }
       return 0;
     }
     case TCM_HITTEST: {

@@ -49,11 +49,14 @@ TVITEMA describe(const Item* item) {
   return d;
 }
 
+// `oldMask` narrows what itemOld says (TVN_DELETEITEM tells the handle and
+// the data only).
 LRESULT notifyTree(TreeView& tv, UINT code, UINT action, const Item* oldItem, const Item* newItem,
-                   POINT at = POINT{0, 0}) {
+                   POINT at = POINT{0, 0}, UINT oldMask = ~0u) {
   NMTREEVIEWA info{};
   info.action = action;
   info.itemOld = describe(oldItem);
+  info.itemOld.mask &= oldMask;
   info.itemNew = describe(newItem);
   info.ptDrag = at;
   return notify(tv.self, code, &info.hdr);
@@ -253,7 +256,7 @@ bool deleteItem(TreeView& tv, HTREEITEM handle) {
   }
   while ((item = find(tv, handle)) && !item->children.empty()) deleteItem(tv, item->children.back()->handle);
   if (!item) return true;
-  notifyTree(tv, TVN_DELETEITEMA, 0, item, nullptr);
+  notifyTree(tv, TVN_DELETEITEMA, 0, item, nullptr, POINT{0, 0}, TVIF_HANDLE | TVIF_PARAM);
   item = find(tv, handle);
   if (!item) return true;
   std::vector<Item*>& siblings = siblingsOf(tv, item->parent);
@@ -571,6 +574,7 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: onButtonDown(*tv, lParam, true); return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK: onRightButtonDown(*tv, lParam); return 0;
+    case WM_RBUTTONUP: return 0;  // the press asked for the context menu already
     case WM_KEYDOWN: onKeyDown(*tv, wParam, lParam); return 0;
     case WM_VSCROLL: onScroll(*tv, true, LOWORD(wParam)); return 0;
     case WM_HSCROLL: onScroll(*tv, false, LOWORD(wParam)); return 0;

@@ -42,7 +42,8 @@ struct TreeView {
   Item* dropTarget = nullptr;
   HIMAGELIST images[3] = {};  // TVSIL_NORMAL, (unused), TVSIL_STATE
   HFONT font = nullptr;
-  COLORREF background = CLR_NONE, text = CLR_NONE, lines = CLR_NONE;  // CLR_NONE: the system's
+  COLORREF background = CLR_NONE, text = CLR_NONE;  // CLR_NONE: the system's
+  COLORREF lines = CLR_DEFAULT;                      // CLR_DEFAULT: the system's
   int indent = 19;
   int itemHeight = 0;  // 0: from the font and the images
   int top = 0;         // first row shown

@@ -38,7 +38,9 @@ bool lastSibling(const TreeView& tv, const Item* item) {
   return !siblings.empty() && siblings.back() == item;
 }
 
-COLORREF lineColorOf(const TreeView& tv) { return tv.lines == CLR_NONE ? GetSysColor(COLOR_GRAYTEXT) : tv.lines; }
+COLORREF lineColorOf(const TreeView& tv) {
+  return tv.lines == CLR_DEFAULT || tv.lines == CLR_NONE ? GetSysColor(COLOR_GRAYTEXT) : tv.lines;
+}
 
 void dottedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) {
   if (x0 == x1)

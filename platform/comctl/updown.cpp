@@ -103,6 +103,11 @@ bool readBuddy(UpDown& ud) {
   return true;
 }
 
+// The position taken from the buddy; false when the control keeps no
+// number in a buddy (UDS_SETBUDDYINT as created, a live buddy) or the
+// buddy's text is no number.
+bool readsBuddy(UpDown& ud) { return ud.setsBuddyInt && buddyIsEditable(ud) && readBuddy(ud); }
+
 // --- steps --------------------------------------------------------------------
 
 int currentIncrement(const UpDown& ud) {
@@ -368,14 +373,16 @@ LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case UDM_SETPOS:
       return (WORD)setPosition(hwnd, *ud, (short)LOWORD(lParam));
     case UDM_GETPOS: {
-      // The high word is non-zero without a buddy or when its text is no number.
-      bool ok = buddyIsEditable(*ud) && readBuddy(*ud);
+      // The high word is non-zero unless the position was read from a buddy
+      // the control writes (UDS_SETBUDDYINT): without one, or when its text
+      // is no number.
+      bool ok = readsBuddy(*ud);
       return MAKELONG((WORD)ud->pos, ok ? 0 : 1);
     }
     case UDM_SETPOS32:
       return setPosition(hwnd, *ud, (int)lParam);
     case UDM_GETPOS32: {
-      bool ok = buddyIsEditable(*ud) && readBuddy(*ud);
+      bool ok = readsBuddy(*ud);
       if (auto* error = reinterpret_cast<BOOL*>(lParam)) *error = ok ? FALSE : TRUE;
       return ud->pos;
     }

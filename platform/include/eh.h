@@ -1,8 +1,9 @@
 // Structured exceptions and their translator, as the C run-time offers them.
 //
-// A hardware fault of a thread (SIGSEGV, SIGBUS, SIGFPE, SIGILL) becomes a
-// structured exception with the Windows code of its kind (an access
-// violation 0xC0000005, an integer division by zero 0xC0000094 ...), an
+// A hardware fault of a thread (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP)
+// becomes a structured exception with the Windows code of its kind (an access
+// violation 0xC0000005, an integer division by zero 0xC0000094, a breakpoint
+// 0x80000003 ...), an
 // exception record and the thread's x86-64 registers as a CONTEXT. A thread
 // that installed a translator with _set_se_translator has it called on the
 // thread, on an alternate signal stack; a translator that throws a C++

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 constexpr size_t kAltStackSize = 256 * 1024;  // room for the unwinder and a report
 
 struct sigaction g_previous[NSIG];  // what was installed before, for threads without a translator
@@ -60,6 +60,7 @@ DWORD exceptionCode(int signal, int code) {
         case FPE_FLTSUB: return EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
         default: return EXCEPTION_FLT_INVALID_OPERATION;
       }
+    case SIGTRAP: return code == TRAP_TRACE ? EXCEPTION_SINGLE_STEP : EXCEPTION_BREAKPOINT;
     default: return 0;
   }
 }
@@ -116,7 +117,13 @@ void onFault(int signal, siginfo_t* info, void* uc) {
   }
   EXCEPTION_RECORD record{};
   CONTEXT context{};
-  const auto& ucontext = *static_cast<ucontext_t*>(uc);
+  // An int3 leaves the instruction pointer after it; Windows reports the
+  // breakpoint at the instruction itself. The frame is moved back too: the
+  // unwinder must read the frame as it was before the int3 (which may stand
+  // where the function's first push was), not as after that instruction.
+  auto& ucontext = *static_cast<ucontext_t*>(uc);
+  const bool breakpoint = signal == SIGTRAP && info->si_code == SI_KERNEL;
+  if (breakpoint) --ucontext.uc_mcontext.gregs[REG_RIP];
   fillContext(ucontext, context);
   record.ExceptionCode = exceptionCode(signal, info->si_code);
   record.ExceptionAddress = reinterpret_cast<PVOID>(context.Rip);
@@ -136,6 +143,7 @@ void onFault(int signal, siginfo_t* info, void* uc) {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   translator(record.ExceptionCode, &pointers);
   // A translator that returns leaves the fault unhandled.
+  if (breakpoint) ++ucontext.uc_mcontext.gregs[REG_RIP];
   passOn(signal, info, uc);
 }
 

@@ -17,6 +17,9 @@ namespace {
 
 // A RIFF image declares its own size; nothing larger is believed or copied.
 constexpr DWORD kLargestImage = 16u << 20;
+// The log keeps the latest requests only: a program playing a sound on every
+// click must not hold every image it ever played.
+constexpr size_t kLoggedRequests = 64;
 
 struct Log {
   std::mutex lock;
@@ -70,7 +73,9 @@ BOOL record(const char* name, DWORD flags, std::vector<BYTE> image) {
   win32::script::announce("sound: " + (entry.name.empty() ? std::string("(in memory)") : entry.name) +
                           (entry.wave ? " would play (no audio device)" : " is no wave sound"));
   std::lock_guard<std::mutex> guard(log().lock);
-  log().records.push_back(std::move(entry));
+  std::vector<PlayRecord>& records = log().records;
+  if (records.size() >= kLoggedRequests) records.erase(records.begin(), records.end() - (kLoggedRequests - 1));
+  records.push_back(std::move(entry));
   return FALSE;
 }
 

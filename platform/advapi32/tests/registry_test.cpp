@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,4 +104,23 @@ TEST_F(Registry, RefusesMissingKeysBadHandlesAndDeletingKeysWithSubkeys) {
   EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "A\\B"), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "A"), ERROR_SUCCESS);
   EXPECT_EQ(text("A"), "<none>");
+}
+
+// A file edited elsewhere (CR LF line ends, lines this build cannot read)
+// reads as far as it can and loses nothing when a change writes it back.
+TEST_F(Registry, AChangeKeepsTheLinesItCannotReadAndReadsCrLfFiles) {
+  const std::string file = dir_ / "REGISTRY.DAT";
+  const std::string unread[] = {"a line before any key", "1 zz 41", "7 00", "9 6e 41 extra"};
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << unread[0] << "\r\n[HKEY_CLASSES_ROOT\\Kept]\r\n1 - 6b00\r\n" << unread[1] << "\r\n" << unread[2]
+        << "\r\n[HKEY_CLASSES_ROOT\\Other]\r\n" << unread[3] << "\r\n";
+  }
+  EXPECT_EQ(text("Kept"), "k");
+  setText("Kept", "new", "n");
+  EXPECT_EQ(text("Kept"), "k");
+  std::ifstream in(file, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& line : unread) EXPECT_NE(written.find(line + "\n"), std::string::npos) << line;
+  EXPECT_EQ(subkeys(""), (std::vector<std::string>{"Kept", "Other"}));
 }

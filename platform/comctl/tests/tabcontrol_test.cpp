@@ -87,14 +87,37 @@ TEST_F(TabControl, TheProgramSelectsWithoutTellingTheParent) {
   make({"One", "Two", "Three"});
   struct Case {
     int index;
-    int previous;  // what the message answers: -1 for an index out of range
+    int previous;  // what the message answers: -1 past the last tab
     int selected;
-  } cases[] = {{2, 0, 2}, {1, 2, 1}, {3, -1, 1}, {-1, -1, 1}};
+  } cases[] = {{2, 0, 2}, {1, 2, 1}, {3, -1, 1}, {-10, 1, -1}, {1, -1, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(TabCtrl_SetCurSel(tabs, c.index), c.previous) << c.index;
     EXPECT_EQ(TabCtrl_GetCurSel(tabs), c.selected) << c.index;
+    EXPECT_EQ((int)SendMessageA(tabs, TCM_GETCURFOCUS, 0, 0), c.selected) << c.index;
   }
   EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(TabControl, FocusMinusOneLeavesNoTabSelected) {
+  make({"One", "Two", "Three"});
+  struct Case {
+    int index;
+    int selected;  // and focused
+    std::vector<UINT> told;
+  } cases[] = {
+      {2, 2, {(UINT)TCN_SELCHANGING, (UINT)TCN_SELCHANGE}},
+      {-1, -1, {(UINT)TCN_SELCHANGE}},
+      {-1, -1, {}},
+      {5, -1, {}},
+      {1, 1, {(UINT)TCN_SELCHANGING, (UINT)TCN_SELCHANGE}},
+  };
+  for (const Case& c : cases) {
+    settle();
+    EXPECT_EQ(SendMessageA(tabs, TCM_SETCURFOCUS, c.index, 0), 0) << c.index;
+    EXPECT_EQ(TabCtrl_GetCurSel(tabs), c.selected) << c.index;
+    EXPECT_EQ((int)SendMessageA(tabs, TCM_GETCURFOCUS, 0, 0), c.selected) << c.index;
+    EXPECT_EQ(codes(), c.told) << c.index;
+  }
 }
 
 TEST_F(TabControl, ClicksAndArrowKeysAreOfferedThenReported) {

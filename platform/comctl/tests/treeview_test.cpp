@@ -38,6 +38,7 @@ class TreeView : public test::CommonControlTest {
         case TVN_DELETEITEMA:
           told.push_back({header->code, 0, info->itemOld.hItem, nullptr});
           deletedParams.push_back(info->itemOld.lParam);
+          deletedMasks.push_back(info->itemOld.mask);
           break;
         case TVN_GETDISPINFOA: {
           auto* disp = reinterpret_cast<NMTVDISPINFOA*>(header);
@@ -103,6 +104,7 @@ class TreeView : public test::CommonControlTest {
   void clear() {
     told.clear();
     deletedParams.clear();
+    deletedMasks.clear();
     settle();
   }
   struct Told {
@@ -123,6 +125,7 @@ class TreeView : public test::CommonControlTest {
   HTREEITEM root{}, props{}, color{}, value{}, methods{}, step{}, events{};
   std::vector<Told> told;
   std::vector<LPARAM> deletedParams;
+  std::vector<UINT> deletedMasks;  // itemOld.mask of each TVN_DELETEITEM
   std::function<LRESULT(NMHDR*)> react;
 };
 
@@ -387,6 +390,8 @@ TEST_F(TreeView, DeletionTellsChildrenFirstAndMovesTheCaretOn) {
   clear();
   ASSERT_TRUE(TreeView_DeleteItem(tree, props));
   EXPECT_EQ(deletedParams, (std::vector<LPARAM>{4, 3, 2}));
+  // Each deleted item is told by its handle and its data only.
+  EXPECT_EQ(deletedMasks, (std::vector<UINT>(3, TVIF_HANDLE | TVIF_PARAM)));
   // The caret was inside: it moves to the next sibling of the deleted item.
   EXPECT_EQ(TreeView_GetSelection(tree), methods);
   EXPECT_EQ(told.back(), (Told{TVN_SELCHANGEDA, TVC_UNKNOWN, nullptr, methods}));
@@ -403,6 +408,20 @@ TEST_F(TreeView, DeletionTellsChildrenFirstAndMovesTheCaretOn) {
   EXPECT_EQ(deletedParams, (std::vector<LPARAM>{7, 6, 5, 1}));
   EXPECT_EQ(TreeView_GetCount(tree), 0u);
   EXPECT_EQ(TreeView_GetSelection(tree), nullptr);
+}
+
+TEST_F(TreeView, LineColourIsTheDefaultUntilSet) {
+  make();
+  // Each answer is the colour before; CLR_DEFAULT stands for the system's.
+  struct Case {
+    COLORREF set;
+    COLORREF previous;
+  } cases[] = {{RGB(1, 2, 3), CLR_DEFAULT}, {RGB(4, 5, 6), RGB(1, 2, 3)}, {CLR_DEFAULT, RGB(4, 5, 6)}};
+  EXPECT_EQ((COLORREF)SendMessageA(tree, TVM_GETLINECOLOR, 0, 0), CLR_DEFAULT);
+  for (const Case& c : cases) {
+    EXPECT_EQ((COLORREF)SendMessageA(tree, TVM_SETLINECOLOR, 0, c.set), c.previous);
+    EXPECT_EQ((COLORREF)SendMessageA(tree, TVM_GETLINECOLOR, 0, 0), c.set);
+  }
 }
 
 TEST_F(TreeView, TheParentMayDeleteItemsWhileItIsTold) {

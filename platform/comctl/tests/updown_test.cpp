@@ -201,12 +201,39 @@ TEST_F(UpDown, SetBuddyIntIsFixedAtCreationAndNoBuddyIsAnError) {
   char text[16] = "";
   GetWindowTextA(other, text, sizeof text);
   EXPECT_STREQ(text, "x");
-  EXPECT_EQ(HIWORD(SendMessageA(plain, UDM_GETPOS, 0, 0)), 0);
-  // Without a buddy the position comes with the error flag.
-  SendMessageA(plain, UDM_SETBUDDY, 0, 0);
-  LRESULT got = SendMessageA(plain, UDM_GETPOS, 0, 0);
-  EXPECT_EQ(LOWORD(got), 3);
-  EXPECT_NE(HIWORD(got), 0);
+}
+
+TEST_F(UpDown, GetPosFlagsAnErrorUnlessTheNumberIsKeptInABuddy) {
+  // The high word of UDM_GETPOS (and UDM_GETPOS32's flag) is zero only for a
+  // control made with UDS_SETBUDDYINT whose buddy holds a number.
+  make(0, 0, 10, 5);
+  HWND other = child("Edit", "4", WS_BORDER, 40, 20, 60, 100, 24);
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool buddy;
+    bool error;
+  } cases[] = {
+      {"setbuddyint with a buddy", UDS_SETBUDDYINT, true, false},
+      {"setbuddyint without a buddy", UDS_SETBUDDYINT, false, true},
+      {"no setbuddyint, with a buddy", 0, true, true},
+      {"no setbuddyint, no buddy", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    HWND ud = child(UPDOWN_CLASSA, nullptr, c.style, 41, 0, 0, 16, 24);
+    SendMessageA(ud, UDM_SETRANGE32, 0, 10);
+    SendMessageA(ud, UDM_SETPOS32, 0, 3);
+    SetWindowTextA(other, "4");
+    if (c.buddy) SendMessageA(ud, UDM_SETBUDDY, (WPARAM)other, 0);
+    SetWindowTextA(other, "4");
+    LRESULT got = SendMessageA(ud, UDM_GETPOS, 0, 0);
+    EXPECT_EQ(HIWORD(got) != 0, c.error) << c.what;
+    EXPECT_EQ(LOWORD(got), c.buddy && !c.error ? 4 : 3) << c.what;
+    BOOL error = !c.error;
+    SendMessageA(ud, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
+    EXPECT_EQ(error != FALSE, c.error) << c.what;
+    DestroyWindow(ud);
+  }
 }
 
 TEST_F(UpDown, HexadecimalBaseAndAccelerationTable) {

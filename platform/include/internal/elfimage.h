@@ -18,7 +18,8 @@ namespace win32 {
 // of it: it maps segments past the end of a cut file (SIGBUS on first
 // touch) and follows a shifted file's tables into garbage, so a damaged
 // file must be refused before dlopen: ERROR_BAD_EXE_FORMAT, or the error of
-// opening it. Damage to code or names cannot be seen here.
+// opening it. Damage to code or names is seen only in a file that carries
+// the build's checksum (imagechecksum.h).
 DWORD checkElfImage(const std::string& path);
 
 // Where the bytes of a defined symbol lie in an ELF file read whole into

@@ -16,6 +16,7 @@ struct PlayRecord {
   std::vector<BYTE> image;  // the RIFF image that would have played (memory, resource or file)
 };
 
+// The latest 64 requests, oldest first.
 std::vector<PlayRecord> playLog();
 void clearPlayLog();
 

@@ -3,6 +3,7 @@
 #include <internal/datafile.h>
 #include <internal/elfimage.h>
 #include <internal/hosterror.h>
+#include <internal/imagechecksum.h>
 #include <internal/resource.h>
 #include <winbase.h>
 #include <winerror.h>
@@ -106,7 +107,7 @@ HMODULE loadDataFile(const std::string& path) {
     SetLastError(error);
     return nullptr;
   }
-  if (!isElfObjectOfThisMachine(image->bytes)) {
+  if (!isElfObjectOfThisMachine(image->bytes) || !imageStampAgrees(image->bytes)) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   }

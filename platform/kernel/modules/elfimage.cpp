@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <internal/elfimage.h>
 #include <internal/hosterror.h>
+#include <internal/imagechecksum.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <winerror.h>
@@ -53,12 +54,25 @@ bool fits(uint64_t offset, uint64_t count, uint64_t entry, uint64_t size) {
   return true;
 }
 
+// The relocation types the loader applies to a shared object (any other ends
+// the process with "unexpected reloc type"), and those it takes in the table
+// of lazily bound calls.
 #if defined(__x86_64__)
 constexpr Elf64_Half kMachine = EM_X86_64;
 constexpr uint64_t kRelocNone = R_X86_64_NONE, kRelocRelative = R_X86_64_RELATIVE;
+constexpr uint64_t kRelocTypes[] = {R_X86_64_64,       R_X86_64_PC32,      R_X86_64_COPY,     R_X86_64_GLOB_DAT,
+                                    R_X86_64_JUMP_SLOT, R_X86_64_RELATIVE,  R_X86_64_32,       R_X86_64_DTPMOD64,
+                                    R_X86_64_DTPOFF64,  R_X86_64_TPOFF64,   R_X86_64_SIZE32,   R_X86_64_SIZE64,
+                                    R_X86_64_TLSDESC,   R_X86_64_IRELATIVE, R_X86_64_RELATIVE64};
+constexpr uint64_t kLazyRelocTypes[] = {R_X86_64_JUMP_SLOT, R_X86_64_IRELATIVE, R_X86_64_TLSDESC};
 #elif defined(__aarch64__)
 constexpr Elf64_Half kMachine = EM_AARCH64;
 constexpr uint64_t kRelocNone = R_AARCH64_NONE, kRelocRelative = R_AARCH64_RELATIVE;
+constexpr uint64_t kRelocTypes[] = {R_AARCH64_ABS64,      R_AARCH64_COPY,       R_AARCH64_GLOB_DAT,
+                                    R_AARCH64_JUMP_SLOT,  R_AARCH64_RELATIVE,   R_AARCH64_TLS_DTPMOD,
+                                    R_AARCH64_TLS_DTPREL, R_AARCH64_TLS_TPREL,  R_AARCH64_TLSDESC,
+                                    R_AARCH64_IRELATIVE};
+constexpr uint64_t kLazyRelocTypes[] = {R_AARCH64_JUMP_SLOT, R_AARCH64_IRELATIVE, R_AARCH64_TLSDESC};
 #else
 #error "the machine of this build has no ELF machine number here"
 #endif
@@ -220,6 +234,7 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
   std::vector<uint64_t> strings;  // offsets into the string table
   bool terminated = false, packedRelative = false;
   std::optional<uint64_t> gnuHash;
+  uint64_t relativeCount = 0;  // the leading relocations the loader applies as relative without looking
   for (const Elf64_Dyn& d : entries) {
     if (d.d_tag == DT_NULL) {
       terminated = true;
@@ -229,6 +244,7 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
       strings.push_back(d.d_un.d_val);
     if (d.d_tag == DT_RELR) packedRelative = true;
     if (d.d_tag == DT_GNU_HASH) gnuHash = d.d_un.d_ptr;
+    if (d.d_tag == DT_RELACOUNT) relativeCount = d.d_un.d_val;
     if (d.d_tag >= 0 && d.d_tag < DT_NUM) {
       tag[d.d_tag] = d.d_un.d_val;
       present[d.d_tag] = true;
@@ -285,9 +301,15 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
     if (tag[size] % sizeof(Elf64_Rela)) return false;
     std::vector<Elf64_Rela> relocations;
     if (!readTable(fd, segments, tag[table], tag[size] / sizeof(Elf64_Rela), relocations)) return false;
-    for (const Elf64_Rela& r : relocations) {
+    const bool lazy = table == DT_JMPREL;
+    if (!lazy && relativeCount > relocations.size()) return false;
+    for (size_t i = 0; i < relocations.size(); ++i) {
+      const Elf64_Rela& r = relocations[i];
       const uint64_t type = ELF64_R_TYPE(r.r_info), symbol = ELF64_R_SYM(r.r_info);
+      if (!lazy && i < relativeCount && type != kRelocRelative) return false;
       if (type == kRelocNone) continue;
+      const std::span<const uint64_t> known = lazy ? std::span<const uint64_t>(kLazyRelocTypes) : kRelocTypes;
+      if (std::ranges::find(known, type) == known.end()) return false;
       if (!segments.holding(r.r_offset, 8, false)) return false;
       if (symbolCount && symbol >= symbolCount) return false;
       const bool array = inArray(r.r_offset);
@@ -301,6 +323,25 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
   // Every array entry is filled by a relocation (or packed ones the loader
   // applies from DT_RELR): an entry left as it is in the file is no address.
   return packedRelative || arrayEntriesSet >= arrayEntries;
+}
+
+// A file that carries the build's checksum agrees with it: its length and
+// the CRC of its bytes. A file without one passes.
+bool stampAgrees(int fd, uint64_t size) {
+  if (size < kImageStampSize) return true;
+  std::array<uint8_t, kImageStampSize> tail{};
+  ImageStamp stamp;
+  if (!readAt(fd, tail.data(), tail.size(), size - kImageStampSize) || !readImageStamp(tail, stamp)) return true;
+  if (stamp.length != size - kImageStampSize) return false;
+  std::vector<uint8_t> chunk(std::min<uint64_t>(stamp.length, 1 << 20));
+  uint32_t crc = 0;
+  for (uint64_t at = 0; at < stamp.length;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), stamp.length - at));
+    if (!readAt(fd, chunk.data(), n, at)) return false;
+    crc = imageCrc32(crc, std::span(chunk).first(n));
+    at += n;
+  }
+  return crc == stamp.crc;
 }
 
 // The number of dynamic symbols as the section headers give it; 0 when
@@ -322,6 +363,7 @@ DWORD checkElfImage(const std::string& path) {
 
   Elf64_Ehdr header{};
   if (!readAt(file.get(), &header, sizeof header, 0) || !headerIsOurs(header)) return ERROR_BAD_EXE_FORMAT;
+  if (!stampAgrees(file.get(), size)) return ERROR_BAD_EXE_FORMAT;
   if (header.e_phnum == 0 || header.e_phentsize != sizeof(Elf64_Phdr) ||
       !fits(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), size))
     return ERROR_BAD_EXE_FORMAT;

@@ -1,6 +1,7 @@
 // The cache of parsed INI files and their atomic writes (see profilecache.h).
 #include "profilecache.h"
 
+#include <internal/fileinfo.h>
 #include <internal/hosterror.h>
 #include <internal/hostpath.h>
 
@@ -155,7 +156,9 @@ int writeFileAtomically(const std::string& path, const std::string& bytes, FileS
     // Never rename over a directory or a device node.
     if (!S_ISREG(old.st_mode)) return nonFileErrno(old);
     // A read-only file must stay so, although its directory would let a
-    // rename replace it.
+    // rename replace it; the read-only attribute holds for root too, as
+    // for every other writer of the layer.
+    if (isReadOnlyMode(old.st_mode)) return EACCES;
     if (::access(target.c_str(), W_OK) != 0) return errno;
   }
 

@@ -1,3 +1,4 @@
+#include <internal/imagechecksum.h>
 #include <internal/module.h>
 #include <winbase.h>
 
@@ -205,6 +206,106 @@ TEST_F(Modules, FileThatIsNoLibraryFailsWithBadExeFormat) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
 }
 
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string withoutStamp(std::string bytes) {
+  win32::ImageStamp stamp;
+  const auto tail = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()).last(win32::kImageStampSize);
+  if (win32::readImageStamp(tail, stamp)) bytes.resize(stamp.length);
+  return bytes;
+}
+
+// The section of an ELF file by type, the first whose flags lack `without`.
+const Elf64_Shdr* sectionOf(const std::string& elf, uint32_t type, uint64_t without = 0) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, elf.data(), sizeof header);
+  for (int i = 0; i < header.e_shnum; ++i) {
+    const auto* s = reinterpret_cast<const Elf64_Shdr*>(elf.data() + header.e_shoff + i * sizeof(Elf64_Shdr));
+    if (s->sh_type == type && !(s->sh_flags & without)) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Every library the build makes carries a checksum of its bytes: damage the
+// structure check cannot see (a flipped bit in code) refuses the library
+// instead of running it; the same damage without the checksum loads.
+TEST_F(Modules, StampedLibrariesWithDamagedBytesFailWithBadExeFormat) {
+  const fs::path dir = scratchDirectory("stamp");
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  };
+  const std::string stamped = readFile(kBin + "/MODTEST.DLL");
+  const std::string plain = withoutStamp(stamped);
+  ASSERT_EQ(stamped.size(), plain.size() + win32::kImageStampSize) << "the build stamps its libraries";
+  // A section the loader never maps (the compiler's notes, debug data).
+  const Elf64_Shdr* unmapped = sectionOf(plain, SHT_PROGBITS, SHF_ALLOC | SHF_EXECINSTR);
+  ASSERT_NE(unmapped, nullptr);
+  const size_t unseen = unmapped->sh_offset;
+
+  HMODULE intact = load(write("STAMPED.DLL", stamped));
+  ASSERT_NE(intact, nullptr) << GetLastError();
+  EXPECT_TRUE(FreeLibrary(intact));
+
+  std::string flipped = stamped;
+  flipped[unseen] ^= 0x10;
+  for (DWORD flags : {DWORD{0}, DWORD{LOAD_LIBRARY_AS_DATAFILE}}) {
+    EXPECT_EQ(load(write("FLIPPED.DLL", flipped), flags), nullptr) << flags;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << flags;
+  }
+  HMODULE unchecked = load(write("UNCHECKED.DLL", withoutStamp(flipped)));
+  EXPECT_NE(unchecked, nullptr) << "a library without the checksum is not checked for it";
+  if (unchecked) {
+    EXPECT_TRUE(FreeLibrary(unchecked));
+  }
+
+  // A stamp that does not end where the file does: bytes added before it.
+  std::string grown = stamped;
+  grown.insert(plain.size(), "\n");
+  EXPECT_EQ(load(write("GROWN.DLL", grown)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+  fs::remove_all(dir);
+}
+
+// Relocations the loader would stop the process on ("unexpected reloc type",
+// or a relative relocation of another type among those it counts as
+// relative) refuse the library.
+TEST_F(Modules, LibrariesWithRelocationsTheLoaderCannotApplyFailWithBadExeFormat) {
+  const fs::path dir = scratchDirectory("reloc");
+  const std::string plain = withoutStamp(readFile(kBin + "/MODTEST.DLL"));
+  const Elf64_Shdr* rela = sectionOf(plain, SHT_RELA, SHF_INFO_LINK);  // .rela.dyn, not the call table
+  ASSERT_NE(rela, nullptr);
+  const size_t count = rela->sh_size / sizeof(Elf64_Rela);
+  ASSERT_GE(count, 2u);
+  const auto retyped = [&](size_t index, uint32_t type) {
+    std::string bytes = plain;
+    auto* r = reinterpret_cast<Elf64_Rela*>(bytes.data() + rela->sh_offset) + index;
+    r->r_info = ELF64_R_INFO(ELF64_R_SYM(r->r_info), type);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"first counted relative as absolute", retyped(0, R_X86_64_64)},
+      {"unknown type", retyped(count - 1, 0x7F)},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = dir / "RELOC.DLL";
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    EXPECT_EQ(load(path.string()), nullptr) << c.what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << c.what;
+  }
+  fs::remove_all(dir);
+}
+
 // A library copied half-way would be mapped past the end of its file and kill
 // the process on first touch; it must be refused before it is mapped.
 TEST_F(Modules, CutOrDamagedLibrariesFailWithBadExeFormat) {
@@ -216,8 +317,9 @@ TEST_F(Modules, CutOrDamagedLibrariesFailWithBadExeFormat) {
   // A library with code, and one of resources only (as panel libraries are).
   for (const std::string fixture : {"MODTEST.DLL", "TESTRES.DLL"}) {
     SCOPED_TRACE(fixture);
-    std::ifstream in(kBin + "/" + fixture, std::ios::binary);
-    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The structure is checked as in a library built elsewhere, without
+    // the build's checksum (which alone would refuse all of these).
+    const std::string whole = withoutStamp(readFile(kBin + "/" + fixture));
     ASSERT_GT(whole.size(), 4096u);
 
     HMODULE intact = load(write("WHOLE" + fixture, whole));

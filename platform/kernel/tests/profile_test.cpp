@@ -430,7 +430,6 @@ TEST_F(Profile, WriteFailsWithMappedError) {
 }
 
 TEST_F(Profile, WriteRefusesReadOnlyFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   const std::string file = fixture("profile_write_lf.ini");
   fs::permissions(file, fs::perms::owner_read);
   SetLastError(0);

@@ -179,7 +179,9 @@ LRESULT onScroll(Edit& e, WPARAM code) {
     case SB_PAGEDOWN: delta = visibleLines(e); break;
     default: return FALSE;
   }
-  return MAKELRESULT((WORD)(short)scrollLines(e, delta), TRUE);
+  // The lines scrolled with TRUE; nothing at all when no line moved.
+  const int moved = scrollLines(e, delta);
+  return moved ? MAKELRESULT((WORD)(short)moved, TRUE) : 0;
 }
 
 // The scroll bars of a multi-line edit: EN_VSCROLL / EN_HSCROLL, then the scroll.

@@ -98,12 +98,19 @@ bool threadInMenuMode();
 std::optional<UINT> nextMenuChoice();
 
 // --- menu windows (menuwindow.cpp) ---
-// Shows `menu` at the screen point and tracks the person's mouse and keys
-// until a command is chosen (its id) or the menu is dismissed (0), or until
-// `ended` answers true (EndMenu).
+// A popup menu's window (class "#32768", owned by `owner`), hidden and empty
+// until a menu is shown in it; the window owns what it shows.
+HWND createMenuWindow(HWND owner);
+// Shows `menu`, as its items are now, in the window at the screen point
+// (kept on the screen), without activating it; false for a dead menu or window.
+bool showMenuWindow(HWND window, HMENU menu, POINT at);
+// Tracks the person's mouse and keys from the menu shown in `window` (which
+// the caller destroys) until a command is chosen (its id) or the menu is
+// dismissed (0), or until `ended` answers true (EndMenu). Submenus open in
+// windows of their own.
 // `escaped` (when given) tells whether Escape closed the menu's first level:
 // a drop-down of the menu bar then leaves the bar active (menu mode).
-UINT trackMenuWindow(HMENU menu, POINT at, HWND owner, const std::function<bool()>& ended, bool* escaped = nullptr);
+UINT trackMenuWindow(HWND window, HWND owner, const std::function<bool()>& ended, bool* escaped = nullptr);
 // Menu mode on the bar of `top` with item `index` lit, on a display: the
 // keys move along the bar until one opens an item (Down, Return, Up, its
 // mnemonic, or a click on it): its index; or until Escape, Alt, F10 or a

@@ -1,15 +1,19 @@
 // Menu tracking, headless: TrackPopupMenu(Ex), the menu bar opened by the
 // keyboard (Alt+mnemonic, F10, Alt alone) or a click, and the system menu.
 //
-// No menu window is shown. The item a person would pick is the next scripted
-// menu choice (win32::input::pushMenuChoice, or KY_MENU_CHOICES): a command
-// id, reached through the submenus that hold it; no choice, 0, an id the menu
-// does not hold or a greyed item dismisses the menu. The owner hears what
-// it would hear on Windows, in Windows' order:
-//   WM_ENTERMENULOOP, WM_INITMENU, [WM_MENUSELECT of a bar item],
-//   WM_INITMENUPOPUP, WM_ENTERIDLE(MSGF_MENU) while the menu waits for the
-//   person, then per level WM_MENUSELECT and WM_INITMENUPOPUP of the
-//   submenus on the way, WM_MENUSELECT of the chosen item,
+// The first level of a popup is shown in a window of the menu class
+// ("#32768"), as on Windows; headless nobody looks at it and the item a
+// person would pick is the next scripted menu choice
+// (win32::input::pushMenuChoice, or KY_MENU_CHOICES): a command id, reached
+// through the submenus that hold it; no choice, 0, an id the menu does not
+// hold or a greyed item dismisses the menu. The owner hears what it would
+// hear on Windows, in Windows' order:
+//   [the menu window created: TrackPopupMenu], WM_ENTERMENULOOP,
+//   WM_INITMENU, [WM_MENUSELECT of a bar item], WM_INITMENUPOPUP,
+//   WM_ENTERIDLE(MSGF_MENU, the menu window) while the menu waits for the
+//   person (the owner holds the capture), then per level WM_MENUSELECT and
+//   WM_INITMENUPOPUP of the submenus on the way, WM_MENUSELECT of the chosen
+//   item, WM_CAPTURECHANGED, the menu window destroyed,
 //   WM_UNINITMENUPOPUP of each open popup (innermost first),
 //   WM_MENUSELECT(0xFFFF0000, 0), WM_EXITMENULOOP;
 // then the chosen command is posted (WM_COMMAND, or WM_SYSCOMMAND for the
@@ -24,6 +28,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 namespace win32::user {
 namespace {
@@ -148,21 +153,43 @@ class Tracker {
   // else the scripted one, which is taken even when the menu was ended
   // already, so that it is not left for the next menu.
   UINT choose(HMENU menu, bool system, POINT at) {
+    show(menu, at);
+    SetCapture(owner_);
     idle();
     UINT wanted;
     if (display::onServer() && choices().pending() == 0)
-      wanted = ended_ ? 0 : trackMenuWindow(menu, at, owner_, [this] { return ended_; });
+      wanted = ended_ ? 0 : track();
     else
       wanted = scriptedChoice();
-    return wanted && !ended_ ? follow(menu, wanted, system) : 0;
+    UINT id = wanted && !ended_ ? follow(menu, wanted, system) : 0;
+    if (GetCapture() == owner_) ReleaseCapture();
+    return id;
+  }
+
+  // The person's choice from the menu shown now (on a display); `escaped`
+  // tells whether Escape closed it.
+  UINT track(bool* escaped = nullptr) {
+    return window_ ? trackMenuWindow(window_, owner_, [this] { return ended_; }, escaped) : 0;
+  }
+
+  // The menu's window: TrackPopupMenu makes it before the menu loop starts,
+  // a drop-down of the bar when it opens.
+  void createWindow() {
+    if (!window_) window_ = createMenuWindow(owner_);
+  }
+  void show(HMENU menu, POINT at) {
+    createWindow();
+    if (window_) showMenuWindow(window_, menu, at);
   }
 
   // The menu is open and waits for the person: the owner hears WM_ENTERIDLE
-  // (no menu window exists here, so lParam is 0) and may end the menu then.
-  void idle() { notify(WM_ENTERIDLE, MSGF_MENU, 0); }
+  // naming the menu's window (none while only the bar is active) and may end
+  // the menu then.
+  void idle() { notify(WM_ENTERIDLE, MSGF_MENU, (LPARAM)window_); }
 
-  // The popups opened so far are closed (innermost first).
+  // The popups opened so far are closed (innermost first), after their window.
   void closeOpened() {
+    if (HWND window = std::exchange(window_, nullptr)) DestroyWindow(window);
     for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
       notify(WM_UNINITMENUPOPUP, (WPARAM)it->menu, MAKELPARAM(0, it->system ? MF_SYSMENU : 0));
     opened_.clear();
@@ -182,6 +209,7 @@ class Tracker {
     bool system;
   };
   HWND owner_;
+  HWND window_ = nullptr;  // the first level's window while it exists
   bool notify_;
   bool mouse_;
   Tracker* outer_;
@@ -240,10 +268,10 @@ UINT trackBarOnDisplay(Tracker& t, HWND top, HMENU bar, const std::vector<MenuIt
     RECT item{};
     GetMenuItemRect(top, bar, (UINT)index, &item);
     HiliteMenuItem(top, bar, (UINT)index, MF_BYPOSITION | MF_HILITE);  // whose drop-down is open
+    t.show(items[index].subMenu, POINT{item.left, item.bottom});
     t.idle();
     bool escaped = false;
-    UINT wanted = t.ended() ? 0 : trackMenuWindow(items[index].subMenu, POINT{item.left, item.bottom}, top, ended,
-                                                   &escaped);
+    UINT wanted = t.ended() ? 0 : t.track(&escaped);
     UINT id = wanted && !t.ended() ? t.follow(items[index].subMenu, wanted, false) : 0;
     if (IsWindow(top)) HiliteMenuItem(top, bar, (UINT)index, MF_BYPOSITION | MF_UNHILITE);
     t.closeOpened();
@@ -389,6 +417,7 @@ extern "C" BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HW
   }
   bool system = isSystemMenu(menu);
   Tracker t(hwnd, !(flags & TPM_NONOTIFY), false);
+  t.createWindow();
   t.enterLoop(true);
   t.initMenu(menu);
   t.openPopup(menu, 0, system);
@@ -396,8 +425,9 @@ extern "C" BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HW
   t.close();
   t.exitLoop(true);
   tell(hwnd, "popup at " + std::to_string(x) + "," + std::to_string(y), menu, id);
-  if (!id) return FALSE;  // dismissed
+  // A dismissed menu is no failure: without TPM_RETURNCMD the answer is TRUE.
   if (flags & TPM_RETURNCMD) return (BOOL)id;
+  if (!id) return TRUE;
   PostMessageA(hwnd, system ? WM_SYSCOMMAND : WM_COMMAND, id, system ? MAKELPARAM(x, y) : 0);
   return TRUE;
 }

@@ -100,9 +100,34 @@ void paintItem(HDC dc, const MenuItem& item, const RECT& r, bool hot) {
   }
 }
 
+// Where each open popup menu stands, for GetMenuItemRect and MenuItemFromPoint.
+struct OpenMenus {
+  std::mutex mutex;
+  std::map<HMENU, HWND> windows;
+};
+OpenMenus& openMenus() {
+  static OpenMenus* m = new OpenMenus;
+  return *m;
+}
+
+Level* levelOf(HWND window) { return (Level*)GetWindowLongPtrA(window, GWLP_USERDATA); }
+
+// The window's menu is no longer shown in it: its level goes.
+void forgetLevel(HWND window) {
+  std::unique_ptr<Level> level(levelOf(window));
+  if (!level) return;
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  std::lock_guard<std::mutex> guard(openMenus().mutex);
+  auto it = openMenus().windows.find(level->menu);
+  if (it != openMenus().windows.end() && it->second == window) openMenus().windows.erase(it);
+}
+
 LRESULT CALLBACK menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* level = (Level*)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
+  Level* level = levelOf(hwnd);
   switch (msg) {
+    case WM_NCDESTROY:
+      forgetLevel(hwnd);  // the window owns the level it shows
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;  // the owner stays active while its menu is open
     case WM_PAINT: {
@@ -129,16 +154,6 @@ LRESULT CALLBACK menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 const SystemClass kMenuWindowClass({kMenuClass, menuProc, CS_SAVEBITS, 0, IDC_ARROW, COLOR_MENU + 1});
 
-// Where each open popup menu stands, for GetMenuItemRect and MenuItemFromPoint.
-struct OpenMenus {
-  std::mutex mutex;
-  std::map<HMENU, HWND> windows;
-};
-OpenMenus& openMenus() {
-  static OpenMenus* m = new OpenMenus;
-  return *m;
-}
-
 // The press that opened a menu was the menu's: the next press at the same
 // place (opening the menu again) is a single click, not the second of a double.
 void forgetLastClick() {
@@ -157,9 +172,13 @@ class Tracking {
   Tracking(const Tracking&) = delete;
   Tracking& operator=(const Tracking&) = delete;
 
-  UINT run(HMENU menu, POINT at) {
-    if (!open(menu, at)) return 0;
-    SetCapture(levels_.front()->window);
+  // Tracks from the menu shown in `first`, which the caller made and destroys.
+  UINT run(HWND first) {
+    Level* level = levelOf(first);
+    if (!level) return 0;
+    first_ = first;
+    levels_.push_back(level);
+    SetCapture(first);
     UINT chosen = 0;
     bool done = false;
     while (!done && !ended_()) {
@@ -186,38 +205,21 @@ class Tracking {
 
  private:
   bool open(HMENU menu, POINT at) {
-    auto snapshot = snapshotMenu(menu);
-    if (!snapshot) return false;
-    auto level = std::make_unique<Level>();
-    level->menu = menu;
-    level->items = snapshot->items;
-    SIZE size = layoutItems(*level);
-    // Kept on the screen: a menu that would leave it opens the other way.
-    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-    if (at.x + size.cx > screenW) at.x = std::max(0, (int)(at.x - size.cx));
-    if (at.y + size.cy > screenH) at.y = std::max(0, screenH - (int)size.cy);
-    level->window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, nullptr, WS_POPUP, at.x, at.y,
-                                    size.cx, size.cy, owner_, nullptr, nullptr, nullptr);
-    if (!level->window) return false;
-    SetWindowLongPtrA(level->window, GWLP_USERDATA, (LONG_PTR)level.get());
-    ShowWindow(level->window, SW_SHOWNA);
-    {
-      std::lock_guard<std::mutex> guard(openMenus().mutex);
-      openMenus().windows[menu] = level->window;
+    HWND window = createMenuWindow(owner_);
+    if (!window) return false;
+    if (!showMenuWindow(window, menu, at)) {
+      DestroyWindow(window);
+      return false;
     }
-    levels_.push_back(std::move(level));
+    levels_.push_back(levelOf(window));
     return true;
   }
 
   void closeInnermost() {
-    std::unique_ptr<Level> level = std::move(levels_.back());
+    HWND window = levels_.back()->window;
     levels_.pop_back();
-    {
-      std::lock_guard<std::mutex> guard(openMenus().mutex);
-      openMenus().windows.erase(level->menu);
-    }
-    if (!levels_.empty() && GetCapture() == level->window) SetCapture(levels_.front()->window);
-    DestroyWindow(level->window);
+    if (!levels_.empty() && GetCapture() == window) SetCapture(levels_.front()->window);
+    if (window != first_) DestroyWindow(window);
   }
 
   void setHot(Level& level, int index) {
@@ -311,7 +313,7 @@ class Tracking {
         if (level.hot < 0 || !choosable(level.items[level.hot])) return false;
         if (level.items[level.hot].subMenu) {
           openSubmenu(levels_.size() - 1);
-          if (levels_.back().get() != &level) step(1);  // the first item of the new level
+          if (levels_.back() != &level) step(1);  // the first item of the new level
           return false;
         }
         if (vk == VK_RIGHT) return false;
@@ -335,7 +337,8 @@ class Tracking {
 
   HWND owner_;
   const std::function<bool()>& ended_;
-  std::vector<std::unique_ptr<Level>> levels_;
+  HWND first_ = nullptr;
+  std::vector<Level*> levels_;  // owned by their windows
   bool escaped_ = false;
 };
 
@@ -369,9 +372,36 @@ bool isMenuKey(UINT vk) {
   }
 }
 
-UINT trackMenuWindow(HMENU menu, POINT at, HWND owner, const std::function<bool()>& ended, bool* escaped) {
+HWND createMenuWindow(HWND owner) {
+  return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, nullptr, WS_POPUP, 0, 0, 0, 0, owner, nullptr,
+                         nullptr, nullptr);
+}
+
+bool showMenuWindow(HWND window, HMENU menu, POINT at) {
+  auto snapshot = snapshotMenu(menu);
+  if (!snapshot || !IsWindow(window)) return false;
+  forgetLevel(window);
+  auto level = std::make_unique<Level>();
+  level->menu = menu;
+  level->window = window;
+  level->items = snapshot->items;
+  SIZE size = layoutItems(*level);
+  // Kept on the screen: a menu that would leave it opens the other way.
+  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  if (at.x + size.cx > screenW) at.x = std::max(0, (int)(at.x - size.cx));
+  if (at.y + size.cy > screenH) at.y = std::max(0, screenH - (int)size.cy);
+  SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)level.release());
+  {
+    std::lock_guard<std::mutex> guard(openMenus().mutex);
+    openMenus().windows[menu] = window;
+  }
+  SetWindowPos(window, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  return true;
+}
+
+UINT trackMenuWindow(HWND window, HWND owner, const std::function<bool()>& ended, bool* escaped) {
   Tracking tracking(owner, ended);
-  UINT chosen = tracking.run(menu, at);
+  UINT chosen = tracking.run(window);
   if (escaped) *escaped = tracking.escaped();
   return chosen;
 }

@@ -12,7 +12,13 @@
 // Wire layout (little-endian, fixed sizes so that any build reads it):
 //   request  u32 magic "KYWM", u32 hwnd, u32 msg, u32 kind (0 send, 1 post, 2 notify),
 //            u64 wParam, u64 lParam, u64 dwData, u32 cbData, u32 reserved, cbData bytes
-//   reply    u32 magic "KYWR", u32 status (0 done, 1 no such window), i64 result
+//   reply    u32 magic "KYWR", u32 status (0 done, 1 no such window, 2 cannot cross), i64 result
+//
+// Only plain values cross: a system message whose parameters point into the
+// sender's memory is refused on both sides (nothing here copies what they
+// point at, and the receiver would read another process's addresses).
+// Each connection is read on a thread of its own within one deadline for
+// the whole request, so a peer that stalls holds up nobody else.
 #include "crossprocess.h"
 
 #include "queue.h"
@@ -23,7 +29,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <mutex>
 #include <cstring>
@@ -51,6 +59,38 @@ struct Reply {
 static_assert(sizeof(Request) == 48 && sizeof(Reply) == 16);
 
 enum Kind : uint32_t { kSend = 0, kPost = 1, kNotify = 2 };
+enum Status : uint32_t { kDone = 0, kNoWindow = 1, kCannotCross = 2 };
+// Connections read at once; more are closed unread.
+constexpr int kMaxReaders = 16;
+
+// Whether a message means the same in another process: its parameters are
+// plain values there. WM_COPYDATA carries its data separately. Messages of
+// the application (WM_USER and above, registered ones) travel as they are,
+// as Windows passes them; of the system's, only those known to carry no
+// pointer do.
+bool crossesAsValues(UINT msg, LPARAM lParam) {
+  if (msg >= WM_USER || msg == WM_COPYDATA) return true;
+  if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST)) return true;
+  if (msg >= 0x03E0 && msg <= 0x03E8) return true;  // DDE: atoms and global handles
+  switch (msg) {
+    case WM_TIMER:  // a timer procedure of another process cannot be called
+      return lParam == 0;
+    case WM_NULL: case WM_MOVE: case WM_SIZE: case WM_ACTIVATE: case WM_SETFOCUS: case WM_KILLFOCUS:
+    case WM_ENABLE: case WM_SETREDRAW: case WM_GETTEXTLENGTH: case WM_PAINT: case WM_CLOSE:
+    case WM_QUERYENDSESSION: case WM_ENDSESSION: case WM_SHOWWINDOW: case WM_CANCELMODE: case WM_SETFONT:
+    case WM_GETFONT: case WM_COMMAND: case WM_SYSCOMMAND: case WM_HSCROLL: case WM_VSCROLL:
+    case BM_GETCHECK: case BM_SETCHECK: case BM_GETSTATE: case BM_SETSTATE: case BM_CLICK:
+    case EM_SETSEL: case EM_GETLINECOUNT: case EM_GETMODIFY: case EM_SETMODIFY: case EM_LIMITTEXT:
+    case EM_SETREADONLY:
+    case LB_GETCOUNT: case LB_GETCURSEL: case LB_SETCURSEL: case LB_GETTEXTLEN: case LB_DELETESTRING:
+    case LB_RESETCONTENT: case LB_GETSEL: case LB_SETSEL:
+    case CB_GETCOUNT: case CB_GETCURSEL: case CB_SETCURSEL: case CB_GETLBTEXTLEN: case CB_DELETESTRING:
+    case CB_RESETCONTENT: case CB_SHOWDROPDOWN:
+      return true;
+    default:
+      return false;
+  }
+}
 
 socklen_t socketAddress(pid_t pid, sockaddr_un& addr) {
   memset(&addr, 0, sizeof addr);
@@ -60,18 +100,29 @@ socklen_t socketAddress(pid_t pid, sockaddr_un& addr) {
   return (socklen_t)(offsetof(sockaddr_un, sun_path) + 1 + n);
 }
 
-// Reads or writes exactly `size` bytes, waiting at most `timeoutMs` for each step.
-bool transfer(int fd, void* data, size_t size, bool write, int timeoutMs) {
+using Clock = std::chrono::steady_clock;
+
+// Reads or writes exactly `size` bytes by `deadline`.
+bool transferBy(int fd, void* data, size_t size, bool write, Clock::time_point deadline) {
   auto* p = (char*)data;
   while (size) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
     pollfd pfd{fd, (short)(write ? POLLOUT : POLLIN), 0};
-    if (poll(&pfd, 1, timeoutMs) <= 0) return false;
+    const int ready = poll(&pfd, 1, (int)std::min<long long>(left, INT_MAX));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
     ssize_t n = write ? send(fd, p, size, MSG_NOSIGNAL) : recv(fd, p, size, 0);
     if (n <= 0) return false;
     p += n;
     size -= (size_t)n;
   }
   return true;
+}
+
+// The same, waiting at most `timeoutMs` in all.
+bool transfer(int fd, void* data, size_t size, bool write, int timeoutMs) {
+  return transferBy(fd, data, size, write, Clock::now() + std::chrono::milliseconds(timeoutMs));
 }
 
 void answer(int fd, uint32_t status, LRESULT result) {
@@ -82,14 +133,27 @@ void answer(int fd, uint32_t status, LRESULT result) {
 
 // One request of a peer; the connection is answered now or when the message has run.
 void serve(int fd) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
   Request req;
-  if (!transfer(fd, &req, sizeof req, false, kIoTimeoutMs) || req.magic != kRequestMagic || req.cbData > kMaxData) {
+  if (!transferBy(fd, &req, sizeof req, false, deadline) || req.magic != kRequestMagic || req.cbData > kMaxData ||
+      (req.cbData && req.msg != WM_COPYDATA)) {
     close(fd);
     return;
   }
-  std::vector<BYTE> payload(req.cbData);
-  if (req.cbData && !transfer(fd, payload.data(), payload.size(), false, kIoTimeoutMs)) {
-    close(fd);
+  // Read in pieces: the buffer grows with what arrives, not with what the
+  // header claims.
+  std::vector<BYTE> payload;
+  for (size_t done = 0; done < req.cbData;) {
+    const size_t piece = std::min<size_t>(req.cbData - done, 1 << 20);
+    payload.resize(done + piece);
+    if (!transferBy(fd, payload.data() + done, piece, false, deadline)) {
+      close(fd);
+      return;
+    }
+    done += piece;
+  }
+  if (!crossesAsValues(req.msg, (LPARAM)req.lParam) || (req.kind == kPost && req.msg == WM_COPYDATA)) {
+    answer(fd, kCannotCross, 0);
     return;
   }
   HWND hwnd = (HWND)(uintptr_t)req.hwnd;
@@ -100,12 +164,12 @@ void serve(int fd) {
     live = found && found->queue && found->queue->alive && !found->destroying;
   }
   if (!live) {
-    answer(fd, 1, 0);
+    answer(fd, kNoWindow, 0);
     return;
   }
   if (req.kind == kPost) {
     BOOL ok = PostMessageA(hwnd, req.msg, (WPARAM)req.wParam, (LPARAM)req.lParam);
-    answer(fd, ok ? 0 : 1, ok);
+    answer(fd, ok ? kDone : kNoWindow, ok);
     return;
   }
   auto sm = std::make_shared<SentMessage>();
@@ -127,13 +191,13 @@ void serve(int fd) {
     if (found) q = found->queue;
   }
   if (!q) {
-    answer(fd, 1, 0);
+    answer(fd, kNoWindow, 0);
     return;
   }
   if (sm->notify) {
-    answer(fd, 0, 0);
+    answer(fd, kDone, 0);
   } else {
-    sm->onReply = [fd](LRESULT r) { answer(fd, 0, r); };
+    sm->onReply = [fd](LRESULT r) { answer(fd, kDone, r); };
   }
   queueSentMessage(q, sm);
 }
@@ -148,13 +212,22 @@ void listen() {
     return;
   }
   std::thread([server] {
+    static std::atomic<int> readers{0};
     for (;;) {
       int fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         return;
       }
-      serve(fd);
+      if (readers.fetch_add(1) >= kMaxReaders) {
+        readers.fetch_sub(1);
+        close(fd);
+        continue;
+      }
+      std::thread([fd] {
+        serve(fd);
+        readers.fetch_sub(1);
+      }).detach();
     }
   }).detach();
 }
@@ -175,6 +248,10 @@ bool sendToProcess(HWND hwnd, const ForeignWindow& owner, UINT msg, WPARAM wPara
   if (result) *result = 0;
   if (post && msg == WM_COPYDATA) {
     SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return false;
+  }
+  if (!crossesAsValues(msg, lParam)) {
+    SetLastError(post ? ERROR_MESSAGE_SYNC_ONLY : ERROR_INVALID_PARAMETER);
     return false;
   }
   Request req{kRequestMagic, (uint32_t)(uintptr_t)hwnd, msg, post ? (uint32_t)kPost : (uint32_t)kSend,
@@ -214,7 +291,11 @@ bool sendToProcess(HWND hwnd, const ForeignWindow& owner, UINT msg, WPARAM wPara
     if (ready > 0) {
       bool ok = transfer(fd, &reply, sizeof reply, false, kIoTimeoutMs) && reply.magic == kReplyMagic;
       close(fd);
-      if (!ok || reply.status != 0) {
+      if (ok && reply.status == kCannotCross) {
+        SetLastError(post ? ERROR_MESSAGE_SYNC_ONLY : ERROR_INVALID_PARAMETER);
+        return false;
+      }
+      if (!ok || reply.status != kDone) {
         setWindowError();  // the receiver died or the window is gone
         return false;
       }

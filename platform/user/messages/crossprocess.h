@@ -9,7 +9,9 @@ namespace win32::user {
 
 // Sends (or, with `post`, posts without waiting) a message to a window of
 // another process. WM_COPYDATA's COPYDATASTRUCT and bytes are copied; other
-// parameters travel as their values. A sent message waits at most
+// parameters travel as their values, so a system message whose parameters
+// point at memory is refused (ERROR_INVALID_PARAMETER; posted,
+// ERROR_MESSAGE_SYNC_ONLY). A sent message waits at most
 // `timeoutMs` (INFINITE: until the receiver answers or dies). Answers false
 // with the last error ERROR_INVALID_WINDOW_HANDLE (receiver gone),
 // ERROR_TIMEOUT or ERROR_MESSAGE_SYNC_ONLY.

@@ -15,8 +15,8 @@
 namespace win32::user {
 namespace {
 
-// Messages whose parameters point into the sender's memory and that have no
-// copy across processes; sending them to another process fails.
+// Messages whose parameters point into the sender's memory, which must
+// still be there when the receiver runs.
 bool carriesPointer(UINT msg) {
   switch (msg) {
     case WM_CREATE: case WM_NCCREATE: case WM_GETTEXT: case WM_SETTEXT: case WM_GETMINMAXINFO:
@@ -131,13 +131,7 @@ bool sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, 
   }
   if (other) return sendToThread(other, msg, wParam, lParam, flags, timeoutMs, result);
   ForeignWindow foreign;
-  if (findForeignWindow(hwnd, foreign)) {
-    if (carriesPointer(msg)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return false;
-    }
-    return sendToProcess(hwnd, foreign, msg, wParam, lParam, false, timeoutMs, result);
-  }
+  if (findForeignWindow(hwnd, foreign)) return sendToProcess(hwnd, foreign, msg, wParam, lParam, false, timeoutMs, result);
   setWindowError();
   return false;
 }
@@ -288,8 +282,13 @@ extern "C" BOOL WINAPI SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LP
   auto w = findWindow(hwnd);
   if (!w) {
     ForeignWindow foreign;
-    if (findForeignWindow(hwnd, foreign) && !carriesPointer(msg) && msg != WM_COPYDATA)
+    if (findForeignWindow(hwnd, foreign)) {
+      if (msg == WM_COPYDATA) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+      }
       return sendToProcess(hwnd, foreign, msg, wParam, lParam, true, 0, nullptr);
+    }
     setWindowError();
     return FALSE;
   }

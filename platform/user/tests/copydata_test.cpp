@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -93,6 +96,73 @@ TEST(CopyData, DataTravelsToTheOtherProcessAndTheAnswerComesBack) {
   EXPECT_EQ(SendMessageA(peer.hwnd, WM_USER + 7, 1, 1), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
   EXPECT_LT(GetTickCount() - start, 1000u);
+}
+
+// A connection to the listener of process `pid`, as any program of the user
+// may open one.
+int connectToListener(pid_t pid) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const int n = snprintf(addr.sun_path + 1, sizeof addr.sun_path - 1, "ky-windows-%u-%d", (unsigned)getuid(), (int)pid);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, (sockaddr*)&addr, (socklen_t)(offsetof(sockaddr_un, sun_path) + 1 + n)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A system message whose parameters point into the sender's memory cannot
+// cross: the sender is refused, and a request written straight onto the
+// wire with such a pointer is answered "cannot cross" without the
+// receiver ever following it.
+TEST(CopyData, MessagesCarryingPointersDoNotCross) {
+  Peer peer("serve");
+  ASSERT_TRUE(peer.hwnd);
+  SetLastError(0);
+  EXPECT_EQ(SendMessageA(peer.hwnd, WM_SETTEXT, 0, (LPARAM) "new title"), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(SendMessageA(peer.hwnd, LB_ADDSTRING, 0, (LPARAM) "item"), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(PostMessageA(peer.hwnd, WM_GETTEXT, 10, (LPARAM) "buffer"));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MESSAGE_SYNC_ONLY);
+
+  struct Case {
+    UINT msg;
+    uint64_t lParam;
+    uint32_t status;  // 0 done, 2 cannot cross
+  } cases[] = {{WM_SETTEXT, 0x10, 2}, {WM_GETTEXT, 0x10, 2}, {WM_TIMER, 0x10, 2}, {WM_NCCREATE, 0x10, 2},
+               {WM_GETTEXTLENGTH, 0, 0}, {WM_USER + 7, 1, 0}};
+  for (const Case& c : cases) {
+    const int fd = connectToListener(peer.pid);
+    ASSERT_GE(fd, 0);
+    uint32_t request[12] = {0x4D57594B, (uint32_t)(uintptr_t)peer.hwnd, c.msg, 0};
+    std::memcpy(&request[6], &c.lParam, sizeof c.lParam);
+    ASSERT_EQ(write(fd, request, sizeof request), (ssize_t)sizeof request);
+    uint32_t reply[4] = {};
+    EXPECT_EQ(read(fd, reply, sizeof reply), (ssize_t)sizeof reply) << c.msg;
+    EXPECT_EQ(reply[0], 0x5257594Bu) << c.msg;
+    EXPECT_EQ(reply[1], c.status) << c.msg;
+    close(fd);
+  }
+  EXPECT_EQ(SendMessageA(peer.hwnd, WM_USER + 7, 20, 2), 42);
+  sendData(peer.hwnd, 0, "quit");
+  EXPECT_EQ(peer.wait(), 0);
+}
+
+// A peer that connects and stalls mid-request holds up nobody else.
+TEST(CopyData, AStalledConnectionDelaysNoOtherSender) {
+  Peer peer("serve");
+  ASSERT_TRUE(peer.hwnd);
+  const int stalled = connectToListener(peer.pid);
+  ASSERT_GE(stalled, 0);
+  ASSERT_EQ(write(stalled, "KYWM", 4), 4);
+  DWORD_PTR result = 0;
+  EXPECT_TRUE(SendMessageTimeoutA(peer.hwnd, WM_USER + 7, 20, 2, SMTO_NORMAL, 2000, &result));
+  EXPECT_EQ(result, 42u);
+  close(stalled);
+  sendData(peer.hwnd, 0, "quit");
+  EXPECT_EQ(peer.wait(), 0);
 }
 
 TEST(CopyData, AWindowOfADeadProcessIsNoWindow) {

@@ -166,9 +166,17 @@ TEST_F(EditMessages, ScrollingMultiLineByMessagesAndTheCaret) {
   for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
   HWND e = edit(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, text.c_str(), 200, 100);
   EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-  LRESULT r = SendMessageA(e, EM_SCROLL, SB_LINEDOWN, 0);
-  EXPECT_EQ(r, MAKELRESULT(1, TRUE));
-  EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  // EM_SCROLL answers the lines it moved with TRUE, or 0 when none moved.
+  struct Case {
+    WPARAM code;
+    LRESULT answer;
+    LRESULT first;  // the first visible line after
+  } cases[] = {{SB_LINEUP, 0, 0}, {SB_PAGEUP, 0, 0}, {SB_LINEDOWN, MAKELRESULT(1, TRUE), 1},
+               {SB_LINEUP, MAKELRESULT((WORD)-1, TRUE), 0}, {SB_LINEDOWN, MAKELRESULT(1, TRUE), 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SendMessageA(e, EM_SCROLL, c.code, 0), c.answer) << c.code;
+    EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), c.first) << c.code;
+  }
   EXPECT_EQ(SendMessageA(e, EM_LINESCROLL, 0, 10), TRUE);
   EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 11);
   EXPECT_EQ(SendMessageA(e, EM_LINESCROLL, 0, -100), TRUE);

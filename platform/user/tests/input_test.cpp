@@ -137,6 +137,22 @@ TEST_F(Input, ClickInAnInactiveWindowActivatesItThenDelivers) {
   DestroyWindow(other);
 }
 
+TEST_F(Input, ARightClickAsksForTheContextMenuFromTheWindowUp) {
+  // DefWindowProc turns the release into WM_CONTEXTMENU at the screen point,
+  // to the window and then, unanswered, to each parent.
+  input::click(edit, 7, 9, input::Button::right);
+  input::pumpMessages();
+  POINT screen{7, 9};
+  ClientToScreen(edit, &screen);
+  const LPARAM at = MAKELPARAM(screen.x, screen.y);
+  test::expectSequence({{WM_MOUSEMOVE, kLParam, 0, MAKELPARAM(7, 9), edit},
+                        {WM_RBUTTONDOWN, kWParam | kLParam, MK_RBUTTON, MAKELPARAM(7, 9), edit},
+                        {WM_RBUTTONUP, kWParam | kLParam, 0, MAKELPARAM(7, 9), edit},
+                        {WM_CONTEXTMENU, kWParam | kLParam, (WPARAM)edit, at, edit},
+                        {WM_CONTEXTMENU, kWParam | kLParam, (WPARAM)edit, at, frame}},
+                       "right click");
+}
+
 TEST_F(Input, DoubleClicksNeedTheClassStyleInTheClientArea) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = test::recordingProc;

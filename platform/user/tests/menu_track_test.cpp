@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace input = win32::input;
@@ -138,6 +139,88 @@ TEST_F(MenuTracking, TheOwnerHearsEnterIdleWhileTheMenuIsOpen) {
   test::log().clear();
 }
 
+// What a CBT hook and the owner see of one TrackPopupMenu, in one order.
+struct Seen {
+  UINT what;  // a message, or kCreated / kDestroyed
+  WPARAM wParam;
+  LPARAM lParam;
+  bool operator==(const Seen& o) const { return what == o.what && wParam == o.wParam && lParam == o.lParam; }
+};
+constexpr UINT kCreated = 0x10000 + HCBT_CREATEWND, kDestroyed = 0x10000 + HCBT_DESTROYWND;
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+  return out << (s.what == kCreated ? "created" : s.what == kDestroyed ? "destroyed" : test::name(s.what)) << "("
+             << std::hex << s.wParam << ", " << s.lParam << std::dec << ")";
+}
+std::vector<Seen>* seen = nullptr;
+
+LRESULT CALLBACK recordMenuWindow(int code, WPARAM wParam, LPARAM lParam) {
+  char cls[32] = "";
+  if (seen && (code == HCBT_CREATEWND || code == HCBT_DESTROYWND) && GetClassNameA((HWND)wParam, cls, sizeof cls) &&
+      std::string(cls) == "#32768")
+    seen->push_back(Seen{0x10000u + code, wParam, 0});
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(MenuTracking, ThePopupIsShownInAMenuWindowMadeBeforeTheLoop) {
+  // The menu window is created before WM_ENTERMENULOOP, named by WM_ENTERIDLE
+  // while shown, and destroyed after the capture went and before the popup
+  // is uninitialised. A dismissed menu answers TRUE without TPM_RETURNCMD.
+  struct Case {
+    UINT flags;
+    bool end;
+    BOOL answer;
+  } cases[] = {{TPM_LEFTALIGN, true, TRUE}, {TPM_RETURNCMD, true, 0}, {TPM_RETURNCMD, false, 10}};
+  std::vector<Seen> got;
+  HWND window = nullptr;
+  bool endFromIdle = false;
+  test::answer() = [&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&) {
+    if (hwnd != owner) return false;
+    if (isMenuMessage(msg) || msg == WM_ENTERIDLE || msg == WM_CAPTURECHANGED) got.push_back(Seen{msg, wParam, lParam});
+    if (msg == WM_ENTERIDLE) {
+      window = (HWND)lParam;
+      char cls[32] = "";
+      GetClassNameA(window, cls, sizeof cls);
+      EXPECT_STREQ(cls, "#32768");
+      EXPECT_TRUE(IsWindowVisible(window));
+      EXPECT_EQ(GetWindow(window, GW_OWNER), owner);
+      EXPECT_EQ(GetCapture(), owner);
+      if (endFromIdle) EndMenu();
+    }
+    return false;
+  };
+  HHOOK hook = SetWindowsHookExA(WH_CBT, recordMenuWindow, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  seen = &got;
+  for (const Case& c : cases) {
+    got.clear();
+    window = nullptr;
+    endFromIdle = c.end;
+    if (!c.end) input::pushMenuChoice(10);
+    EXPECT_EQ(TrackPopupMenu(popup, c.flags, 10, 10, 0, owner, nullptr), c.answer) << c.flags;
+    ASSERT_TRUE(window) << c.flags;
+    EXPECT_FALSE(IsWindow(window));
+    std::vector<Seen> expected = {
+        {kCreated, (WPARAM)window, 0},
+        {WM_ENTERMENULOOP, TRUE, 0},
+        {WM_INITMENU, (WPARAM)popup, 0},
+        {WM_INITMENUPOPUP, (WPARAM)popup, 0},
+        {WM_ENTERIDLE, MSGF_MENU, (LPARAM)window},
+    };
+    if (!c.end) expected.push_back({WM_MENUSELECT, select(10, MF_HILITE), handle(popup)});
+    expected.insert(expected.end(), {{WM_CAPTURECHANGED, 0, 0},
+                                     {kDestroyed, (WPARAM)window, 0},
+                                     {WM_UNINITMENUPOPUP, (WPARAM)popup, 0},
+                                     {WM_MENUSELECT, kClosed, 0},
+                                     {WM_EXITMENULOOP, TRUE, 0}});
+    EXPECT_EQ(got, expected) << c.flags;
+    EXPECT_EQ(GetCapture(), nullptr);
+    input::pumpMessages();
+  }
+  seen = nullptr;
+  UnhookWindowsHookEx(hook);
+  test::log().clear();
+}
+
 TEST_F(MenuTracking, EndMenuFromTheOwnerDismissesTheMenu) {
   // Ended while the submenu on the way opens: nothing is chosen, the menu
   // closes with its usual messages and the scripted choice is used up.
@@ -155,7 +238,7 @@ TEST_F(MenuTracking, EndMenuFromTheOwnerDismissesTheMenu) {
     return false;
   };
   input::pushMenuChoice(10);
-  EXPECT_FALSE(TrackPopupMenu(popup, TPM_LEFTALIGN, 10, 10, 0, owner, nullptr));
+  EXPECT_TRUE(TrackPopupMenu(popup, TPM_LEFTALIGN, 10, 10, 0, owner, nullptr)) << "dismissed is no failure";
   input::pumpMessages();
   for (const MenuMessage& m : menuMessages()) EXPECT_NE(m.msg, (UINT)WM_COMMAND);
   // The next menu is tracked as usual: the end belonged to the one before.

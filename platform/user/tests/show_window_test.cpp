@@ -130,6 +130,7 @@ TEST_F(ShowWindows, MinimizedTopLevelWindowsLeaveTheScreenAndRememberMaximizing)
     EXPECT_EQ(wp.ptMinPosition.x, -32000);
     EXPECT_EQ(wp.ptMinPosition.y, -32000);
     EXPECT_EQ(wp.rcNormalPosition.left, 40);
+    ShowWindow(top, SW_SHOWNOACTIVATE);
     ShowWindow(top, SW_SHOWNORMAL);
   }
   // A child minimizes inside its parent, at the bottom-left.
@@ -140,6 +141,51 @@ TEST_F(ShowWindows, MinimizedTopLevelWindowsLeaveTheScreenAndRememberMaximizing)
   MapWindowPoints(nullptr, top, (POINT*)&r, 2);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.bottom, client.bottom);
+}
+
+TEST_F(ShowWindows, AWindowMinimizedFromMaximizedIsRestoredMaximized) {
+  // How the window got minimized, and how it is brought back: maximized
+  // again when it was maximized or placed with WPF_RESTORETOMAXIMIZED,
+  // except by SW_SHOWNOACTIVATE, which gives the normal place.
+  struct Case {
+    int before;      // the state before minimizing (SW_SHOWNORMAL or SW_SHOWMAXIMIZED)
+    bool placement;  // minimized by SetWindowPlacement with WPF_RESTORETOMAXIMIZED, else SW_MINIMIZE
+    int restore;
+    bool maximized;  // after the restore
+  } cases[] = {
+      {SW_SHOWMAXIMIZED, false, SW_RESTORE, true},       {SW_SHOWMAXIMIZED, false, SW_SHOWNORMAL, true},
+      {SW_SHOWMAXIMIZED, false, SW_SHOWDEFAULT, true},   {SW_SHOWMAXIMIZED, false, SW_SHOWNOACTIVATE, false},
+      {SW_SHOWNORMAL, false, SW_RESTORE, false},         {SW_SHOWNORMAL, true, SW_RESTORE, true},
+      {SW_SHOWNORMAL, true, SW_SHOWNORMAL, true},        {SW_SHOWMAXIMIZED, true, SW_RESTORE, true},
+  };
+  for (const Case& c : cases) {
+    ShowWindow(top, c.before);
+    if (c.placement) {
+      WINDOWPLACEMENT wp{sizeof wp};
+      ASSERT_TRUE(GetWindowPlacement(top, &wp));
+      wp.flags = WPF_RESTORETOMAXIMIZED;
+      wp.showCmd = SW_SHOWMINIMIZED;
+      ASSERT_TRUE(SetWindowPlacement(top, &wp));
+    } else {
+      ShowWindow(top, SW_MINIMIZE);
+    }
+    WINDOWPLACEMENT wp{sizeof wp};
+    ASSERT_TRUE(GetWindowPlacement(top, &wp));
+    EXPECT_EQ(wp.showCmd, (UINT)SW_SHOWMINIMIZED);
+    EXPECT_EQ(wp.flags, c.maximized || c.restore == SW_SHOWNOACTIVATE ? (UINT)WPF_RESTORETOMAXIMIZED : 0u)
+        << c.before << " " << c.placement;
+    ShowWindow(top, c.restore);
+    EXPECT_FALSE(IsIconic(top));
+    EXPECT_EQ(IsZoomed(top), c.maximized) << c.before << " " << c.placement << " " << c.restore;
+    RECT r;
+    GetWindowRect(top, &r);
+    const RECT normal{40, 30, 340, 230};
+    if (!c.maximized) EXPECT_TRUE(EqualRect(&r, &normal)) << c.restore;
+    ASSERT_TRUE(GetWindowPlacement(top, &wp));
+    EXPECT_TRUE(EqualRect(&wp.rcNormalPosition, &normal));
+    ShowWindow(top, SW_SHOWNOACTIVATE);
+    ShowWindow(top, SW_SHOWNORMAL);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using test::Expect;
 using test::kLParam;
 using test::kWParam;
@@ -136,30 +139,62 @@ TEST_F(WindowLifecycle, AVisibleChildIsHiddenFirstWhenDestroyed) {
   DestroyWindow(parent);
 }
 
-TEST_F(WindowLifecycle, AWindowPastNcDestroyTakesNoPlaceParentOrChild) {
+TEST_F(WindowLifecycle, CallsInNcDestroyFailButMoveWindowStillMoves) {
   HWND parent = makePopup();
   HWND other = makePopup();
+  // Each call in WM_NCDESTROY fails with ERROR_INVALID_PARAMETER; MoveWindow
+  // still gives the window its rectangle (without a message), SetWindowPos not.
   struct Seen {
-    BOOL moved = TRUE;
-    HWND reparented = (HWND)1;
-    HWND newChild = (HWND)1;
-    DWORD error = 0;
-  } seen;
+    bool ok;
+    DWORD error;
+    RECT rect;
+    bool messaged;
+  };
+  struct Call {
+    const char* what;
+    std::function<bool(HWND)> call;
+    RECT rect;  // the window's after the call
+  };
+  const RECT before{10, 10, 110, 110};
+  const std::vector<Call> calls = {
+      {"SetWindowPos", [](HWND h) { return SetWindowPos(h, nullptr, 1, 1, 5, 5, SWP_NOZORDER | SWP_NOACTIVATE) != 0; },
+       before},
+      {"MoveWindow", [](HWND h) { return MoveWindow(h, 20, 30, 40, 50, TRUE) != 0; }, RECT{20, 30, 60, 80}},
+      {"SetParent", [&](HWND h) { return SetParent(h, other) != nullptr; }, before},
+  };
+  for (const Call& c : calls) {
+    HWND dying = makePopup();
+    SetWindowPos(dying, nullptr, before.left, before.top, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    Seen seen{true, 0, {}, false};
+    bool inside = false;
+    test::answer() = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
+      if (inside && hwnd == dying) seen.messaged = true;
+      if (msg != WM_NCDESTROY || hwnd != dying) return false;
+      SetLastError(0xdeadbeef);
+      inside = true;
+      seen.ok = c.call(hwnd);
+      inside = false;
+      seen.error = GetLastError();
+      GetWindowRect(hwnd, &seen.rect);
+      return false;
+    };
+    DestroyWindow(dying);
+    test::answer() = nullptr;
+    EXPECT_FALSE(seen.ok) << c.what;
+    EXPECT_EQ(seen.error, (DWORD)ERROR_INVALID_PARAMETER) << c.what;
+    EXPECT_TRUE(EqualRect(&seen.rect, &c.rect)) << c.what << " " << seen.rect.left << "," << seen.rect.top;
+    EXPECT_FALSE(seen.messaged) << c.what;
+  }
+  // No child is made for a window on its way out.
+  HWND newChild = (HWND)1;
   test::answer() = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
-    if (msg != WM_NCDESTROY || hwnd != parent) return false;
-    seen.moved = SetWindowPos(hwnd, nullptr, 1, 1, 5, 5, SWP_NOZORDER | SWP_NOACTIVATE);
-    seen.error = GetLastError();
-    seen.reparented = SetParent(hwnd, other);
-    seen.newChild = CreateWindowExA(0, test::recorderClass(), "late", WS_CHILD, 0, 0, 5, 5, hwnd, nullptr, nullptr,
-                                    nullptr);
+    if (msg == WM_NCDESTROY && hwnd == parent)
+      newChild = CreateWindowExA(0, test::recorderClass(), "late", WS_CHILD, 0, 0, 5, 5, hwnd, nullptr, nullptr, nullptr);
     return false;
   };
   DestroyWindow(parent);
   test::answer() = nullptr;
-  EXPECT_FALSE(seen.moved);
-  EXPECT_EQ(seen.error, (DWORD)ERROR_INVALID_WINDOW_HANDLE);
-  EXPECT_EQ(seen.reparented, nullptr);
-  EXPECT_EQ(seen.newChild, nullptr);
+  EXPECT_EQ(newChild, nullptr);
   DestroyWindow(other);
 }
 

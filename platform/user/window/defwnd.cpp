@@ -333,6 +333,19 @@ LRESULT onMouseWheel(HWND h, WPARAM w, LPARAM l) { return toParent(h, WM_MOUSEWH
 LRESULT onContextMenu(HWND h, WPARAM w, LPARAM l) { return toParent(h, WM_CONTEXTMENU, w, l); }
 LRESULT onHelp(HWND h, WPARAM w, LPARAM l) { return toParent(h, WM_HELP, w, l); }
 
+// A right click asks the window for its context menu, at the screen point
+// (WM_NCRBUTTONUP carries one already).
+LRESULT onRButtonUp(HWND hwnd, WPARAM, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ClientToScreen(hwnd, &p);
+  SendMessageA(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM(p.x, p.y));
+  return 0;
+}
+LRESULT onNcRButtonUp(HWND hwnd, WPARAM, LPARAM lParam) {
+  SendMessageA(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, lParam);
+  return 0;
+}
+
 LRESULT onNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (wParam) {
@@ -424,6 +437,8 @@ constexpr Entry kHandlers[] = {
     {WM_SETREDRAW, onSetRedraw},
     {WM_MOUSEWHEEL, onMouseWheel},
     {WM_CONTEXTMENU, onContextMenu},
+    {WM_RBUTTONUP, onRButtonUp},
+    {WM_NCRBUTTONUP, onNcRButtonUp},
     {WM_HELP, onHelp},
     {WM_NCLBUTTONDOWN, onNcLButtonDown},
     {WM_NCLBUTTONDBLCLK, onNcLButtonDblClk},

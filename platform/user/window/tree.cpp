@@ -213,8 +213,12 @@ extern "C" HWND WINAPI SetParent(HWND hwnd, HWND newParent) {
     Lock lock(userMutex());
     Window* p = newParent ? findLocked(newParent) : desktopLocked();
     // A window on its way out takes no new parent, nor becomes one.
-    if (!p || w->isDesktop() || w->ncDestroyed || p->ncDestroyed) {
+    if (!p || w->isDesktop()) {
       setWindowError();
+      return nullptr;
+    }
+    if (w->ncDestroyed || p->ncDestroyed) {
+      SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
     for (Window* a = p; a; a = a->parent)

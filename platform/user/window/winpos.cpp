@@ -158,7 +158,7 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
       return FALSE;
     }
     if (w->ncDestroyed) {
-      setWindowError();  // on its way out: it takes no new place
+      SetLastError(ERROR_INVALID_PARAMETER);  // on its way out: it takes no new place
       return FALSE;
     }
     if (!(flags & SWP_NOZORDER) && after != HWND_TOP && after != HWND_BOTTOM && after != HWND_TOPMOST &&
@@ -267,6 +267,25 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
 }
 
 extern "C" BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
+  {
+    // In WM_NCDESTROY Windows fails the call (ERROR_INVALID_PARAMETER) but
+    // the window still takes the rectangle, silently: no message, no repaint.
+    Lock lock(userMutex());
+    Window* w = findLocked(hwnd);
+    if (w && w->ncDestroyed) {
+      const RECT oldWindow = w->windowRect, oldClient = w->clientRect;
+      const RECT newWindow{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
+      setWindowRectLocked(w, newWindow);
+      // The frame keeps its widths.
+      w->clientRect = RECT{newWindow.left + (oldClient.left - oldWindow.left), newWindow.top + (oldClient.top - oldWindow.top),
+                           newWindow.right - (oldWindow.right - oldClient.right),
+                           newWindow.bottom - (oldWindow.bottom - oldClient.bottom)};
+      w->clientRect.right = std::max(w->clientRect.right, w->clientRect.left);
+      w->clientRect.bottom = std::max(w->clientRect.bottom, w->clientRect.top);
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   if (!repaint) flags |= SWP_NOREDRAW;
   return SetWindowPos(hwnd, nullptr, x, y, cx, cy, flags);
@@ -305,7 +324,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     if (!hookAllows()) return false;
     Lock lock(userMutex());
     if (state == WS_MINIMIZE) target = minimizedRect(w.get());
-    else if (state == 0) target = w->restoreToMaximized && (style & WS_MINIMIZE) ? w->windowRect : w->normalRect;
+    else if (state == 0) target = w->normalRect;
     newState = state;
     return true;
   };
@@ -354,7 +373,10 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       swp |= SWP_SHOWWINDOW;
       if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         stateChanges = toState(0);
-        if (stateChanges && (style & WS_MINIMIZE) && w->restoreToMaximized && cmd == SW_RESTORE) {
+        // A minimized window that was maximized (or placed with
+        // WPF_RESTORETOMAXIMIZED) comes back maximized; SW_SHOWNOACTIVATE
+        // alone brings it back to its normal place.
+        if (stateChanges && (style & WS_MINIMIZE) && w->restoreToMaximized && cmd != SW_SHOWNOACTIVATE) {
           MINMAXINFO mm = minMaxInfo(hwnd);
           target = RECT{mm.ptMaxPosition.x, mm.ptMaxPosition.y, mm.ptMaxPosition.x + mm.ptMaxSize.x,
                         mm.ptMaxPosition.y + mm.ptMaxSize.y};
@@ -539,12 +561,17 @@ extern "C" BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) 
     w->maxPosition = wp->ptMaxPosition;
     w->normalRect = wp->rcNormalPosition;
     state = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
-    w->restoreToMaximized = (wp->flags & WPF_RESTORETOMAXIMIZED) != 0;
   }
   const RECT& r = wp->rcNormalPosition;
   if (!state)
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(hwnd, (int)wp->showCmd);
+  // WPF_RESTORETOMAXIMIZED holds for a window left minimized, whatever
+  // state it had before: the next restore maximizes it.
+  if (wp->flags & WPF_RESTORETOMAXIMIZED) {
+    Lock lock(userMutex());
+    if (w->style & WS_MINIMIZE) w->restoreToMaximized = true;
+  }
   return TRUE;
 }
 

@@ -91,6 +91,18 @@ TEST_F(Sounds, ADeclaredSizeBeyondTheResourceIsNoWave) {
   rmdir(dir);
 }
 
+// A program playing a sound on every click keeps only the latest requests.
+TEST_F(Sounds, TheLogKeepsOnlyTheLatestRequests) {
+  const std::vector<BYTE> wave = fixtureWave();
+  for (int i = 0; i < 200; ++i)
+    PlaySoundA(reinterpret_cast<LPCSTR>(wave.data()), nullptr, SND_MEMORY | (i == 199 ? SND_ASYNC : 0));
+  const auto log = playLog();
+  ASSERT_EQ(log.size(), 64u);
+  EXPECT_EQ(log.back().flags, static_cast<DWORD>(SND_MEMORY | SND_ASYNC));
+  EXPECT_EQ(log.front().flags, static_cast<DWORD>(SND_MEMORY));
+  EXPECT_EQ(log.back().image, wave);
+}
+
 TEST_F(Sounds, LoadsByItsWindowsName) {
   HMODULE library = LoadLibraryA("WinMM.DLL");
   ASSERT_NE(library, nullptr);

@@ -2,6 +2,7 @@
 // start-up, seen through the exit code and the boxes printed on stderr.
 #include <gtest/gtest.h>
 
+#include <internal/elfimage.h>
 #include <sys/wait.h>
 #include <winreg.h>
 
@@ -241,9 +242,9 @@ TEST(Drumlet, HeadlessPanelWithoutScriptSaysItWaits) {
 }
 
 // Damaged copies of the sample's function library and of its panel
-// library (a few bits flipped, seeded): every run ends by itself with an
-// exit code, never by a signal; a run that did not end normally showed a
-// box (a refused library, a missing panel, the crash report).
+// library (a few bits flipped, seeded): the build stamps its libraries with
+// a checksum, so every run ends by itself with the box of a refused library
+// and an exit code, never by a signal, whatever bytes were hit.
 TEST(Drumlet, DamagedLibrariesEndWithABoxNeverASignal) {
   constexpr int kCopies = 100;
   constexpr int kFlips = 6;
@@ -283,14 +284,40 @@ TEST(Drumlet, DamagedLibrariesEndWithABoxNeverASignal) {
       for (int i = 0; i < count; ++i) {
         const DrumletRun run = runs[i].get();
         const std::string what = std::string(damaged) + " seed " + std::to_string(seed + i);
-        EXPECT_TRUE(run.exitCode >= 0 && run.exitCode < 124) << what << " ended by a signal or hung\n" << run.output;
-        if (run.exitCode != 0)
-          EXPECT_NE(run.output.find("[message box]"), std::string::npos) << what << " ended silently\n" << run.output;
+        EXPECT_EQ(run.exitCode, 1) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find("[message box]"), std::string::npos) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find(damaged), std::string::npos) << what << " names the library\n" << run.output;
       }
     }
     for (const auto& slot : slots) fs::copy_file(fs::path(KY_BIN_DIR) / damaged, slot->path() / "bin" / damaged,
                                                  fs::copy_options::overwrite_existing);
   }
+}
+
+// A fault in library code (a breakpoint instruction where the main function
+// starts, in a library stamped again as the build would) ends the run with
+// the crash report's box and an exit code, not by the signal.
+TEST(Drumlet, AFaultInTheFunctionLibraryEndsWithTheCrashReport) {
+  kytest::ScratchDir scratch;
+  fs::create_directories(scratch.path() / "bin");
+  for (const char* file : {"Drumlet", "KY721LNC.ENG", "AAZQF.PNL", "Ky721lnt.dll"})
+    fs::copy_file(fs::path(KY_BIN_DIR) / file, scratch.path() / "bin" / file);
+  std::ifstream in(fs::path(KY_BIN_DIR) / "AAZQF.DLL", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto entry = win32::findElfSymbolInFile(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "AAZQF");
+  ASSERT_TRUE(entry.has_value());
+  bytes[entry->offset] = static_cast<char>(0xCC);  // int3
+  const fs::path library = scratch.path() / "bin" / "AAZQF.DLL";
+  kytest::writeFile(library, bytes);
+  const std::string stamp = "'" + (fs::path(KY_BIN_DIR) / "ky_imagestamp").string() + "' '" + library.string() + "'";
+  ASSERT_EQ(std::system(stamp.c_str()), 0);
+
+  const DrumletRun run = runDrumlet("AAZQF", scratch.path(), "KY_INPUT_SCRIPT=close", scratch.path() / "bin" / "Drumlet");
+  EXPECT_GT(run.exitCode, 0) << run.output;
+  EXPECT_LT(run.exitCode, 124) << run.output;
+  EXPECT_NE(run.output.find("[message box]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("EXCEPTION_BREAKPOINT"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -24,6 +24,28 @@ extern "C" __attribute__((noinline, no_sanitize_undefined)) int kyFaultingDivide
   volatile int d = divisor;
   return 1000 / d;
 }
+// A stray breakpoint instruction where a function's first push was, as a
+// damaged library may hold: the unwind table says the push was done.
+constexpr unsigned char kInt3 = 0xCC;
+extern "C" void kyEntryBreakpoint();
+asm(R"(
+  .text
+  .globl kyEntryBreakpoint
+  .type kyEntryBreakpoint, @function
+kyEntryBreakpoint:
+  .cfi_startproc
+  int3
+  .cfi_def_cfa_offset 16
+  .cfi_offset %rbp, -16
+  pop %rbp
+  ret
+  .cfi_endproc
+  .size kyEntryBreakpoint, .-kyEntryBreakpoint
+)");
+extern "C" __attribute__((noinline)) int kyCallsEntryBreakpoint(int depth) {
+  kyEntryBreakpoint();
+  return depth + 1;  // keeps the call from being a tail call
+}
 // Built without optimisation: every call keeps its frame.
 extern "C" __attribute__((noinline, optimize("O0"))) int kyDeepFault(int depth, volatile int* pointer) {
   return depth == 0 ? kyFaultingRead(pointer) : kyDeepFault(depth - 1, pointer) + 1;
@@ -98,6 +120,23 @@ TEST(StructuredExceptions, AFaultBecomesTheException) {
   });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->GetCode(), EXCEPTION_INT_DIVIDE_BY_ZERO);
+  e->Delete();
+}
+
+// A breakpoint trap is a fault like the others, reported at the int3 itself,
+// and unwound from the frame as it was before it: the stack reaches the caller.
+TEST(StructuredExceptions, ABreakpointBecomesTheException) {
+  bool destroyed = false;
+  KySEHException* e = faultOnThread([] { kyCallsEntryBreakpoint(1); }, &destroyed);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(e->GetCode(), EXCEPTION_BREAKPOINT);
+  EXPECT_EQ(e->GetRecord()->ExceptionAddress, reinterpret_cast<PVOID>(&kyEntryBreakpoint));
+  EXPECT_EQ(*static_cast<const unsigned char*>(e->GetRecord()->ExceptionAddress), kInt3);
+  EXPECT_EQ(reinterpret_cast<DWORD64>(e->GetRecord()->ExceptionAddress), e->GetContext()->Rip);
+  const std::string stack(e->StackText());
+  EXPECT_THAT(stack.substr(0, stack.find('\n')), HasSubstr("kyEntryBreakpoint"));
+  EXPECT_THAT(stack, HasSubstr("kyCallsEntryBreakpoint"));
   e->Delete();
 }
 

@@ -102,6 +102,7 @@ class KyLobStateFile : public KyLobState {
   int m_iFile = -1;         // the open descriptor, -1 when none
   int m_fDeleteFile = 0;    // this state made the file
   int m_fWriting = 0;       // the descriptor was opened by BeginPut
+  LONGLONG m_llReadAt = -1;  // where the read descriptor stands, -1 when unknown
 };
 
 // Content in a column of an open statement (ODBC: read with SQLGetData,

@@ -64,6 +64,7 @@ KyLobStateFile::~KyLobStateFile() {
 void KyLobStateFile::closeFile() {
   if (m_iFile >= 0) _close(m_iFile);
   m_iFile = -1;
+  m_llReadAt = -1;
   m_fWriting = 0;
 }
 
@@ -79,10 +80,12 @@ int KyLobStateFile::GetPiece(void* pBuffer, LONG iWanted, LONG* piGot, LONGLONG 
     m_iFile = _open(m_FileName, _O_RDONLY | _O_BINARY);
     if (m_iFile < 0) return fail("Unable to open file %s for read", m_FileName);
   }
-  if (_lseeki64(m_iFile, lOffset, SEEK_SET) != lOffset) {
+  // Pieces read in turn need no seek: the descriptor is where the last one ended.
+  if (lOffset != m_llReadAt && _lseeki64(m_iFile, lOffset, SEEK_SET) != lOffset) {
     closeFile();
     return fail("Unable to open file %s for read", m_FileName);
   }
+  m_llReadAt = lOffset;
   LONG got = 0;
   while (pBuffer && got < iWanted) {
     const int n = _read(m_iFile, static_cast<char*>(pBuffer) + got, static_cast<unsigned>(iWanted - got));
@@ -92,6 +95,7 @@ int KyLobStateFile::GetPiece(void* pBuffer, LONG iWanted, LONG* piGot, LONGLONG 
     }
     if (n == 0) break;
     got += n;
+    m_llReadAt += n;
   }
   *piGot = got;
   if (got < iWanted) closeFile();  // the end is reached

@@ -324,14 +324,16 @@ TEST(KyStringFunctions, CompareWithoutTrailingBlanks) {
 
 TEST(KyStringFunctions, CompareIgnoringCaseAtAPageEndAndPastBlanks) {
   // Each text lies at the very end of a readable page with an unreadable one
-  // after it: the comparison reads nothing past the terminator's page. The
-  // results follow a plain model: trim trailing blanks, lower ASCII letters,
-  // compare bytes.
+  // after it: the comparison reads nothing past the terminator's page. Then
+  // each starts a few bytes before the boundary of two readable pages, at
+  // different distances, so the comparison crosses the boundary on one side
+  // before the other. The results follow a plain model: trim trailing
+  // blanks, lower ASCII letters, compare bytes.
   const long page = sysconf(_SC_PAGESIZE);
-  auto* pages = static_cast<char*>(mmap(nullptr, 4 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  auto* pages = static_cast<char*>(mmap(nullptr, 6 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(pages, MAP_FAILED);
-  ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
-  ASSERT_EQ(mprotect(pages + 3 * page, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(pages + 5 * page, page, PROT_NONE), 0);
   auto atPageEnd = [&](char* pageStart, const std::string& text) {
     char* at = pageStart + page - text.size() - 1;
     std::memcpy(at, text.c_str(), text.size() + 1);
@@ -355,12 +357,18 @@ TEST(KyStringFunctions, CompareIgnoringCaseAtAPageEndAndPastBlanks) {
   for (const auto& p : pairs)
     for (const std::string& prefix : {std::string(), longer}) {
       const std::string a = prefix + p[0], b = prefix + p[1];
-      const char* pa = atPageEnd(pages, a);
-      const char* pb = atPageEnd(pages + 2 * page, b);
+      const char* pa = atPageEnd(pages + page, a);
+      const char* pb = atPageEnd(pages + 4 * page, b);
       EXPECT_EQ(sign(iKyiCompString(pa, pb)), model(a, b)) << a << "|" << b;
       EXPECT_EQ(sign(iKyiCompString(pb, pa)), -model(a, b)) << b << "|" << a;
+      char* sa = pages + page - 7;
+      char* sb = pages + 4 * page - 3;
+      std::memcpy(sa, a.c_str(), a.size() + 1);
+      std::memcpy(sb, b.c_str(), b.size() + 1);
+      EXPECT_EQ(sign(iKyiCompString(sa, sb)), model(a, b)) << "across a boundary: " << a << "|" << b;
+      EXPECT_EQ(sign(iKyiCompString(sb, sa)), -model(a, b)) << "across a boundary: " << b << "|" << a;
     }
-  munmap(pages, 4 * page);
+  munmap(pages, 6 * page);
 }
 
 TEST(KyStringFunctions, ContainsAndStartsWith) {

@@ -138,6 +138,11 @@ TEST_F(LobFiles, FileReadsHonourTheOffset) {
   EXPECT_EQ(std::string(buffer, got), "6789");
   ASSERT_EQ(file.GetPiece(buffer, 4, &got, 2), 1);
   EXPECT_EQ(std::string(buffer, got), "2345");
+  // The next piece in turn, then the same one again.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(file.GetPiece(buffer, 4, &got, 6), 1);
+    EXPECT_EQ(std::string(buffer, got), "6789") << round;
+  }
   KyLobStateFile missing((dir_ / "none.bin").c_str());
   EXPECT_EQ(missing.GetPiece(buffer, 4, &got, 0), 0);
   EXPECT_EQ(got, 0);

@@ -124,19 +124,26 @@ inline size_t wordDifference(const char* a, const char* b) {
 }
 
 #ifdef __SSE2__
-// Bytes 'A'..'Z' (positive as signed bytes, unlike those from 0x80 up) get 0x20.
-inline __m128i lowerAsciiBlock(__m128i v) {
-  const __m128i capital =
-      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
-  return _mm_or_si128(v, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
+// Mask of the pairs of x and y that are equal with ASCII letters lowered:
+// equal bytes, or bytes that differ only in 0x20 where that bit set gives
+// 'a'..'z'. Cheaper than lowering both sides.
+inline unsigned equalIgnoringAsciiCase(__m128i x, __m128i y) {
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i difference = _mm_xor_si128(x, y);
+  // (x | 0x20) - 'a' below 26, as a signed compare after moving 'a' to -128.
+  const __m128i shifted = _mm_add_epi8(_mm_or_si128(x, caseBit), _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+  const __m128i letter = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 26)));
+  const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(difference, _mm_setzero_si128()),
+                                    _mm_and_si128(_mm_cmpeq_epi8(difference, caseBit), letter));
+  return static_cast<unsigned>(_mm_movemask_epi8(same));
 }
 
-// The same for 16 pairs.
+// Index of the first differing pair (ASCII letters lowered) among the 16
+// pairs at a and b, or 16.
 inline size_t blockDifference(const char* a, const char* b) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-  const unsigned equal =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowerAsciiBlock(x), lowerAsciiBlock(y))));
+  const unsigned equal = equalIgnoringAsciiCase(x, y);
   return equal == 0xFFFF ? 16 : static_cast<size_t>(std::countr_zero(~equal));
 }
 #endif
@@ -175,6 +182,7 @@ bool onlyBlanksFrom(const char* p) {
 // Bytes readable at p without crossing into the next page (4 KB pages at least).
 inline size_t roomInPage(const char* p) { return 4096 - (reinterpret_cast<uintptr_t>(p) & 4095); }
 
+
 // _stricmp (ASCII letters only) of the two texts without trailing blanks, in
 // one pass: to the first difference or the common end, then whether what
 // follows on each side is only blanks. No length is taken first, so blocks
@@ -183,26 +191,26 @@ inline size_t roomInPage(const char* p) { return 4096 - (reinterpret_cast<uintpt
 [[gnu::no_sanitize_address]] int compareTrimmedNoCase(const char* a, const char* b) {
   size_t i = 0;
   for (;;) {
+    // Bytes both sides can be read at without entering another page.
+    size_t room = std::min(roomInPage(a + i), roomInPage(b + i));
 #ifdef __SSE2__
-    // 16 pairs at a time where neither load can cross into an unmapped page.
-    if (roomInPage(a + i) >= 16 && roomInPage(b + i) >= 16) {
+    for (; room >= 16; room -= 16, i += 16) {
       const auto x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
       const auto y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-      const unsigned equal =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowerAsciiBlock(x), lowerAsciiBlock(y))));
       const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
-      if (const unsigned stop = (~equal & 0xFFFFu) | ends) {
+      if (const unsigned stop = (~equalIgnoringAsciiCase(x, y) & 0xFFFFu) | ends) {
         i += static_cast<size_t>(std::countr_zero(stop));
-        break;
+        goto found;
       }
-      i += 16;
-      continue;
     }
 #endif
-    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-    if (ca == 0 || asciiLower(ca) != asciiLower(cb)) break;
-    ++i;
+    // The last bytes before a page boundary one at a time.
+    for (; room > 0; --room, ++i) {
+      const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+      if (ca == 0 || asciiLower(ca) != asciiLower(cb)) goto found;
+    }
   }
+found:
   const auto ca = asciiLower(static_cast<unsigned char>(a[i])), cb = asciiLower(static_cast<unsigned char>(b[i]));
   if (ca == cb) return 0;  // both ended
   const bool aEnds = onlyBlanksFrom(a + i), bEnds = onlyBlanksFrom(b + i);
