@@ -109,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(IsWindow(window));
 
   const bool whole = size >= kRequestSize && wordAt(request, 0) == 0x4D57594B &&
-                     size - kRequestSize == wordAt(request, 40) &&
+                     size - kRequestSize >= wordAt(request, 40) &&
                      (wordAt(request, 40) == 0 || wordAt(request, 8) == WM_COPYDATA);
   if (!whole) {
-    require(got == 0);  // a request cut short or of another kind is not answered
+    require(got == 0);  // a request cut short or of another kind is not answered (bytes after one are not read)
     return 0;
   }
   require(got == sizeof reply);
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(status == 2);
   if (msg == WM_COPYDATA && kind == 0 && status == 0) {
     int64_t sum = cbData;
-    for (size_t i = kRequestSize; i < size; ++i) sum += request[i];
+    for (size_t i = kRequestSize; i < kRequestSize + cbData; ++i) sum += request[i];
     require(result == sum);
   }
   return 0;

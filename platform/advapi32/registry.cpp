@@ -98,6 +98,7 @@ std::vector<Key> readKeys() {
   std::ifstream in(registryFile(), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
+    const std::string raw = line;  // written back as it came, CR and all
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
       keys.push_back(Key{line.substr(1, line.size() - 2), {}});
@@ -109,10 +110,10 @@ std::vector<Key> readKeys() {
     std::string name, data;
     if (!(fields >> value.type >> name >> data) || !fromHex(name, &value.name) ||
         !fromHex(data, &value.data) || keys.back().path.empty()) {
-      if (!line.empty()) keys.back().values.push_back(Value{{}, 0, {}, line, {}});
+      if (!line.empty()) keys.back().values.push_back(Value{{}, 0, {}, raw, {}});
       continue;
     }
-    value.original = line;
+    value.original = raw;
     keys.back().values.push_back(value);
   }
   return keys;

@@ -121,6 +121,6 @@ TEST_F(Registry, AChangeKeepsTheLinesItCannotReadAndReadsCrLfFiles) {
   EXPECT_EQ(text("Kept"), "k");
   std::ifstream in(file, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const std::string& line : unread) EXPECT_NE(written.find(line + "\n"), std::string::npos) << line;
+  for (const std::string& line : unread) EXPECT_NE(written.find(line + "\r\n"), std::string::npos) << line;
   EXPECT_EQ(subkeys(""), (std::vector<std::string>{"Kept", "Other"}));
 }

@@ -6,6 +6,7 @@
 // (crossprocess.cpp).
 #include "crossprocess.h"
 #include "hook.h"
+#include "ownedlookup.h"
 #include "queue.h"
 #include "window.h"
 #include "windowhandle.h"
@@ -89,24 +90,18 @@ bool sendToThread(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam, UI
 }
 
 // The common path of SendMessageA, SendMessageTimeoutA and the internal sends.
-// The last window of this thread sent to, while procedureGeneration() stands.
-// Only the owning thread destroys a window, so a remembered window of the
-// calling thread cannot vanish unseen.
-struct LastTarget {
-  HWND hwnd = nullptr;
-  WNDPROC proc = nullptr;
-  uint64_t generation = 0;
-};
+// The procedures of the windows of this thread sent to lately: a control and
+// the parent it notifies take turns without the table.
 // initial-exec: a plain TLS offset instead of a __tls_get_addr call on every send.
-__attribute__((tls_model("initial-exec"))) thread_local LastTarget lastTarget;
+__attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<WNDPROC> recentTargets;
 
 bool sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs, LRESULT* result) {
-  if (hwnd && hwnd == lastTarget.hwnd &&
-      procedureGeneration().load(std::memory_order_acquire) == lastTarget.generation) {
-    LRESULT r = callProcedure(hwnd, lastTarget.proc, msg, wParam, lParam);
+  if (WNDPROC known; recentTargets.find(hwnd, nullptr, known)) {
+    LRESULT r = callProcedure(hwnd, known, msg, wParam, lParam);
     if (result) *result = r;
     return true;
   }
+  const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
   if (result) *result = 0;
   WNDPROC proc = nullptr;
   WindowPtr other;
@@ -118,8 +113,7 @@ bool sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, 
     found = w != nullptr;
     if (w && (w->isDesktop() || w->threadId == callingThreadId())) {
       proc = w->proc;
-      if (!w->isDesktop() && !w->destroying)
-        lastTarget = LastTarget{hwnd, proc, procedureGeneration().load(std::memory_order_acquire)};
+      if (!w->isDesktop() && !w->destroying) recentTargets.remember(hwnd, nullptr, proc, generation);
     } else if (w) {
       other = sharedLocked(w);
     }

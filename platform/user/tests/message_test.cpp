@@ -417,6 +417,38 @@ TEST_F(Messages, SubclassingChainsThroughCallWindowProc) {
   SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)previous);
 }
 
+TEST_F(Messages, SendsInTurnReachEachWindowsCurrentProcedure) {
+  // More windows than a thread remembers targets, sent to in turn: each
+  // send reaches the procedure the window has now, after a subclass, and a
+  // destroyed window is no target even when it was just sent to.
+  const WNDPROC answerOne = [](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    return msg == WM_USER + 7 ? 1 : DefWindowProcA(h, msg, w, l);
+  };
+  const WNDPROC answerTwo = [](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    return msg == WM_USER + 7 ? 2 : DefWindowProcA(h, msg, w, l);
+  };
+  std::vector<HWND> windows;
+  for (int i = 0; i < 20; ++i) {
+    windows.push_back(CreateWindowExA(0, test::recorderClass(), "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr,
+                                      nullptr));
+    ASSERT_TRUE(windows.back());
+    SetWindowLongPtrA(windows.back(), GWLP_WNDPROC, (LONG_PTR)answerOne);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (HWND w : windows) EXPECT_EQ(SendMessageA(w, WM_USER + 7, 0, 0), 1);
+  for (size_t i = 0; i < windows.size(); i += 2) SetWindowLongPtrA(windows[i], GWLP_WNDPROC, (LONG_PTR)answerTwo);
+  for (size_t i = windows.size(); i-- > 0;)  // the last sent to first
+    EXPECT_EQ(SendMessageA(windows[i], WM_USER + 7, 0, 0), i % 2 == 0 ? 2 : 1) << i;
+  HWND gone = windows.back();
+  windows.pop_back();
+  ASSERT_TRUE(DestroyWindow(gone));
+  SetLastError(0);
+  EXPECT_EQ(SendMessageA(gone, WM_USER + 7, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  for (HWND w : windows) DestroyWindow(w);
+  test::flushMessages();
+}
+
 TEST_F(Messages, PostingHasAQuotaAndCopyDataCannotBePosted) {
   EXPECT_FALSE(PostMessageA(window, WM_COPYDATA, 0, 0));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_MESSAGE_SYNC_ONLY);

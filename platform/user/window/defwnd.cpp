@@ -1,10 +1,12 @@
 // DefWindowProcA: the default answer of every message a window procedure
 // passes on. Each message's default is a short handler, picked from a table.
 #include "display.h"
+#include "movesize.h"
 #include "queue.h"
 #include "window.h"
 
-
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace win32::user {
@@ -300,7 +302,9 @@ LRESULT onSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    default: break;  // moving and sizing by keyboard have no screen here
+    case SC_MOVE:
+    case SC_SIZE: runMoveSize(hwnd, wParam, lParam); break;
+    default: break;
   }
   return 0;
 }
@@ -349,7 +353,25 @@ LRESULT onNcRButtonUp(HWND hwnd, WPARAM, LPARAM lParam) {
 LRESULT onNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (wParam) {
-    case HTCLOSE: SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
+    case HTCLOSE:
+    case HTMINBUTTON:
+    case HTMAXBUTTON: {
+      // A caption button acts when it is released over itself.
+      if (!trackCaptionButton(hwnd, (UINT)wParam)) break;
+      WPARAM command = wParam == HTCLOSE ? SC_CLOSE
+                       : wParam == HTMINBUTTON ? SC_MINIMIZE
+                       : IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE;
+      SendMessageA(hwnd, WM_SYSCOMMAND, command, lParam);
+      break;
+    }
+    case HTCAPTION:
+      // The window is activated by the press already; dragging its caption moves it.
+      SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+      break;
+    case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
+    case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+      SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
+      break;
     case HTMENU:
     case HTSYSMENU: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + wParam, lParam); break;
     case HTVSCROLL:
@@ -446,13 +468,21 @@ constexpr Entry kHandlers[] = {
     {WM_QUERYOPEN, answerTrue},
 };
 
+// Every handled message lies below WM_USER: the handler is found by index
+// rather than by a walk of the list, which every unhandled message made whole.
+constexpr auto kByMessage = [] {
+  std::array<Handler, WM_USER> table{};
+  for (const Entry& e : kHandlers) table[e.msg] = e.handler;
+  return table;
+}();
+static_assert(std::ranges::all_of(kHandlers, [](const Entry& e) { return e.msg < WM_USER; }));
+
 }  // namespace
 }  // namespace win32::user
 
 using namespace win32::user;
 
 extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  for (const Entry& e : kHandlers)
-    if (e.msg == msg) return e.handler(hwnd, wParam, lParam);
-  return 0;
+  const Handler handler = msg < WM_USER ? kByMessage[msg] : nullptr;
+  return handler ? handler(hwnd, wParam, lParam) : 0;
 }

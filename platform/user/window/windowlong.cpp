@@ -1,4 +1,5 @@
 // Window longs, properties, text and the enabled state.
+#include "ownedlookup.h"
 #include "window.h"
 
 #include <internal/controlstate.h>
@@ -7,10 +8,20 @@
 
 namespace win32::user {
 
+namespace {
+// A control's procedure asks for its state with every message.
+thread_local OwnedLookup<void*> recentStates;
+}  // namespace
+
 void* controlState(HWND hwnd, const void* kind) {
+  void* state = nullptr;
+  if (recentStates.find(hwnd, kind, state)) return state;
+  const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
   Lock lock(userMutex());
   Window* w = findLocked(hwnd);
-  return w && w->controlKind == kind ? w->controlState : nullptr;
+  state = w && w->controlKind == kind ? w->controlState : nullptr;
+  if (state && w->threadId == callingThreadId()) recentStates.remember(hwnd, kind, state, generation);
+  return state;
 }
 
 HWND creationParent(HWND hwnd) {
@@ -30,6 +41,7 @@ bool setControlState(HWND hwnd, const void* kind, void* state) {
   if (!w) return false;
   w->controlState = state;
   w->controlKind = state ? kind : nullptr;
+  procedureGeneration()++;  // remembered states are stale
   return true;
 }
 

@@ -146,6 +146,7 @@ TEST_F(LocalServer, EveryVariantTypeRoundTrips) {
   VARIANT nullText;
   VariantInit(&nullText);
   nullText.vt = VT_BSTR;  // a null BSTR stays null, not empty
+  nullText.bstrVal = nullptr;  // VariantInit sets the type only
   SAFEARRAYBOUND bounds[2] = {{2, -1}, {3, 5}};
   VARIANT matrix;
   VariantInit(&matrix);
