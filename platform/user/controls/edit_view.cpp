@@ -74,7 +74,15 @@ void initMetrics(Edit& e) {
   e.lineHeight = tm.tmHeight > 0 ? tm.tmHeight : 16;
   e.averageCharWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
   e.pairWidths.clear();
+  // The 256 widths in one call, which resolves the font once. A lead byte of
+  // a double-byte code page alone is measured as text, as the edit draws it.
+  INT widths[256] = {};
+  const bool together = GetCharWidth32A(e.measureDC, 0, 255, widths);
   for (int c = 0; c < 256; ++c) {
+    if (together && !IsDBCSLeadByte((BYTE)c)) {
+      e.charWidths[c] = widths[c];
+      continue;
+    }
     char ch = (char)c;
     SIZE size{};
     GetTextExtentPoint32A(e.measureDC, &ch, 1, &size);
