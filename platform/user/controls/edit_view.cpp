@@ -3,6 +3,8 @@
 #include "control.h"
 #include "edit.h"
 
+#include <internal/codepage.h>
+
 #include <algorithm>
 
 namespace win32::user::edit {
@@ -78,8 +80,9 @@ void initMetrics(Edit& e) {
   // a double-byte code page alone is measured as text, as the edit draws it.
   INT widths[256] = {};
   const bool together = GetCharWidth32A(e.measureDC, 0, 255, widths);
+  const bool doubleByte = win32::isAnsiDoubleByte();
   for (int c = 0; c < 256; ++c) {
-    if (together && !IsDBCSLeadByte((BYTE)c)) {
+    if (together && !(doubleByte && win32::isAnsiLeadByte((unsigned char)c))) {
       e.charWidths[c] = widths[c];
       continue;
     }
