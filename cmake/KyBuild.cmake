@@ -117,7 +117,9 @@ function(ky_tests LIB)
                                            KY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${t} COMMAND ${t})
-    set(env "KY_WIN_INI=${CMAKE_BINARY_DIR}/tests/${t}.WIN.INI;KY_MESSAGEBOX_QUIET=1")
+    # Headless whatever the developer's DISPLAY says (a message box there
+    # would wait for a person); the display tests start their own server.
+    set(env "KY_WIN_INI=${CMAKE_BINARY_DIR}/tests/${t}.WIN.INI;KY_MESSAGEBOX_QUIET=1;KY_DISPLAY=headless")
     if(KY_SANITIZE)
       list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
       # Every module with resources exports its own ky_resource_blob, found

@@ -21,6 +21,7 @@ packages=(
   poppler-utils libreoffice-writer-nogui
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxcb-xtest0-dev libxkbcommon-dev libxkbcommon-x11-dev
   libx11-data xvfb x11-xkb-utils x11-utils openbox
+  libasound2-dev
   python3 tzdata
 )
 

@@ -6,8 +6,9 @@
 # closes it. Without one the window system is headless: the run saves a PNG
 # of the panel (printed as "snapshot: <path>"), closes it with a scripted
 # Escape (the panel's close key) and ends. Arguments replace "AAZQF" (a
-# library, an implementation and input parameters). Message boxes print to
-# stderr and answer by themselves (KY_MESSAGEBOX_ANSWERS scripts them); the
+# library, an implementation and input parameters). Message boxes are
+# windows on a display; headless they print to stderr and answer by
+# themselves (KY_MESSAGEBOX_ANSWERS scripts them, on a display too); the
 # exit code is Drumlet's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

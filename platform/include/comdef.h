@@ -1,7 +1,8 @@
 // The compiler's COM support: _com_error, the exception that carries a
 // failed HRESULT, and _com_issue_error, which raises it. Code that lets
 // such an error out catches it (by reference) before its own exported
-// boundary.
+// boundary. The string and variant classes (_bstr_t, _variant_t) come
+// with it (comutil.h).
 #pragma once
 
 #include <objbase.h>
@@ -39,3 +40,5 @@ class _com_error {
 [[noreturn]] inline void _com_issue_error(HRESULT hr) { throw _com_error(hr); }
 
 #endif
+
+#include <comutil.h>

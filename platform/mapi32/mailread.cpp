@@ -1,14 +1,16 @@
 // MAPIFindNext, MAPIReadMail and MAPIDeleteMail over the store's inbox.
 // Messages come oldest first (MAPI_GUARANTEE_FIFO holds always). A read
 // message's attachments are written into a new folder under the temporary
-// directory, one file each under its own name; those files are the
-// caller's, as MAPI documents.
+// directory, one file each under its own name (numbered where two share
+// one); those files are the caller's, as MAPI documents.
 #include "mapibuffer.h"
 #include "mapisession.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <string>
 
 namespace mapi32 {
 namespace {
@@ -29,13 +31,26 @@ bool writeAttachment(const std::string& path, const std::string& data) {
   return static_cast<bool>(out.flush());
 }
 
+// The longest file name made for an attachment (the file system allows 255
+// bytes, and a number may be added to make it unique).
+constexpr size_t kLongestFileName = 200;
+
 // A file name the sender chose, made safe to create: no directories, no
-// hidden or empty name.
-std::string safeFileName(std::string name, size_t index) {
+// hidden or empty name, not too long for the file system (the extension
+// kept), and none of the `used` names, so that two attachments of one name
+// do not write one file.
+std::string safeFileName(std::string name, size_t index, std::set<std::string>& used) {
   for (char& c : name) {
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) c = '_';
   }
   if (name.empty() || name == "." || name == ".." || name[0] == '.') name = "attachment" + std::to_string(index + 1) + name;
+  const size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos || dot == 0 || name.size() - dot > 16 ? "" : name.substr(dot);
+  std::string stem = name.substr(0, name.size() - extension.size());
+  if (stem.size() + extension.size() > kLongestFileName) stem.resize(kLongestFileName - extension.size());
+  name = stem + extension;
+  for (int n = 2; used.count(name); ++n) name = stem + " (" + std::to_string(n) + ")" + extension;
+  used.insert(name);
   return name;
 }
 
@@ -68,8 +83,9 @@ ULONG buildMessage(const MailContent& content, const StoredMessage& stored, FLAG
   if (folder.empty()) return MAPI_E_ATTACHMENT_WRITE_FAILURE;
   message->nFileCount = static_cast<ULONG>(files.size());
   message->lpFiles = block.array<MapiFileDesc>(files.size());
+  std::set<std::string> used;
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string name = safeFileName(files[i].fileName, i);
+    const std::string name = safeFileName(files[i].fileName, i, used);
     const std::string path = folder + "/" + name;
     if (!writeAttachment(path, files[i].data)) return MAPI_E_ATTACHMENT_WRITE_FAILURE;
     message->lpFiles[i].nPosition = static_cast<ULONG>(-1);  // not placed in the text

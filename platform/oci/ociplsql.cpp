@@ -335,7 +335,7 @@ sword argumentValue(sqlite3* db, Stmt* statement, const std::string& argument, V
   if (sword failed = compileText(db, bind ? "SELECT ?1" : "SELECT " + argument, &select, error); failed != OCI_SUCCESS)
     return failed;
   if (bind) {
-    if (sword failed = bindSlot(select.handle, 1, bind->slot, error); failed != OCI_SUCCESS) return failed;
+    if (sword failed = bindCaller(select.handle, 1, *bind, error); failed != OCI_SUCCESS) return failed;
   } else if (sqlite3_bind_parameter_count(select.handle) > 0) {
     return fail(error, 1008, "not all variables bound (" + argument + ")");
   }
@@ -362,6 +362,9 @@ sword callBody(sqlite3* db, Stmt* statement, const Procedure& procedure, const s
     values.declare(p.name);
     if (p.mode != In && !callerBind(statement, arguments[i]))
       return refuse(error, "PLS-00363: expression '" + arguments[i] + "' cannot be used as an assignment target");
+    // Long values given in pieces have no buffer to come back into.
+    if (const Bind* bind = callerBind(statement, arguments[i]); p.mode != In && bind && bind->pieces.piecewise)
+      return fail(error, 3130, "the buffer for the next piece to be fetched is required (" + arguments[i] + ")");
     if (p.mode != Out) {
       if (sword failed = argumentValue(db, statement, arguments[i], values, p.name, error); failed != OCI_SUCCESS)
         return failed;

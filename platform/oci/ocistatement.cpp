@@ -127,16 +127,7 @@ sword compile(Stmt* statement, sqlite3* db, OCIError* error) {
 sword bindAll(Stmt* statement, OCIError* error) {
   sqlite3_reset(statement->compiled);
   sqlite3_clear_bindings(statement->compiled);
-  auto bindAt = [&](const Bind& bind, int index) -> sword {
-    if (bind.pieces.piecewise) {
-      const Pieces& pieces = bind.pieces;
-      const int rc = pieces.null ? sqlite3_bind_null(statement->compiled, index)
-                                 : sqlite3_bind_blob64(statement->compiled, index, pieces.bytes.data(),
-                                                       pieces.bytes.size(), SQLITE_TRANSIENT);
-      return rc == SQLITE_OK ? OCI_SUCCESS : failSQLite(error, statement->db, rc);
-    }
-    return bindSlot(statement->compiled, index, bind.slot, error);
-  };
+  auto bindAt = [&](const Bind& bind, int index) { return bindCaller(statement->compiled, index, bind, error); };
   const int count = sqlite3_bind_parameter_count(statement->compiled);
   for (const auto& bind : statement->binds) {
     std::vector<int> indexes;
@@ -327,14 +318,16 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
   sqlite3* db = context->database();
   if (!db) return fail(errhp, kNotLoggedOn, "not logged on");
   if (statement->text.empty()) return fail(errhp, 24337, "statement handle not prepared");
-  if (plsql::isPlsql(trimmed(statement->text))) return plsql::run(statement, db, errhp, mode);
+  // A block's long arguments are gathered from their pieces first, as a
+  // statement's are.
+  const bool block = plsql::isPlsql(trimmed(statement->text));
   if (statement->awaitingData) {
     const sword taken = takePiece(statement, errhp);
     if (taken != OCI_SUCCESS) return taken;
     if (firstIncomplete(statement->binds)) return OCI_NEED_DATA;
     statement->awaitingData = false;
   } else {
-    if (!statement->compiled || statement->db != db) {
+    if (!block && (!statement->compiled || statement->db != db)) {
       const sword rc = compile(statement, db, errhp);
       if (rc != OCI_SUCCESS) return rc;
     }
@@ -353,6 +346,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
       return OCI_NEED_DATA;
     }
   }
+  if (block) return plsql::run(statement, db, errhp, mode);
   sword rc = bindAll(statement, errhp);
   if (rc != OCI_SUCCESS) return rc;
   statement->rowCount = 0;

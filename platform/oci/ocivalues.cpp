@@ -245,6 +245,15 @@ std::string numberToText(const ub1* bytes, ub1 length) {
   return negative ? "-" + text : text;
 }
 
+sword bindCaller(sqlite3_stmt* statement, int index, const Bind& bind, OCIError* error) {
+  if (!bind.pieces.piecewise) return bindSlot(statement, index, bind.slot, error);
+  const Pieces& pieces = bind.pieces;
+  const int rc = pieces.null ? sqlite3_bind_null(statement, index)
+                             : sqlite3_bind_blob64(statement, index, pieces.bytes.data(), pieces.bytes.size(),
+                                                   SQLITE_TRANSIENT);
+  return rc == SQLITE_OK ? OCI_SUCCESS : failSQLite(error, sqlite3_db_handle(statement), rc);
+}
+
 sword bindSlot(sqlite3_stmt* statement, int index, const Slot& slot, OCIError* error) {
   int rc = SQLITE_OK;
   if (slot.indicator && *slot.indicator == -1) {

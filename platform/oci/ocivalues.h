@@ -19,6 +19,9 @@ std::string numberToText(const ub1* bytes, ub1 length);
 // Binds the slot's value as parameter `index`; OCI_SUCCESS or the error
 // (recorded in the error handle).
 sword bindSlot(sqlite3_stmt* statement, int index, const Slot& slot, OCIError* error);
+// Binds a caller's bind as parameter `index`: the bytes gathered from its
+// pieces (or NULL) for data at execution, else its slot.
+sword bindCaller(sqlite3_stmt* statement, int index, const Bind& bind, OCIError* error);
 // Moves column `column` of the current row into the slot: OCI_SUCCESS,
 // OCI_SUCCESS_WITH_INFO for a truncated text, or the error.
 sword defineSlot(sqlite3_stmt* statement, int column, const Slot& slot, OCIError* error);

@@ -1,13 +1,16 @@
-// The sound functions without an audio device. Each request is resolved as
-// Windows resolves it (a sound in memory, a WAVE resource of a module, a
-// file), checked to be a RIFF WAVE image, recorded for tests and announced
-// on stderr; the answer is Windows' answer on a machine without a wave
-// output device: FALSE, except for a request that only stops playing.
+// The sound functions. Each request is resolved as Windows resolves it (a
+// sound in memory, a WAVE resource of a module, a file), checked to be a
+// RIFF WAVE image, recorded for tests and played on the wave output device
+// (waveout.cpp). Without a device the answer is Windows' answer on such a
+// machine: FALSE (the request is announced on stderr instead), except for a
+// request that only stops playing.
 #include <mmsystem.h>
 #include <windows.h>
 
 #include <internal/soundlog.h>
 #include <internal/userscript.h>
+
+#include "waveout.h"
 
 #include <cstring>
 #include <mutex>
@@ -67,15 +70,25 @@ std::vector<BYTE> resourceImage(HMODULE module, const char* name) {
   return waveImage(data, SizeofResource(module, found), true);
 }
 
-// `name` is none for a sound in memory.
+// `name` is none for a sound in memory. Recorded, then played.
 BOOL record(const char* name, DWORD flags, std::vector<BYTE> image) {
-  PlayRecord entry{name == nullptr ? std::string() : std::string(name), flags, !image.empty(), std::move(image)};
-  win32::script::announce("sound: " + (entry.name.empty() ? std::string("(in memory)") : entry.name) +
-                          (entry.wave ? " would play (no audio device)" : " is no wave sound"));
-  std::lock_guard<std::mutex> guard(log().lock);
-  std::vector<PlayRecord>& records = log().records;
-  if (records.size() >= kLoggedRequests) records.erase(records.begin(), records.end() - (kLoggedRequests - 1));
-  records.push_back(std::move(entry));
+  PlayRecord entry{name == nullptr ? std::string() : std::string(name), flags, !image.empty(), image};
+  const std::string shown = entry.name.empty() ? std::string("(in memory)") : entry.name;
+  {
+    std::lock_guard<std::mutex> guard(log().lock);
+    std::vector<PlayRecord>& records = log().records;
+    if (records.size() >= kLoggedRequests) records.erase(records.begin(), records.end() - (kLoggedRequests - 1));
+    records.push_back(std::move(entry));
+  }
+  if (image.empty()) {
+    win32::script::announce("sound: " + shown + " is no wave sound");
+    // A named sound that is missing or no wave, or memory that holds none.
+    SetLastError(name != nullptr ? ERROR_FILE_NOT_FOUND : ERROR_BAD_FORMAT);
+    return FALSE;
+  }
+  if (playWave(std::move(image), flags)) return TRUE;
+  if (GetLastError() == ERROR_NOT_READY) win32::script::announce("sound: " + shown + " would play (no audio device)");
+  else win32::script::announce("sound: " + shown + " cannot be played (not PCM)");
   return FALSE;
 }
 
@@ -98,7 +111,10 @@ using namespace win32::sound;
 extern "C" {
 
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
-  if (sound == nullptr || (flags & SND_PURGE)) return TRUE;  // nothing plays: stopping succeeds
+  if (sound == nullptr || (flags & SND_PURGE)) {
+    stopWave();
+    return TRUE;
+  }
   if (flags & SND_MEMORY) {
     // SND_RESOURCE includes the SND_MEMORY bit; only the whole value names a resource.
     if ((flags & SND_RESOURCE) == SND_RESOURCE) return record(sound, flags, resourceImage(module, sound));

@@ -344,15 +344,10 @@ Handler findFor(std::span<const HandlerEntry> table, const KyPropertyAtom& r) {
 namespace kyprop {
 
 std::string classKey(const char* pszClassName) {
-  std::string name = pszClassName ? pszClassName : "";
-  for (const char* prefix : {"KYW600", "KYWA721"}) {
-    const size_t n = std::strlen(prefix);
-    if (name.size() >= n && lower(name.substr(0, n)) == lower(prefix)) {
-      name.erase(0, n);
-      break;
-    }
-  }
-  name = lower(name);
+  // Only the old prefix goes: the custom classes of the core ("KYWA721"
+  // and the kind) keep their whole name, so only the bare keys reach them.
+  std::string name = lower(pszClassName ? pszClassName : "");
+  if (name.compare(0, 6, "kyw600") == 0) name.erase(0, 6);
   if (name == "static") return "stat";
   if (name == "button") return "butt";
   return name;

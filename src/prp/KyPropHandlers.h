@@ -24,9 +24,10 @@ class KyPropGetHandler {
 
 namespace kyprop {
 
-// The class part of a key: the window class without a leading "KYW600" or
-// "KYWA721" (any case); the system classes "Static" and "Button" read as the
-// custom classes' "Stat" and "Butt". Lower case.
+// The class part of a key: the window class without a leading "KYW600"
+// (any case); the system classes "Static" and "Button" read as the custom
+// classes' "Stat" and "Butt". Lower case. The core's own custom classes
+// ("KYWA721Stat" ...) keep their whole name: no class key is theirs.
 std::string classKey(const char* pszClassName);
 
 }  // namespace kyprop

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,33 @@ TEST_F(SimpleMapi, ReadFlagsShapeTheMessage) {
     }
     mapi.freeBuffer(message);
   }
+}
+
+// Attachments the sender named alike, or with a name too long for a file,
+// each come as a file of their own with their own bytes.
+TEST_F(SimpleMapi, EveryAttachmentGetsItsOwnFile) {
+  deliver("same-names.eml", "400.M4P1Q1.host", 10);
+  char id[] = "400.M4P1Q1.host";
+  MapiMessage* message = nullptr;
+  ASSERT_EQ(mapi.readMail(session, 0, id, MAPI_PEEK | MAPI_BODY_AS_FILE, 0, &message),
+            static_cast<ULONG>(SUCCESS_SUCCESS));
+  ASSERT_EQ(message->nFileCount, 4u);
+  const char* contents[] = {"Two files of one name, and one whose name no file system takes.", "first", "second",
+                            "third"};
+  std::set<std::string> paths;
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::string path = message->lpFiles[i].lpszPathName;
+    paths.insert(path);
+    std::string text = slurp(path);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    EXPECT_EQ(text, contents[i]);
+  }
+  EXPECT_EQ(paths.size(), 4u);
+  EXPECT_STREQ(message->lpFiles[2].lpszFileName, "notes.txt");
+  EXPECT_EQ(fs::path(message->lpFiles[2].lpszPathName).filename(), "notes (2).txt");
+  EXPECT_EQ(fs::path(message->lpFiles[3].lpszPathName).extension(), ".txt");
+  mapi.freeBuffer(message);
 }
 
 TEST_F(SimpleMapi, SavedMessageIsFoundReplacedAndDeleted) {

@@ -1,7 +1,11 @@
-// The headless message box: the answer comes from the user interaction
-// script (or is the box's default button), the box is recorded and, so
-// that a person running headless sees what would have been shown, written
-// to stderr.
+// The message box. On a display it is a modal window a person answers
+// (messagebox_window.cpp). Headless, or when its answers are scripted, the
+// answer comes from the user interaction script (or is the box's default
+// button) and, so that a person running headless sees what would have been
+// shown, the box is written to stderr. Either way it is recorded.
+#include "display.h"
+#include "messagebox.h"
+
 #include <internal/userscript.h>
 #include <winuser.h>
 
@@ -103,15 +107,23 @@ int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   // MB_DEFBUTTONn picks the n-th button; one the box lacks means the first.
   UINT defaultIndex = (style & MB_DEFMASK) >> 8;
   int defaultAnswer = set.buttons[defaultIndex < static_cast<UINT>(set.count) ? defaultIndex : 0];
-  int answer = chooseAnswer(set, defaultAnswer);
-
   std::string shownCaption = caption ? caption : "Error";  // Windows' title for a null caption
   std::string shownText = text ? text : "";
+  const bool shown = win32::user::display::onServer() && !answers().engaged();
+  int answer;
+  if (shown) {
+    win32::user::MessageBoxContent content{owner, shownCaption, shownText, style, set.buttons, set.count, defaultAnswer};
+    answer = win32::user::showMessageBoxWindow(content);
+    if (!answer) return 0;
+  } else {
+    answer = chooseAnswer(set, defaultAnswer);
+  }
   {
     auto& logs = Logs::instance();
     std::lock_guard guard(logs.lock);
     logs.boxes.push_back({owner, shownCaption, shownText, style, answer});
   }
+  if (shown) return answer;
   std::string line = "[message box] " + shownCaption + ": " + shownText + " [" + set.names;
   if (const char* icon = iconName(style)) line += std::string(", ") + icon;
   line += "] -> " + answerName(answer);

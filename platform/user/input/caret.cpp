@@ -3,6 +3,7 @@
 // Hiding counts, as on Windows: ShowCaret undoes one HideCaret; BeginPaint
 // hides it and EndPaint shows it again.
 #include "display.h"
+#include "input.h"
 #include "queue.h"
 
 namespace win32::user {
@@ -146,8 +147,17 @@ extern "C" BOOL WINAPI SetCaretBlinkTime(UINT ms) {
   return TRUE;
 }
 
-// For tests and snapshots: the caret of the calling thread.
 namespace win32::user {
+bool caretOfThreadLocked(DWORD threadId, HWND& owner, RECT& rect, bool& visible) {
+  Caret* c = caretOfThreadLocked(threadId);
+  if (!c) return false;
+  owner = c->owner;
+  rect = RECT{c->pos.x, c->pos.y, c->pos.x + c->width, c->pos.y + c->height};
+  visible = c->hidden == 0;
+  return true;
+}
+
+// For tests and snapshots: the caret of the calling thread.
 bool caretState(HWND& owner, POINT& pos, SIZE& size, bool& visible) {
   Lock lock(userMutex());
   Caret* c = caretOfThreadLocked(GetCurrentThreadId());

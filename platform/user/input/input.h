@@ -23,6 +23,9 @@ UINT scanCodeOf(UINT vk, bool& extended);
 // keyboard.cpp: the character of a key with the given key state, 0 when none.
 int characterOf(UINT vk, const BYTE* keys);
 
+// caret.cpp: the caret of a thread (client coordinates of its owner). Lock held.
+bool caretOfThreadLocked(DWORD threadId, HWND& owner, RECT& rect, bool& visible);
+
 // cursor.cpp: moves the cursor inside the screen and the clip rectangle. Lock held.
 POINT moveCursorLocked(POINT p);
 

@@ -10,7 +10,6 @@
 // in the non-client area); outside the client area the NC form is used.
 #include "hook.h"
 #include "input.h"
-#include "menu.h"
 #include "queue.h"
 
 #include <cstdlib>
@@ -261,8 +260,9 @@ bool cookKey(ThreadQueue& q, const MSG& raw, MSG& out, bool remove) {
       else if (out.message == WM_KEYUP) out.message = WM_SYSKEYUP;
     }
   }
-  // In menu mode the keys are the menu's: no keyboard hook sees them.
-  if (hasHooks(WH_KEYBOARD) && !threadInMenuMode() && callHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, out.wParam, out.lParam))
+  // Keyboard hooks see every key a message loop takes, a menu's loop too (a
+  // hook that must leave a menu's keys alone asks GetGUIThreadInfo).
+  if (hasHooks(WH_KEYBOARD) && callHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, out.wParam, out.lParam))
     return false;
   if (remove) {
     Lock lock(userMutex());

@@ -91,9 +91,6 @@ bool menuBarOnScreen(HWND hwnd, RECT& bar);
 // DefWindowProc's WM_SYSCOMMAND with SC_KEYMENU (lParam: the character, 0 for
 // F10 or Alt alone) and SC_MOUSEMENU (lParam: the screen point).
 void menuSysCommand(HWND hwnd, WPARAM command, LPARAM lParam);
-// Whether the calling thread tracks a menu now (menu mode): the keys then
-// are the menu's, and the thread's keyboard hooks do not see them.
-bool threadInMenuMode();
 // The next scripted menu choice: a command id, 0 to dismiss; nullopt when none is scripted.
 std::optional<UINT> nextMenuChoice();
 

@@ -25,6 +25,7 @@
 
 #include "display.h"
 #include "menu.h"
+#include "queue.h"
 
 #include <cstdlib>
 #include <set>
@@ -89,11 +90,22 @@ thread_local Tracker* activeTracker = nullptr;
 
 class Tracker {
  public:
-  Tracker(HWND owner, bool notify, bool mouse)
-      : owner_(owner), notify_(notify), mouse_(mouse), outer_(activeTracker) {
+  // `mode` is GUI_SYSTEMMENUMODE or GUI_POPUPMENUMODE for those menus, 0 for the bar.
+  Tracker(HWND owner, bool notify, bool mouse, DWORD mode)
+      : owner_(owner), notify_(notify), mouse_(mouse), outer_(activeTracker), queue_(currentQueue()) {
     activeTracker = this;
+    Lock lock(userMutex());
+    outerOwner_ = queue_->menuOwner;
+    outerMode_ = queue_->menuMode;
+    queue_->menuOwner = owner;
+    queue_->menuMode = GUI_INMENUMODE | mode;
   }
-  ~Tracker() { activeTracker = outer_; }
+  ~Tracker() {
+    activeTracker = outer_;
+    Lock lock(userMutex());
+    queue_->menuOwner = outerOwner_;
+    queue_->menuMode = outerMode_;
+  }
   Tracker(const Tracker&) = delete;
   Tracker& operator=(const Tracker&) = delete;
 
@@ -213,6 +225,9 @@ class Tracker {
   bool notify_;
   bool mouse_;
   Tracker* outer_;
+  std::shared_ptr<ThreadQueue> queue_;  // GetGUIThreadInfo's menu state lives there
+  HWND outerOwner_ = nullptr;
+  DWORD outerMode_ = 0;
   bool ended_ = false;
   std::vector<Open> opened_;
 };
@@ -233,7 +248,7 @@ bool isSystemMenu(HMENU menu) {
 void runSystemMenu(HWND top, bool mouse, LPARAM point) {
   HMENU menu = systemMenuOf(top, true);
   if (!menu) return;
-  Tracker t(top, true, mouse);
+  Tracker t(top, true, mouse, GUI_SYSTEMMENUMODE);
   t.enterLoop(false);
   t.initMenu(menu);
   t.openPopup(menu, 0, true);
@@ -283,7 +298,7 @@ UINT trackBarOnDisplay(Tracker& t, HWND top, HMENU bar, const std::vector<MenuIt
 // the bar was only made active (F10, Alt alone); `key` is the mnemonic
 // character that found no item (0 for none), answered through WM_MENUCHAR.
 void runMenuBar(HWND top, HMENU bar, int index, char key, bool mouse) {
-  Tracker t(top, true, mouse);
+  Tracker t(top, true, mouse, 0);
   t.enterLoop(false);
   t.initMenu(bar);
   bool closeAtOnce = false;
@@ -372,8 +387,6 @@ void mouseMenu(HWND top, UINT hit, LPARAM point) {
 
 }  // namespace
 
-bool threadInMenuMode() { return activeTracker != nullptr; }
-
 std::optional<UINT> nextMenuChoice() {
   std::optional<std::string> answer = choices().next();
   if (!answer) return std::nullopt;
@@ -416,7 +429,7 @@ extern "C" BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HW
     return FALSE;
   }
   bool system = isSystemMenu(menu);
-  Tracker t(hwnd, !(flags & TPM_NONOTIFY), false);
+  Tracker t(hwnd, !(flags & TPM_NONOTIFY), false, GUI_POPUPMENUMODE);
   t.createWindow();
   t.enterLoop(true);
   t.initMenu(menu);

@@ -73,6 +73,12 @@ struct ThreadQueue {
   size_t paintCursor = 0;
   size_t paintSorted = 0;
 
+  // The menu the thread tracks (GetGUIThreadInfo): its owner and the
+  // GUI_*MENUMODE flags; a window the thread moves or sizes by its loop.
+  HWND menuOwner = nullptr;
+  DWORD menuMode = 0;
+  HWND moveSizeWindow = nullptr;
+
   // The message being handled (GetMessageTime/Pos/ExtraInfo).
   DWORD messageTime = 0;
   POINT messagePos{};

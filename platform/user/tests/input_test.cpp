@@ -191,8 +191,10 @@ TEST_F(Input, CaptionClicksAreNonClientAndCaptureTakesAllMouseInput) {
   ScreenToClient(frame, &caption);
   input::click(frame, caption.x, caption.y);
   input::pumpMessages();
+  // A press on the caption starts the move loop, which takes the release.
   test::expectSequence({{WM_NCMOUSEMOVE, kWParam, HTCAPTION, 0, frame}, {WM_NCLBUTTONDOWN, kWParam, HTCAPTION},
-                        {WM_NCLBUTTONUP, kWParam, HTCAPTION}},
+                        {WM_SYSCOMMAND, kWParam, SC_MOVE + HTCAPTION}, {WM_GETMINMAXINFO}, {WM_ENTERSIZEMOVE},
+                        {WM_CAPTURECHANGED}, {WM_EXITSIZEMOVE}},
                        "caption");
   SetCapture(edit);
   input::click(frame, 250, 150);  // far outside the edit

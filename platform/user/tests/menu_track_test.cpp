@@ -469,3 +469,96 @@ TEST_F(MenuBar, AWindowWithoutMenusOnlyBeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys a keyboard hook saw, whether the thread was then in menu mode,
+// and whether the hook swallows Escape.
+struct HookWatch {
+  std::vector<std::pair<UINT, DWORD>> seen;  // key, GUITHREADINFO flags
+  bool swallow = false;
+};
+HookWatch* watch = nullptr;
+
+LRESULT CALLBACK watchKeys(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && watch && !(lParam & 0x80000000)) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetCurrentThreadId(), &info);
+    watch->seen.emplace_back((UINT)wParam, info.flags);
+    if (watch->swallow && wParam == VK_ESCAPE) return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// While a menu is open the thread's keyboard hooks see the keys its loop
+// takes (as on Windows) and GetGUIThreadInfo says which menu is open and
+// whose it is; a hook that returns nonzero there discards the key.
+TEST_F(MenuBar, KeyboardHooksSeeTheMenuLoopsKeysAndKnowTheMenuMode) {
+  HookWatch w;
+  watch = &w;
+  HHOOK hook = SetWindowsHookExA(WH_KEYBOARD, watchKeys, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  GUITHREADINFO during{};
+  MSG taken{};
+  bool tookKey = false;
+  // A key pressed while the menu waits, taken by a loop of the menu's time.
+  test::answer() = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg != WM_ENTERIDLE) return false;
+    during.cbSize = sizeof during;
+    EXPECT_TRUE(GetGUIThreadInfo(0, &during));
+    input::keyDown(VK_ESCAPE);
+    tookKey = PeekMessageA(&taken, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != 0;
+    input::keyUp(VK_ESCAPE);
+    MSG up;
+    PeekMessageA(&up, nullptr, WM_KEYUP, WM_KEYUP, PM_REMOVE);
+    return false;
+  };
+  const struct Case {
+    const char* what;
+    bool system;   // the system menu (Alt+Space), else the bar (Alt+F)
+    bool swallow;
+    DWORD mode;
+  } cases[] = {
+      {"the menu bar, the key passed on", false, false, GUI_INMENUMODE},
+      {"the system menu, the key swallowed", true, true, GUI_INMENUMODE | GUI_SYSTEMMENUMODE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.seen.clear();
+    w.swallow = c.swallow;
+    tookKey = false;
+    input::pushMenuChoice(0);
+    alt(c.system ? VK_SPACE : 'F');
+    EXPECT_EQ(during.flags & (GUI_INMENUMODE | GUI_SYSTEMMENUMODE | GUI_POPUPMENUMODE), c.mode);
+    EXPECT_EQ(during.hwndMenuOwner, owner);
+    EXPECT_EQ(during.hwndActive, owner);
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_EQ(w.seen.back().first, (UINT)VK_ESCAPE);
+    EXPECT_TRUE(w.seen.back().second & GUI_INMENUMODE);
+    EXPECT_EQ(tookKey, !c.swallow);
+    if (tookKey) EXPECT_EQ(taken.wParam, (WPARAM)VK_ESCAPE);
+  }
+  // Out of the menu the mode is gone again.
+  GUITHREADINFO after{};
+  after.cbSize = sizeof after;
+  ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &after));
+  EXPECT_EQ(after.flags & GUI_INMENUMODE, 0u);
+  EXPECT_EQ(after.hwndMenuOwner, nullptr);
+  // A popup menu says so; a wrong size is refused.
+  test::answer() = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_ENTERIDLE) GetGUIThreadInfo(GetCurrentThreadId(), &during);
+    return false;
+  };
+  input::pushMenuChoice(10);
+  TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr);
+  EXPECT_EQ(during.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE), (DWORD)(GUI_INMENUMODE | GUI_POPUPMENUMODE));
+  GUITHREADINFO bad{};
+  bad.cbSize = 4;
+  EXPECT_FALSE(GetGUIThreadInfo(GetCurrentThreadId(), &bad));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  UnhookWindowsHookEx(hook);
+  watch = nullptr;
+}

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 kytest::XServer server;
@@ -93,6 +97,60 @@ TEST(X11Frame, WindowStaysWhereItWasPutUnderAWindowManager) {
       DestroyWindow(w);
       test::pumpUntil([] { return false; }, 50);
     }
+  }
+}
+
+// Every close request of the window manager reaches its window once, as
+// WM_SYSCOMMAND(SC_CLOSE) then WM_CLOSE, with one window or many open and
+// however soon after the window showed the request comes.
+TEST(X11Frame, EveryCloseRequestReachesItsWindowOnce) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  for (int count : {1, 8}) {
+    SCOPED_TRACE(count);
+    std::vector<HWND> windows;
+    std::vector<std::string> titles;
+    for (int i = 0; i < count; ++i) {
+      titles.push_back("closing " + std::to_string(i));
+      windows.push_back(CreateWindowExA(0, test::recorderClass(), titles.back().c_str(),
+                                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40 + 20 * i, 40 + 20 * i, 200, 120,
+                                        nullptr, nullptr, nullptr, nullptr));
+      ASSERT_TRUE(windows.back());
+    }
+    test::log().clear();
+    // Each window is asked as soon as the manager has framed it.
+    for (int i = 0; i < count; ++i) {
+      POINT at{};
+      ASSERT_TRUE(framePlace(x, titles[i].c_str(), at));
+      xcb_window_t id = 0;
+      ASSERT_TRUE(test::pumpUntil([&] {
+        for (xcb_window_t top : x.topLevels()) {
+          auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), top), nullptr);
+          if (!r) continue;
+          const xcb_window_t* kids = xcb_query_tree_children(r);
+          for (int j = 0; j < xcb_query_tree_children_length(r) && !id; ++j)
+            if (x.property(kids[j], XCB_ATOM_WM_NAME) == titles[i]) id = kids[j];
+          free(r);
+        }
+        return id != 0;
+      }));
+      x.requestClose(id);
+    }
+    auto closes = [&](HWND w) {
+      return std::count_if(test::log().begin(), test::log().end(),
+                           [&](const test::Logged& l) { return l.hwnd == w && l.msg == WM_CLOSE; });
+    };
+    EXPECT_TRUE(test::pumpUntil([&] {
+      return std::all_of(windows.begin(), windows.end(), [&](HWND w) { return closes(w) >= 1; });
+    })) << test::describe(test::log());
+    test::pumpUntil([] { return false; }, 100);
+    for (HWND w : windows) {
+      EXPECT_EQ(closes(w), 1);
+      if (IsWindow(w)) DestroyWindow(w);
+    }
+    test::pumpUntil([] { return false; }, 50);
   }
 }
 

@@ -304,17 +304,24 @@ TEST_F(X11Input, MenuBarDropDownOpenedByAClickAndTracked) {
   DestroyMenu(bar);
 }
 
-// Escape keys the thread's keyboard hook saw (a panel closes on one).
-std::atomic<int> hookedEscapes{0};
+// Escape keys the thread's keyboard hook saw, and how many of them while
+// the thread was in menu mode (a panel's hook leaves those alone).
+std::atomic<int> hookedEscapes{0}, hookedInMenuMode{0};
 LRESULT CALLBACK countEscapes(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION && wParam == VK_ESCAPE && !(lParam & 0x80000000)) ++hookedEscapes;
+  if (code == HC_ACTION && wParam == VK_ESCAPE && !(lParam & 0x80000000)) {
+    ++hookedEscapes;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE)) ++hookedInMenuMode;
+  }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // However the menu bar was opened, Escape belongs to the menu: the first
 // closes the drop-down and leaves the bar active, the second (the first when
-// F10 opened no drop-down) leaves menu mode; neither reaches the window nor
-// its keyboard hook.
+// F10 opened no drop-down) leaves menu mode; neither reaches the window. The
+// thread's keyboard hook sees each, as on Windows, told by GetGUIThreadInfo
+// that a menu is open.
 TEST_F(X11Input, EscapeInAMenuNeverReachesTheWindow) {
   HMENU file = CreatePopupMenu();
   AppendMenuA(file, MF_STRING, 301, "&New");
@@ -337,6 +344,7 @@ TEST_F(X11Input, EscapeInAMenuNeverReachesTheWindow) {
     SCOPED_TRACE(c.what);
     test::log().clear();
     hookedEscapes = 0;
+    hookedInMenuMode = 0;
     std::atomic<bool> done{false}, dropDownShown{false}, barActiveAfterFirst{false};
     std::thread person([&] {
       test::XClient hand(server.display().c_str());
@@ -379,7 +387,8 @@ TEST_F(X11Input, EscapeInAMenuNeverReachesTheWindow) {
     EXPECT_EQ(logged({WM_ENTERMENULOOP}).size(), 1u);
     EXPECT_EQ(logged({WM_EXITMENULOOP}).size(), 1u);
     EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE);
-    EXPECT_EQ(hookedEscapes.load(), 0);
+    EXPECT_EQ(hookedEscapes.load(), c.opening == kF10 ? 1 : 2);
+    EXPECT_EQ(hookedInMenuMode.load(), hookedEscapes.load());
     for (const test::Logged& l : logged({WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_SYSCHAR}))
       EXPECT_NE(l.wParam, (WPARAM)VK_ESCAPE) << test::describe(test::log());
     EXPECT_TRUE(logged({WM_COMMAND, WM_CLOSE}).empty());

@@ -1,6 +1,7 @@
 // DefWindowProcA: the default answer of every message a window procedure
 // passes on. Each message's default is a short handler, picked from a table.
 #include "display.h"
+#include "movesize.h"
 #include "queue.h"
 #include "window.h"
 
@@ -301,7 +302,9 @@ LRESULT onSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    default: break;  // moving and sizing by keyboard have no screen here
+    case SC_MOVE:
+    case SC_SIZE: runMoveSize(hwnd, wParam, lParam); break;
+    default: break;
   }
   return 0;
 }
@@ -350,7 +353,25 @@ LRESULT onNcRButtonUp(HWND hwnd, WPARAM, LPARAM lParam) {
 LRESULT onNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (wParam) {
-    case HTCLOSE: SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
+    case HTCLOSE:
+    case HTMINBUTTON:
+    case HTMAXBUTTON: {
+      // A caption button acts when it is released over itself.
+      if (!trackCaptionButton(hwnd, (UINT)wParam)) break;
+      WPARAM command = wParam == HTCLOSE ? SC_CLOSE
+                       : wParam == HTMINBUTTON ? SC_MINIMIZE
+                       : IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE;
+      SendMessageA(hwnd, WM_SYSCOMMAND, command, lParam);
+      break;
+    }
+    case HTCAPTION:
+      // The window is activated by the press already; dragging its caption moves it.
+      SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+      break;
+    case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
+    case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+      SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
+      break;
     case HTMENU:
     case HTSYSMENU: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + wParam, lParam); break;
     case HTVSCROLL:

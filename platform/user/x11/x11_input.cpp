@@ -2,7 +2,8 @@
 // mouse as raw input (queued for the thread that owns the window, exactly
 // as the test-input API queues it), exposures as damage, the window
 // manager's close request as SC_CLOSE, its moves and resizes as
-// SetWindowPos between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE; focus changes
+// SetWindowPos between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE (run by the
+// window's thread); focus changes
 // go to x11_focus.cpp, the selection's events to x11_clipboard.cpp.
 //
 // Runs on the event thread. The server's mutex is held only to read the
@@ -145,6 +146,7 @@ void Server::handleEvent(xcb_generic_event_t* event) {
         ShownWindow* shown = byId(e->window);
         if (!shown) return;
         hwnd = shown->hwnd;
+        thread = shown->threadId;
         now = shown->shownRect;
         auto& asked = shown->sizesAsked;
         auto mine = std::find(asked.begin(), asked.end(), std::make_pair((int)e->width, (int)e->height));
@@ -156,10 +158,16 @@ void Server::handleEvent(xcb_generic_event_t* event) {
         if (EqualRect(&now, &shown->shownRect)) return;
         shown->shownRect = now;
       }
-      SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
-      SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+      // The window's own thread moves it: this thread never waits for a
+      // window's thread, so that no busy or blocked program keeps the
+      // server's events (a close request among them) from being read.
+      runOnThread(thread, [hwnd, now] {
+        if (!IsWindow(hwnd)) return;
+        SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+        SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+      });
       return;
     }
     case XCB_FOCUS_IN:

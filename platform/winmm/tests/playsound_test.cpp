@@ -4,6 +4,7 @@
 #include <mmsystem.h>
 #include <windows.h>
 
+#include <internal/scratchdir.h>
 #include <internal/soundlog.h>
 
 #include <cstdio>
@@ -15,6 +16,17 @@
 namespace {
 
 using win32::sound::playLog;
+
+// No wave output device, whatever the machine has: ALSA's default device
+// names a card that is not there (the program's HOME holds its configuration).
+struct NoSoundDevice {
+  kytest::ScratchDir home;
+  NoSoundDevice() {
+    std::ofstream(home.path() / ".asoundrc") << "pcm.!default {\n  type hw\n  card \"kyNoSuchCard\"\n}\n";
+    setenv("HOME", home.path().c_str(), 1);
+  }
+};
+NoSoundDevice noDevice;
 
 std::vector<BYTE> fixtureWave() {
   std::ifstream in(KY_TEST_DATA "/click.wav", std::ios::binary);
@@ -56,8 +68,10 @@ TEST_F(Sounds, RequestsAreRecordedWithTheirImage) {
     SCOPED_TRACE(c.what);
     win32::sound::clearPlayLog();
     const auto* sound = static_cast<LPCSTR>(c.sound);
+    SetLastError(0);
     EXPECT_FALSE(c.viaPlaySound ? PlaySoundA(sound, self, c.flags) : sndPlaySoundA(sound, c.flags))
         << "nothing can be heard";
+    if (c.wave) EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_READY) << "no output device";
     const auto log = playLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].name, c.name);

@@ -227,20 +227,26 @@ TEST_F(Properties, TheCallersTextsAreNeverChanged) {
   EXPECT_EQ(getAtom(buffer, "GetProperty", 0, 0, &nucleus), 0);
 }
 
-TEST_F(Properties, CustomControlsFindTheirClassKeys) {
+// The core's custom classes do not begin with the old prefix: the keys
+// made with their class names are in no table, so only the bare keys reach
+// them. A text colour goes by the common message; the static's alignment
+// and the edit's case have class keys only and are refused.
+TEST_F(Properties, CustomControlsOfTheCoreReachOnlyTheBareKeys) {
   HWND stat = child("KYWA721Stat", "Label");
   ASSERT_NE(stat, nullptr);
-  EXPECT_EQ(set(stat, "TextColor", "*RGB", "255", "0", "0"), 1);  // the static's own message
+  EXPECT_EQ(set(stat, "TextColor", "*RGB", "255", "0", "0"), 1);
   EXPECT_EQ(static_cast<COLORREF>(SendMessageA(stat, KYM_STATGETTEXTCOLOR, 0, 0)) & 0xFFFFFF, 0x0000FFu);
-  EXPECT_EQ(set(stat, "TextAlignment", "right"), 1);
-  EXPECT_EQ(SendMessageA(stat, KYM_STATGETALIGN, 0, 0), 2);
-  EXPECT_EQ(set(stat, "TextAlignment", "3"), 0);
-  EXPECT_EQ(SendMessageA(stat, KYM_STATGETALIGN, 0, 0), 2);  // refused: the old value kept
+  SendMessageA(stat, KYM_STATSETALIGN, 1, 0);
+  EXPECT_EQ(set(stat, "TextAlignment", "right"), 0);
+  EXPECT_EQ(SendMessageA(stat, KYM_STATGETALIGN, 0, 0), 1);  // unchanged
 
   HWND edit = child("KYWA721Edit", "abc");
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(set(edit, "Case", "uppercase"), 1);
-  EXPECT_EQ(SendMessageA(edit, KYM_GETSTYLE, 0, 0) & 0x18, 8);
+  const LRESULT style = SendMessageA(edit, KYM_GETSTYLE, 0, 0);
+  EXPECT_EQ(set(edit, "Case", "uppercase"), 0);
+  EXPECT_EQ(SendMessageA(edit, KYM_GETSTYLE, 0, 0), style);
+  EXPECT_EQ(set(edit, "Text", "typed"), 1);
+  EXPECT_EQ(get(edit, "Text").first, "typed");
 }
 
 TEST_F(Properties, TextSizeAndPositionOnEveryKindOfControl) {

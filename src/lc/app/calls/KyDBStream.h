@@ -17,6 +17,11 @@ class KyDBStreamParameters {
   virtual BOOL IsInputParameter(int iIndex) const = 0;
   virtual CString GetParameterText(int iIndex) const = 0;
   virtual void SetParameterText(int iIndex, const char* pszText) = 0;
+  // A parameter that carries the field's own value rather than its text
+  // (long binary content) takes or gives it here; FALSE leaves the text
+  // road to the stream.
+  virtual BOOL SetParameterField(int, const KyStreamField&) { return FALSE; }
+  virtual BOOL GetParameterField(int, const KyStreamField&) const { return FALSE; }
 
  protected:
   ~KyDBStreamParameters() = default;

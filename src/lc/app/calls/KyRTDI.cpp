@@ -2,6 +2,7 @@
 #include "KyRTDI.h"
 
 #include "KyCallMgr.h"
+#include "KyComFld.h"
 #include "KyFunctionData.h"
 #include "KyVariable.h"
 
@@ -126,6 +127,25 @@ void KyRTDI::AddVarFld(KyVariable* pVariable, KyRTType* pField, int iMapIndex, i
   pMap->m_cUsage = cUsage;
   pMap->m_wNumber = wNumber;
   pVariable->GetRTDIFldArray()->Set(iMapIndex, pMap);
+}
+
+void KyRTDI::AddVarFld(KyVariable* pVariable, KyComFld& field, int iMapIndex, int iFieldIndex, char cUsage,
+                       WORD wNumber) {
+  if (!pVariable) return;
+  auto pointer = std::make_shared<KyComPtrFld>(field);
+  AddVarFld(pVariable, pointer.get(), iMapIndex, iFieldIndex, cUsage, wNumber);
+  if (KyRTDIVarFldMap* map = pVariable->GetRTDIFldArray()->At(iMapIndex)) map->m_pOwnField = std::move(pointer);
+}
+
+void KyRTDI::DumpVars(KyFunctionData* pFunction) {
+  if (!pFunction) return;
+  KyRTDIArray<KyRTDIFncVarMap>* maps = pFunction->GetFunctionVariableTable();
+  for (int m = 0; m < maps->GetCount(); ++m) {
+    const KyRTDIFncVarMap* map = maps->At(m);
+    if (!map || !map->m_pVariable) continue;
+    KyRTDIArray<KyRTDIVarFldMap>* fields = map->m_pVariable->GetRTDIFldArray();
+    for (int f = 0; f < fields->GetCount(); ++f) static_cast<void>(fields->At(f));
+  }
 }
 
 void KyRTDI::RefreshLocations(KyFunctionData* pFunction, int fReload) {

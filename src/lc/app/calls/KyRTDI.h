@@ -15,9 +15,10 @@
 
 #include "KyString.h"
 
+class KyComFld;
 class KyFunctionData;
-class KyVariable;
 class KyRTType;
+class KyVariable;
 
 class KyRTDI {
  public:
@@ -52,6 +53,12 @@ class KyRTDI {
                         WORD wOccurrence);
   static void AddVarFld(KyVariable* pVariable, KyRTType* pField, int iMapIndex, int iFieldIndex, char cUsage,
                         WORD wNumber);
+  // A COM field: the map holds a pointer field of its own over it (the
+  // interface pointer as text), which lives as long as the map.
+  static void AddVarFld(KyVariable* pVariable, KyComFld& field, int iMapIndex, int iFieldIndex, char cUsage,
+                        WORD wNumber);
+  // Walks the variable maps and their fields; writes nothing.
+  static void DumpVars(KyFunctionData* pFunction);
   // System type of a call from its language letter (for the given '*').
   static char SystemFromLanguage(char cLanguage);
   // Every called function whose implementation name the call manager's
@@ -106,6 +113,9 @@ struct KyRTDIVarFldMap {
   KyRTDIFld* m_pFld = nullptr;
   char m_cUsage = 0;
   WORD m_wNumber = 0;
+  // The field the map made for itself (a COM field's pointer field),
+  // deleted as the class it was made.
+  std::shared_ptr<KyRTType> m_pOwnField;
 };
 
 // An array indexed by the generator's index; owns its entries.

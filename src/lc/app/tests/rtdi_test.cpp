@@ -1,11 +1,13 @@
 // Run-time design information: qualified names of variables and fields, the
 // stepping of dimension marks (at most 25 of them count), and the data
-// lengths of a variable.
+// lengths of a variable; a COM field mapped into a variable.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "KyCharFld.h"
+#include "KyComFld.h"
 #include "KyFunctionData.h"
 #include "KyRTDIConnectionName.h"
 #include "KyRTDIQualName.h"
@@ -118,6 +120,55 @@ TEST_F(RTDIFunction, ConnectionNameGoesToTheFirstMatchingCall) {
   EXPECT_STREQ(calls->At(0)->m_ConnectionName, "");
   EXPECT_FALSE(KyRTDISetConnectionName(calls, "other", "DB2"));
   EXPECT_FALSE(KyRTDISetConnectionName(nullptr, "orders", "DB2"));
+}
+
+// An object that only counts its references.
+class Counted : public IUnknown {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
+    *ppv = this;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references; }
+  ULONG references = 1;
+};
+
+// A COM field in a variable's map travels as a pointer field over it: the
+// map's field shows the interface the COM field holds now, and lives with
+// the map (a map registered again at the index replaces it).
+TEST_F(RTDIFunction, AComFieldIsMappedThroughAPointerFieldOfItsOwn) {
+  registerAll(0, 0);
+  Counted object;
+  KyComFldOf<IUnknown> com(IID_IUnknown);
+  KyRTDI::AddVarFld(&variable_, com, 2, 0, 'D', 7);
+  const KyRTDIVarFldMap* map = variable_.GetRTDIFldArray()->At(2);
+  ASSERT_NE(map, nullptr);
+  auto* pointer = dynamic_cast<KyComPtrFld*>(map->m_pField);
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(pointer->GetComField(), &com);
+  EXPECT_EQ(map->m_pFld, function_.GetFieldTable()->At(0));
+  EXPECT_EQ(map->m_cUsage, 'D');
+  EXPECT_EQ(map->m_wNumber, 7);
+  *com.GetInterfaceSlot() = &object;  // the object the field holds now
+  object.AddRef();
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%p", static_cast<void*>(&object));
+  EXPECT_EQ(std::string(static_cast<const char*>(map->m_pField->strGetText())), expected);
+  // Replaced by a plain field's map: the pointer field goes with the old map.
+  KyRTDI::AddVarFld(&variable_, &charField_, 2, 0, ' ', 0);
+  EXPECT_EQ(variable_.GetRTDIFldArray()->At(2)->m_pField, &charField_);
+  EXPECT_EQ(variable_.GetRTDIFldArray()->At(2)->m_pOwnField, nullptr);
+  // The walk over the maps reads every entry, gaps included, and says
+  // nothing.
+  KyRTDI::AddVarFld(&variable_, &charField_, 5, 0, ' ', 0);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  KyRTDI::DumpVars(&function_);
+  KyRTDI::DumpVars(nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

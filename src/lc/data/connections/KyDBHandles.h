@@ -150,9 +150,11 @@ class KyDBStmtHandle {
   // column for a piecewise fetch. A parameter's content is sent in pieces
   // at execution: the execute answers 99, then each such parameter takes
   // its pieces (PutData). ODBC passes pToken back from SQLParamData and
-  // announces nLength bytes; OCI binds for data at execution.
+  // announces nLength bytes; OCI binds for data at execution, by the
+  // placeholder's name when one is given (a PL/SQL block's arguments).
   virtual int BindLongColumn(int iColumn) = 0;
-  virtual int BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void* pIndicator) = 0;
+  virtual int BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void* pIndicator,
+                            const char* pszName) = 0;
   // The parameter that waits for its pieces (its token), asked of the
   // library unless the last piece's call already named it; 99 while one
   // waits, 0 when the statement completed, else the failure.
@@ -201,7 +203,7 @@ class KyODBCStmtHandle : public KyDBStmtHandle {
   int ParamData() override;
   int PutData(void* pBuffer, SQLLEN nLength, BOOL fMore) override;
   int BindLongColumn(int) override { return 0; }
-  int BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void* pIndicator) override;
+  int BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void* pIndicator, const char* pszName) override;
   int NextDataRequest(void** ppToken) override;
 
   bool TouchedRows() override;
@@ -239,7 +241,7 @@ class KyOCIStmtHandle : public KyDBStmtHandle {
   int ParamData() override { return 0; }
   int PutData(void* pBuffer, SQLLEN nLength, BOOL fLast) override;
   int BindLongColumn(int iColumn) override;
-  int BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void* pIndicator) override;
+  int BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void* pIndicator, const char* pszName) override;
   int NextDataRequest(void** ppToken) override;
   // The library's row count of the last execute.
   bool TouchedRows() override;

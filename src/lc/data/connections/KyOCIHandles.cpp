@@ -237,12 +237,19 @@ int KyOCIStmtHandle::BindLongColumn(int iColumn) {
                "OCIDefineByPos");
 }
 
-int KyOCIStmtHandle::BindLongParam(int iNumber, void* pToken, SQLLEN*, void* pIndicator) {
+int KyOCIStmtHandle::BindLongParam(int iNumber, void* pToken, SQLLEN*, void* pIndicator, const char* pszName) {
   OCIBind* bind = nullptr;
-  const int rc = Check(m_pBinding->OCIBindByPos(GetStatement(), &bind, GetErrorHandle(), static_cast<ub4>(iNumber),
-                                                nullptr, kLongMaximum, SQLT_LBI, pIndicator, nullptr, nullptr, 0,
-                                                nullptr, OCI_DATA_AT_EXEC),
-                       "BindParamByPos");
+  // A block's arguments are placeholders with names: bound by them.
+  const int rc =
+      pszName && *pszName
+          ? Check(m_pBinding->OCIBindByName(GetStatement(), &bind, GetErrorHandle(), oraText(pszName), -1, nullptr,
+                                            kLongMaximum, SQLT_LBI, pIndicator, nullptr, nullptr, 0, nullptr,
+                                            OCI_DATA_AT_EXEC),
+                  "OCIBindByName")
+          : Check(m_pBinding->OCIBindByPos(GetStatement(), &bind, GetErrorHandle(), static_cast<ub4>(iNumber),
+                                           nullptr, kLongMaximum, SQLT_LBI, pIndicator, nullptr, nullptr, 0, nullptr,
+                                           OCI_DATA_AT_EXEC),
+                  "BindParamByPos");
   if (rc == 0) m_LongBinds.emplace_back(bind, pToken);
   return rc;
 }

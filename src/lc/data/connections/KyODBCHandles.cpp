@@ -286,7 +286,7 @@ int KyODBCStmtHandle::NextDataRequest(void** ppToken) {
   return m_iPendingRequest;
 }
 
-int KyODBCStmtHandle::BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void*) {
+int KyODBCStmtHandle::BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void*, const char*) {
   return Check(m_pBinding->SQLBindParameter(m_hStmt, static_cast<SQLUSMALLINT>(iNumber), SQL_PARAM_INPUT, SQL_C_BINARY,
                                             SQL_LONGVARBINARY, 0, 0, pToken, 0, pnAtExecution),
                "BindParam");

@@ -1,6 +1,8 @@
 // KyAccessor: binding and comparing sets of column values; the factory.
 #include "KyAccessor.h"
 
+#include "KyBlobFld.h"
+
 #include "KyDBHandles.h"
 #include "KyDatabaseConnection.h"
 #include "KyFncMessage.h"
@@ -11,6 +13,16 @@
 #include "vioDateTime.h"
 #include "vioInteger.h"
 #include "vioNumeric.h"
+
+namespace {
+
+constexpr UINT kMsgEmptyLongValue = 59180;
+
+vioBlob* asBlob(vioType* pValue) {
+  return pValue && pValue->GetType() == vioTypeBlob ? static_cast<vioBlob*>(pValue) : nullptr;
+}
+
+}  // namespace
 
 // Multi-row values for a block of rows; a long binary column has none: its
 // views fetch one row at a time.
@@ -162,10 +174,18 @@ int KyAccessorParameters::GetParameterKind(int i) const {
              : SQL_PARAM_INPUT;
 }
 
+KyAccessorParameters::~KyAccessorParameters() = default;
+
+KyAccessorSkivvy* KyAccessorParameters::skivvy(bool fNaming) const {
+  if (!m_pSkivvy)
+    m_pSkivvy.reset(m_pConnection ? KyAccessorSkivvy::Create(m_pConnection)
+                    : fNaming     ? static_cast<KyAccessorSkivvy*>(new KyAccessorSkivvyOCI)
+                                  : new KyAccessorSkivvyODBC);
+  return m_pSkivvy.get();
+}
+
 const char* KyAccessorParameters::GetParameterName(int i) const {
-  return i >= 0 && i < static_cast<int>(m_Names.size()) && !m_Names[static_cast<size_t>(i)].IsEmpty()
-             ? m_Names[static_cast<size_t>(i)].c_str()
-             : nullptr;
+  return m_pSkivvy ? m_pSkivvy->GetParameterName(i) : nullptr;
 }
 
 void KyAccessorParameters::SetDirection(int i, int iDirection) {
@@ -174,11 +194,7 @@ void KyAccessorParameters::SetDirection(int i, int iDirection) {
   m_Directions[static_cast<size_t>(i)] = iDirection;
 }
 
-void KyAccessorParameters::SetName(int i, const char* pszName) {
-  if (i < 0) return;
-  if (static_cast<size_t>(i) >= m_Names.size()) m_Names.resize(static_cast<size_t>(i) + 1);
-  m_Names[static_cast<size_t>(i)] = pszName ? pszName : "";
-}
+void KyAccessorParameters::SetName(int i, const char* pszName) { skivvy(true)->SetParameterName(pszName, i); }
 
 BOOL KyAccessorParameters::IsOutputParameter(int iIndex) const {
   const int kind = GetParameterKind(iIndex - 1);
@@ -202,15 +218,22 @@ void KyAccessorParameters::SetParameterText(int iIndex, const char* pszText) {
   }
 }
 
-namespace {
 
-constexpr UINT kMsgEmptyLongValue = 59180;
-
-vioBlob* asBlob(vioType* pValue) {
-  return pValue && pValue->GetType() == vioTypeBlob ? static_cast<vioBlob*>(pValue) : nullptr;
+BOOL KyAccessorParameters::SetParameterField(int iIndex, const KyStreamField& field) {
+  vioBlob* blob = asBlob(GetValue(iIndex - 1));
+  auto* source = dynamic_cast<const KyBlobFld*>(field.pField);
+  if (!blob || !source) return FALSE;
+  *blob = *source;
+  return TRUE;
 }
 
-}  // namespace
+BOOL KyAccessorParameters::GetParameterField(int iIndex, const KyStreamField& field) const {
+  vioBlob* blob = asBlob(GetValue(iIndex - 1));
+  auto* target = dynamic_cast<KyBlobFld*>(field.pField);
+  if (!blob || !target) return FALSE;
+  *target = *blob;
+  return TRUE;
+}
 
 bool KyAccessor::HasLongValues() const {
   for (vioType* value : m_Values)

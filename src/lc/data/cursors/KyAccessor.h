@@ -5,9 +5,11 @@
 // vioTypeFromLetter maps a field's type letter to it.
 #pragma once
 
+#include "KyAccessorSkivvy.h"
 #include "KyDBStream.h"
 #include "vioType.h"
 
+#include <memory>
 #include <vector>
 
 class KyDBError;
@@ -75,8 +77,16 @@ class KyAccessor {
   KyAccessor& operator=(const KyAccessor&) = delete;
 };
 
+// The parameter names (OCI placeholders) are kept by the companion of the
+// connection's kind, made on first use; without a connection, naming a
+// parameter makes the OCI one (only OCI binds by name).
 class KyAccessorParameters : public KyAccessor, public KyDBStreamParameters {
  public:
+  explicit KyAccessorParameters(const KyDatabaseConnection* pConnection = nullptr) : m_pConnection(pConnection) {}
+  ~KyAccessorParameters() override;
+  // The companion; the ODBC one asks the driver for the directions of a
+  // procedure's parameters (DescribeParameters).
+  KyAccessorSkivvy* GetSkivvy() { return skivvy(false); }
   int GetParameterKind(int i) const override;
   const char* GetParameterName(int i) const override;
   void SetDirection(int i, int iDirection);
@@ -88,8 +98,15 @@ class KyAccessorParameters : public KyAccessor, public KyDBStreamParameters {
   BOOL IsInputParameter(int iIndex) const override;
   CString GetParameterText(int iIndex) const override;
   void SetParameterText(int iIndex, const char* pszText) override;
+  // A long binary value and a BLOB field exchange their content (never
+  // the text of the field's file name).
+  BOOL SetParameterField(int iIndex, const KyStreamField& field) override;
+  BOOL GetParameterField(int iIndex, const KyStreamField& field) const override;
 
  private:
+  KyAccessorSkivvy* skivvy(bool fNaming) const;
+
+  const KyDatabaseConnection* m_pConnection;  // not owned
   std::vector<int> m_Directions;
-  std::vector<KyString> m_Names;
+  mutable std::unique_ptr<KyAccessorSkivvy> m_pSkivvy;
 };

@@ -4,6 +4,7 @@
 #include "KyDBHandles.h"
 #include "KyDatabaseConnection.h"
 #include "KyFunctionData.h"
+#include "vioBlob.h"
 
 #include <cstring>
 #include <string>
@@ -66,7 +67,7 @@ void KyDBFunctionLangOCI::BuildCallText(const char* pszProcedure, const KyAccess
 }
 
 KyDBFunction::KyDBFunction(const char* pszProcedure, KyDatabaseConnection* pConnection)
-    : m_pConnection(pConnection), m_Procedure(pszProcedure ? pszProcedure : "") {
+    : m_pConnection(pConnection), m_Procedure(pszProcedure ? pszProcedure : ""), m_Parameters(pConnection) {
   if (m_pConnection && m_pConnection->GetConnHandle())
     m_pStatement.reset(KyDBStmtHandle::Create(m_pConnection->GetConnHandle()));
   if (m_pConnection && m_pConnection->GetKind() == KyDatabaseConnection::KindOCI)
@@ -94,15 +95,14 @@ void KyDBFunction::collectParameters(KyFunctionData* pFunction) {
       vioType* value = vioFactory(m_pConnection, vioTypeFromLetter(field->m_pFld->m_cType),
                                   field->m_pFld->m_wLength + 1, field->m_pFld->m_wDecimals, 1);
       if (!value) continue;  // a field kind no column takes
+      const char* fieldName = field->m_pFld->m_pszImplementationName ? field->m_pFld->m_pszImplementationName
+                                                                      : field->m_pFld->m_pszDesignName;
+      if (value->GetType() == vioTypeBlob) static_cast<vioBlob*>(value)->SetName(fieldName);
       const int index = m_Parameters.GetCount();
       m_Parameters.Add(value);
       m_Parameters.SetDirection(index, !input ? SQL_PARAM_OUTPUT
                                               : field->m_cUsage == 'D' ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT);
-      if (oci) {
-        const char* name = field->m_pFld->m_pszImplementationName ? field->m_pFld->m_pszImplementationName
-                                                                   : field->m_pFld->m_pszDesignName;
-        m_Parameters.SetName(index, (std::string(":") + (name ? name : "")).c_str());
-      }
+      if (oci) m_Parameters.SetName(index, (std::string(":") + (fieldName ? fieldName : "")).c_str());
       KyStreamField streamField;
       streamField.pField = field->m_pField;
       streamField.cType = field->m_pFld->m_cType;
@@ -164,6 +164,12 @@ int KyDBFunction::prepareAsProcedure() {
   return succeeded(rc) ? bindParameters(false) : rc;
 }
 
+int KyDBFunction::execute() {
+  const int rc = m_pStatement->Execute();
+  // Long binary values are sent in pieces when the library asks for them.
+  return rc == SQL_NEED_DATA ? m_Parameters.PutLongData(m_pStatement.get(), rc) : rc;
+}
+
 int KyDBFunction::Call(KyFunctionData* pFunction) {
   if (!m_pConnection || !m_pStatement) return 0;
   if (!m_pConnection->IsConnected()) {
@@ -178,13 +184,15 @@ int KyDBFunction::Call(KyFunctionData* pFunction) {
   m_pStream->BeginRead();
   m_pStream->BeginWrite();
   for (const KyStreamField& field : m_Fields) m_pStream->Put(field);
-  int rc = m_pStatement->Execute();
+  // A long binary value that is not NULL but empty cannot be sent.
+  if (m_Parameters.CheckBlobs(m_pStatement->GetError()) != 0) return 0;
+  int rc = execute();
   // PostgreSQL names a procedure called as a function (wrong object type):
   // from now on it is called as the procedure it is.
   auto* postgres = dynamic_cast<KyDBFunctionLangPostgreSQL*>(m_pLang.get());
   if (!succeeded(rc) && postgres && !postgres->IsProcedure() && m_pStatement->GetError()->GetSQLState() &&
       std::strcmp(m_pStatement->GetError()->GetSQLState(), "42809") == 0 && succeeded(prepareAsProcedure()))
-    rc = m_pStatement->Execute();
+    rc = execute();
   if (!succeeded(rc)) {
     m_pStatement->Close();
     return 0;

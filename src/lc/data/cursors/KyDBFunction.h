@@ -96,6 +96,8 @@ class KyDBFunction {
   // PostgreSQL: the call text for a procedure, prepared and bound anew.
   int prepareAsProcedure();
   bool isPostgreSQL() const;
+  // Executes, sending long binary values when asked.
+  int execute();
 
   KyDatabaseConnection* m_pConnection;  // not owned
   std::unique_ptr<KyDBStmtHandle> m_pStatement;

@@ -1,7 +1,7 @@
 // Connections: settings from INI sections with defaults and passwords, the
 // connect-string quoting, special values kept apart from settings, failed
 // logons that stay disconnected, the option-name table and the error
-// collector's records.
+// collector's records and its reading of SQLSTATEs.
 #include "databases.h"
 
 #include "KyDBHandles.h"
@@ -125,6 +125,86 @@ TEST_F(Connections, ErrorCollectorRecordsFailuresOnly) {
   EXPECT_EQ(statement->Check(100, "SQLFetch"), 100);
   EXPECT_EQ(error->GetRecordCount(), 0);
   EXPECT_EQ(log().size(), 1u);
+}
+
+// Diagnostics a real server raises with chosen SQLSTATEs and texts, read
+// back by the collector: SQL Server's unbalanced transaction count after
+// a stored procedure (25000) is no failure worth a log line after
+// SQLExecute, and only then; a truncation warning (01004) is benign; a
+// warning that no row was touched (01S03) says so, other warnings do not.
+class Diagnostics : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    ASSERT_TRUE(dbtest::PostgresServer::Get().running()) << "the PostgreSQL test cluster did not start";
+    setIni("[ODBC-CON: Shop]\nDSN=pg\nUserid=postgres\nPassword=NOT_REQUIRED\n");
+    connection_ = std::make_unique<KyODBCConnection>("Shop");
+    ASSERT_EQ(connection_->Connect("", "", "", "", ""), 0) << (log().empty() ? "" : log().back());
+    connection_->GetError()->SetLogSwitch(1);
+    statement_.reset(KyDBStmtHandle::Create(connection_->GetConnHandle()));
+    ASSERT_EQ(statement_->Alloc(), 0);
+  }
+  void TearDown() override {
+    statement_.reset();
+    connection_.reset();
+    DataTest::TearDown();
+  }
+  // A block raising a diagnostic of the level with the state and text.
+  static std::string raising(const char* level, const char* state, const char* text) {
+    return std::string("DO $$ BEGIN RAISE ") + level + " USING ERRCODE = '" + state + "', MESSAGE = '" + text +
+           "'; END $$";
+  }
+  int run(const std::string& text, bool prepared) {
+    statement_->Close();
+    if (!prepared) return statement_->ExecDirect(text.c_str());
+    const int rc = statement_->Prepare(text.c_str());
+    return rc == 0 ? statement_->Execute() : rc;
+  }
+  std::unique_ptr<KyODBCConnection> connection_;
+  std::unique_ptr<KyDBStmtHandle> statement_;
+};
+
+TEST_F(Diagnostics, AnUnbalancedTransactionCountAfterExecuteIsNotLogged) {
+  const char* sqlServer =
+      "[Microsoft][ODBC SQL Server Driver][SQL Server]Transaction count after EXECUTE indicates a mismatching number "
+      "of BEGIN and COMMIT statements.";
+  struct Case {
+    const char* state;
+    const char* text;
+    bool prepared;
+    bool logged;
+  } cases[] = {
+      {"25000", sqlServer, true, false},
+      {"25000", "another invalid transaction state", true, true},
+      {"25000", sqlServer, false, true},  // SQLExecDirect
+      {"25P01", sqlServer, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.state) + (c.prepared ? " prepared: " : " direct: ") + c.text);
+    log().clear();
+    EXPECT_EQ(run(raising("EXCEPTION", c.state, c.text), c.prepared), -1);
+    EXPECT_STREQ(connection_->GetError()->GetSQLState(), c.state);
+    EXPECT_EQ(log().size(), c.logged ? 1u : 0u) << ::testing::PrintToString(log());
+  }
+}
+
+TEST_F(Diagnostics, WarningsTellTruncationAndUntouchedRows) {
+  struct Case {
+    const char* state;
+    bool benign;
+    bool rowsTouched;
+  } cases[] = {{"01004", true, true}, {"01S03", false, false}, {"01000", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    log().clear();
+    ASSERT_EQ(run(raising("WARNING", c.state, "a warning"), false), 1);
+    KyDBError* error = connection_->GetError();
+    ASSERT_STREQ(error->GetSQLState(), c.state);
+    EXPECT_EQ(error->IsBenign() != FALSE, c.benign);
+    EXPECT_EQ(error->RowsTouched() != FALSE, c.rowsTouched);
+    EXPECT_EQ(statement_->TouchedRows(), c.rowsTouched);
+    EXPECT_TRUE(log().empty()) << ::testing::PrintToString(log());  // a warning is no failure
+  }
 }
 
 TEST(OptionTable, ResolvesNamesValuesAndNumbers) {

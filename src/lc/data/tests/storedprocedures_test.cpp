@@ -3,6 +3,7 @@
 // manager with input, input/output and output parameters.
 #include "databases.h"
 
+#include "KyBlobFld.h"
 #include "KyCallMgr.h"
 #include "KyCharFld.h"
 #include "KyDBFunction.h"
@@ -11,7 +12,9 @@
 #include "KyFunctionData.h"
 #include "KyIntegerFld.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -126,6 +129,111 @@ class Caller : public CallerBlocks, public KyFunctionData {
   char language_;
 };
 
+// A caller that hands a BLOB field to a procedure: its output block takes
+// the return value; its 'P' block gives the content and takes back the
+// content's hexadecimal text (an input/output field).
+struct BlobBlocks {
+  KyLongFld length;
+  KyBlobFld body;
+  KyCharFld hex;
+  KyParamVariable out_, in_;
+};
+
+class BlobCaller : public BlobBlocks, public KyFunctionData {
+ public:
+  BlobCaller(const char* pszProcedure, char cLanguage)
+      : KyFunctionData(new KyLocalVariable, "", "BLOBCALLER", "BlobCaller", 721, 0),
+        procedure_(pszProcedure),
+        language_(cLanguage) {}
+  ~BlobCaller() override = default;
+
+  void RegisterFunctions() override {
+    KyRTDI::AddFnc(this, 1, 1, "Measure", procedure_, 'D', language_, nullptr, "", "Shop", 'W', nullptr);
+  }
+  void RegisterVariables() override {
+    KyRTDI::AddVar(this, 0, 2, procedure_, procedure_, 'O', "", 0);
+    KyRTDI::AddVar(this, 1, 3, procedure_, procedure_, 'P', "", 0);
+  }
+  void RegisterFields() override {
+    KyRTDI::AddFld(this, 0, 5, "Length", "length", 'i', 'l', 'b', 4, 0, 4, 0);
+    KyRTDI::AddFld(this, 1, 6, "Body", "body", 'b', 'b', 'b', 64, 0, 64, 0);
+    KyRTDI::AddFld(this, 2, 7, "Hex", "h", 'c', 'c', 'c', 600, 0, 600, 0);
+  }
+  void RegisterFunctionVariables() override {
+    GetFieldTable();
+    GetVariableTable();
+    KyRTDI::AddFncVar(this, &out_, 0, 0, 0);
+    KyRTDI::AddFncVar(this, &in_, 1, 1, 0);
+    KyRTDI::AddVarFld(&out_, &length, 0, 0, ' ', 0);
+    KyRTDI::AddVarFld(&in_, &body, 0, 1, ' ', 0);
+    KyRTDI::AddVarFld(&in_, &hex, 1, 2, 'D', 0);
+  }
+  const char* status() { return GetLocals()->m_CallStatus.c_str(); }
+  std::string hexText() {
+    std::string text = static_cast<const char*>(hex.strGetText());
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+ private:
+  const char* procedure_;
+  char language_;
+};
+
+// Every byte value, NULs and high bytes included, over several pieces.
+std::string everyByte() {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += static_cast<char>((i * 7) & 0xFF);
+  return bytes;
+}
+
+std::string upperHex(const std::string& bytes) {
+  std::string text;
+  char digits[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", c);
+    text += digits;
+  }
+  return text;
+}
+
+// The content goes in pieces smaller than itself; the size comes back.
+class SmallPieces {
+ public:
+  SmallPieces() : saved_(KyBlobFld::GetPieceSize()) { KyBlobFld::SetPieceSize(64); }
+  ~SmallPieces() { KyBlobFld::SetPieceSize(saved_); }
+
+ private:
+  LONG saved_;
+};
+
+// The content reaches the procedure byte for byte as a long binary value;
+// a value that is not NULL but empty is refused before anything runs.
+void callWithBlobs(BlobCaller& caller, std::vector<std::string>& log) {
+  SmallPieces pieces;
+  const std::string bytes = everyByte();
+  caller.body = KyBlobFld(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<LONG>(bytes.size()));
+  caller.hex = "";
+  KyCallMgr::Call(&caller, nullptr, nullptr, 1, "blob_hex", "");
+  EXPECT_STREQ(caller.status(), " ") << (log.empty() ? "" : log.back());
+  EXPECT_EQ(caller.hexText(), upperHex(bytes));
+
+  // Called again with other content: bound anew, not the old pieces.
+  caller.body = KyBlobFld(reinterpret_cast<const BYTE*>("\0\x01z"), 3);
+  KyCallMgr::Call(&caller, nullptr, nullptr, 1, "blob_hex", "");
+  EXPECT_STREQ(caller.status(), " ") << (log.empty() ? "" : log.back());
+  EXPECT_EQ(caller.hexText(), "00017A");
+
+  log.clear();
+  caller.body = KyBlobFld(reinterpret_cast<const BYTE*>(""), 0);
+  caller.hex = "kept";
+  KyCallMgr::Call(&caller, nullptr, nullptr, 1, "blob_hex", "");
+  EXPECT_STREQ(caller.status(), "*Failed");
+  EXPECT_EQ(caller.hexText(), "kept");
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("CheckBlobs"), std::string::npos) << ::testing::PrintToString(log);
+  EXPECT_NE(log.back().find("body"), std::string::npos) << ::testing::PrintToString(log);
+}
+
 class StoredProcedures : public DataTest {
  protected:
   void SetUp() override {
@@ -208,6 +316,36 @@ TEST_F(StoredProcedures, AMissingProcedureFailsTheCallAndIsLogged) {
   EXPECT_NE(log().back().find("no_such_procedure"), std::string::npos) << ::testing::PrintToString(log());
 }
 
+TEST_F(StoredProcedures, BlobFieldsGoToTheProcedureAsLongBinaryValues) {
+  exec("CREATE OR REPLACE FUNCTION blob_hex(OUT length integer, body bytea, INOUT h varchar) LANGUAGE sql AS "
+       "$$ SELECT octet_length(body), upper(encode(body, 'hex')) $$");
+  BlobCaller caller("blob_hex", 'L');
+  callWithBlobs(caller, log());
+  EXPECT_EQ(caller.length.GetValue(), 3);
+}
+
+// The ODBC companion asks the driver for a procedure's parameter
+// directions, in the procedure's order; ODBC parameters have no names.
+TEST_F(StoredProcedures, TheDriverDescribesTheDirectionOfEachParameter) {
+  exec("CREATE OR REPLACE FUNCTION describe_me(a integer, INOUT b integer, OUT c varchar) LANGUAGE sql AS "
+       "$$ SELECT b + a, 'x'::varchar $$");
+  ASSERT_EQ(connection_->Connect(KyString(), KyString(), KyString(), KyString(), KyString()), 0);
+  KyAccessorParameters parameters(connection_);
+  parameters.SetName(0, ":a");
+  EXPECT_EQ(parameters.GetParameterName(0), nullptr);
+  auto* odbc = dynamic_cast<KyAccessorSkivvyODBC*>(parameters.GetSkivvy());
+  ASSERT_NE(odbc, nullptr);
+  ASSERT_EQ(odbc->DescribeParameters(connection_, "describe_me"), 1) << (log().empty() ? "" : log().back());
+  std::vector<int> directions;
+  for (int i = 0; i < odbc->GetDescribedCount(); ++i) directions.push_back(odbc->GetParameterDirection(i));
+  EXPECT_EQ(directions, (std::vector<int>{SQL_PARAM_INPUT, SQL_PARAM_INPUT_OUTPUT, SQL_PARAM_OUTPUT}));
+  EXPECT_EQ(odbc->GetParameterDirection(3), 0);
+  // A procedure the database does not have has no parameters to describe.
+  ASSERT_EQ(odbc->DescribeParameters(connection_, "no_such_procedure"), 1);
+  EXPECT_EQ(odbc->GetDescribedCount(), 0);
+  EXPECT_EQ(odbc->GetParameterDirection(0), 0);
+}
+
 // On an Oracle connection the procedure runs in a PL/SQL block with the
 // parameter fields bound by name (the OCI road over the layer's OCI.DLL).
 class OracleProcedures : public DataTest {
@@ -252,6 +390,26 @@ TEST_F(OracleProcedures, TypeDCallsRunABlockAndTakeTheOutputsBack) {
   EXPECT_STREQ(missing.status(), "*Failed");
   ASSERT_FALSE(log().empty());
   EXPECT_NE(log().back().find("PLS-00201"), std::string::npos) << ::testing::PrintToString(log());
+}
+
+// The OCI companion keeps the placeholder names; it describes nothing.
+TEST_F(OracleProcedures, TheCompanionKeepsEachParameterName) {
+  KyAccessorParameters parameters(connection_);
+  parameters.SetName(2, ":qty");
+  parameters.SetName(0, ":total");
+  EXPECT_STREQ(parameters.GetParameterName(0), ":total");
+  EXPECT_EQ(parameters.GetParameterName(1), nullptr);
+  EXPECT_STREQ(parameters.GetParameterName(2), ":qty");
+  ASSERT_NE(dynamic_cast<KyAccessorSkivvyOCI*>(parameters.GetSkivvy()), nullptr);
+  EXPECT_EQ(parameters.GetSkivvy()->DescribeParameters(connection_, "bump"), 0);
+}
+
+TEST_F(OracleProcedures, BlobFieldsGoToTheBlockAsLongBinaryValues) {
+  ASSERT_EQ(exec("CREATE OR REPLACE PROCEDURE blob_hex(body IN BLOB, h IN OUT VARCHAR2) AS BEGIN h := hex(body); END;"),
+            0)
+      << connection_->GetError()->GetErrorMsg();
+  BlobCaller caller("blob_hex", 'O');
+  callWithBlobs(caller, log());
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ int vioBlob::BindColumn(KyDBStmtHandle* pStatement, int iColumn) {
   return pStatement->BindLongColumn(iColumn);
 }
 
-int vioBlob::BindParameter(KyDBStmtHandle* pStatement, int iNumber, int, const char*) {
+int vioBlob::BindParameter(KyDBStmtHandle* pStatement, int iNumber, int, const char* pszName) {
   m_iParameter = iNumber;
   CheckContent();
-  return pStatement->BindLongParam(iNumber, this, &m_lAtExecution, valueIndicatorPointer());
+  return pStatement->BindLongParam(iNumber, this, &m_lAtExecution, valueIndicatorPointer(), pszName);
 }
 
 bool vioBlob::CheckContent() {

@@ -74,6 +74,8 @@ TEST(VariantField, CTypesGiveTheirOwnTypes) {
       {[](KyVariantFld& v) { v.CastFrom(CY{.int64 = 15000}); }, VT_CY, "1.5"},
       {[](KyVariantFld& v) { v.CastFromSCODE(E_FAIL); }, VT_ERROR, ""},
       {[](KyVariantFld& v) { v.CastFromBSTR(u"wide"); }, VT_BSTR, "wide"},
+      {[](KyVariantFld& v) { v.CastFrom(_bstr_t("compiler's")); }, VT_BSTR, "compiler's"},
+      {[](KyVariantFld& v) { v.CastFrom(_bstr_t()); }, VT_EMPTY, ""},
   };
   for (const Case& c : cases) {
     KyVariantFld v;
@@ -84,6 +86,21 @@ TEST(VariantField, CTypesGiveTheirOwnTypes) {
   KyVariantFld v;
   v.CastFromSCODE(E_FAIL);
   EXPECT_EQ(v.GetSCODE(), E_FAIL);
+}
+
+// A _bstr_t's string is copied whole (embedded NULs too): the field's
+// value outlives the _bstr_t.
+TEST(VariantField, ABstrTIsCopiedWhole) {
+  KyVariantFld v;
+  {
+    const OLECHAR parts[] = {u'a', 0, u'b'};
+    _bstr_t text(SysAllocStringLen(parts, 3), false);
+    v.CastFrom(text);
+    EXPECT_NE(v.GetVariant().bstrVal, static_cast<const OLECHAR*>(text));
+  }
+  ASSERT_EQ(v.GetType(), VT_BSTR);
+  ASSERT_EQ(SysStringLen(v.GetVariant().bstrVal), 3u);
+  EXPECT_EQ(std::u16string(v.GetVariant().bstrVal, 3), std::u16string(u"a\0b", 3));
 }
 
 TEST(VariantField, GettersConvertInsteadOfReinterpreting) {

@@ -216,6 +216,11 @@ void KyVariantFld::CastFromBSTR(const WCHAR* pszText) {
   if (!pszText) return;
   *prepare(VT_BSTR, &m_Value.bstrVal) = SysAllocString(pszText);
 }
+void KyVariantFld::CastFrom(const _bstr_t& text) {
+  reset();
+  if (!text) return;
+  *prepare(VT_BSTR, &m_Value.bstrVal) = text.copy();
+}
 void KyVariantFld::CastFromSCODE(SCODE value) { *prepare(VT_ERROR, &m_Value.scode) = value; }
 void KyVariantFld::CastFromBool(bool value) { *prepare(VT_BOOL, &m_Value.boolVal) = value ? VARIANT_TRUE : VARIANT_FALSE; }
 void KyVariantFld::CastFrom(IDispatch* p) {

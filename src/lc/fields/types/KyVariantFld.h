@@ -12,6 +12,7 @@
 // nothing.
 #pragma once
 
+#include <comutil.h>
 #include <oleauto.h>
 
 #include <memory>
@@ -70,6 +71,7 @@ class KyVariantFld : public KyRTType {
   void CastFrom(const DECIMAL& value);    // VT_DECIMAL
   void CastFromWCHAR_T(WCHAR value);      // VT_UI2 (a character code)
   void CastFromBSTR(const WCHAR* pszText);  // VT_BSTR, a copy
+  void CastFrom(const _bstr_t& text);      // VT_BSTR, a copy (embedded NULs kept)
   void CastFromSCODE(SCODE value);        // VT_ERROR
   void CastFromBool(bool value);          // VT_BOOL, VARIANT_TRUE or VARIANT_FALSE
   void CastFrom(IDispatch* p);            // VT_DISPATCH, with a reference

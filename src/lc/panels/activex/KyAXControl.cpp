@@ -79,4 +79,8 @@ HDWP KyAXControl::DeferMove(HDWP hBatch, const RECT& rect, UINT) {
 
 CWnd* KyAXControl::GetActiveXControl() { return m_pControl.get(); }
 
+bool KyAXControl::IsOfClass(const CLSID& clsid) const {
+  return m_pControl && IsEqualCLSID(m_pControl->m_clsid, clsid);
+}
+
 IUnknown* KyAXControl::GetControlUnknown() const { return m_pControl ? m_pControl->GetControlUnknown() : nullptr; }

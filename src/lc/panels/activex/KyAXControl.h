@@ -32,6 +32,9 @@ class KyAXControl : public KyCtrl {
   // The hosted control's IUnknown (no reference added); null when the
   // control could not be made.
   IUnknown* GetControlUnknown() const;
+  // The control was made for the class (also when only its placeholder
+  // stands in for it).
+  bool IsOfClass(const CLSID& clsid) const;
 
   // The persisted-state file made for Create; "" when there was none. It
   // is gone again once the constructor returns.

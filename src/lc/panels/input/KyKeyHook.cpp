@@ -25,6 +25,14 @@ thread_local bool t_fSawF10 = false;
 
 bool isDown(int vk) { return ::GetKeyState(vk) < 0; }
 
+// A menu of this thread is open: its keys (Escape, the arrows, mnemonics,
+// F10) are the menu's, never a panel's.
+bool inMenuMode() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE) != 0;
+}
+
 bool isNavigationKey(UINT uKey) {
   return uKey == VK_TAB || uKey == VK_LEFT || uKey == VK_RIGHT || uKey == VK_UP || uKey == VK_DOWN;
 }
@@ -141,7 +149,7 @@ LRESULT KyKeyHook::decide(UINT uKey, LPARAM lParam) {
 }
 
 LRESULT CALLBACK KyKeyHook::keyboardProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) {
+  if (code == HC_ACTION && !inMenuMode()) {
     if (wParam == VK_F10 && !(lParam & kKeyUp)) t_fSawF10 = true;
     if (decide(static_cast<UINT>(wParam), lParam)) return 1;
   }
@@ -150,7 +158,8 @@ LRESULT CALLBACK KyKeyHook::keyboardProc(int code, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK KyKeyHook::messageProc(int code, WPARAM wParam, LPARAM lParam) {
   auto* pMsg = reinterpret_cast<MSG*>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && pMsg && pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_F10) {
+  if (code == HC_ACTION && wParam == PM_REMOVE && pMsg && pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_F10 &&
+      !inMenuMode()) {
     // An F10 that reached the queue without the keyboard hook: handled as
     // that hook would, and never a menu activation.
     if (!t_fSawF10) decide(VK_F10, pMsg->lParam);

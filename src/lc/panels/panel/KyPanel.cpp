@@ -1,5 +1,7 @@
 #include "KyPanel.h"
 
+#include "KyAXControl.h"
+
 #include "KyActiveXScripter.h"
 
 #include <afxcoll.h>
@@ -133,6 +135,13 @@ void KyPanel::RestoreFocus() {
   }
   if (inside(hFocus, m_hFocus) || m_iKind == 2) SetFocus(m_hFocus);
   if (KyWinClientApp* pApp = KyGetClientApp()) pApp->SetActivePanel(this);
+  // Controls of this one class are left unpainted by the focus change
+  // unless they paint at once.
+  static constexpr CLSID kPaintOnFocus = {0x7677E74E, 0x5831, 0x4C9E, {0xA2, 0xDD, 0x9B, 0x1E, 0xF9, 0xDF, 0x2D, 0xB4}};
+  for (const auto& pControl : m_Controls)
+    if (pControl && pControl->GetKind() == KyAXControl::kKind)
+      if (auto* pActiveX = dynamic_cast<KyAXControl*>(pControl.get()); pActiveX && pActiveX->IsOfClass(kPaintOnFocus))
+        UpdateWindow(pActiveX->GetWindowHandle());
 }
 
 int KyPanel::OnClose() {

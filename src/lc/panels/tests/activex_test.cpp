@@ -6,6 +6,7 @@
 
 #include <internal/userscript.h>
 #include <ole2.h>
+#include <winreg.h>
 
 #include <memory>
 #include <string>
@@ -240,6 +241,30 @@ TEST_F(ActiveX, GlobalScriptsRunWithoutACurrentPanel) {
   EXPECT_EQ(KyActiveXAPI::RunScript(KyCharFld("Fuel.Step(1);"), KyCharFld(""), KyCharFld("JScript")), 0);
   EXPECT_EQ(KyActiveXAPI::RunScript(20045, KyCharFld("JScript")), 0);
   EXPECT_EQ(property(gauge_, "Value"), "30");
+}
+
+// When the focus comes back to the panel, the controls of one named class
+// paint at once; the others wait for the queue's paint as usual.
+TEST_F(ActiveX, ControlsOfTheNamedClassPaintWhenTheFocusComesBack) {
+  HKEY key = nullptr;  // known, though no server makes it: a placeholder stands in
+  ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, "CLSID\\{7677E74E-5831-4C9E-A2DD-9B1EF9DF2DB4}", &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  KyCtrl* named = make(axRecord(320, 20048, 0));
+  ASSERT_NE(named, nullptr);
+  ASSERT_TRUE(dynamic_cast<KyAXControl*>(named)->IsOfClass(
+      CLSID{0x7677E74E, 0x5831, 0x4C9E, {0xA2, 0xDD, 0x9B, 0x1E, 0xF9, 0xDF, 0x2D, 0xB4}}));
+  const HWND hNamed = named->GetWindowHandle();
+  const HWND hGauge = gauge_->GetWindowHandle();
+  ShowWindow(hNamed, SW_SHOWNA);
+  RECT pending{};
+  for (HWND h : {hNamed, hGauge}) {
+    InvalidateRect(h, nullptr, TRUE);
+    ASSERT_TRUE(GetUpdateRect(h, &pending, FALSE));
+  }
+  panel_->SetFocusWindow(hGauge);
+  panel_->RestoreFocus();
+  EXPECT_FALSE(GetUpdateRect(hNamed, &pending, FALSE));
+  EXPECT_TRUE(GetUpdateRect(hGauge, &pending, FALSE));
 }
 
 TEST_F(ActiveX, PersistedStateWithoutItsResourceAndClassesThatCannotBeMade) {

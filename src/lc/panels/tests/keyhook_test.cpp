@@ -4,6 +4,8 @@
 #include <afxres.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "KyKeyHook.h"
 #include "panelharness.h"
 
@@ -27,14 +29,17 @@ class KeyWindow {
     SetFocus(hWnd_);
   }
   ~KeyWindow() { DestroyWindow(hWnd_); }
+  HWND handle() const { return hWnd_; }
   std::vector<UINT> keys;  // WM_KEYDOWN and WM_SYSKEYDOWN keys
   int helps = 0;
+  std::function<void()> onMenuIdle;  // run while a menu of the window waits
 
  private:
   static LRESULT CALLBACK proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<KeyWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (self && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) self->keys.push_back(static_cast<UINT>(wParam));
     if (self && message == WM_COMMAND && LOWORD(wParam) == ID_HELP) self->helps++;
+    if (self && message == WM_ENTERIDLE && wParam == MSGF_MENU && self->onMenuIdle) self->onMenuIdle();
     return DefWindowProcA(hWnd, message, wParam, lParam);
   }
   HWND hWnd_;
@@ -115,6 +120,38 @@ TEST_F(KeyHook, TakenKeysStopExceptThoseTheFrameNeeds) {
     const bool reached = std::find(target.keys.begin(), target.keys.end(), c.key) != target.keys.end();
     EXPECT_EQ(reached, c.reachesWindow) << c.key << (c.taken ? " taken" : " left");
   }
+}
+
+// A key pressed while a menu is open is the menu's: no panel is offered
+// it (Escape there closes the menu, not the panel), and the menu's loop gets it.
+TEST_F(KeyHook, KeysOfAnOpenMenuAreTheMenus) {
+  makeChain();
+  KeyWindow target;
+  app_->SetActivePanel(inner_);
+  inner_->takes = VK_ESCAPE;
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "&One");
+  MSG taken{};
+  bool took = false;
+  target.onMenuIdle = [&] {
+    input::keyDown(VK_ESCAPE);
+    took = PeekMessageA(&taken, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != 0;
+    input::keyUp(VK_ESCAPE);
+    MSG up;
+    PeekMessageA(&up, nullptr, WM_KEYUP, WM_KEYUP, PM_REMOVE);
+  };
+  offered_.clear();
+  input::pushMenuChoice(0);
+  TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, target.handle(), nullptr);
+  EXPECT_TRUE(offered_.empty());
+  EXPECT_TRUE(took);
+  EXPECT_EQ(taken.wParam, static_cast<WPARAM>(VK_ESCAPE));
+  // Out of the menu the same key is the panel's again.
+  target.onMenuIdle = nullptr;
+  input::keyPress(VK_ESCAPE);
+  pump();
+  EXPECT_EQ(offered_, std::vector<KyPanel*>{inner_});
+  DestroyMenu(menu);
 }
 
 TEST_F(KeyHook, F1AsksForHelpOnceAndNotWithShift) {

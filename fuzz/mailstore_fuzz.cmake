@@ -1,0 +1,2 @@
+# The store through the calls of MAPI32.DLL, linked directly.
+set(links mapi32)
