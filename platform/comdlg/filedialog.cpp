@@ -121,6 +121,25 @@ std::vector<FileType> fileTypes(const OPENFILENAMEA& ofn) {
   return types;
 }
 
+CustomFilter customFilter(const OPENFILENAMEA& ofn) {
+  CustomFilter custom;
+  if (!ofn.lpstrCustomFilter || ofn.nMaxCustFilter == 0) return custom;
+  const char* buffer = ofn.lpstrCustomFilter;
+  const size_t size = ofn.nMaxCustFilter;
+  const size_t first = strnlen(buffer, size);
+  custom.description.assign(buffer, first);
+  if (first + 1 < size) custom.patterns.assign(buffer + first + 1, strnlen(buffer + first + 1, size - first - 1));
+  return custom;
+}
+
+void keepCustomFilter(OPENFILENAMEA& ofn, const std::string& patterns) {
+  const CustomFilter custom = customFilter(ofn);
+  if (custom.description.empty()) return;
+  const size_t needed = custom.description.size() + 1 + patterns.size() + 1;
+  if (needed > ofn.nMaxCustFilter) return;  // the old pattern stays rather than a cut one
+  memcpy(ofn.lpstrCustomFilter + custom.description.size() + 1, patterns.c_str(), patterns.size() + 1);
+}
+
 bool matchesPatterns(const std::string& patterns, const std::string& name) {
   size_t start = 0;
   while (start <= patterns.size()) {
@@ -208,7 +227,12 @@ BOOL answerFileDialog(OPENFILENAMEA& ofn, FileDialogKind kind) {
     }
     script::announce("  chose " + *answer);
     ofn.Flags &= ~(DWORD)OFN_READONLY;  // the read-only box is left clear
-    return deliverFiles(ofn, paths);
+    if (!deliverFiles(ofn, paths)) return FALSE;
+    // The pattern of the file type the chosen name is of (or the custom one's).
+    std::vector<FileType> types = fileTypes(ofn);
+    if (ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= types.size())
+      keepCustomFilter(ofn, types[ofn.nFilterIndex - 1].patterns);
+    return TRUE;
   }
 }
 

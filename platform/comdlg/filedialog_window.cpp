@@ -5,6 +5,14 @@
 // takes the typed or picked name(s); a typed folder or wildcard browses
 // instead. The checks and the record's result are filename.h's, shared
 // with the answer script.
+//
+// An Explorer-style caller (OFN_EXPLORER) with a hook or a template gets a
+// child dialog of ours: its template (or an empty one) with the hook as
+// its dialog procedure, placed below the standard controls or, when it has
+// an stc32 control, around them. The hook is told what happens through
+// WM_NOTIFY (CDN_*) and asks through CDM_* messages sent to its parent;
+// an old-style hook is the dialog's own hook and gets the registered
+// messages instead.
 #include "commondialog.h"
 #include "filename.h"
 
@@ -64,16 +72,33 @@ std::vector<std::string> typedNames(const std::string& text) {
   return names;
 }
 
+bool isExplorer(const OPENFILENAMEA& ofn) { return (ofn.Flags & OFN_EXPLORER) != 0; }
+
+bool oldStyleHook(const OPENFILENAMEA& ofn) {
+  return !isExplorer(ofn) && (ofn.Flags & OFN_ENABLEHOOK) && ofn.lpfnHook;
+}
+
+// The child dialog of an Explorer-style caller that passes a hook but no template.
+alignas(4) constexpr WORD kEmptyChildTemplate[] = {
+    LOWORD(WS_CHILD | DS_CONTROL), HIWORD(WS_CHILD | DS_CONTROL), 0, 0,  // style, extended style
+    0, 0, 0, 0, 0,                                                       // no items, at 0,0, no size
+    0, 0, 0};                                                            // no menu, class or title
+
+// The dialog procedure of a child from a template without a hook.
+INT_PTR CALLBACK plainChild(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 class FileDialog : public CommonDialog {
  public:
   FileDialog(OPENFILENAMEA& ofn, FileDialogKind kind)
-      : CommonDialog((ofn.Flags & OFN_ENABLEHOOK) ? reinterpret_cast<HookProc>(ofn.lpfnHook) : nullptr,
+      : CommonDialog(oldStyleHook(ofn) ? reinterpret_cast<HookProc>(ofn.lpfnHook) : nullptr,
                      reinterpret_cast<LPARAM>(&ofn)),
         ofn_(ofn),
         kind_(kind),
         types_(fileTypes(ofn)) {}
 
   BOOL result() const { return result_; }
+  // Whether the Explorer-style child could be made (when one was asked for).
+  bool childFailed() const { return childFailed_; }
 
  protected:
   void onInit() override {
@@ -94,6 +119,23 @@ class FileDialog : public CommonDialog {
     setItemText(edt1, initial.empty() ? patterns() : initial);
     selectTypedText();
     SetFocus(item(edt1));
+    if (isExplorer(ofn_) && (ofn_.Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE))) {
+      if (!makeChild()) {
+        childFailed_ = true;
+        EndDialog(dialog_, -1);
+        return;
+      }
+      SetFocus(item(edt1));  // the name edit keeps the focus a child's initialisation may take
+      notify(CDN_INITDONE);
+      notify(CDN_FOLDERCHANGE);
+    }
+  }
+
+  bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override {
+    if (!child_ || message < CDM_FIRST || message > CDM_LAST) return false;
+    SetWindowLongPtrA(dialog_, DWLP_MSGRESULT, answerRequest(message, wParam, lParam));
+    result = TRUE;
+    return true;
   }
 
   bool onCommand(WORD id, WORD code, HWND) override {
@@ -110,6 +152,7 @@ class FileDialog : public CommonDialog {
         EndDialog(dialog_, FALSE);
         return true;
       case pshHelp:
+        notify(CDN_HELP);
         if (ofn_.hwndOwner)
           SendMessageA(ofn_.hwndOwner, RegisterWindowMessageA(HELPMSGSTRINGA), 0, reinterpret_cast<LPARAM>(&ofn_));
         return true;
@@ -136,20 +179,52 @@ class FileDialog : public CommonDialog {
     return kind_ == FileDialogKind::open ? "Open" : "Save As";
   }
 
+  // The record's nFilterIndex of the chosen file type: 0 for the custom
+  // filter (listed first), else the filter's place in lpstrFilter.
+  DWORD chosenFilterIndex() const {
+    LRESULT at = SendMessageA(item(cmb1), CB_GETCURSEL, 0, 0);
+    if (at < 0) return ofn_.nFilterIndex;
+    return static_cast<DWORD>(at) + (customListed_ ? 0 : 1);
+  }
+
   // The patterns of the chosen file type ("*.*" without a filter).
   std::string patterns() const {
     LRESULT at = SendMessageA(item(cmb1), CB_GETCURSEL, 0, 0);
-    if (at >= 0 && static_cast<size_t>(at) < types_.size()) return types_[static_cast<size_t>(at)].patterns;
+    DWORD index = chosenFilterIndex();
+    if (at >= 0 && index == 0 && customListed_) return customPattern_;
+    if (at >= 0 && index >= 1 && index <= types_.size()) return types_[index - 1].patterns;
     return shownPattern_.empty() ? "*.*" : shownPattern_;
   }
 
+  // The custom filter (lpstrCustomFilter: a description and the pattern
+  // last used) comes first when it holds both; nFilterIndex 0 picks it.
   void fillTypes() {
     HWND combo = item(cmb1);
+    const CustomFilter custom = customFilter(ofn_);
+    customPattern_ = custom.patterns;
+    customListed_ = !custom.description.empty() && !custom.patterns.empty();
+    if (customListed_)
+      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(custom.description.c_str()));
     for (const FileType& type : types_) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type.description.c_str()));
     DWORD index = ofn_.nFilterIndex;
-    if (index == 0 || index > types_.size()) index = 1;
-    if (!types_.empty()) SendMessageA(combo, CB_SETCURSEL, index - 1, 0);
+    if (index > types_.size() || (index == 0 && !customListed_)) index = 1;
+    if (customListed_ || !types_.empty()) SendMessageA(combo, CB_SETCURSEL, index - (customListed_ ? 0 : 1), 0);
     shownPattern_ = patterns();
+  }
+
+  // A pattern typed into the name edit becomes the custom filter, where the
+  // caller keeps one.
+  void typedPattern(const std::string& pattern) {
+    if (!ofn_.lpstrCustomFilter || ofn_.nMaxCustFilter == 0) return;
+    const CustomFilter custom = customFilter(ofn_);
+    if (custom.description.empty()) return;
+    HWND combo = item(cmb1);
+    customPattern_ = pattern;
+    if (!customListed_) {
+      SendMessageA(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(custom.description.c_str()));
+      customListed_ = true;
+    }
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
   }
 
   void fillDrives() {
@@ -170,6 +245,7 @@ class FileDialog : public CommonDialog {
 
   // Shows `folder`: its files of the chosen type and its subfolders.
   void browse(const std::string& folder) {
+    const bool moved = folder != folder_;
     folder_ = folder;
     std::vector<std::string> files, folders;
     WIN32_FIND_DATAA found{};
@@ -194,6 +270,7 @@ class FileDialog : public CommonDialog {
     fillList(lst2, folders);
     setItemText(stc1, folder);
     selectDriveOf(folder);
+    if (moved) notify(CDN_FOLDERCHANGE);
   }
 
   void fillList(int id, const std::vector<std::string>& names) {
@@ -242,7 +319,8 @@ class FileDialog : public CommonDialog {
       for (const std::string& name : names) text += (text.empty() ? "\"" : " \"") + name + "\"";
     }
     setItemText(edt1, text);
-    if (ofn_.lpfnHook && (ofn_.Flags & OFN_ENABLEHOOK))
+    notify(CDN_SELCHANGE);
+    if (oldStyleHook(ofn_))
       callHook(RegisterWindowMessageA(LBSELCHSTRINGA), lst1,
                MAKELPARAM(static_cast<WORD>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)), CD_LBSELCHANGE));
   }
@@ -252,6 +330,10 @@ class FileDialog : public CommonDialog {
     std::string typed = itemText(edt1);
     if (typed.empty() || hasWildcard(typed)) setItemText(edt1, shownPattern_);
     browse(folder_);
+    if (child_) {
+      ofn_.nFilterIndex = chosenFilterIndex();  // the new type, as the hook is told
+      notify(CDN_TYPECHANGE);
+    }
   }
 
   void driveChanged() {
@@ -276,6 +358,7 @@ class FileDialog : public CommonDialog {
       if (hasWildcard(name)) {
         size_t cut = nameStart(path);
         shownPattern_ = path.substr(cut);
+        typedPattern(shownPattern_);
         browse(cut > 0 ? fullPath(path.substr(0, cut)) : folder_);
         setItemText(edt1, shownPattern_);
         selectTypedText();
@@ -288,27 +371,146 @@ class FileDialog : public CommonDialog {
         return;
       }
     }
-    std::vector<std::string> paths;
-    for (const std::string& name : names) paths.push_back(completeName(ofn_, folder_, name));
-    HWND edit = item(edt1);
+    std::vector<std::string> paths = completedPaths(names);
     if (std::optional<std::string> why = refusal(ofn_, kind_, paths, dialog_)) {
       if (!why->empty()) MessageBoxA(dialog_, why->c_str(), title().c_str(), MB_OK | MB_ICONEXCLAMATION);
-      SetFocus(edit);
-      selectTypedText();
+      stayOnName();
       return;
     }
-    if (ofn_.lpfnHook && (ofn_.Flags & OFN_ENABLEHOOK) &&
-        callHook(RegisterWindowMessageA(FILEOKSTRINGA), 0, reinterpret_cast<LPARAM>(&ofn_)))
-      return;  // the hook keeps the dialog open
+    // The record holds the choice while the hook looks at it; a hook that
+    // refuses keeps the dialog open (the record is written again on the next OK).
     const bool readOnly = IsDlgButtonChecked(dialog_, chx1) == BST_CHECKED;
-    LRESULT type = SendMessageA(item(cmb1), CB_GETCURSEL, 0, 0);
+    const DWORD type = chosenFilterIndex();
     result_ = deliverFiles(ofn_, paths);
     if (result_) {
-      if (type >= 0) ofn_.nFilterIndex = static_cast<DWORD>(type + 1);
+      if (customListed_ || !types_.empty()) ofn_.nFilterIndex = type;
+      keepCustomFilter(ofn_, shownPattern_);
       ofn_.Flags = readOnly ? (ofn_.Flags | OFN_READONLY) : (ofn_.Flags & ~(DWORD)OFN_READONLY);
+      if (hookRefuses()) {
+        result_ = FALSE;
+        stayOnName();
+        return;
+      }
       if (!(ofn_.Flags & OFN_NOCHANGEDIR)) SetCurrentDirectoryA(folder_.c_str());
     }
     EndDialog(dialog_, result_);
+  }
+
+  void stayOnName() {
+    SetFocus(item(edt1));
+    selectTypedText();
+  }
+
+  // Typed names made whole, with the default extension a hook may have set.
+  std::vector<std::string> completedPaths(const std::vector<std::string>& names) const {
+    OPENFILENAMEA completion = ofn_;
+    if (defaultExtensionSet_) completion.lpstrDefExt = defaultExtension_.c_str();
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(completeName(completion, folder_, name));
+    return paths;
+  }
+
+  bool hookRefuses() {
+    if (child_) return notify(CDN_FILEOK) != 0;
+    return oldStyleHook(ofn_) && callHook(RegisterWindowMessageA(FILEOKSTRINGA), 0, reinterpret_cast<LPARAM>(&ofn_));
+  }
+
+  // Tells the Explorer-style child what happened; its answer (DWLP_MSGRESULT).
+  LRESULT notify(UINT code) {
+    if (!child_) return 0;
+    OFNOTIFYA note{};
+    note.hdr.hwndFrom = dialog_;
+    note.hdr.idFrom = 0;
+    note.hdr.code = code;
+    note.lpOFN = &ofn_;
+    return SendMessageA(child_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+  }
+
+  // The child dialog from the caller's template (or an empty one), the hook
+  // its procedure, fitted to the standard controls.
+  bool makeChild() {
+    const bool hooked = (ofn_.Flags & OFN_ENABLEHOOK) && ofn_.lpfnHook;
+    DLGPROC procedure = hooked ? reinterpret_cast<DLGPROC>(ofn_.lpfnHook) : plainChild;
+    const LPARAM parameter = reinterpret_cast<LPARAM>(&ofn_);
+    if ((ofn_.Flags & OFN_ENABLETEMPLATEHANDLE) && ofn_.hInstance)
+      child_ = CreateDialogIndirectParamA(ownInstance(), reinterpret_cast<LPCDLGTEMPLATEA>(ofn_.hInstance), dialog_,
+                                          procedure, parameter);
+    else if ((ofn_.Flags & OFN_ENABLETEMPLATE) && ofn_.lpTemplateName)
+      child_ = CreateDialogParamA(ofn_.hInstance, ofn_.lpTemplateName, dialog_, procedure, parameter);
+    else
+      child_ = CreateDialogIndirectParamA(ownInstance(), reinterpret_cast<LPCDLGTEMPLATEA>(kEmptyChildTemplate),
+                                          dialog_, procedure, parameter);
+    if (!child_) return false;
+    fitChild();
+    ShowWindow(child_, SW_SHOWNA);
+    return true;
+  }
+
+  // Without an stc32 control the child goes below the standard controls;
+  // with one, the standard controls move to where it stands and the child
+  // lies behind them. The dialog grows to hold both.
+  void fitChild() {
+    RECT standard{}, child{};
+    GetClientRect(dialog_, &standard);
+    GetWindowRect(child_, &child);
+    const int childWidth = child.right - child.left, childHeight = child.bottom - child.top;
+    int width = std::max<int>(standard.right, childWidth), height = standard.bottom + childHeight;
+    POINT at{0, standard.bottom};
+    if (HWND marker = GetDlgItem(child_, stc32)) {
+      RECT place{};
+      GetWindowRect(marker, &place);
+      MapWindowPoints(nullptr, child_, reinterpret_cast<POINT*>(&place), 2);
+      for (HWND control = GetWindow(dialog_, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        if (control == child_) continue;
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(control, nullptr, r.left + place.left, r.top + place.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      at = POINT{0, 0};
+      width = std::max<int>(childWidth, place.left + standard.right);
+      height = std::max<int>(childHeight, place.top + standard.bottom);
+    }
+    SetWindowPos(child_, HWND_BOTTOM, at.x, at.y, width, at.y ? childHeight : height, SWP_NOACTIVATE);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(dialog_, GWL_EXSTYLE)));
+    SetWindowPos(dialog_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  // A text answered as CDM_GET* answer it: copied (cut to the buffer),
+  // the length needed with its NUL returned.
+  static LRESULT answerText(const std::string& text, WPARAM size, LPARAM buffer) {
+    if (buffer && size > 0) lstrcpynA(reinterpret_cast<LPSTR>(buffer), text.c_str(), static_cast<int>(size));
+    return static_cast<LRESULT>(text.size() + 1);
+  }
+
+  LRESULT answerRequest(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case CDM_GETSPEC: return answerText(itemText(edt1), wParam, lParam);
+      case CDM_GETFILEPATH: {
+        std::vector<std::string> names = typedNames(itemText(edt1));
+        std::string path = folder_;
+        if (names.size() == 1) path = completedPaths(names)[0];
+        return answerText(path, wParam, lParam);
+      }
+      case CDM_GETFOLDERPATH: return answerText(folder_, wParam, lParam);
+      case CDM_SETCONTROLTEXT:
+        if (!item(static_cast<int>(wParam))) return 0;
+        setItemText(static_cast<int>(wParam), lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+        return 1;
+      case CDM_HIDECONTROL:
+        if (!item(static_cast<int>(wParam))) return 0;
+        showItem(static_cast<int>(wParam), false);
+        return 1;
+      case CDM_SETDEFEXT:
+        defaultExtension_ = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        defaultExtensionSet_ = true;
+        return 1;
+      default: return -1;  // no item id lists here
+    }
   }
 
   OPENFILENAMEA& ofn_;
@@ -316,6 +518,12 @@ class FileDialog : public CommonDialog {
   std::vector<FileType> types_;
   std::string folder_;
   std::string shownPattern_;
+  std::string customPattern_;
+  bool customListed_ = false;
+  HWND child_ = nullptr;
+  bool childFailed_ = false;
+  std::string defaultExtension_;
+  bool defaultExtensionSet_ = false;
   BOOL result_ = FALSE;
 };
 
@@ -325,9 +533,18 @@ BOOL showFileDialog(OPENFILENAMEA& ofn, FileDialogKind kind) {
   setExtendedError(0);
   FileDialog dialog(ofn, kind);
   const WORD own = (ofn.Flags & OFN_ALLOWMULTISELECT) ? MULTIFILEOPENORD : FILEOPENORD;
-  TemplateChoice choice = chooseTemplate(ofn.Flags & OFN_ENABLETEMPLATE, ofn.Flags & OFN_ENABLETEMPLATEHANDLE,
-                                         ofn.hInstance, ofn.lpTemplateName, own);
+  // An Explorer-style template is the child's: the dialog itself is ours.
+  const bool explorer = isExplorer(ofn);
+  if (explorer && (ofn.Flags & OFN_ENABLETEMPLATE) && !(ofn.Flags & OFN_ENABLETEMPLATEHANDLE) &&
+      (!ofn.lpTemplateName || !FindResourceA(ofn.hInstance, ofn.lpTemplateName, MAKEINTRESOURCEA(5)))) {
+    setExtendedError(CDERR_FINDRESFAILURE);
+    return FALSE;
+  }
+  TemplateChoice choice = chooseTemplate(!explorer && (ofn.Flags & OFN_ENABLETEMPLATE),
+                                         !explorer && (ofn.Flags & OFN_ENABLETEMPLATEHANDLE), ofn.hInstance,
+                                         ofn.lpTemplateName, own);
   INT_PTR ended = dialog.run(choice, ofn.hwndOwner);
+  if (dialog.childFailed()) setExtendedError(CDERR_DIALOGFAILURE);
   if (ended == -1) return FALSE;
   if (ended == FALSE && !dialog.result()) return FALSE;  // cancelled, or the buffer was too small
   return dialog.result();

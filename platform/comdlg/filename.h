@@ -44,6 +44,17 @@ std::vector<FileType> fileTypes(const OPENFILENAMEA& ofn);
 // Whether `name` matches one of the ';'-separated `patterns`.
 bool matchesPatterns(const std::string& patterns, const std::string& name);
 
+// The caller's custom filter (lpstrCustomFilter): a description and the
+// pattern last used, each empty when missing.
+struct CustomFilter {
+  std::string description;
+  std::string patterns;
+};
+CustomFilter customFilter(const OPENFILENAMEA& ofn);
+// Keeps `patterns` as the custom filter's pattern, when the caller has a
+// custom filter with a description and the buffer holds both.
+void keepCustomFilter(OPENFILENAMEA& ofn, const std::string& patterns);
+
 // The shown dialog (filedialog_window.cpp): TRUE when a choice was delivered.
 BOOL showFileDialog(OPENFILENAMEA& ofn, FileDialogKind kind);
 

@@ -3,7 +3,8 @@
 // scripted; then the choice comes from the interaction script ("ok", a
 // printer name or "cancel"), and without an answer the dialog is taken as
 // shown, with the printer of the caller's DEVNAMES or else the default
-// printer. PageSetupDlgA always answers from the script.
+// printer. PageSetupDlgA likewise shows its dialog (pagesetup_window.cpp)
+// or answers from the script.
 //
 // The set-up travels in the two movable blocks Windows uses: a DEVMODEA and
 // a DEVNAMES (offsets in characters to "winspool", the device and the port).
@@ -105,17 +106,6 @@ std::optional<std::string> chosenPrinter(const char* dialog, const std::string& 
   }
 }
 
-// Fills the caller's blocks for `device`; false (PDERR_MEMALLOCFAILURE)
-// when a block cannot be made.
-bool fillBlocks(HGLOBAL& modeBlock, HGLOBAL& namesBlock, const std::string& device) {
-  DEVMODEA mode = setupOf(modeBlock, device);
-  if (!storeMode(modeBlock, mode) || !storeNames(namesBlock, device)) {
-    setExtendedError(CDERR_MEMALLOCFAILURE);
-    return false;
-  }
-  return true;
-}
-
 // The printer a print or page set-up dialog ends with: the default one
 // when asked for (then the caller must pass no blocks), else the choice.
 // Nullopt when it fails or is cancelled; the extended error says which.
@@ -193,6 +183,38 @@ extern "C" BOOL WINAPI PrintDlgA(LPPRINTDLGA lppd) {
   return TRUE;
 }
 
+namespace win32::comdlg {
+
+std::optional<POINT> paperSize(const PrintSetup& setup, bool metric) {
+  HDC ic = CreateICA(gdi::kPrinterDriverName, setup.device.c_str(), nullptr, &setup.mode);
+  if (!ic) return std::nullopt;
+  const int perInch = metric ? 2540 : 1000;
+  const int dpi = GetDeviceCaps(ic, LOGPIXELSX);
+  POINT size{MulDiv(GetDeviceCaps(ic, PHYSICALWIDTH), perInch, dpi),
+             MulDiv(GetDeviceCaps(ic, PHYSICALHEIGHT), perInch, dpi)};
+  DeleteDC(ic);
+  return size;
+}
+
+namespace {
+
+// The printer and set-up the page set-up dialog ends with; nullopt when it
+// fails or is cancelled (the extended error says which).
+std::optional<PrintSetup> pageSetupChoice(PAGESETUPDLGA& psd) {
+  const bool returnDefault = psd.Flags & PSD_RETURNDEFAULT;
+  if (!returnDefault && showsDialog(printAnswers())) {
+    std::string shown = deviceOfNames(psd.hDevNames);
+    if (shown.empty() || !gdi::printerExists(shown.c_str())) shown = gdi::defaultPrinterName();
+    return showPageSetupDialog(psd, PrintSetup{shown, setupOf(psd.hDevMode, shown)});
+  }
+  std::optional<std::string> device = dialogPrinter(returnDefault, psd.hDevMode, psd.hDevNames, "page setup dialog");
+  if (!device) return std::nullopt;
+  return PrintSetup{*device, setupOf(psd.hDevMode, *device)};
+}
+
+}  // namespace
+}  // namespace win32::comdlg
+
 extern "C" BOOL WINAPI PageSetupDlgA(LPPAGESETUPDLGA lppsd) {
   using namespace win32::comdlg;
   if (!lppsd) {
@@ -200,32 +222,26 @@ extern "C" BOOL WINAPI PageSetupDlgA(LPPAGESETUPDLGA lppsd) {
     return FALSE;
   }
   if (!checkStructSize(lppsd->lStructSize, sizeof(PAGESETUPDLGA))) return FALSE;
-  std::optional<std::string> chosen =
-      dialogPrinter(lppsd->Flags & PSD_RETURNDEFAULT, lppsd->hDevMode, lppsd->hDevNames, "page setup dialog");
-  if (!chosen) return FALSE;
-  const std::string& device = *chosen;
-  if (!fillBlocks(lppsd->hDevMode, lppsd->hDevNames, device)) return FALSE;
-  // The paper of the set-up, in thousandths of an inch unless hundredths
-  // of a millimetre are asked for; a printer of the layer prints to the
-  // paper's edge, and margins the caller did not give are an inch.
-  HDC ic = nullptr;
-  if (auto* mode = static_cast<DEVMODEA*>(GlobalLock(lppsd->hDevMode))) {
-    ic = CreateICA(win32::gdi::kPrinterDriverName, device.c_str(), nullptr, mode);
-    GlobalUnlock(lppsd->hDevMode);
-  }
-  if (!ic) {
-    setExtendedError(PDERR_CREATEICFAILURE);
-    return FALSE;
-  }
+  // Sizes are in thousandths of an inch unless hundredths of a millimetre
+  // are asked for; a printer of the layer prints to the paper's edge, and
+  // margins the caller did not give are an inch.
   const bool metric = lppsd->Flags & PSD_INHUNDREDTHSOFMILLIMETERS;
   const int perInch = metric ? 2540 : 1000;
-  const int dpi = GetDeviceCaps(ic, LOGPIXELSX);
-  lppsd->ptPaperSize = {MulDiv(GetDeviceCaps(ic, PHYSICALWIDTH), perInch, dpi),
-                        MulDiv(GetDeviceCaps(ic, PHYSICALHEIGHT), perInch, dpi)};
-  DeleteDC(ic);
   lppsd->Flags |= metric ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES;
   if (!(lppsd->Flags & PSD_MINMARGINS)) lppsd->rtMinMargin = {0, 0, 0, 0};
   if (!(lppsd->Flags & PSD_MARGINS)) lppsd->rtMargin = {perInch, perInch, perInch, perInch};
+  std::optional<PrintSetup> chosen = pageSetupChoice(*lppsd);
+  if (!chosen) return FALSE;
+  if (!storeMode(lppsd->hDevMode, chosen->mode) || !storeNames(lppsd->hDevNames, chosen->device)) {
+    setExtendedError(CDERR_MEMALLOCFAILURE);
+    return FALSE;
+  }
+  std::optional<POINT> paper = paperSize(*chosen, metric);
+  if (!paper) {
+    setExtendedError(PDERR_CREATEICFAILURE);
+    return FALSE;
+  }
+  lppsd->ptPaperSize = *paper;
   setExtendedError(0);
   return TRUE;
 }

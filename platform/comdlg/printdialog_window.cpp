@@ -98,14 +98,7 @@ class PrintDialog : public CommonDialog {
     SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(chosen_.device.c_str()));
   }
 
-  void fillPapers() {
-    HWND combo = item(cmb2);
-    for (const PaperName& paper : kPapers) {
-      LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(paper.name));
-      SendMessageA(combo, CB_SETITEMDATA, at, paper.id);
-      if (paper.id == chosen_.mode.dmPaperSize) SendMessageA(combo, CB_SETCURSEL, at, 0);
-    }
-  }
+  void fillPapers() { fillPaperSizes(item(cmb2), chosen_.mode.dmPaperSize); }
 
   void refuse(const std::string& text, int focus) {
     MessageBoxA(dialog_, text.c_str(), setup_ ? "Print Setup" : "Print", MB_OK | MB_ICONEXCLAMATION);
@@ -158,8 +151,7 @@ class PrintDialog : public CommonDialog {
     DEVMODEA& mode = chosen_.mode;
     mode.dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
     mode.dmOrientation = IsDlgButtonChecked(dialog_, rad5) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    if (LRESULT paper = SendMessageA(item(cmb2), CB_GETCURSEL, 0, 0); paper >= 0)
-      mode.dmPaperSize = static_cast<short>(SendMessageA(item(cmb2), CB_GETITEMDATA, paper, 0));
+    mode.dmPaperSize = chosenPaperSize(item(cmb2), mode.dmPaperSize);
     if (setup_) return true;
     const bool collate = IsDlgButtonChecked(dialog_, chx2) == BST_CHECKED;
     pd_.Flags &= ~static_cast<DWORD>(PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
@@ -190,6 +182,19 @@ class PrintDialog : public CommonDialog {
 };
 
 }  // namespace
+
+void fillPaperSizes(HWND combo, short selected) {
+  for (const PaperName& paper : kPapers) {
+    LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(paper.name));
+    SendMessageA(combo, CB_SETITEMDATA, at, paper.id);
+    if (paper.id == selected) SendMessageA(combo, CB_SETCURSEL, at, 0);
+  }
+}
+
+short chosenPaperSize(HWND combo, short fallback) {
+  LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  return at >= 0 ? static_cast<short>(SendMessageA(combo, CB_GETITEMDATA, at, 0)) : fallback;
+}
 
 std::optional<PrintSetup> showPrintDialog(PRINTDLGA& pd, PrintSetup start) {
   setExtendedError(0);

@@ -38,6 +38,15 @@
 #define edt1 0x0480
 #define edt2 0x0481
 #define edt3 0x0482
+#define edt4 0x0483
+#define edt5 0x0484
+#define edt6 0x0485
+#define edt7 0x0486
+#define rct1 0x0438
+#define rct2 0x0439
+#define rct3 0x043a
+// Where an Explorer-style child template puts the standard controls.
+#define stc32 0x045f
 #define ctlLast 0x04ff
 
 // Templates of the dialogs.
@@ -46,6 +55,7 @@
 #define PRINTDLGORD 1538
 #define PRNSETUPDLGORD 1539
 #define FORMATDLGORD31 1543
+#define PAGESETUPDLGORD 1546
 #define COLORDLGORD 10
 
 // The colour dialog's own controls.

@@ -218,6 +218,86 @@ TEST_F(ShownFileDialog, TheFilterChoosesTheListedFilesAndTheDefaultExtensionComp
   EXPECT_TRUE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
 }
 
+// The name edit as the Save dialog first shows it: the pattern, selected
+// whole, so that what is typed replaces it. Probed by the dialog's owner
+// when the shown dialog first goes idle, before anything is typed.
+struct NameProbe {
+  std::string text;
+  int left = 0, right = 0;         // the selected text's cells, in edit client pixels
+  bool highlightOverText = false;  // the line's top row is the highlight colour over the text
+  bool lightInkOverText = false;   // the selected glyphs are drawn in the light colour
+  bool cleanBeside = false;        // nothing but the background outside the text's cells
+};
+NameProbe g_probe;
+
+void probeName(HWND dialog) {
+  HWND edit = GetDlgItem(dialog, edt1);
+  char text[64] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  g_probe.text = text;
+  DWORD from = 0, to = 0;
+  SendMessageA(edit, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+  if (from != 0 || to != strlen(text)) return;
+  LRESULT origin = SendMessageA(edit, EM_POSFROMCHAR, 0, 0);
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(edit, WM_GETFONT, 0, 0));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text, (int)strlen(text), &extent);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  const int top = (short)HIWORD(origin);
+  g_probe.left = (short)LOWORD(origin);
+  g_probe.right = g_probe.left + extent.cx;
+  RECT client, window;
+  GetClientRect(edit, &client);
+  GetWindowRect(dialog, &window);
+  POINT at{0, 0};
+  ClientToScreen(edit, &at);
+  auto pixel = [&](int x, int y) {
+    return win32::snapshot::windowPixel(dialog, at.x - window.left + x, at.y - window.top + y);
+  };
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), background = GetSysColor(COLOR_WINDOW);
+  g_probe.highlightOverText = true;
+  for (int x = g_probe.left; x < g_probe.right; ++x)
+    g_probe.highlightOverText = g_probe.highlightOverText && pixel(x, top) == highlight;
+  for (int y = top; y < top + metrics.tmHeight; ++y)
+    for (int x = g_probe.left; x < g_probe.right; ++x)
+      if (GetRValue(pixel(x, y)) > 0xC0) g_probe.lightInkOverText = true;
+  g_probe.cleanBeside = true;
+  for (int y = top; y < top + metrics.tmHeight; ++y)
+    for (int x = 0; x < client.right; ++x)
+      if ((x < g_probe.left || x >= g_probe.right) && pixel(x, y) != background) g_probe.cleanBeside = false;
+}
+
+LRESULT CALLBACK probingOwner(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENTERIDLE && g_probe.text.empty()) probeName((HWND)lParam);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(ShownFileDialog, TheNameEditShowsThePatternSelectedWhole) {
+  WNDCLASSA kind{};
+  kind.lpfnWndProc = probingOwner;
+  kind.hInstance = GetModuleHandleA(nullptr);
+  kind.lpszClassName = "NameProbingOwner";
+  RegisterClassA(&kind);
+  HWND owner = CreateWindowExA(0, "NameProbingOwner", "owner", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                               kind.hInstance, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = "Text files\0*.txt\0";
+  g_probe = {};
+  ASSERT_TRUE(save("text:draft.txt;key:Return"));
+  DestroyWindow(owner);
+  EXPECT_EQ(g_probe.text, "*.txt");
+  EXPECT_GT(g_probe.right, g_probe.left);
+  EXPECT_TRUE(g_probe.highlightOverText);
+  EXPECT_TRUE(g_probe.lightInkOverText);
+  EXPECT_TRUE(g_probe.cleanBeside);
+  EXPECT_EQ(std::string(buffer), dir + "/draft.txt");
+}
+
 TEST_F(ShownFileDialog, TooSmallABufferAnswersTheSizeNeeded) {
   ofn.nMaxFile = 8;
   EXPECT_FALSE(open("text:report.txt;key:Return"));

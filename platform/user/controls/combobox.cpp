@@ -23,7 +23,9 @@ void notifyCombo(ComboBox& cb, int code) {
   if (cb.parent) SendMessageA(cb.parent, WM_COMMAND, MAKEWPARAM(cb.id, code), (LPARAM)cb.self);
 }
 
-int faceHeight(const ComboBox& cb) { return cb.faceItemHeight + 8; }
+// The face is the selection field's height (CB_GETITEMHEIGHT of -1) with
+// the 3-pixel sunken edge above and below it.
+int faceHeight(const ComboBox& cb) { return cb.faceItemHeight + 6; }
 
 RECT faceRect(ComboBox& cb) {
   RECT c{};
@@ -82,7 +84,7 @@ void measureFace(ComboBox& cb) {
   HDC dc = GetDC(cb.self);
   {
     control::FontScope font(dc, cb.font);
-    cb.faceItemHeight = control::lineHeight(dc);
+    cb.faceItemHeight = control::lineHeight(dc) + 2;  // a pixel above and below the text
   }
   ReleaseDC(cb.self, dc);
   if (!cb.ownerDraw()) return;
@@ -260,9 +262,14 @@ LRESULT comboMessage(ComboBox& cb, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_SETITEMHEIGHT: return setItemHeight(cb, index, (int)lParam);
     case CB_GETITEMHEIGHT: return index == -1 ? cb.faceItemHeight : SendMessageA(cb.list, LB_GETITEMHEIGHT, index, 0);
     case CB_SETDROPPEDWIDTH: {
+      // A width at least the combo's own is kept; a narrower one goes back
+      // to the combo's width; 0 keeps the last width. A simple combo has no
+      // list that drops, and no width goes past 32767.
+      if (cb.simple() || wParam >= 32768) return CB_ERR;
       RECT w;
       GetWindowRect(cb.self, &w);
-      cb.droppedWidth = std::max(0, index);
+      if (index >= w.right - w.left) cb.droppedWidth = index;
+      else if (index != 0) cb.droppedWidth = 0;
       return std::max<LRESULT>(cb.droppedWidth, w.right - w.left);
     }
     case CB_GETDROPPEDWIDTH: {

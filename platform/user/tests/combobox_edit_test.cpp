@@ -130,7 +130,22 @@ TEST_F(ComboBoxEdit, TheEditSelectsItsTextWhenItTakesTheFocusAndTheListTakesTheD
     DestroyWindow(cb);
   }
   HWND cb = make(CBS_DROPDOWN);
-  EXPECT_EQ(SendMessageA(cb, CB_SETDROPPEDWIDTH, 260, 0), 260);
+  RECT face;
+  GetWindowRect(cb, &face);
+  const LRESULT own = face.right - face.left;
+  ASSERT_LT(own, 200);
+  // Each answer is the width the list drops with from then on.
+  struct Case {
+    WPARAM width;
+    LRESULT answer;
+  } cases[] = {{260, 260}, {0, 260}, {own - 1, own}, {0, own}, {300, 300}, {40000, CB_ERR}, {260, 260}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SendMessageA(cb, CB_SETDROPPEDWIDTH, c.width, 0), c.answer) << c.width;
+    if (c.answer != CB_ERR) EXPECT_EQ(SendMessageA(cb, CB_GETDROPPEDWIDTH, 0, 0), c.answer) << c.width;
+  }
+  HWND simple = make(CBS_SIMPLE);
+  EXPECT_EQ(SendMessageA(simple, CB_SETDROPPEDWIDTH, 260, 0), CB_ERR);
+  DestroyWindow(simple);
   SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
   COMBOBOXINFO info{sizeof info};
   ASSERT_TRUE(GetComboBoxInfo(cb, &info));

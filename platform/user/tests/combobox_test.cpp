@@ -86,7 +86,7 @@ TEST_F(ComboBoxTest, ADropDownIsAsHighAsItsFaceAndDropsTheHeightAskedFor) {
   RECT w, dropped;
   GetWindowRect(cb, &w);
   int face = (int)SendMessageA(cb, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
-  EXPECT_EQ(w.bottom - w.top, face + 8);
+  EXPECT_EQ(w.bottom - w.top, face + 6);
   ASSERT_TRUE(SendMessageA(cb, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped));
   EXPECT_EQ(dropped.top, w.bottom);
   EXPECT_EQ(dropped.left, w.left);
@@ -96,9 +96,16 @@ TEST_F(ComboBoxTest, ADropDownIsAsHighAsItsFaceAndDropsTheHeightAskedFor) {
   EXPECT_EQ(SendMessageA(cb, CB_SETDROPPEDWIDTH, 300, 0), 300);
   SendMessageA(cb, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
   EXPECT_EQ(dropped.right - dropped.left, 300);
-  EXPECT_EQ(SendMessageA(cb, CB_SETITEMHEIGHT, (WPARAM)-1, 30), CB_OKAY);
-  GetWindowRect(cb, &w);
-  EXPECT_EQ(w.bottom - w.top, 38);
+  // The face follows the height of the selection field: 6 pixels more.
+  for (int h : {30, 12}) {
+    EXPECT_EQ(SendMessageA(cb, CB_SETITEMHEIGHT, (WPARAM)-1, h), CB_OKAY);
+    GetWindowRect(cb, &w);
+    EXPECT_EQ(w.bottom - w.top, h + 6);
+    RECT client;
+    GetClientRect(cb, &client);
+    EXPECT_EQ(client.bottom, h + 6);
+    EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, (WPARAM)-1, 0), h);
+  }
 }
 
 TEST_F(ComboBoxTest, F4DropsArrowsChangeAndEnterCloses) {

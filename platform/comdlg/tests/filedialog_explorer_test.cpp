@@ -1,0 +1,276 @@
+// Explorer-style hooks of the Open and Save As dialogs (a child dialog with
+// the hook as its procedure, told what happens through CDN_* notifications
+// and asking through CDM_* messages), child templates, and the custom
+// filter the caller keeps; driven headless by the idle script.
+#include <commdlg.h>
+#include <dlgs.h>
+#include <internal/idlescript.h>
+#include <internal/userscript.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace script = win32::script;
+
+namespace {
+
+// What the hook saw: each notification with the filter index and the
+// name in the record at that moment, and the answers to its requests.
+struct Note {
+  UINT code;
+  DWORD filterIndex;
+  std::string file;
+};
+struct Seen {
+  HWND child = nullptr;
+  LPARAM initParameter = 0;
+  bool fromParent = true;  // every notification came from the child's parent
+  std::vector<Note> notes;
+  int refusals = 0;  // CDN_FILEOKs still to refuse
+  std::string folder, spec, path;
+  LRESULT shortPathAnswer = 0;
+  std::string shortPath;
+  LRESULT folderListAnswer = 0;
+};
+Seen g_seen;
+
+std::string request(HWND dialog, UINT message) {
+  char text[MAX_PATH] = {};
+  SendMessageA(dialog, message, sizeof text, (LPARAM)text);
+  return text;
+}
+
+UINT_PTR CALLBACK explorerHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    g_seen.child = child;
+    g_seen.initParameter = lParam;
+    return FALSE;
+  }
+  if (message != WM_NOTIFY) return FALSE;
+  auto* note = (OFNOTIFYA*)lParam;
+  HWND dialog = GetParent(child);
+  g_seen.fromParent = g_seen.fromParent && note->hdr.hwndFrom == dialog;
+  g_seen.notes.push_back({note->hdr.code, note->lpOFN->nFilterIndex, note->lpOFN->lpstrFile});
+  if (note->hdr.code != CDN_FILEOK) return FALSE;
+  g_seen.folder = request(dialog, CDM_GETFOLDERPATH);
+  g_seen.spec = request(dialog, CDM_GETSPEC);
+  g_seen.path = request(dialog, CDM_GETFILEPATH);
+  char small[4] = {};
+  g_seen.shortPathAnswer = SendMessageA(dialog, CDM_GETFILEPATH, sizeof small, (LPARAM)small);
+  g_seen.shortPath = small;
+  g_seen.folderListAnswer = SendMessageA(dialog, CDM_GETFOLDERIDLIST, 0, 0);
+  if (g_seen.refusals > 0) {
+    --g_seen.refusals;
+    SetWindowLongPtrA(child, DWLP_MSGRESULT, 1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+std::vector<UINT> codes() {
+  std::vector<UINT> out;
+  for (const Note& n : g_seen.notes) out.push_back(n.code);
+  return out;
+}
+
+class ExplorerFileDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KY_MESSAGEBOX_QUIET", "1", 1);
+    script::clearCommonDialogAnswers();
+    script::clearMessageBoxAnswers();
+    char pattern[] = "/tmp/ky_comdlg_explorer_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    std::ofstream(dir + "/report.txt") << "x";
+    std::ofstream(dir + "/notes.log") << "x";
+    fs::create_directory(dir + "/sub");
+    std::ofstream(dir + "/sub/deep.txt") << "x";
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.lpstrInitialDir = dir.c_str();
+    ofn.lpstrFilter = "Text files\0*.txt\0Logs\0*.log\0All files\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    ofn.lpfnHook = explorerHook;
+    g_seen = {};
+  }
+  void TearDown() override {
+    script::setIdleScript("");
+    fs::remove_all(dir);
+  }
+  BOOL open(const std::string& actions) {
+    script::setIdleScript(actions);
+    return GetOpenFileNameA(&ofn);
+  }
+  std::string dir;
+  char buffer[260] = {};
+  OPENFILENAMEA ofn{};
+};
+
+TEST_F(ExplorerFileDialog, TheHookIsToldWhatHappensInOrder) {
+  ASSERT_TRUE(open("click:1136:All files;dblclick:1121:sub;dblclick:1121:..;click:1120:notes.log;key:Return"));
+  EXPECT_EQ(std::string(buffer), dir + "/notes.log");
+  EXPECT_NE(g_seen.child, nullptr);
+  EXPECT_EQ(g_seen.initParameter, (LPARAM)&ofn);
+  EXPECT_TRUE(g_seen.fromParent);
+  EXPECT_EQ(codes(), (std::vector<UINT>{CDN_INITDONE, CDN_FOLDERCHANGE, CDN_TYPECHANGE, CDN_FOLDERCHANGE,
+                                        CDN_FOLDERCHANGE, CDN_SELCHANGE, CDN_FILEOK}));
+  // The type change tells the new type in the record; the name is there when OK is checked.
+  EXPECT_EQ(g_seen.notes[2].filterIndex, 3u);
+  EXPECT_EQ(g_seen.notes.back().file, dir + "/notes.log");
+  EXPECT_EQ(ofn.nFilterIndex, 3u);
+  // What the hook asked of the dialog while OK was checked.
+  EXPECT_EQ(g_seen.folder, dir);
+  EXPECT_EQ(g_seen.spec, "notes.log");
+  EXPECT_EQ(g_seen.path, dir + "/notes.log");
+  EXPECT_EQ(g_seen.shortPathAnswer, (LRESULT)(dir.size() + strlen("/notes.log") + 1));  // the size it needs
+  EXPECT_EQ(g_seen.shortPath, dir.substr(0, 3));                                          // cut, never overrun
+  EXPECT_LT(g_seen.folderListAnswer, 0);
+}
+
+TEST_F(ExplorerFileDialog, AHookRefusingTheNameKeepsTheDialogOpen) {
+  g_seen.refusals = 1;
+  ASSERT_TRUE(open("text:report.txt;key:Return;text:notes.log;key:Return"));
+  EXPECT_EQ(std::string(buffer), dir + "/notes.log");
+  std::vector<std::string> offered;
+  for (const Note& n : g_seen.notes)
+    if (n.code == CDN_FILEOK) offered.push_back(n.file);
+  EXPECT_EQ(offered, (std::vector<std::string>{dir + "/report.txt", dir + "/notes.log"}));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
+TEST_F(ExplorerFileDialog, NoOldStyleMessagesReachAnExplorerHook) {
+  // An old-style hook gets the registered messages, an Explorer one never.
+  static std::vector<UINT> registered;
+  registered.clear();
+  ofn.lpfnHook = [](HWND, UINT message, WPARAM, LPARAM) -> UINT_PTR {
+    if (message == RegisterWindowMessageA(FILEOKSTRINGA) || message == RegisterWindowMessageA(LBSELCHSTRINGA))
+      registered.push_back(message);
+    return 0;
+  };
+  ASSERT_TRUE(open("click:1120:report.txt;key:Return"));
+  EXPECT_TRUE(registered.empty());
+  ofn.Flags &= ~(DWORD)OFN_EXPLORER;
+  ASSERT_TRUE(open("click:1120:report.txt;key:Return"));
+  EXPECT_EQ(registered, (std::vector<UINT>{RegisterWindowMessageA(LBSELCHSTRINGA), RegisterWindowMessageA(FILEOKSTRINGA)}));
+}
+
+// A child template in memory: a check box, and the standard controls'
+// place (stc32) when `withPlace`.
+struct ChildTemplate {
+  explicit ChildTemplate(bool withPlace) {
+    words = {LOWORD(WS_CHILD | DS_CONTROL | WS_CLIPSIBLINGS), HIWORD(WS_CHILD | DS_CONTROL | WS_CLIPSIBLINGS), 0, 0,
+             (WORD)(withPlace ? 2 : 1), 0, 0, 300, 40, 0, 0, 0};
+    addItem(BS_AUTOCHECKBOX | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 6, withPlace ? 4 : 8, 80, 10, 2001, 0x0080);
+    if (withPlace) addItem(WS_CHILD, 0, 16, 10, 10, stc32, 0x0082);  // not shown: it only marks the place
+  }
+  void addItem(DWORD style, short x, short y, short cx, short cy, WORD id, WORD classAtom) {
+    while (words.size() % 2) words.push_back(0);  // DWORD-aligned items
+    for (WORD w : {LOWORD(style), HIWORD(style), (WORD)0, (WORD)0, (WORD)x, (WORD)y, (WORD)cx, (WORD)cy, id,
+                   (WORD)0xFFFF, classAtom, (WORD)'K', (WORD)'e', (WORD)'e', (WORD)'p', (WORD)0, (WORD)0})
+      words.push_back(w);
+  }
+  std::vector<WORD> words;
+};
+
+// Where the hook's child put things, in the dialog's client coordinates.
+struct Placed {
+  RECT box{}, list{}, place{}, client{};
+  bool boxShown = false;
+};
+Placed g_placed;
+
+UINT_PTR CALLBACK placeRecordingHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY || ((OFNOTIFYA*)lParam)->hdr.code != CDN_FILEOK) return 0;
+  HWND dialog = GetParent(child);
+  auto inDialog = [dialog](HWND w) {
+    RECT r{};
+    if (!w) return r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+    return r;
+  };
+  g_placed.box = inDialog(GetDlgItem(child, 2001));
+  g_placed.list = inDialog(GetDlgItem(dialog, lst1));
+  g_placed.place = inDialog(GetDlgItem(child, stc32));
+  GetClientRect(dialog, &g_placed.client);
+  g_placed.boxShown = IsWindowVisible(GetDlgItem(child, 2001));
+  return 0;
+}
+
+TEST_F(ExplorerFileDialog, AChildTemplateLiesBelowOrAroundTheStandardControls) {
+  ofn.lpfnHook = placeRecordingHook;
+  ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
+  ChildTemplate below(false);
+  ofn.hInstance = (HINSTANCE)below.words.data();
+  ASSERT_TRUE(open("text:report.txt;key:Return"));
+  const Placed first = g_placed;
+  EXPECT_TRUE(first.boxShown);
+  EXPECT_GE(first.box.top, first.list.bottom) << "the child's box is below the standard controls";
+  EXPECT_LE(first.box.bottom, first.client.bottom) << "the dialog grew to hold it";
+
+  ChildTemplate around(true);
+  ofn.hInstance = (HINSTANCE)around.words.data();
+  ASSERT_TRUE(open("text:report.txt;key:Return"));
+  const Placed second = g_placed;
+  EXPECT_TRUE(second.boxShown);
+  ASSERT_GT(second.place.top, 0);
+  // The standard controls moved to where stc32 stands: the box is above them.
+  EXPECT_EQ(second.list.top, first.list.top + second.place.top);
+  EXPECT_LT(second.box.bottom, second.list.top);
+  EXPECT_GE(second.client.bottom, second.list.bottom);
+}
+
+TEST_F(ExplorerFileDialog, AMissingChildTemplateFailsAsWindowsSays) {
+  ofn.Flags |= OFN_ENABLETEMPLATE;
+  ofn.hInstance = GetModuleHandleA(nullptr);
+  ofn.lpTemplateName = "NoSuchTemplate";
+  EXPECT_FALSE(open("key:Return"));
+  EXPECT_EQ(CommDlgExtendedError(), (DWORD)CDERR_FINDRESFAILURE);
+}
+
+TEST_F(ExplorerFileDialog, TheCustomFilterIsListedFirstAndKeepsThePatternUsed) {
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
+  char custom[40] = "Mine\0*.log";
+  ofn.lpstrCustomFilter = custom;
+  ofn.nMaxCustFilter = sizeof custom;
+  struct Case {
+    const char* how;
+    DWORD indexBefore;
+    std::string actions;
+    std::string chosen;
+    DWORD indexAfter;
+    std::string patternAfter;
+  } cases[] = {
+      // nFilterIndex 0: the custom filter lists the logs only.
+      {"custom type", 0, "dblclick:1120:notes.log", "notes.log", 0, "*.log"},
+      {"a listed type", 0, "click:1136:Text files;dblclick:1120:report.txt", "report.txt", 1, "*.txt"},
+      {"a typed pattern", 1, "text:*.log;key:Return;dblclick:1120:notes.log", "notes.log", 0, "*.log"},
+      {"scripted answer", 2, "", "notes.log", 2, "*.log"},
+  };
+  for (const Case& c : cases) {
+    ofn.nFilterIndex = c.indexBefore;
+    if (c.actions.empty()) script::pushFileDialogAnswer(dir + "/" + c.chosen);
+    ASSERT_TRUE(open(c.actions)) << c.how;
+    EXPECT_EQ(std::string(buffer), dir + "/" + c.chosen) << c.how;
+    EXPECT_EQ(ofn.nFilterIndex, c.indexAfter) << c.how;
+    EXPECT_STREQ(custom, "Mine") << c.how;
+    EXPECT_EQ(std::string(custom + 5), c.patternAfter) << c.how;
+    script::clearCommonDialogAnswers();
+  }
+  // A buffer without room for the pattern keeps the old one whole.
+  ofn.nMaxCustFilter = 8;
+  ofn.nFilterIndex = 3;
+  ASSERT_TRUE(open("dblclick:1120:report.txt"));
+  EXPECT_EQ(std::string(custom + 5), "*.log");
+}
+
+}  // namespace
