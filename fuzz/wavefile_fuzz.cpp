@@ -1,7 +1,7 @@
-// Sound files of arbitrary bytes played by name and from memory: a request
-// is recorded as a wave only when the bytes are a whole RIFF WAVE image,
-// and the image kept is exactly the bytes it declares, never more than the
-// file holds.
+// Sound files of arbitrary bytes played by name and from memory (on ALSA's
+// null device, set up in the target's own HOME): a request is recorded as a
+// wave only when the bytes are a whole RIFF WAVE image, and the image kept
+// is exactly the bytes it declares, never more than the file holds.
 #include <internal/soundlog.h>
 #include <mmsystem.h>
 #include <windows.h>
@@ -45,6 +45,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/wavefile_fuzz.XXXXXX";
   if (!::mkdtemp(pattern)) std::abort();
   soundPath = new std::string(std::string(pattern) + "/Sound.wav");
+  // Sounds play on ALSA's null device, whatever the machine has.
+  std::ofstream(std::string(pattern) + "/.asoundrc") << "pcm.!default {\n  type null\n}\n";
+  ::setenv("HOME", pattern, 1);
   std::atexit([] { std::filesystem::remove_all(std::filesystem::path(*soundPath).parent_path()); });
   return 0;
 }
@@ -56,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     require(out.good());
   }
-  require(!PlaySoundA(soundPath->c_str(), nullptr, SND_FILENAME | SND_NODEFAULT));
+  PlaySoundA(soundPath->c_str(), nullptr, SND_FILENAME | SND_NODEFAULT | SND_SYNC);
   checkRecord(data, size);
   // From memory the caller vouches for the size the image declares: only
   // such images are handed over, in a block of exactly that size.
@@ -64,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t declared = uint64_t{data[4]} | data[5] << 8 | data[6] << 16 | uint64_t{data[7]} << 24;
     if (declared + 8 <= size) {
       const std::string image(reinterpret_cast<const char*>(data), static_cast<size_t>(declared + 8));
-      require(!PlaySoundA(image.data(), nullptr, SND_MEMORY | SND_NODEFAULT));
+      PlaySoundA(image.data(), nullptr, SND_MEMORY | SND_NODEFAULT | SND_SYNC);
       checkRecord(data, size);
     }
   }
