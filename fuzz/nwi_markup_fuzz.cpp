@@ -18,8 +18,8 @@
 // The parsers are compiled into the target itself, so that the fuzzer's
 // coverage instrumentation sees their branches (the library is built
 // without it); their definitions take the place of the library's.
-#include "../src/nwi/format/markup.cpp"
-#include "../src/nwi/format/tokencodec.cpp"
+#include "../src/ctlkit/format/markup.cpp"
+#include "../src/ctlkit/format/tokencodec.cpp"
 
 namespace {
 

@@ -11,6 +11,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-mingw-w64-x86-64 cpp
+  # readelf and nm: the native control library's link check reads its dynamic section.
+  binutils
   libcairo2-dev libfontconfig1-dev libpng-dev fonts-dejavu-core fonts-noto-cjk
   # More font families than a minimal machine has, some without a regular
   # face (URW's Z003): the tests must hold for any font set.

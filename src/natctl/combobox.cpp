@@ -6,7 +6,7 @@
 
 #include "datatypes.h"
 #include "editcommon.h"
-#include "library.h"
+#include "textcopy.h"
 #include "listcommon.h"
 #include "natformat.h"
 #include "natmessages.h"

@@ -7,7 +7,7 @@
 
 #include "datatypes.h"
 #include "drawing.h"
-#include "library.h"
+#include "textcopy.h"
 #include "markup.h"
 #include "natformat.h"
 #include "natmessages.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "datatypes.h"
-#include "library.h"
+#include "textcopy.h"
 #include "natformat.h"
 #include "natmessages.h"
 

@@ -1,14 +1,12 @@
 // The private control messages that the native controls answer, by number
-// (WM_USER + n). The custom control library names the common set, the
-// edit's and the list protocol in kymessages.h, editcontrol.h and
-// listcontrol.h; the numbers below are the rest that the native classes take.
+// (WM_USER + n). The common set, the edit's and the list protocol are in
+// kymessages.h, shared with the custom control library; the numbers below
+// are the rest that the native classes take.
 #pragma once
 
 #include <windows.h>
 
-#include "editcontrol.h"
 #include "kymessages.h"
-#include "listcontrol.h"
 
 enum : UINT {
   NKM_GETOVERWRITE = 1069,

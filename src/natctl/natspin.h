@@ -38,5 +38,6 @@ class AFX_EXT_CLASS KyGUICSpinButtonCtrlImp : public KyGUICEditControlImp {
   LRESULT setLimit(std::string& limit, LPARAM value);
   LRESULT setIncrement(LPARAM text);
   LRESULT holdWithinLimits(const char* text);
+  LRESULT copyStatus(char* buffer, size_t size) const;
   int64_t wholeIncrement() const;
 };

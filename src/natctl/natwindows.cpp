@@ -1,7 +1,9 @@
 // The window utilities that the native library exports under the custom
 // library's names; the settings play no part in them.
 #include "natformat.h"
-#include "ravlets.h"
+#include "tabdialog.h"
+#include "textcopy.h"
+#include "windowgeometry.h"
 
 namespace NatCtl {
 

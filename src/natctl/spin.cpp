@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "datetime.h"
 #include "editcommon.h"
 #include "natformat.h"
+#include "natctl.h"
 #include "natmessages.h"
 
 namespace {
@@ -92,6 +94,7 @@ LRESULT KyGUICSpinButtonCtrlImp::Procedure(UINT message, WPARAM wParam, LPARAM l
     case NKM_STEPUP: return step(true);
     case NKM_STEPDOWN: return step(false);
     case NKM_SETINCREMENT: return setIncrement(lParam);
+    case NKM_GETSTEPSTATUS: return copyStatus(reinterpret_cast<char*>(lParam), wParam);
     case WM_SHOWWINDOW:
       if (arrow && arrow->GetSafeHwnd()) arrow->ShowWindow(wParam ? SW_SHOW : SW_HIDE);
       return KyGUICEditControlImp::Procedure(message, wParam, lParam);
@@ -115,6 +118,15 @@ LRESULT KyGUICSpinButtonCtrlImp::setLimit(std::string& limit, LPARAM value) {
   if (NatCtl::FormatData(v, type, storage, picture.c_str(), text, sizeof text, nullptr, 0) == 0) return 0;
   limit = text;
   return 1;
+}
+
+LRESULT KyGUICSpinButtonCtrlImp::copyStatus(char* buffer, size_t size) const {
+  if (buffer != nullptr && size > 0) {
+    const size_t count = std::min(status.size(), size - 1);
+    std::memcpy(buffer, status.data(), count);
+    buffer[count] = '\0';
+  }
+  return static_cast<LRESULT>(status.size());
 }
 
 LRESULT KyGUICSpinButtonCtrlImp::setIncrement(LPARAM text) {

@@ -15,7 +15,7 @@
 #include "markup.h"
 #include "editcommon.h"
 #include "natmessages.h"
-#include "picture.h"
+#include "imageconvert.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "datatypes.h"
 #include "editcommon.h"
 #include "formatdata.h"
-#include "library.h"
+#include "textcopy.h"
 #include "natformat.h"
 #include "natmessages.h"
 

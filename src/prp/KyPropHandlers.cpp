@@ -16,8 +16,8 @@
 
 namespace {
 
-// Messages of the control classes that kymessages.h leaves to the classes.
-constexpr UINT kEditSetRect = WM_USER + 43;          // 1067
+// Messages of the control classes that kymessages.h leaves to the classes
+// (the button, static picture, wave and grid numbers).
 constexpr UINT kSetPictureAlign = WM_USER + 50;      // 1074
 constexpr UINT kSetRelativeAlign = WM_USER + 53;     // 1077
 constexpr UINT kSetWaveFile = WM_USER + 54;          // 1078
@@ -183,7 +183,7 @@ int setEditBorder(const KyPropertyAtom& r) {
   if (!bits) return 0;
   const RECT place = placeInParent(r.hWnd);
   replaceStyle(r.hWnd, 0x800000 | 0x200, static_cast<DWORD>(*bits));
-  SendMessageA(r.hWnd, kEditSetRect, 1, 0);
+  SendMessageA(r.hWnd, KYM_EDITSETRECT, 1, 0);
   redrawPlace(r.hWnd, place);
   return 1;
 }

@@ -14,6 +14,8 @@
 namespace win32::gdi {
 
 int mulDiv(int64_t a, int64_t b, int64_t c) {
+  // The identity mapping (MM_TEXT, equal extents) needs no division.
+  if (b == c && c != 0) return static_cast<int>(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
   int64_t n = a * b;
   int64_t q = (n >= 0) == (c > 0) ? (std::abs(n) + std::abs(c) / 2) / std::abs(c)
                                   : -((std::abs(n) + std::abs(c) / 2) / std::abs(c));

@@ -3,6 +3,8 @@
 #include "control.h"
 #include "edit.h"
 
+#include <internal/codepage.h>
+
 #include <algorithm>
 
 namespace win32::user::edit {
@@ -74,7 +76,16 @@ void initMetrics(Edit& e) {
   e.lineHeight = tm.tmHeight > 0 ? tm.tmHeight : 16;
   e.averageCharWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
   e.pairWidths.clear();
+  // The 256 widths in one call, which resolves the font once. A lead byte of
+  // a double-byte code page alone is measured as text, as the edit draws it.
+  INT widths[256] = {};
+  const bool together = GetCharWidth32A(e.measureDC, 0, 255, widths);
+  const bool doubleByte = win32::isAnsiDoubleByte();
   for (int c = 0; c < 256; ++c) {
+    if (together && !(doubleByte && win32::isAnsiLeadByte((unsigned char)c))) {
+      e.charWidths[c] = widths[c];
+      continue;
+    }
     char ch = (char)c;
     SIZE size{};
     GetTextExtentPoint32A(e.measureDC, &ch, 1, &size);

@@ -235,12 +235,16 @@ void listen() {
 }  // namespace
 
 void startMessageListener() {
-  static pid_t started = 0;
+  static std::atomic<pid_t> started{0};
   static std::mutex lock;
+  // A forked child listens anew under its own pid (asked of the kernel layer,
+  // which keeps it: every window's creation comes here).
+  const auto pid = static_cast<pid_t>(GetCurrentProcessId());
+  if (started.load(std::memory_order_acquire) == pid) return;
   std::lock_guard guard(lock);
-  if (started == getpid()) return;  // a forked child listens anew under its own pid
-  started = getpid();
+  if (started.load(std::memory_order_relaxed) == pid) return;
   listen();
+  started.store(pid, std::memory_order_release);
 }
 
 bool sendToProcess(HWND hwnd, const ForeignWindow& owner, UINT msg, WPARAM wParam, LPARAM lParam, bool post,

@@ -50,6 +50,28 @@ TEST_F(SpinTest, NumberStepsStopAtTheLimitsThatAreSet) {
     EXPECT_EQ(SendMessageA(w, c.step, 0, 0), 1);
     EXPECT_DOUBLE_EQ(value(w), c.expected) << c.start;
     EXPECT_EQ(imp->status, c.status) << c.start;
+    char text[16] = "stale";
+    EXPECT_EQ(SendMessageA(w, NKM_GETSTEPSTATUS, sizeof text, ptr(text)), static_cast<LRESULT>(std::strlen(c.status)));
+    EXPECT_STREQ(text, c.status) << c.start;
+  }
+}
+
+TEST_F(SpinTest, StepStatusIsCopiedCutToFit) {
+  HWND w;
+  ASSERT_NE(spin("%nd*0", &w), nullptr);
+  EXPECT_EQ(SendMessageA(w, NKM_GETSTEPSTATUS, 0, 0), 0);  // no step yet
+  const double maximum = 3;
+  SendMessageA(w, KYM_SETMAX, 0, ptr(&maximum));
+  SendMessageA(w, KYM_SETDATA, 0, ptr(&maximum));
+  SendMessageA(w, NKM_STEPUP, 0, 0);
+  const struct {
+    WPARAM size;
+    const char* expected;
+  } cases[] = {{0, "untouched"}, {1, ""}, {4, "max"}, {8, "maximum"}, {64, "maximum"}};
+  for (const auto& c : cases) {
+    char text[64] = "untouched";
+    EXPECT_EQ(SendMessageA(w, NKM_GETSTEPSTATUS, c.size, ptr(text)), 7) << c.size;
+    EXPECT_STREQ(text, c.expected) << c.size;
   }
 }
 

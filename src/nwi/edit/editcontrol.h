@@ -9,51 +9,9 @@
 
 #include "ctlrecord.h"
 #include "drawing.h"
+#include "kymessages.h"
 
-// --- private messages of the edit (the common set is in kymessages.h) -----
-#define KYM_GETDATA (WM_USER + 40)              // 1064: wParam size, lParam buffer
-#define KYM_SETDATA (WM_USER + 41)              // 1065: lParam value or 0 for null
-#define KYM_EDITGETRECT (WM_USER + 42)          // 1066
-#define KYM_EDITSETRECT (WM_USER + 43)          // 1067: wParam show, lParam rect or 0
-#define KYM_EDITGETLIMIT (WM_USER + 44)         // 1068
-#define KYM_GETOVERWRITE (WM_USER + 45)         // 1069
-#define KYM_SETOVERWRITE (WM_USER + 46)         // 1070
-#define KYM_EDITGETPASSWORDCHAR (WM_USER + 47)  // 1071
-#define KYM_EDITSETPASSWORDCHAR (WM_USER + 48)  // 1072
-#define KYM_EDITGETFIRSTVISIBLE (WM_USER + 49)  // 1073
-#define KYM_EDITSETFIRSTVISIBLE (WM_USER + 50)  // 1074
-#define KYM_EDITREFRESH (WM_USER + 53)          // 1077: wParam commit, lParam show
-#define KYM_EDITGETVALIDATOR (WM_USER + 54)     // 1078
-#define KYM_EDITSETVALIDATOR (WM_USER + 55)     // 1079
-#define KYM_EDITVALIDATE (WM_USER + 56)         // 1080
-#define KYM_EDITGETSELTEXT (WM_USER + 57)       // 1081
-#define KYM_EDITINSERTTEXT (WM_USER + 58)       // 1082
-#define KYM_GETMAX (WM_USER + 59)               // 1083
-#define KYM_SETMAX (WM_USER + 60)               // 1084
-#define KYM_GETMIN (WM_USER + 61)               // 1085
-#define KYM_SETMIN (WM_USER + 62)               // 1086
-#define KYM_EDITREFOCUS (WM_USER + 63)          // 1087
-#define KYM_EDITSETLIMIT (WM_USER + 64)         // 1088
-#define KYM_EDITGETSEL (WM_USER + 65)           // 1089
-#define KYM_SETSEL (WM_USER + 66)               // 1090
-#define KYM_SETFIELD (WM_USER + 67)             // 1091
-#define KYM_GETFIELD (WM_USER + 68)             // 1092
-#define KYM_EDITGETBKBRUSH (WM_USER + 100)      // 1124
-#define KYM_EDITSETBKBRUSH (WM_USER + 101)      // 1125
-#define KYM_EDITGETPICTURE (WM_USER + 102)      // 1126
-#define KYM_EDITSETPICTURE (WM_USER + 103)      // 1127
-#define KYM_EDITGETFOCUSBRUSH (WM_USER + 104)   // 1128
-#define KYM_EDITSETFOCUSBRUSH (WM_USER + 105)   // 1129
-#define KYM_EDITGETTYPE (WM_USER + 108)         // 1132
-#define KYM_EDITGETVALUELENGTH (WM_USER + 109)  // 1133
-#define KYM_EDITGETSTORAGE (WM_USER + 110)      // 1134
-#define KYM_EDITGETLINK (WM_USER + 111)         // 1135
-#define KYM_EDITSETLINK (WM_USER + 112)         // 1136
-#define KYM_EDITGETFLAGS (WM_USER + 117)        // 1141
-#define KYM_EDITSETFLAGS (WM_USER + 118)        // 1142
-#define KYM_EDITGETTEXTPTR (WM_USER + 129)      // 1153
-#define KYM_EDITGETPICTUREPTR (WM_USER + 130)   // 1154
-#define KYM_EDITSETEMPTYNULL (WM_USER + 133)    // 1157
+// The private messages of the edit are numbered in kymessages.h.
 
 // Notification codes (WM_COMMAND high word).
 enum : int {

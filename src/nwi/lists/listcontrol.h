@@ -15,64 +15,9 @@
 #include "collection.h"
 #include "ctlrecord.h"
 #include "drawing.h"
+#include "kymessages.h"
 
-// --- private messages of the list (the common set is in kymessages.h) -----
-#define KYM_LISTGETBKBRUSH (WM_USER + 100)      // 1124
-#define KYM_LISTSETBKBRUSH (WM_USER + 101)      // 1125: wParam brush, lParam repaint
-#define KYM_LISTGETPICTURE (WM_USER + 102)      // 1126: wParam size, lParam buffer
-#define KYM_LISTSETPICTURE (WM_USER + 103)      // 1127: wParam repaint, lParam picture
-#define KYM_LISTGETFOCUSBRUSH (WM_USER + 104)   // 1128
-#define KYM_LISTSETFOCUSBRUSH (WM_USER + 105)   // 1129
-#define KYM_LISTGETDATATYPE (WM_USER + 108)     // 1132
-#define KYM_LISTGETDATALENGTH (WM_USER + 109)   // 1133: wParam index
-#define KYM_LISTGETDATASTORAGE (WM_USER + 110)  // 1134
-#define KYM_LISTGETDATALINK (WM_USER + 111)     // 1135
-#define KYM_LISTSETDATALINK (WM_USER + 112)     // 1136: wParam select, lParam buffer
-#define KYM_LISTGETCOUNT (WM_USER + 150)        // 1174
-#define KYM_LISTCLEAR (WM_USER + 151)           // 1175
-#define KYM_LISTDELETEITEM (WM_USER + 160)      // 1184: wParam index (16-bit)
-#define KYM_LISTSELECTITEM (WM_USER + 161)      // 1185: wParam mode (16-bit), lParam index (16-bit)
-#define KYM_LISTGETDATA (WM_USER + 162)         // 1186: wParam index | buffer size << 32, lParam buffer
-#define KYM_LISTGETCODE (WM_USER + 163)         // 1187: as 1186
-#define KYM_LISTGETTEXT (WM_USER + 164)         // 1188: wParam index, lParam buffer (256 bytes)
-#define KYM_LISTGETTEXTLEN (WM_USER + 165)      // 1189: wParam index
-#define KYM_LISTSETCODE (WM_USER + 166)         // 1190: wParam index, lParam code
-#define KYM_LISTFINDTEXT (WM_USER + 168)        // 1192: wParam start, lParam text
-#define KYM_LISTSELECTTEXT (WM_USER + 169)      // 1193: as 1192
-#define KYM_LISTADDITEM (WM_USER + 175)         // 1199: lParam data
-#define KYM_LISTINSERTITEM (WM_USER + 176)      // 1200: wParam index, lParam data
-#define KYM_LISTFINDDATA (WM_USER + 177)        // 1201: wParam start, lParam data
-#define KYM_LISTSELECTDATA (WM_USER + 178)      // 1202: wParam mode, lParam data
-#define KYM_LISTGETCURDATA (WM_USER + 179)      // 1203: wParam size, lParam buffer
-#define KYM_LISTGETCODETYPE (WM_USER + 180)     // 1204
-#define KYM_LISTGETCODELINK (WM_USER + 181)     // 1205
-#define KYM_LISTSETCODELINK (WM_USER + 182)     // 1206: wParam select, lParam buffer
-#define KYM_LISTGETCODELENGTH (WM_USER + 183)   // 1207: wParam index
-#define KYM_LISTGETCODESTORAGE (WM_USER + 184)  // 1208
-#define KYM_LISTFINDCODE (WM_USER + 185)        // 1209: wParam start, lParam code
-#define KYM_LISTSELECTCODE (WM_USER + 186)      // 1210: wParam mode, lParam code
-#define KYM_LISTGETCURCODE (WM_USER + 187)      // 1211: wParam size, lParam buffer
-#define KYM_LISTLAYOUT (WM_USER + 200)          // 1224
-#define KYM_LISTGETCURRENT (WM_USER + 210)      // 1234
-#define KYM_LISTSETCURRENT (WM_USER + 211)      // 1235: wParam index (16-bit), lParam repaint
-#define KYM_LISTISSELECTED (WM_USER + 212)      // 1236: wParam index
-#define KYM_LISTSELECTITEM2 (WM_USER + 213)     // 1237: as 1185
-#define KYM_LISTGETSELCOUNT (WM_USER + 214)     // 1238
-#define KYM_LISTSELECTRANGE (WM_USER + 215)     // 1239: wParam mode, lParam first | last << 16
-#define KYM_LISTGETSELITEMS (WM_USER + 216)     // 1240: wParam count, lParam index array
-#define KYM_LISTSETCOLUMNWIDTH (WM_USER + 220)  // 1244: wParam width
-#define KYM_LISTGETEXTENT (WM_USER + 221)       // 1245
-#define KYM_LISTGETITEMRECT (WM_USER + 222)     // 1246: wParam index, lParam rectangle
-#define KYM_LISTGETCOLUMNWIDTH (WM_USER + 223)  // 1247
-#define KYM_LISTGETTOP (WM_USER + 230)          // 1254
-#define KYM_LISTSETTOP (WM_USER + 231)          // 1255: wParam index
-#define KYM_LISTSCROLL (WM_USER + 233)          // 1257: wParam rows (16-bit)
-#define KYM_LISTSETTABSTOPS (WM_USER + 234)     // 1258: wParam count, lParam array or the single stop
-#define KYM_LISTSETREDRAW (WM_USER + 237)       // 1261: wParam on, lParam repaint
-#define KYM_LISTGETFLAGS (WM_USER + 241)        // 1265
-#define KYM_LISTSETFLAGS (WM_USER + 242)        // 1266: wParam bits, lParam set
-#define KYM_LISTSAMPLE (WM_USER + 243)          // 1267
-#define KYM_LISTGETSTYLE (WM_USER + 244)        // 1268
+// The private messages of the list are numbered in kymessages.h.
 
 // KYM_LISTGETDATA and KYM_LISTGETCODE carry the caller's buffer size in the
 // high half of wParam, as the edit's KYM_GETDATA carries it in wParam.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editcontrol.h"
-#include "intlprofile.h"
+#include "../../ctlkit/tests/intlprofile.h"
 #include "ravlets.h"
 
 namespace edittest {

@@ -6,8 +6,6 @@
 #include "KyNotificationMap.h"
 #include "natctl.h"
 #include "nwispin.h"
-// The native spin's own record.
-#include "natspin.h"
 
 HSpin::HSpin(KyPanel* pPanel, const KyCreateCtrl& record, int fCreate) : HEdit(pPanel, record, fCreate, "Spin") {
   if (!fCreate || !m_hWnd) return;
@@ -36,7 +34,11 @@ int HSpin::MapNotification(int iCode) {
 }
 
 std::string HSpin::GetLimitText() const {
-  auto* pFacade = dynamic_cast<KyGUICSpinButtonCtrl*>(m_pNative.get());
-  KyGUICSpinButtonCtrlImp* pImp = pFacade ? pFacade->GetNativeControlImp() : nullptr;
-  return pImp ? pImp->status : std::string();
+  if (!m_hWnd || !dynamic_cast<KyGUICSpinButtonCtrl*>(m_pNative.get())) return std::string();
+  const LRESULT length = SendMessageA(m_hWnd, NKM_GETSTEPSTATUS, 0, 0);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(m_hWnd, NKM_GETSTEPSTATUS, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kymessages.h"
-#include "library.h"
+#include "textcopy.h"
 
 namespace {
 

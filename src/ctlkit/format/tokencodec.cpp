@@ -1,7 +1,7 @@
 // The escaped-token text codec (see tokencodec.h).
 #include "tokencodec.h"
 
-#include "library.h"
+#include "textcopy.h"
 
 namespace {
 

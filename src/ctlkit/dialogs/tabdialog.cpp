@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "kymessages.h"
-#include "ravlets.h"
+#include "tabdialog.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "drawing.h"
-#include "nwicanvas.h"
+#include "../../../platform/user/tests/drawcanvas.h"
 
 namespace {
 
 COLORREF sys(int index) { return GetSysColor(index); }
 
 TEST(Drawing, BevelDrawsTopLeftAndBottomRightEdgesAndShrinks) {
-  NwiCanvas canvas(20, 20);
+  DrawCanvas canvas(20, 20);
   HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
   HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
   RECT r{2, 3, 12, 10};
@@ -52,7 +52,7 @@ TEST(Drawing, FrameKindsUseTheirRingColours) {
        sys(COLOR_BTNSHADOW)},
   };
   for (const Case& c : cases) {
-    NwiCanvas canvas(30, 30);
+    DrawCanvas canvas(30, 30);
     PatBlt(canvas.dc(), 0, 0, 30, 30, BLACKNESS);  // so that white edges show
     RECT r{5, 5, 25, 25};
     HCtlDraw3DFrame(canvas.dc(), &r, c.kind, FALSE);
@@ -82,14 +82,14 @@ HBITMAP keyedBitmap() {
 
 TEST(Drawing, TransparentBitmapsLeaveOutTheKeyColour) {
   HBITMAP bitmap = keyedBitmap();
-  NwiCanvas canvas(10, 10);
+  DrawCanvas canvas(10, 10);
   HCtlDrawTransparent(canvas.dc(), bitmap, 2, 2, RGB(0, 255, 0));
   EXPECT_EQ(canvas.at(2, 2), RGB(255, 255, 255)) << "key pixel left out";
   EXPECT_EQ(canvas.at(3, 3), RGB(255, 0, 0));
   EXPECT_EQ(canvas.count(RGB(255, 0, 0)), 4);
   EXPECT_EQ(canvas.count(RGB(0, 255, 0)), 0);
   // A key colour of 0 draws opaque.
-  NwiCanvas opaque(10, 10);
+  DrawCanvas opaque(10, 10);
   HCtlDrawTransparent(opaque.dc(), bitmap, 0, 0, 0);
   EXPECT_EQ(opaque.count(RGB(0, 255, 0)), 12);
   DeleteObject(bitmap);
@@ -116,7 +116,7 @@ TEST(Drawing, MonochromeDevicesGetOpaqueBitmaps) {
 }
 
 TEST(Drawing, ButtonFaceOutlinesFillsAndReturnsTheContentRectangle) {
-  NwiCanvas canvas(80, 30);
+  DrawCanvas canvas(80, 30);
   RECT r{0, 0, 80, 30};
   HCtlDrawButtonFace(nullptr, canvas.dc(), &r, 2, HCTL_FACE_DEFAULT | HCTL_FACE_CONTENTRECT, "O&K", nullptr, nullptr,
                      RGB(0, 0, 0));
@@ -134,7 +134,7 @@ TEST(Drawing, ButtonFaceOutlinesFillsAndReturnsTheContentRectangle) {
     for (int x = 25; x < 55; ++x) ink += canvas.at(x, y) == RGB(0, 0, 0);
   EXPECT_GT(ink, 5) << "the caption is drawn in the middle";
   // Pushed: the content moves right and down by 1 + border width.
-  NwiCanvas pushed(80, 30);
+  DrawCanvas pushed(80, 30);
   RECT p{0, 0, 80, 30};
   HCtlDrawButtonFace(nullptr, pushed.dc(), &p, 2, HCTL_FACE_PUSHED | HCTL_FACE_CONTENTRECT, "", nullptr, nullptr, 0);
   EXPECT_EQ(pushed.at(1, 15), RGB(0, 0, 0)) << "pushed: black top-left ring";
@@ -143,7 +143,7 @@ TEST(Drawing, ButtonFaceOutlinesFillsAndReturnsTheContentRectangle) {
 }
 
 TEST(Drawing, DisabledButtonTextIsGray) {
-  NwiCanvas canvas(80, 30);
+  DrawCanvas canvas(80, 30);
   RECT r{0, 0, 80, 30};
   HCtlDrawButtonFace(nullptr, canvas.dc(), &r, 1, HCTL_FACE_DISABLED, "Gray", nullptr, nullptr, RGB(255, 0, 0));
   int red = 0;
@@ -202,7 +202,7 @@ TEST(Drawing, SceneSnapshot) {
   HWND window = CreateWindowExA(0, "NwiDrawingScene", "", WS_POPUP | WS_VISIBLE, 0, 0, 270, 100, nullptr, nullptr,
                                 nullptr, nullptr);
   ASSERT_NE(window, nullptr);
-  const std::string path = std::string(KY_BIN_DIR) + "/../nwi_drawing.png";
+  const std::string path = std::string(KY_BIN_DIR) + "/../ctlkit_drawing.png";
   ASSERT_TRUE(win32::snapshot::saveWindowPng(window, path.c_str()));
   // The sunken frame's top-left ring is the shadow colour, its inside the window brush.
   EXPECT_EQ(win32::snapshot::windowPixel(window, 10, 30), GetSysColor(COLOR_BTNSHADOW));

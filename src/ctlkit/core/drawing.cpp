@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "library.h"
+#include "textextent.h"
 #include "markup.h"
 #include "tokencodec.h"
 

@@ -9,7 +9,7 @@
 #include "datetime.h"
 #include "editmask.h"
 #include "intlsettings.h"
-#include "library.h"
+#include "textcopy.h"
 #include "numberformat.h"
 #include "textbuffer.h"
 
