@@ -424,15 +424,13 @@ bool endedOrGone(HWND dialog, INT_PTR& result) {
 
 // The loop runs for the dialog's owner: the nearest ancestor of the window
 // it was created for that is no child (CreateWindowEx made it the owner).
-// That window is disabled meanwhile and hears the idle turns.
-INT_PTR runModal(HWND dialog) {
+// That window was disabled before the dialog was made (so it is disabled
+// in WM_INITDIALOG, and before the dialog shows) and hears the idle turns.
+INT_PTR runModal(HWND dialog, HWND disabledOwner) {
   HWND owner = GetWindow(dialog, GW_OWNER);
-  HWND top = owner;
-  bool disabledHere = top && IsWindowEnabled(top);
-  if (disabledHere) {
-    EnableWindow(top, FALSE);
-    withState(dialog, [&](DialogState& s) { s.disabledOwner = top; });
-  }
+  HWND top = disabledOwner;
+  bool disabledHere = top != nullptr;
+  if (disabledHere) withState(dialog, [&](DialogState& s) { s.disabledOwner = top; });
   INT_PTR result = 0;
   bool idleMessages = !(GetWindowLongA(dialog, GWL_STYLE) & DS_NOIDLEMSG);
   MSG msg;
@@ -468,6 +466,20 @@ INT_PTR runModal(HWND dialog) {
   if (disabledHere && IsWindow(top) && !IsWindowEnabled(top)) EnableWindow(top, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
+}
+
+// A modal dialog: its owner's top-level window is disabled first, as
+// Windows does, and enabled again when the dialog cannot be made.
+INT_PTR createAndRunModal(HINSTANCE instance, const void* data, size_t size, HWND owner, DLGPROC proc, LPARAM param) {
+  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  if (top && !IsWindowEnabled(top)) top = nullptr;
+  if (top) EnableWindow(top, FALSE);
+  HWND dialog = createDialog(instance, data, size, owner, proc, param);
+  if (!dialog) {
+    if (top && IsWindow(top)) EnableWindow(top, TRUE);
+    return -1;
+  }
+  return runModal(dialog, top);
 }
 
 const void* dialogResource(HINSTANCE instance, LPCSTR name, size_t& size) {
@@ -531,8 +543,7 @@ extern "C" INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMP
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  HWND dialog = createDialog(instance, tmpl, SIZE_MAX, owner, proc, param);
-  return dialog ? runModal(dialog) : -1;
+  return createAndRunModal(instance, tmpl, SIZE_MAX, owner, proc, param);
 }
 
 extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
@@ -543,8 +554,7 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND 
   size_t size = 0;
   const void* data = dialogResource(instance, name, size);
   if (!data) return -1;
-  HWND dialog = createDialog(instance, data, size, owner, proc, param);
-  return dialog ? runModal(dialog) : -1;
+  return createAndRunModal(instance, data, size, owner, proc, param);
 }
 
 extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {

@@ -150,16 +150,19 @@ bool shown = false;
 INT_PTR CALLBACK endsAtOnce(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_SHOWWINDOW && wParam) shown = true;
   if (msg == WM_INITDIALOG) {
+    look(dialog);
     EndDialog(dialog, lParam);
     return TRUE;
   }
   return FALSE;
 }
 
+// The owner is disabled before the dialog is made: already in WM_INITDIALOG.
 TEST_F(ModalDialog, EndedInInitDialogItIsNeverShown) {
   shown = false;
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MODAL), ownerWindow, endsAtOnce, 7), 7);
   EXPECT_FALSE(shown);
+  EXPECT_FALSE(observed.ownerEnabledDuring);
   EXPECT_TRUE(IsWindowEnabled(ownerWindow));
 }
 

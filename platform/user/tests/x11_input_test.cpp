@@ -439,9 +439,16 @@ TEST_F(X11Input, CloseRequestEndsModalLoopAndSkipsItsDisabledOwner) {
   std::string transientFor;
   std::thread windowManager([&] {
     test::XClient wm(server.display().c_str());
+    // The dialog's window exists from its creation; it is shown once the
+    // modal loop has disabled the owner and gone idle.
     xcb_window_t dialog = 0;
-    for (int i = 0; i < 500 && !(dialog = wm.byTitle("Modal")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!dialog) return;
+    bool shown = false;
+    for (int i = 0; i < 500 && !shown; ++i) {
+      RECT place;
+      if ((dialog = wm.byTitle("Modal")) && wm.geometry(dialog, place, shown) && shown) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!shown) return;
     ownerDisabled = !IsWindowEnabled(frame);
     transientFor = wm.property(dialog, XCB_ATOM_WM_TRANSIENT_FOR);
     wm.requestClose(frameId);  // the owner is disabled: not closed
