@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,9 +40,21 @@ std::string uniqueName() {
          std::to_string(counter++) + "." + hostName;
 }
 
-std::string idOf(const std::string& fileName) {
+std::string uniqueNameOf(const std::string& fileName) {
   const auto info = fileName.find(kInfoSeparator);
   return info == std::string::npos ? fileName : fileName.substr(0, info);
+}
+
+// MAPI hands ids out in a 64-byte buffer: a unique name that does not fit
+// (other delivery agents make long ones) is known by a hash of it instead.
+std::string idOf(const std::string& uniqueName) {
+  constexpr size_t kIdRoom = 63;
+  if (uniqueName.size() <= kIdRoom) return uniqueName;
+  uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+  for (unsigned char c : uniqueName) hash = (hash ^ c) * 0x100000001b3ull;
+  char id[24];
+  std::snprintf(id, sizeof id, "#%016llx", static_cast<unsigned long long>(hash));
+  return id;
 }
 
 bool hasSeenFlag(const std::string& fileName) {
@@ -111,7 +125,8 @@ std::vector<StoredMessage> MailStore::list(Folder folder) const {
       if (fileName.empty() || fileName[0] == '.' || !entry.is_regular_file(error)) continue;
       struct stat info {};
       if (::stat(entry.path().c_str(), &info) != 0) continue;
-      messages.push_back({idOf(fileName), entry.path().string(), hasSeenFlag(fileName), info.st_mtime});
+      const std::string unique = uniqueNameOf(fileName);
+      messages.push_back({idOf(unique), unique, entry.path().string(), hasSeenFlag(fileName), info.st_mtime});
     }
   }
   std::sort(messages.begin(), messages.end(), [](const StoredMessage& a, const StoredMessage& b) {
@@ -137,7 +152,7 @@ bool MailStore::markSeen(const StoredMessage& message) const {
   std::string flags = info == std::string::npos ? "" : fileName.substr(info + 3);
   flags += 'S';
   std::sort(flags.begin(), flags.end());  // maildir keeps flags in ASCII order
-  const fs::path target = folder / "cur" / (message.id + kInfoSeparator + flags);
+  const fs::path target = folder / "cur" / (message.uniqueName + kInfoSeparator + flags);
   return ::rename(message.path.c_str(), target.c_str()) == 0;
 }
 

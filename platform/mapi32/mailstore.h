@@ -2,7 +2,8 @@
 // itself (new/, cur/, tmp/); sent messages go into its ".Outbox" folder in
 // the Maildir++ way. Messages are delivered through tmp/ and a rename, so a
 // reader never sees half a file. A message's id is its maildir unique name
-// (the file name before ":2,").
+// (the file name before ":2,"), or a hash of it where the name is too long
+// for MAPI's 64-byte id buffer.
 //
 // The store's place: KY_MAILDIR, else $XDG_CONFIG_HOME/ky721/Mail, else
 // ~/.config/ky721/Mail.
@@ -17,6 +18,7 @@ namespace mapi32 {
 
 struct StoredMessage {
   std::string id;
+  std::string uniqueName;  // the file name before ":2,"
   std::string path;
   bool seen = false;
   std::time_t delivered = 0;  // the file's modification time

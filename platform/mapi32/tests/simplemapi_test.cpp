@@ -314,6 +314,26 @@ TEST_F(SimpleMapi, FindsAndReadsDeliveredMessagesOldestFirst) {
   EXPECT_EQ(filesIn(inbox() / "cur").size(), 1u);
 }
 
+// Another delivery agent's unique name can be longer than MAPI's 64-byte id
+// buffer: the message gets an id that fits, by which it is read and marked.
+TEST_F(SimpleMapi, MessagesWithLongFileNamesGetIdsThatFit) {
+  const std::string name = "1765000000.M123456P7890Q12R0123456789abcdef.a-rather-long-mail-host.example.org";
+  ASSERT_GE(name.size(), 64u);
+  deliver("plain-utf8.eml", name, 10);
+  char id[64] = "";
+  ASSERT_EQ(mapi.findNext(session, 0, nullptr, nullptr, 0, 0, id), static_cast<ULONG>(SUCCESS_SUCCESS));
+  EXPECT_LT(std::strlen(id), 64u);
+  MapiMessage* message = nullptr;
+  ASSERT_EQ(mapi.readMail(session, 0, id, 0, 0, &message), static_cast<ULONG>(SUCCESS_SUCCESS));
+  EXPECT_STREQ(message->lpszSubject, "Caf\xE9 menu");
+  mapi.freeBuffer(message);
+  // Marked read under its own name, and still known by the same id.
+  EXPECT_TRUE(fs::exists(inbox() / "cur" / (name + ":2,S")));
+  char again[64] = "";
+  ASSERT_EQ(mapi.findNext(session, 0, nullptr, nullptr, 0, 0, again), static_cast<ULONG>(SUCCESS_SUCCESS));
+  EXPECT_STREQ(again, id);
+}
+
 TEST_F(SimpleMapi, ReadFlagsShapeTheMessage) {
   deliver("multipart.eml", "300.M3P1Q1.host", 10);
   char id[] = "300.M3P1Q1.host";
