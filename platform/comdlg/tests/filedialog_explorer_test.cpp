@@ -33,7 +33,7 @@ struct Seen {
   bool fromParent = true;  // every notification came from the child's parent
   std::vector<Note> notes;
   int refusals = 0;  // CDN_FILEOKs still to refuse
-  std::string folder, spec, path;
+  std::string folder, typedName, path;
   LRESULT shortPathAnswer = 0;
   std::string shortPath;
   LRESULT folderListAnswer = 0;
@@ -59,7 +59,7 @@ UINT_PTR CALLBACK explorerHook(HWND child, UINT message, WPARAM, LPARAM lParam) 
   g_seen.notes.push_back({note->hdr.code, note->lpOFN->nFilterIndex, note->lpOFN->lpstrFile});
   if (note->hdr.code != CDN_FILEOK) return FALSE;
   g_seen.folder = request(dialog, CDM_GETFOLDERPATH);
-  g_seen.spec = request(dialog, CDM_GETSPEC);
+  g_seen.typedName = request(dialog, CDM_GETSPEC);
   g_seen.path = request(dialog, CDM_GETFILEPATH);
   char small[4] = {};
   g_seen.shortPathAnswer = SendMessageA(dialog, CDM_GETFILEPATH, sizeof small, (LPARAM)small);
@@ -129,7 +129,7 @@ TEST_F(ExplorerFileDialog, TheHookIsToldWhatHappensInOrder) {
   EXPECT_EQ(ofn.nFilterIndex, 3u);
   // What the hook asked of the dialog while OK was checked.
   EXPECT_EQ(g_seen.folder, dir);
-  EXPECT_EQ(g_seen.spec, "notes.log");
+  EXPECT_EQ(g_seen.typedName, "notes.log");
   EXPECT_EQ(g_seen.path, dir + "/notes.log");
   EXPECT_EQ(g_seen.shortPathAnswer, (LRESULT)(dir.size() + strlen("/notes.log") + 1));  // the size it needs
   EXPECT_EQ(g_seen.shortPath, dir.substr(0, 3));                                          // cut, never overrun

@@ -11,7 +11,7 @@
 #include "KyDBStream.h"
 #include "KyOLEStream.h"
 #include "KyRPCStream.h"
-#include "KySerializablePiece.h"
+#include "KySerializableSegment.h"
 #include "callenv.h"
 #include "testfn.h"
 

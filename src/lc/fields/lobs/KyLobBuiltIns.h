@@ -10,7 +10,7 @@
 #pragma once
 
 #include "KyCall.h"
-#include "KySerializablePiece.h"
+#include "KySerializableSegment.h"
 
 class KyLobManager;
 class KyLobManagerList;

@@ -9,7 +9,7 @@
 #include "KyAppContext.h"
 #include "KyDBHandles.h"
 #include "KyLobHandleTable.h"
-#include "KySerializablePiece.h"
+#include "KySerializableSegment.h"
 
 namespace {
 

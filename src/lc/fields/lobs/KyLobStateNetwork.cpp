@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "KyLobState.h"
-#include "KySerializablePiece.h"
+#include "KySerializableSegment.h"
 
 KyLobRemoteCalls& KyGetLobRemoteCalls() {
   static KyLobRemoteCalls calls;

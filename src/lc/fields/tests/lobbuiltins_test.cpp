@@ -13,7 +13,7 @@
 #include "KyLobBuiltIns.h"
 #include "KyLobManager.h"
 #include "KyRPCStream.h"
-#include "KySerializablePiece.h"
+#include "KySerializableSegment.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "KyAppContext.h"
-#include "KySerializablePiece.h"
+#include "KySerializableSegment.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "KyLobState.h"
 #include "KyRPCStream.h"
 #include "KyRemoteCall.h"
-#include "KySerializablePiece.h"
+#include "KySerializableSegment.h"
 
 namespace {
 

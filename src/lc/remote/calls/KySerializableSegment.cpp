@@ -1,5 +1,5 @@
 // KySerializablePiece: a large-object piece.
-#include "KySerializablePiece.h"
+#include "KySerializableSegment.h"
 
 #include <cstring>
 
