@@ -57,24 +57,26 @@ struct ImageStamp {
   uint64_t length = 0;  // the bytes the CRC covers: the file before the stamp
 };
 
-// How far the bytes where a stamp's name stands are from it, in bits.
-inline int imageStampMagicDistance(std::span<const uint8_t> tail) {
-  int bits = 0;
-  for (size_t i = 0; i < sizeof kImageStampMagic && i < tail.size(); ++i)
-    bits += std::popcount(static_cast<uint8_t>(tail[i] ^ static_cast<uint8_t>(kImageStampMagic[i])));
-  return bits;
-}
+enum class StampKind { None, Whole, Damaged };
 
-// The stamp that ends `tail` (the last kImageStampSize bytes of a file), if
-// it is one.
-inline bool readImageStamp(std::span<const uint8_t> tail, ImageStamp& stamp) {
-  if (tail.size() != kImageStampSize || imageStampMagicDistance(tail) != 0) return false;
+// What ends a file of `fileSize` bytes whose last kImageStampSize bytes are
+// `tail`: no stamp, a stamp covering the rest of the file (read into
+// `stamp`), or a damaged one: its name a few bits off (no other file ends
+// so near it by chance) or its length not the file's.
+inline StampKind readImageStamp(std::span<const uint8_t> tail, uint64_t fileSize, ImageStamp& stamp) {
+  constexpr int kDamagedStampBits = 8;
+  if (tail.size() != kImageStampSize || fileSize < kImageStampSize) return StampKind::None;
+  int distance = 0;
+  for (size_t i = 0; i < sizeof kImageStampMagic; ++i)
+    distance += std::popcount(static_cast<uint8_t>(tail[i] ^ static_cast<uint8_t>(kImageStampMagic[i])));
+  if (distance > kDamagedStampBits) return StampKind::None;
+  if (distance != 0) return StampKind::Damaged;
   uint64_t length = 0;
   uint32_t crc = 0;
   for (int i = 3; i >= 0; --i) crc = crc << 8 | tail[8 + i];
   for (int i = 7; i >= 0; --i) length = length << 8 | tail[16 + i];
   stamp = {crc, length};
-  return true;
+  return length == fileSize - kImageStampSize ? StampKind::Whole : StampKind::Damaged;
 }
 
 inline std::array<uint8_t, kImageStampSize> makeImageStamp(const ImageStamp& stamp) {
@@ -87,16 +89,15 @@ inline std::array<uint8_t, kImageStampSize> makeImageStamp(const ImageStamp& sta
 
 // Whether a file read whole agrees with the stamp it ends with (true when
 // it carries none).
-// A name a few bits off is a stamp damaged with the file, not a file
-// without one (no other file ends so near it by chance).
-constexpr int kDamagedStampBits = 8;
-
 inline bool imageStampAgrees(std::span<const uint8_t> file) {
   if (file.size() < kImageStampSize) return true;
-  const auto tail = file.last(kImageStampSize);
   ImageStamp stamp;
-  if (!readImageStamp(tail, stamp)) return imageStampMagicDistance(tail) > kDamagedStampBits;
-  return stamp.length == file.size() - kImageStampSize && imageCrc32(0, file.first(stamp.length)) == stamp.crc;
+  switch (readImageStamp(file.last(kImageStampSize), file.size(), stamp)) {
+    case StampKind::None: return true;
+    case StampKind::Damaged: return false;
+    case StampKind::Whole: return imageCrc32(0, file.first(stamp.length)) == stamp.crc;
+  }
+  return false;
 }
 
 }  // namespace win32

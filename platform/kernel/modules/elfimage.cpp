@@ -332,8 +332,8 @@ bool stampAgrees(int fd, uint64_t size) {
   std::array<uint8_t, kImageStampSize> tail{};
   ImageStamp stamp;
   if (!readAt(fd, tail.data(), tail.size(), size - kImageStampSize)) return false;
-  if (!readImageStamp(tail, stamp)) return imageStampMagicDistance(tail) > kDamagedStampBits;
-  if (stamp.length != size - kImageStampSize) return false;
+  const StampKind kind = readImageStamp(tail, size, stamp);
+  if (kind != StampKind::Whole) return kind == StampKind::None;
   std::vector<uint8_t> chunk(std::min<uint64_t>(stamp.length, 1 << 20));
   uint32_t crc = 0;
   for (uint64_t at = 0; at < stamp.length;) {

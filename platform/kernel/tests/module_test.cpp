@@ -216,7 +216,7 @@ std::string readFile(const std::string& path) {
 std::string withoutStamp(std::string bytes) {
   win32::ImageStamp stamp;
   const auto tail = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()).last(win32::kImageStampSize);
-  if (win32::readImageStamp(tail, stamp)) bytes.resize(stamp.length);
+  if (win32::readImageStamp(tail, bytes.size(), stamp) == win32::StampKind::Whole) bytes.resize(stamp.length);
   return bytes;
 }
 

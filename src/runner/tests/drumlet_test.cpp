@@ -159,12 +159,8 @@ TEST(Drumlet, MissingLanguageEndsTheRun) {
 // A language or function library copied half-way is refused with the box of
 // a library that cannot be loaded; the runner never maps it and crashes.
 TEST(Drumlet, CutLibrariesEndTheRunWithTheirBox) {
-  const auto readAll = [](const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  const std::string language = readAll(fs::path(KY_BIN_DIR) / "KY721LNC.ENG");
-  const std::string function = readAll(fs::path(KY_BIN_DIR) / "SAMPLE.DLL");
+  const std::string language = kytest::readFile(fs::path(KY_BIN_DIR) / "KY721LNC.ENG");
+  const std::string function = kytest::readFile(fs::path(KY_BIN_DIR) / "SAMPLE.DLL");
   ASSERT_GT(language.size(), 4096u);
   ASSERT_GT(function.size(), 4096u);
   for (double part : {0.02, 0.3, 0.6, 0.99}) {
@@ -249,10 +245,6 @@ TEST(Drumlet, DamagedLibrariesEndWithABoxNeverASignal) {
   constexpr int kCopies = 100;
   constexpr int kFlips = 6;
   constexpr int kAtOnce = 8;
-  const auto readAll = [](const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
   // One runner directory per run at the same time, its files copied once;
   // each run rewrites only the damaged library. Every file is written
   // before any run starts: a runner being written cannot be started.
@@ -264,7 +256,7 @@ TEST(Drumlet, DamagedLibrariesEndWithABoxNeverASignal) {
       fs::copy_file(fs::path(KY_BIN_DIR) / file, slots.back()->path() / "bin" / file);
   }
   for (const char* damaged : {"AAZQF.DLL", "AAZQF.PNL"}) {
-    const std::string original = readAll(fs::path(KY_BIN_DIR) / damaged);
+    const std::string original = kytest::readFile(fs::path(KY_BIN_DIR) / damaged);
     ASSERT_GT(original.size(), 4096u);
     for (int seed = 0; seed < kCopies; seed += kAtOnce) {
       std::vector<std::future<DrumletRun>> runs;
@@ -302,8 +294,7 @@ TEST(Drumlet, AFaultInTheFunctionLibraryEndsWithTheCrashReport) {
   fs::create_directories(scratch.path() / "bin");
   for (const char* file : {"Drumlet", "KY721LNC.ENG", "AAZQF.PNL", "Ky721lnt.dll"})
     fs::copy_file(fs::path(KY_BIN_DIR) / file, scratch.path() / "bin" / file);
-  std::ifstream in(fs::path(KY_BIN_DIR) / "AAZQF.DLL", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes = kytest::readFile(fs::path(KY_BIN_DIR) / "AAZQF.DLL");
   const auto entry = win32::findElfSymbolInFile(
       std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "AAZQF");
   ASSERT_TRUE(entry.has_value());

@@ -20,8 +20,8 @@ bool stamp(const char* path) {
   }
   win32::ImageStamp old;
   if (bytes.size() >= win32::kImageStampSize &&
-      win32::readImageStamp(std::span(bytes).last(win32::kImageStampSize), old) &&
-      old.length == bytes.size() - win32::kImageStampSize)
+      win32::readImageStamp(std::span(bytes).last(win32::kImageStampSize), bytes.size(), old) ==
+          win32::StampKind::Whole)
     bytes.resize(old.length);
   const auto tail = win32::makeImageStamp({win32::imageCrc32(0, bytes), bytes.size()});
   bytes.insert(bytes.end(), tail.begin(), tail.end());
