@@ -19,26 +19,9 @@
 #include "KyTimeFld.h"
 #include "KyTimeStampFld.h"
 #include "KyVariantDates.h"
+#include "KyVariantText.h"
 
 namespace {
-
-// The ANSI text as a new BSTR; null for a null text.
-BSTR wideOf(const char* pszText) {
-  if (!pszText) return nullptr;
-  const int length = static_cast<int>(std::strlen(pszText));
-  const int n = MultiByteToWideChar(CP_ACP, 0, pszText, length, nullptr, 0);
-  BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(n));
-  if (text && n) MultiByteToWideChar(CP_ACP, 0, pszText, length, text, n);
-  return text;
-}
-
-KyString narrowOf(const WCHAR* pszText, UINT length) {
-  if (!pszText || !length) return KyString();
-  const int n = WideCharToMultiByte(CP_ACP, 0, pszText, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, pszText, static_cast<int>(length), text.data(), n, nullptr, nullptr);
-  return KyString(text.c_str());
-}
 
 // Owns a VARIANT for the length of a conversion.
 struct Temporary {
@@ -145,12 +128,12 @@ void KyVariantFld::CastFrom(const KyLdblFld& field) { *prepare(VT_R8, &m_Value.d
 void KyVariantFld::CastFrom(const KyFixedDecFld& field) {
   Temporary text;
   text.v.vt = VT_BSTR;
-  text.v.bstrVal = wideOf(field.strGetText());
+  text.v.bstrVal = KyTextToBstr(field.strGetText());
   reset();
   if (FAILED(VariantChangeType(&m_Value, &text.v, 0, VT_DECIMAL))) VariantCopy(&m_Value, &text.v);
 }
 
-void KyVariantFld::CastFrom(const KyCharFld& field) { *prepare(VT_BSTR, &m_Value.bstrVal) = wideOf(field.strGetText()); }
+void KyVariantFld::CastFrom(const KyCharFld& field) { *prepare(VT_BSTR, &m_Value.bstrVal) = KyTextToBstr(field.strGetText()); }
 
 void KyVariantFld::CastFrom(const KyDateFld& field) {
   const tagODBCDATE d = field.GetValue();
@@ -307,8 +290,8 @@ const WCHAR* KyVariantFld::GetLPWSTR() {
 }
 
 const char* KyVariantFld::GetLPSTR() {
-  const WCHAR* text = GetLPWSTR();
-  m_NarrowText = narrowOf(text, m_WideText ? SysStringLen(m_WideText) : 0);
+  GetLPWSTR();  // fills the cache of the wide text
+  m_NarrowText = static_cast<const char*>(KyBstrToText(m_WideText));
   return m_NarrowText;
 }
 
@@ -348,7 +331,7 @@ void KyVariantFld::PopulateField(KyFixedDecFld& field) const {
     field.SetEmpty();
     return;
   }
-  field.PutText(narrowOf(text.v.bstrVal, SysStringLen(text.v.bstrVal)));
+  field.PutText(KyBstrToText(text.v.bstrVal));
 }
 
 void KyVariantFld::PopulateField(KyCharFld& field) const {
@@ -357,7 +340,7 @@ void KyVariantFld::PopulateField(KyCharFld& field) const {
     field.SetEmpty();
     return;
   }
-  field.PutText(narrowOf(t.v.bstrVal, SysStringLen(t.v.bstrVal)));
+  field.PutText(KyBstrToText(t.v.bstrVal));
   field.SetFieldState(KyStateValue);
 }
 
@@ -404,7 +387,7 @@ void KyVariantFld::PopulateField(KyRTType* pField) const {
   }
   Temporary t;
   if (!changed(VT_BSTR, &t.v)) return;
-  pField->PutText(narrowOf(t.v.bstrVal, SysStringLen(t.v.bstrVal)));
+  pField->PutText(KyBstrToText(t.v.bstrVal));
 }
 
 // --- text and comparison ---
@@ -423,13 +406,13 @@ CString KyVariantFld::strGetText() const {
                     p.minute, p.second);
       return buffer;
     }
-    case VT_BSTR: return CString(static_cast<const char*>(narrowOf(m_Value.bstrVal, SysStringLen(m_Value.bstrVal))));
+    case VT_BSTR: return KyBstrToText(m_Value.bstrVal);
     default: return CString();
   }
 }
 
 void KyVariantFld::PutText(const char* pszText) {
-  BSTR text = wideOf(pszText ? pszText : "");
+  BSTR text = KyTextToBstr(pszText ? pszText : "");
   reset();
   m_Value.vt = VT_BSTR;
   m_Value.bstrVal = text;
