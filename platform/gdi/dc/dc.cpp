@@ -132,7 +132,8 @@ Region DCObject::visibleRegion() {
 std::shared_ptr<RealizedFont> DCObject::realizedFont() {
   const std::shared_ptr<FontObject>& font = state.font.get();
   const int h = font ? font->logfont.lfHeight : 0;
-  int device = std::abs(heightToDevice(h));
+  // INT_MIN has no magnitude in an int: it is kept at the largest one.
+  int device = static_cast<int>(std::min<long long>(std::llabs(heightToDevice(h)), INT_MAX));
   if (h != 0 && device == 0) device = 1;
   const int pixelHeight = h < 0 ? -device : device;
   // A font's description never changes after it is made: the same font
