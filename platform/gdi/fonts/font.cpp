@@ -473,6 +473,16 @@ const Glyph& RealizedFont::glyph(unsigned char c) {
   return *glyphs_[c];
 }
 
+const int* RealizedFont::advances() {
+  if (!advances_) {
+    auto table = std::make_unique<int[]>(256);
+    // Advances are never negative: at one logical unit a pixel they are the widths as they stand.
+    for (int c = 0; c < 256; ++c) table[c] = std::abs(glyph(static_cast<unsigned char>(c)).advance);
+    advances_ = std::move(table);
+  }
+  return advances_.get();
+}
+
 const Glyph& RealizedFont::charGlyph(const char* text, size_t available, size_t& length) {
   const auto lead = static_cast<unsigned char>(text[0]);
   length = isAnsiLeadByte(lead) ? ansiCharLength(text, available) : 1;
