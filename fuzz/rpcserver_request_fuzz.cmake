@@ -1,0 +1,3 @@
+# The server is RPCRT4.DLL, loaded by name.
+set(links kernel32 ky721lc_byname)
+set(loads rpcrt4)
