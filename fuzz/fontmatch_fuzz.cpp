@@ -6,12 +6,14 @@
 //
 // The file's second line names the environment, which a file only serves
 // when it is the reading program's own: the input's second line is replaced
-// by this program's, so that what follows it is what gets fuzzed.
+// by this program's, so that what follows it is what gets fuzzed. Likewise
+// a place whose state is "=" gets its state on this machine.
 #include <windows.h>
 
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t second = text.find('\n', first + 1);
     if (second == std::string::npos) second = text.size();
     text.replace(first + 1, second - first - 1, *environmentLine);
+  }
+  for (size_t at = text.find("\npath\t=\t"); at != std::string::npos; at = text.find("\npath\t=\t", at + 1)) {
+    const size_t start = at + 8, end = std::min(text.find('\n', start), text.size());
+    text.replace(at + 6, 1, win32::gdi::pathState(text.substr(start, end - start)));
   }
   {
     std::ofstream out(keptFile(), std::ios::binary | std::ios::trunc);

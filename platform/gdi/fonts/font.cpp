@@ -330,6 +330,16 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
   // beyond what a device draws is realised at the largest one kept here.
   em = std::clamp(em, 1.0, kLargestEm);
   realized->font_ = makeScaled(cairoFace, em);
+  if (cairo_scaled_font_status(realized->font_) != CAIRO_STATUS_SUCCESS) {
+    // The face's file is no font FreeType reads (replaced since it was
+    // matched): cairo's built-in sans serif stands in.
+    cairo_scaled_font_destroy(realized->font_);
+    cairo_font_face_destroy(cairoFace);
+    cairoFace = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    realized->family_ = "sans-serif";
+    measuresKey.clear();
+    realized->font_ = makeScaled(cairoFace, em);
+  }
   realized->em_ = em;
   LOGFONTA bare = lf;
   bare.lfFaceName[0] = 0;

@@ -35,6 +35,8 @@ std::string environmentValue(const char* name) {
 
 bool plainField(const std::string& text) { return text.find_first_of("\t\r\n") == std::string::npos; }
 
+}  // namespace
+
 // The state of a file or directory as the check compares it.
 std::string pathState(const std::string& path) {
   struct stat st {};
@@ -42,6 +44,8 @@ std::string pathState(const std::string& path) {
   return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
          std::to_string(st.st_size) + " " + std::to_string(st.st_ino);
 }
+
+namespace {
 
 // The environment that steers fontconfig's set-up and matching, and its
 // version; empty when it cannot be written on a line.
@@ -182,6 +186,17 @@ void KeptMatches::readFile() {
     }
   }
   if (!ended || readPlaces.empty()) return;
+  // A face's file is one of the places checked (the file was written so):
+  // a match or measures naming any other file could be stale unnoticed.
+  const auto checked = [&readPlaces](const std::string& file) {
+    for (const auto& place : readPlaces)
+      if (place.first == file) return true;
+    return false;
+  };
+  for (const auto& [request, m] : readMatches)
+    if (!checked(m.file)) return;
+  for (const auto& [key, values] : readMeasures)
+    if (!checked(key.substr(0, key.find('|')))) return;
   places = std::move(readPlaces);
   matches = std::move(readMatches);
   measures = std::move(readMeasures);

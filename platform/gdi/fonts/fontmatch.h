@@ -21,6 +21,10 @@
 
 namespace win32::gdi {
 
+// The state of a file or directory as kept and compared (modification
+// time, size and inode; "-" when it is absent).
+std::string pathState(const std::string& path);
+
 // Whether kept matches are there and still valid (read and checked once per
 // process).
 bool keptMatchesValid();

@@ -85,6 +85,14 @@ std::string readFile(const fs::path& path) {
   return s.str();
 }
 
+// The kept file with the first match's face file replaced by `file`.
+std::string matchNaming(std::string text, const std::string& file) {
+  size_t at = text.find("\nmatch\t");
+  for (int field = 0; field < 3; ++field) at = text.find('\t', at + 1);
+  text.replace(at + 1, text.find('\t', at + 1) - at - 1, file);
+  return text;
+}
+
 class FontMatch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,6 +145,10 @@ TEST_F(FontMatch, AChangedPlaceMakesTheKeptMatchesStale) {
     const size_t at = file.find(sans, file.find("match\t"));
     ASSERT_NE(at, std::string::npos) << file;
     file.replace(at, sans.size(), "/DejaVuSerif.ttf\t");
+    // The face file a match names is one of the places checked.
+    const size_t folder = file.rfind('\t', at) + 1;
+    const std::string serif = file.substr(folder, at - folder) + "/DejaVuSerif.ttf";
+    file.insert(file.find("\npath\t") + 1, "path\t" + win32::gdi::pathState(serif) + "\t" + serif + "\n");
     std::ofstream(kept(), std::ios::trunc) << file;
     const RunResult altered = runIn(home_);
     EXPECT_TRUE(altered.keptValid);
@@ -206,6 +218,7 @@ TEST_F(FontMatch, ADamagedFileIsNotUsedAndIsMadeAnew) {
       good.substr(0, good.find('\n') + 1) + "junk\n",  // a line of no kind
       "",                                              // empty
       std::string("ky-fontmatch 1\nenv\tversion=0\nend\n"),  // another environment
+      matchNaming(good, "/"),                          // a face's file that is not checked
   };
   for (const std::string& text : damaged) {
     SCOPED_TRACE(text.substr(0, 40));
