@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "KyAppContext.h"
 #include "KyFunctionData.h"
 #include "KyNativeSettings.h"
 #include "KyPanel.h"
@@ -75,7 +76,7 @@ class Host {
     KyNativeSettings::Reset();
     app_ = std::make_unique<KyWinClientApp>("PanelFuzz");
     app_->m_pszProfileName = strdup((folder_ + "/APP.INI").c_str());
-    app_->CreateContext();
+    context_ = app_->CreateContext();  // kept here too: LeakSanitizer does not see the thread's slot
     language_ = LoadLibraryA((bin + "/KY721LNC.ENG").c_str());
     require(language_ != nullptr);
     AfxSetResourceHandle(language_);
@@ -84,6 +85,7 @@ class Host {
 
   std::string folder_;
   std::unique_ptr<KyWinClientApp> app_;
+  KyAppContext* context_ = nullptr;
   HMODULE language_ = nullptr;
 };
 
