@@ -132,7 +132,8 @@ Region DCObject::visibleRegion() {
 std::shared_ptr<RealizedFont> DCObject::realizedFont() {
   LOGFONTA lf = state.font ? state.font->logfont : LOGFONTA{};
   int h = lf.lfHeight;
-  int device = std::abs(heightToDevice(h));
+  // INT_MIN has no magnitude in an int: it is kept at the largest one.
+  int device = static_cast<int>(std::min<long long>(std::llabs(heightToDevice(h)), INT_MAX));
   if (h != 0 && device == 0) device = 1;
   return RealizedFont::get(lf, h < 0 ? -device : device);
 }

@@ -242,6 +242,10 @@ cairo_scaled_font_t* makeScaled(cairo_font_face_t* face, double em) {
 
 using CacheKey = std::tuple<std::string, int, int, int>;  // family, weight, italic, pixel height
 
+// The largest em realised, in device pixels: a 480-point line on a 1,200 dpi
+// printer, and a glyph mask of 64 MB at most.
+constexpr double kLargestEm = 8192;
+
 }  // namespace
 
 std::vector<const char*> mappedFaceNames() {
@@ -307,6 +311,10 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
     cairo_scaled_font_destroy(probe);
     if (fe.ascent + fe.descent > 0) em = pixelHeight * 1000.0 / (fe.ascent + fe.descent);
   }
+  // FreeType refuses a size whose pixels per em do not fit its 16 bits (or
+  // round to 0), and cairo then loses the font it was building: a size
+  // beyond what a device draws is realised at the largest one kept here.
+  em = std::clamp(em, 1.0, kLargestEm);
   realized->font_ = makeScaled(cairoFace, em);
   realized->em_ = em;
   LOGFONTA bare = lf;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -47,6 +48,30 @@ TEST(Text, HeightsFollowTheLogfontRule) {
     EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
     SelectObject(c.dc(), old);
     DeleteObject(f);
+  }
+}
+
+// Heights no face can be drawn at (from a dialog template's point size, for
+// one) still realise a usable face, known or unknown: metrics with a cell
+// and letters that have width.
+TEST(Text, HeightsBeyondAnyDeviceStillRealiseAFace) {
+  Canvas c(4, 4);
+  const int heights[] = {-87040, 87040, 1, -1, INT_MAX, INT_MIN};
+  for (const char* face : {"MS Sans Serif", "No Such Face At All"}) {
+    for (int height : heights) {
+      SCOPED_TRACE(std::string(face) + " " + std::to_string(height));
+      HFONT f = font(face, height);
+      HGDIOBJ old = SelectObject(c.dc(), f);
+      TEXTMETRICA tm;
+      ASSERT_TRUE(GetTextMetricsA(c.dc(), &tm));
+      EXPECT_GT(tm.tmHeight, 0);
+      EXPECT_GT(tm.tmAveCharWidth, 0);
+      SIZE size{};
+      ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), "Wide", 4, &size));
+      EXPECT_GT(size.cx, 0);
+      SelectObject(c.dc(), old);
+      DeleteObject(f);
+    }
   }
 }
 

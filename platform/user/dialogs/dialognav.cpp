@@ -206,7 +206,14 @@ extern "C" HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previ
     return nullptr;
   }
   std::vector<HWND> list = controlsOf(dialog);
-  int at = control ? placeOf(list, dialog, control) : (list.empty() ? -1 : 0);
+  if (control == dialog) control = nullptr;
+  if (!control) {
+    // Without a control the search starts at the first one, and only forwards:
+    // that control itself when it can take the focus.
+    if (previous || list.empty()) return nullptr;
+    if (usable(list.front())) return list.front();
+  }
+  int at = control ? placeOf(list, dialog, control) : 0;
   if (at < 0) return control;
   int first = at, end = at + 1;
   while (first > 0 && !(styleOf(list[first]) & WS_GROUP)) --first;
