@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,9 +22,10 @@
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+// A broken expectation names itself before the abort: the exchange runs
+// over a socket and a thread, where a stack says little.
+#define require(condition) \
+  ((condition) ? void() : (std::fprintf(stderr, "failed: %s (line %d)\n", #condition, __LINE__), std::abort()))
 
 template <typename Fn>
 Fn entry(HMODULE module, const char* name) {
