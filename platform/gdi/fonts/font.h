@@ -65,6 +65,9 @@ class RealizedFont {
   // Never null: a face that cannot be found falls back to DejaVu Sans, and
   // failing that to cairo's built-in sans serif.
   static std::shared_ptr<RealizedFont> get(const LOGFONTA& logfont, int pixelHeight);
+  // Drops the faces realised so far (a DC holding one keeps it): the next
+  // realisation matches and measures its face anew.
+  static void forgetRealized();
 
   const TEXTMETRICA& metrics() const { return metrics_; }
   const std::string& family() const { return family_; }
