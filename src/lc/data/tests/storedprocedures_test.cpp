@@ -11,6 +11,7 @@
 #include "KyODBCConnection.h"
 #include "KyFunctionData.h"
 #include "KyIntegerFld.h"
+#include "vioBlob.h"
 
 #include <cstdio>
 #include <cstring>
@@ -413,6 +414,36 @@ TEST_F(StoredProcedures, BlobOutputParametersComeBackAsLongBinaryValues) {
   BlobOutCaller caller("hand_over", 'L');
   callHandingBlobsBack(caller, log());
   EXPECT_EQ(caller.length.GetValue(), 1);  // the return value: the last body's length
+}
+
+// A value larger than the output buffer is never taken cut: an
+// input/output value too long for it is refused before the call, an output
+// value the database made too long fails the call; no field changes.
+TEST_F(StoredProcedures, BlobValuesLongerThanTheOutputBufferFailTheCall) {
+  exec("CREATE OR REPLACE FUNCTION hand_over(OUT length integer, OUT copy bytea, body bytea, INOUT twin bytea) "
+       "LANGUAGE sql AS $$ SELECT octet_length(body), "
+       "CASE WHEN body = 'big' THEN convert_to(repeat('x', 16777217), 'SQL_ASCII') ELSE twin END, body $$");
+  BlobOutCaller caller("hand_over", 'L');
+  const std::string big(static_cast<size_t>(vioBlob::kOutputCapacity) + 1, 'y');
+  struct Case {
+    std::string body, twin;
+    const char* call;
+  } cases[] = {{"abc", big, "CheckBlobs"}, {"big", "kept", "TakeLongOutputs"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    caller.body = blobOf(c.body);
+    caller.twin = blobOf(c.twin);
+    caller.copy = blobOf("stale");
+    caller.length.SetValue(-1);
+    log().clear();
+    KyCallMgr::Call(&caller, nullptr, nullptr, 1, "hand_over", "");
+    EXPECT_STREQ(caller.status(), "*Failed");
+    ASSERT_FALSE(log().empty());
+    EXPECT_NE(log().back().find(c.call), std::string::npos) << log().back();
+    EXPECT_EQ(contentOf(caller.copy), "stale");
+    EXPECT_EQ(contentOf(caller.twin).size(), c.twin.size());
+    EXPECT_EQ(caller.length.GetValue(), -1);
+  }
 }
 
 // The ODBC companion asks the driver for a procedure's parameter
