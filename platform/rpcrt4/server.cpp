@@ -16,6 +16,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -59,6 +60,7 @@ Server& server() {
 }
 
 constexpr unsigned long kRequestWaitMs = 30000, kSliceMs = 50;
+constexpr size_t kBodyPiece = 64 * 1024;
 
 bool sameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -133,8 +135,16 @@ void serveRequests(int fd) {
     if (!receiveAll(fd, pending, header + 1, sizeof header - 1, withinLimit)) break;
     const uint32_t length = get32(header + 4);
     if (std::memcmp(header, "KYRQ", 4) != 0 || length > kMaxBody) break;  // not a peer of ours
-    std::vector<unsigned char> body(length);
-    if (length && !receiveAll(fd, pending, body.data(), length, withinLimit)) break;
+    // The body grows as its bytes come: a length announced but never sent
+    // costs the server no memory.
+    std::vector<unsigned char> body;
+    bool whole = true;
+    while (whole && body.size() < length) {
+      const size_t at = body.size(), piece = std::min<size_t>(kBodyPiece, length - at);
+      body.resize(at + piece);
+      whole = receiveAll(fd, pending, body.data() + at, piece, withinLimit);
+    }
+    if (!whole) break;
     const unsigned procNum = get16(header + 8);
     const RPC_SERVER_INTERFACE* iface = findInterface(header + 12, get16(header + 28));
     if (!iface) {
