@@ -331,6 +331,7 @@ LRESULT sortChildrenOf(TreeView& tv, HTREEITEM handle, bool recurse, const TVSOR
   if (by && !by->lpfnCompare) return FALSE;
   Item* parent = nullptr;
   if (handle && handle != TVI_ROOT && !(parent = find(tv, handle))) return FALSE;
+  if (siblingsOf(tv, parent).empty()) return FALSE;  // nothing to sort, as in an empty tree
   sortChildren(tv, parent, recurse, by);
   invalidateAll(tv);
   return TRUE;

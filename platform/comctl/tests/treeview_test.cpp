@@ -424,6 +424,31 @@ TEST_F(TreeView, LineColourIsTheDefaultUntilSet) {
   }
 }
 
+int CALLBACK byDataDescending(LPARAM a, LPARAM b, LPARAM) { return a > b ? -1 : a < b ? 1 : 0; }
+
+TEST_F(TreeView, SortingOrdersChildrenAndAnswersZeroWhenThereAreNone) {
+  make();
+  EXPECT_FALSE(TreeView_SortChildren(tree, TVI_ROOT, FALSE));  // an empty tree
+  EXPECT_FALSE(TreeView_SortChildren(tree, nullptr, TRUE));
+  sample();
+  EXPECT_FALSE(TreeView_SortChildren(tree, events, FALSE));  // an item without children
+  HTREEITEM stale = add("gone", root);
+  ASSERT_TRUE(TreeView_DeleteItem(tree, stale));
+  EXPECT_FALSE(TreeView_SortChildren(tree, stale, FALSE));
+
+  EXPECT_TRUE(TreeView_SortChildren(tree, root, FALSE));
+  EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"Events", "Methods", "Properties"}));
+  TVSORTCB by{props, byDataDescending, 0};
+  EXPECT_TRUE(TreeView_SortChildrenCB(tree, &by, FALSE));
+  EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Value", "Color"}));
+  by.hParent = root;
+  EXPECT_TRUE(TreeView_SortChildrenCB(tree, &by, TRUE));  // every level below
+  EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"Events", "Methods", "Properties"}));
+  EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Value", "Color"}));
+  by.lpfnCompare = nullptr;
+  EXPECT_FALSE(TreeView_SortChildrenCB(tree, &by, FALSE));
+}
+
 TEST_F(TreeView, TheParentMayDeleteItemsWhileItIsTold) {
   make();
   sample();
