@@ -155,7 +155,7 @@ void Painter::span(int y, int x0, int x1, const Ink& ink, uint8_t rop) {
     if (rop == kPatCopy && ink.isSolid() && buffer_.isPlain32()) {
       uint32_t* row = buffer_.row32(by);
       uint32_t v = (ink.raw[0] & 0xFFFFFF) | (buffer_.opaqueAlpha ? 0xFF000000u : 0u);
-      std::fill(row + a + offset_.x, row + b + offset_.x, v);
+      fillPixels(row + a + offset_.x, static_cast<size_t>(b - a), v);
       continue;
     }
     for (int x = a; x < b; ++x) {

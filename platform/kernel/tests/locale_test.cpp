@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "lcids.h"
 
-constexpr LCID kUS = 0x0409, kGB = 0x0809, kDE = 0x0407, kFR = 0x040C, kJP = 0x0411;
+namespace {
 
 std::string info(LCID lcid, LCTYPE type) {
   char buffer[128];

@@ -104,12 +104,19 @@ void saveFocus(HWND dialog) {
   if (isOwnControl(dialog, focus)) withState(dialog, [&](DialogState& s) { s.savedFocus = focus; });
 }
 
-// The focus goes back to the control that had it, or to the first tab stop.
+// The control a dialog focuses by default: the first tab stop, or, in a
+// dialog without one (a label alone), the first control of the first group.
+HWND defaultFocus(HWND dialog) {
+  HWND target = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  return target ? target : GetNextDlgGroupItem(dialog, nullptr, FALSE);
+}
+
+// The focus goes back to the control that had it, or to the default one.
 void restoreFocus(HWND dialog, bool justActivated) {
   if (IsIconic(dialog)) return;
   HWND target = nullptr;
   withState(dialog, [&](DialogState& s) { target = s.savedFocus; });
-  if (!target || !IsWindow(target) || !isOwnControl(dialog, target)) target = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  if (!target || !IsWindow(target) || !isOwnControl(dialog, target)) target = defaultFocus(dialog);
   if (!target || !IsWindowEnabled(target)) return;
   withState(dialog, [&](DialogState& s) { s.savedFocus = target; });
   if (justActivated) SetFocus(target);
@@ -148,6 +155,10 @@ LRESULT setDefaultId(HWND dialog, WPARAM id) {
 }
 
 LRESULT getDefaultId(HWND dialog) {
+  // An ended dialog has no default button any more.
+  bool ended = false;
+  withState(dialog, [&](DialogState& s) { ended = s.ended; });
+  if (ended) return 0;
   WORD id = defaultIdOf(dialog);
   if (!id)
     if (HWND shown = shownDefaultButton(dialog)) id = (WORD)GetDlgCtrlID(shown);
@@ -313,6 +324,14 @@ POINT dialogPosition(const DialogTemplate& t, DWORD style, HWND owner, POINT tem
   return p;
 }
 
+// A control's id as its window keeps it: the reserved 16-bit ids 0xFFFF and
+// 0xFFFE (a label's -1) read back negative; every other 16-bit id, command
+// ids from 0x8000 on included, stays as written. A 32-bit id is a LONG.
+INT_PTR controlId(const DialogItemTemplate& item, bool extended) {
+  if (extended) return (INT_PTR)(LONG)item.id;
+  return item.id >= 0xFFFE ? (INT_PTR)(SHORT)item.id : (INT_PTR)item.id;
+}
+
 // Makes the dialog's controls; false when one fails without DS_NOFAILCREATE.
 bool createControls(HWND dialog, const DialogTemplate& t, const DialogFont& font, HINSTANCE instance) {
   WORD firstDefault = 0;
@@ -325,7 +344,7 @@ bool createControls(HWND dialog, const DialogTemplate& t, const DialogFont& font
     HWND control = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, classArg, text, item.style | WS_CHILD,
                                    MulDiv(item.x, font.baseX, 4), MulDiv(item.y, font.baseY, 8),
                                    MulDiv(item.cx, font.baseX, 4), MulDiv(item.cy, font.baseY, 8), dialog,
-                                   (HMENU)(UINT_PTR)item.id, instance, (LPVOID)item.creationData);
+                                   (HMENU)controlId(item, t.extended), instance, (LPVOID)item.creationData);
     if (!control) {
       if (t.style & DS_NOFAILCREATE) continue;
       return false;
@@ -393,10 +412,10 @@ HWND createDialog(HINSTANCE instance, const void* data, size_t size, HWND owner,
     return nullptr;
   }
   HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  // TRUE from WM_INITDIALOG asks for the focus on the first tab stop.
+  // TRUE from WM_INITDIALOG asks for the focus on the default control.
   if (SendMessageA(dialog, WM_INITDIALOG, (WPARAM)first, param) && IsWindow(dialog) &&
       (!(t->style & DS_CONTROL) || (t->style & WS_VISIBLE))) {
-    HWND target = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    HWND target = defaultFocus(dialog);
     if (target) {
       withState(dialog, [&](DialogState& s) { s.savedFocus = target; });
       focusControl(target);
@@ -433,16 +452,22 @@ INT_PTR runModal(HWND dialog, HWND disabledOwner) {
   if (disabledHere) withState(dialog, [&](DialogState& s) { s.disabledOwner = top; });
   INT_PTR result = 0;
   bool idleMessages = !(GetWindowLongA(dialog, GWL_STYLE) & DS_NOIDLEMSG);
+  // The loop shows the dialog once; one its procedure hides later stays hidden.
+  bool shown = false;
+  auto showOnce = [&] {
+    if (shown) return;
+    shown = true;
+    if (IsWindowVisible(dialog)) return;
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    UpdateWindow(dialog);
+  };
   MSG msg;
   while (!endedOrGone(dialog, result)) {
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       // The queue went empty: the dialog shows now, whatever its template
       // says (what WM_INITDIALOG posted ran first), and the window it was
       // created for may do idle work (or end the dialog).
-      if (!IsWindowVisible(dialog)) {
-        ShowWindow(dialog, SW_SHOWNORMAL);
-        UpdateWindow(dialog);
-      }
+      showOnce();
       if (endedOrGone(dialog, result)) break;
       if (idleMessages && owner) SendMessageA(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)dialog);
       if (endedOrGone(dialog, result)) break;
@@ -460,6 +485,8 @@ INT_PTR runModal(HWND dialog, HWND disabledOwner) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+    // A dialog kept busy by messages shows after its first timer at the latest.
+    if (msg.message == WM_TIMER && !endedOrGone(dialog, result)) showOnce();
   }
   // EndDialog enabled the owner already; a dialog destroyed without it did not.
   withState(dialog, [&](DialogState& s) { s.disabledOwner = nullptr; });

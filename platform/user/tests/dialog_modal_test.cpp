@@ -166,6 +166,48 @@ TEST_F(ModalDialog, EndedInInitDialogItIsNeverShown) {
   EXPECT_TRUE(IsWindowEnabled(ownerWindow));
 }
 
+// Kept busy by a timer already due when the loop starts: the dialog is
+// still hidden in its first WM_TIMER and shown right after it; once ended it
+// has no default button.
+struct TimerTurns {
+  int timers = 0;
+  bool visibleInFirstTimer = true;
+  bool visibleAfter = false;
+  LRESULT defaultBefore = 0, defaultAfter = 1;
+} turns;
+INT_PTR CALLBACK busyWithATimer(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      SetTimer(dialog, 1, 1, nullptr);
+      Sleep(20);
+      return TRUE;
+    case WM_TIMER:
+      if (turns.timers++ == 0) {
+        turns.visibleInFirstTimer = IsWindowVisible(dialog);
+        PostMessageA(dialog, WM_APP, 0, 0);
+      }
+      return TRUE;
+    case WM_APP:
+      turns.visibleAfter = IsWindowVisible(dialog);
+      turns.defaultBefore = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+      KillTimer(dialog, 1);
+      EndDialog(dialog, 9);
+      turns.defaultAfter = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+TEST_F(ModalDialog, ShownAfterItsFirstTimerAndWithoutADefaultButtonOnceEnded) {
+  turns = TimerTurns{};
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MODAL), ownerWindow, busyWithATimer, 0), 9);
+  EXPECT_EQ(turns.timers, 1);
+  EXPECT_FALSE(turns.visibleInFirstTimer);
+  EXPECT_TRUE(turns.visibleAfter);
+  EXPECT_EQ(turns.defaultBefore, MAKELRESULT(IDOK, DC_HASDEFID));
+  EXPECT_EQ(turns.defaultAfter, 0);
+}
+
 INT_PTR CALLBACK quitsAtOnce(HWND, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_SHOWWINDOW && wParam) shown = true;
   if (msg == WM_INITDIALOG) PostQuitMessage(3);

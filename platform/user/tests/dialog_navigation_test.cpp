@@ -191,6 +191,8 @@ TEST_F(Navigation, NextItemFunctionsWalkTabStopsAndGroups) {
       {false, IDC_NAME, TRUE, IDC_APPLY}, {false, IDC_LABEL, FALSE, IDC_NAME}, {false, IDC_SECOND, FALSE, IDC_KEEP},
       {true, IDC_FIRST, FALSE, IDC_SECOND}, {true, IDC_FIRST, TRUE, IDC_THIRD}, {true, IDC_THIRD, FALSE, IDC_FIRST},
       {true, IDOK, FALSE, IDCANCEL},     {true, IDC_APPLY, FALSE, IDOK},    {true, IDC_KEEP, FALSE, IDC_KEEP},
+      // Without a control a group search starts at the first control, forwards only.
+      {true, 0, FALSE, IDC_LABEL},       {true, 0, TRUE, 0},
   };
   for (const Case& c : cases) {
     HWND from = c.from ? item(c.from) : nullptr;

@@ -300,6 +300,54 @@ TEST_F(Dialog, InMemoryTemplatePassesCreationDataAndOrdinalTitles) {
   UnregisterClassA("KyCreationRecorder", nullptr);
 }
 
+// A template of labels (and buttons) with the given ids, all at one place.
+TemplateWriter controlsTemplate(DWORD style, const std::vector<std::pair<WORD, WORD>>& items) {
+  TemplateWriter t;
+  t.dword(style);
+  t.dword(0);
+  t.words.push_back((WORD)items.size());
+  for (WORD v : {0, 0, 100, 50}) t.words.push_back(v);
+  t.words.insert(t.words.end(), {0, 0});
+  t.text("Ids");
+  for (auto [id, cls] : items) {
+    t.align();
+    t.dword(WS_VISIBLE);
+    t.dword(0);
+    t.words.insert(t.words.end(), {5, 5, 20, 10, id});
+    t.words.insert(t.words.end(), {0xFFFF, cls});
+    t.text("item");
+    t.words.push_back(0);
+  }
+  return t;
+}
+
+TEST_F(Dialog, ReservedIdsReadNegativeAndCommandIdsStayAsWritten) {
+  struct Case {
+    WORD written;
+    LONG_PTR read;
+  } cases[] = {{0xFFFF, -1}, {0xFFFE, -2}, {0x8000, 0x8000}, {0xE100, 0xE100}, {0x7FFF, 0x7FFF}, {1, 1}};
+  std::vector<std::pair<WORD, WORD>> items;
+  for (const Case& c : cases) items.emplace_back(c.written, 0x82);
+  TemplateWriter t = controlsTemplate(WS_POPUP, items);
+  dialog = CreateDialogIndirectParamA(nullptr, (LPCDLGTEMPLATEA)t.words.data(), owner, nullptr, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND c = GetWindow(dialog, GW_CHILD);
+  for (const Case& k : cases) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(c, GWLP_ID), k.read) << std::hex << k.written;
+    EXPECT_EQ(GetDlgCtrlID(c), (int)k.read) << std::hex << k.written;
+    EXPECT_EQ(GetDlgItem(dialog, (int)k.read), c) << std::hex << k.written;
+    c = GetWindow(c, GW_HWNDNEXT);
+  }
+}
+
+TEST_F(Dialog, ADialogWithoutTabStopsFocusesItsFirstControl) {
+  TemplateWriter t = controlsTemplate(WS_POPUP | WS_VISIBLE, {{7, 0x82}, {8, 0x82}});
+  dialog = CreateDialogIndirectParamA(nullptr, (LPCDLGTEMPLATEA)t.words.data(), owner, nullptr, 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 7));
+}
+
 TEST_F(Dialog, MalformedTemplatesAreRefused) {
   // Every truncation of a valid template is refused, never read past its end.
   TemplateWriter t;

@@ -4,6 +4,7 @@
 // 1-pixel borders, 3-pixel fixed (dialog) frames, 4-pixel sizing frames,
 // a 19-pixel caption (18 plus its bottom line), a 19-pixel menu bar and
 // 16-pixel scroll bars. The work area is the whole screen (no task bar).
+#include "display.h"
 #include "window.h"
 
 #include <internal/gdi_surface.h>
@@ -66,15 +67,19 @@ void defaultFont(LOGFONTA& f, LONG height, LONG weight) {
 }  // namespace
 
 RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
-  // The outer edge: a static edge alone is one pixel, dialog-like frames two.
-  int adjust = 0;
-  if ((exStyle & (WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) == WS_EX_STATICEDGE) adjust = 1;
-  else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & (WS_THICKFRAME | WS_DLGFRAME))) adjust = 2;
-  if (style & WS_THICKFRAME) adjust += GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXDLGFRAME);
-  if ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) adjust++;
-  RECT r{adjust, adjust, adjust, adjust};
-  if ((style & WS_CAPTION) == WS_CAPTION)
-    r.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  RECT r{};
+  // A window manager's frame and title bar stand where the layer's would.
+  if (!display::managerFrame(style, exStyle, &r)) {
+    // The outer edge: a static edge alone is one pixel, dialog-like frames two.
+    int adjust = 0;
+    if ((exStyle & (WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) == WS_EX_STATICEDGE) adjust = 1;
+    else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & (WS_THICKFRAME | WS_DLGFRAME))) adjust = 2;
+    if (style & WS_THICKFRAME) adjust += GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXDLGFRAME);
+    if ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) adjust++;
+    r = RECT{adjust, adjust, adjust, adjust};
+    if ((style & WS_CAPTION) == WS_CAPTION)
+      r.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  }
   if (hasMenu) r.top += GetSystemMetrics(SM_CYMENU);
   if (exStyle & WS_EX_CLIENTEDGE) {
     r.left += GetSystemMetrics(SM_CXEDGE);

@@ -56,6 +56,14 @@ bool foreignClipboardText(std::u16string& text) {
   return s && s->foreignClipboardText(text);
 }
 
+bool managerFrame(DWORD style, DWORD exStyle, RECT* insets) {
+  auto* s = x11::Server::instance();
+  RECT r{};
+  if (!s || !s->managerFrame(style, exStyle, r)) return false;
+  if (insets) *insets = r;
+  return true;
+}
+
 void flush() {
   if (auto* s = x11::Server::instance()) s->flushThread(GetCurrentThreadId());
 }
