@@ -60,24 +60,25 @@ function(ky_library)
   target_link_libraries(${A_NAME} PUBLIC ${A_LINK} PRIVATE ${A_PRIVATE_LINK})
 endfunction()
 
-# Test programs are compiled without optimisation (their own code only
-# drives the libraries, which keep theirs; optimising GoogleTest's expanded
-# macros was half of the build's time) and share one precompiled header of
-# GoogleTest, GoogleMock and the standard headers. The header's own target is
-# a program with the same options (-O0, -fPIE), as a precompiled header is
-# only used by compiles whose options match it.
+# Test programs of one file are compiled without optimisation and without
+# debug information (their own code only drives the libraries, which keep
+# both; optimising GoogleTest's expanded macros was half of the build's time;
+# a failing test is rebuilt with -g to debug it) and share one precompiled
+# header of GoogleTest, GoogleMock and the standard headers. The header's own
+# target is a program with the same options (-O0, -g0, -fPIE), as a
+# precompiled header is only used by compiles whose options match it.
 function(ky_test_compile_options TARGET)
   if(KY_BUILD_FUZZ)
     return()
   endif()
-  target_compile_options(${TARGET} PRIVATE -O0)
+  target_compile_options(${TARGET} PRIVATE -O0 -g0)
   if(NOT TARGET ky_test_pch)
     set(main ${CMAKE_BINARY_DIR}/ky_test_pch.cpp)
     if(NOT EXISTS ${main})
       file(WRITE ${main} "int main() { return 0; }\n")
     endif()
     add_executable(ky_test_pch EXCLUDE_FROM_ALL ${main})
-    target_compile_options(ky_test_pch PRIVATE -O0)
+    target_compile_options(ky_test_pch PRIVATE -O0 -g0)
     target_link_libraries(ky_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(ky_test_pch PRIVATE
       <gtest/gtest.h> <gmock/gmock.h>
@@ -91,31 +92,85 @@ endfunction()
 # A test file stands alone in a program of its own when it acts before main
 # (namespace-scope initialisers that set the environment, start a server or
 # answer as a child process: in a shared program they would run for every
-# file's tests) or when a CMakeLists.txt or *.cmake file names its program
-# (resources, extra links, options or fixtures of that program alone) or when
-# it names its program itself. Every other file of a folder joins the
-# folder's one program.
+# file's tests), when it names its program itself, or when a CMakeLists.txt
+# or *.cmake file shapes its program (resources, links, options). What a
+# CMake file asks for the test alone (programs built first, test properties)
+# a shared program's file keeps: it gets a target of that name, which the
+# shared program depends on.
 set(KY_TEST_ACTS_EARLY "^(static |const |inline )*[A-Za-z_][A-Za-z0-9_:<>]* [A-Za-z_][A-Za-z0-9_]*( *= *(\\[|[A-Za-z_:]+\\(|$)| *\\(.*\\);$| *\\{.*\\};$|;$)|^} [A-Za-z_][A-Za-z0-9_]*;$|childprocess\\.h|AddGlobalTestEnvironment|^int main\\(")
-function(ky_test_stands_alone SRC PROGRAM VAR)
+# Namespace-scope variables that cannot act: standard containers, Win32
+# structures and handles, enumerations, aliases, constants of literals.
+set(KY_TEST_INERT "^(static |const |inline |constexpr )*(std::(vector|string|map|set|array|deque|atomic|optional)(<.*>)?|[A-Z][A-Z0-9_]*|int|bool|enum [^;]*|using [^;]*) [A-Za-z_][A-Za-z0-9_]*(\\{[^}(]*\\})?( *= *[^([]*)?;$|^(enum|using) ")
+set(KY_TEST_SHAPES_PROGRAM "(target_link_libraries|target_link_options|target_compile_options|target_compile_definitions|target_include_directories|target_sources|target_precompile_headers|set_target_properties|ky_resources)\\(")
+
+# ky_test_named(<program> <var>): how the project's CMake files name a test
+# program: NONE, DEPENDS (only the targets built first, or test properties)
+# or SHAPES (commands on the program itself, seen up to the end of the
+# if() or foreach() the name stands in).
+function(ky_test_named PROGRAM VAR)
   get_property(scanned GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS SET)
   if(NOT scanned)
-    file(GLOB_RECURSE lists ${CMAKE_SOURCE_DIR}/*/CMakeLists.txt ${CMAKE_SOURCE_DIR}/*.cmake)
+    # Every folder of the source tree but build trees (whose generated
+    # files name every test).
+    file(GLOB lists ${CMAKE_SOURCE_DIR}/CMakeLists.txt ${CMAKE_SOURCE_DIR}/*.cmake)
+    file(GLOB folders LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
+    foreach(folder ${folders})
+      if(IS_DIRECTORY ${folder} AND NOT EXISTS ${folder}/CMakeCache.txt)
+        file(GLOB_RECURSE more ${folder}/CMakeLists.txt ${folder}/*.cmake)
+        list(APPEND lists ${more})
+      endif()
+    endforeach()
     set(text)
     foreach(l ${lists})
-      if(NOT l MATCHES "^${CMAKE_BINARY_DIR}/")
-        file(READ ${l} t)
-        string(APPEND text "${t}")
-      endif()
+      file(READ ${l} t)
+      string(APPEND text "${t}\n")
     endforeach()
     set_property(GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS "${text}")
   endif()
-  get_property(text GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS)
-  string(FIND "${text}" "${PROGRAM}" named)
+  get_property(rest GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS)
+  set(how NONE)
+  string(LENGTH "${PROGRAM}" length)
+  while(TRUE)
+    string(FIND "${rest}" "${PROGRAM}" at)
+    if(at EQUAL -1)
+      break()
+    endif()
+    set(how DEPENDS)
+    # The line's start (a command written before the name) to the block's end.
+    string(SUBSTRING "${rest}" 0 ${at} before)
+    string(FIND "${before}" "\n" line REVERSE)
+    math(EXPR line "${line} + 1")
+    string(SUBSTRING "${rest}" ${line} -1 rest)
+    math(EXPR at "${at} - ${line} + ${length}")
+    set(block "${rest}")
+    foreach(word "endif(" "endforeach(")
+      string(FIND "${rest}" "${word}" end)
+      if(end GREATER -1)
+        string(SUBSTRING "${rest}" 0 ${end} cut)
+        string(LENGTH "${cut}" cutLength)
+        string(LENGTH "${block}" blockLength)
+        if(cutLength LESS blockLength)
+          set(block "${cut}")
+        endif()
+      endif()
+    endforeach()
+    if(block MATCHES "${KY_TEST_SHAPES_PROGRAM}")
+      set(how SHAPES)
+      break()
+    endif()
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endwhile()
+  set(${VAR} ${how} PARENT_SCOPE)
+endfunction()
+
+function(ky_test_stands_alone SRC PROGRAM VAR)
+  ky_test_named(${PROGRAM} named)
   # A test that reads its program's name (command line, default file names).
   file(READ ${SRC} source)
   string(FIND "${source}" "${PROGRAM}" own)
   file(STRINGS ${SRC} early REGEX "${KY_TEST_ACTS_EARLY}")
-  if(named GREATER -1 OR own GREATER -1 OR early)
+  list(FILTER early EXCLUDE REGEX "${KY_TEST_INERT}")
+  if(named STREQUAL "SHAPES" OR own GREATER -1 OR early)
     set(${VAR} TRUE PARENT_SCOPE)
   else()
     set(${VAR} FALSE PARENT_SCOPE)
@@ -171,8 +226,8 @@ function(ky_tests LIB)
     add_library(ky_test_file_main STATIC ${CMAKE_SOURCE_DIR}/cmake/test_file_main.cpp)
     target_link_libraries(ky_test_file_main PUBLIC GTest::gtest)
   endif()
-  # No optimisation and no debug information: the test code only drives the
-  # libraries (which keep both); a failing test is rebuilt with -g to debug.
+  # Options as ky_test_compile_options; GoogleTest's headers are read once
+  # for the whole program, so no precompiled header.
   target_compile_options(${program} PRIVATE -O0 -g0)
   set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   ky_test_program(${program} ${LIB} ${A_DIR} ky_test_file_main ${A_LINK})
@@ -184,6 +239,11 @@ function(ky_tests LIB)
     file(STRINGS ${src} macros REGEX "^#(define|undef) ")
     if(macros)
       set_source_files_properties(${src} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    ky_test_named(${t} named)
+    if(NOT named STREQUAL "NONE")
+      add_custom_target(${t})
+      add_dependencies(${program} ${t})
     endif()
     add_test(NAME ${t} COMMAND ${program})
     ky_test_environment(${t} ${program} "KY_TEST_FILE=${stem}.cpp")
