@@ -92,22 +92,12 @@ endfunction()
 # A test file stands alone in a program of its own when it acts before main
 # (namespace-scope initialisers that set the environment, start a server or
 # answer as a child process: in a shared program they would run for every
-# file's tests), when it names its program itself, or when a CMakeLists.txt
-# or *.cmake file shapes its program (resources, links, options). What a
-# CMake file asks for the test alone (programs built first, test properties)
-# a shared program's file keeps: it gets a target of that name, which the
-# shared program depends on.
+# file's tests), when a CMakeLists.txt or *.cmake file names its program
+# (resources, extra links, options or fixtures of that program alone) or when
+# it names its program itself. Every other file of a folder joins the
+# folder's one program.
 set(KY_TEST_ACTS_EARLY "^(static |const |inline )*[A-Za-z_][A-Za-z0-9_:<>]* [A-Za-z_][A-Za-z0-9_]*( *= *(\\[|[A-Za-z_:]+\\(|$)| *\\(.*\\);$| *\\{.*\\};$|;$)|^} [A-Za-z_][A-Za-z0-9_]*;$|childprocess\\.h|AddGlobalTestEnvironment|^int main\\(")
-# Namespace-scope variables that cannot act: standard containers, Win32
-# structures and handles, enumerations, aliases, constants of literals.
-set(KY_TEST_INERT "^(static |const |inline |constexpr )*(std::(vector|string|map|set|array|deque|atomic|optional)(<.*>)?|[A-Z][A-Z0-9_]*|int|bool|enum [^;]*|using [^;]*) [A-Za-z_][A-Za-z0-9_]*(\\{[^}(]*\\})?( *= *[^([]*)?;$|^(enum|using) ")
-set(KY_TEST_SHAPES_PROGRAM "(target_link_libraries|target_link_options|target_compile_options|target_compile_definitions|target_include_directories|target_sources|target_precompile_headers|set_target_properties|ky_resources)\\(")
-
-# ky_test_named(<program> <var>): how the project's CMake files name a test
-# program: NONE, DEPENDS (only the targets built first, or test properties)
-# or SHAPES (commands on the program itself, seen up to the end of the
-# if() or foreach() the name stands in).
-function(ky_test_named PROGRAM VAR)
+function(ky_test_stands_alone SRC PROGRAM VAR)
   get_property(scanned GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS SET)
   if(NOT scanned)
     # Every folder of the source tree but build trees (whose generated
@@ -127,50 +117,13 @@ function(ky_test_named PROGRAM VAR)
     endforeach()
     set_property(GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS "${text}")
   endif()
-  get_property(rest GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS)
-  set(how NONE)
-  string(LENGTH "${PROGRAM}" length)
-  while(TRUE)
-    string(FIND "${rest}" "${PROGRAM}" at)
-    if(at EQUAL -1)
-      break()
-    endif()
-    set(how DEPENDS)
-    # The line's start (a command written before the name) to the block's end.
-    string(SUBSTRING "${rest}" 0 ${at} before)
-    string(FIND "${before}" "\n" line REVERSE)
-    math(EXPR line "${line} + 1")
-    string(SUBSTRING "${rest}" ${line} -1 rest)
-    math(EXPR at "${at} - ${line} + ${length}")
-    set(block "${rest}")
-    foreach(word "endif(" "endforeach(")
-      string(FIND "${rest}" "${word}" end)
-      if(end GREATER -1)
-        string(SUBSTRING "${rest}" 0 ${end} cut)
-        string(LENGTH "${cut}" cutLength)
-        string(LENGTH "${block}" blockLength)
-        if(cutLength LESS blockLength)
-          set(block "${cut}")
-        endif()
-      endif()
-    endforeach()
-    if(block MATCHES "${KY_TEST_SHAPES_PROGRAM}")
-      set(how SHAPES)
-      break()
-    endif()
-    string(SUBSTRING "${rest}" ${at} -1 rest)
-  endwhile()
-  set(${VAR} ${how} PARENT_SCOPE)
-endfunction()
-
-function(ky_test_stands_alone SRC PROGRAM VAR)
-  ky_test_named(${PROGRAM} named)
+  get_property(text GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS)
+  string(FIND "${text}" "${PROGRAM}" named)
   # A test that reads its program's name (command line, default file names).
   file(READ ${SRC} source)
   string(FIND "${source}" "${PROGRAM}" own)
   file(STRINGS ${SRC} early REGEX "${KY_TEST_ACTS_EARLY}")
-  list(FILTER early EXCLUDE REGEX "${KY_TEST_INERT}")
-  if(named STREQUAL "SHAPES" OR own GREATER -1 OR early)
+  if(named GREATER -1 OR own GREATER -1 OR early)
     set(${VAR} TRUE PARENT_SCOPE)
   else()
     set(${VAR} FALSE PARENT_SCOPE)
@@ -239,11 +192,6 @@ function(ky_tests LIB)
     file(STRINGS ${src} macros REGEX "^#(define|undef) ")
     if(macros)
       set_source_files_properties(${src} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-    ky_test_named(${t} named)
-    if(NOT named STREQUAL "NONE")
-      add_custom_target(${t})
-      add_dependencies(${program} ${t})
     endif()
     add_test(NAME ${t} COMMAND ${program})
     ky_test_environment(${t} ${program} "KY_TEST_FILE=${stem}.cpp")
