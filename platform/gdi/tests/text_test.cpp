@@ -228,6 +228,54 @@ TEST(Text, UnderlineAndBoldChangeTheInk) {
   DeleteObject(under);
 }
 
+// What a DC measures follows the font selected and the mapping, whatever
+// was measured with another font or mapping before.
+TEST(Text, MeasuresFollowTheSelectedFontAndTheMapping) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto height = [&] {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    return static_cast<int>(tm.tmHeight);
+  };
+  auto widthOfM = [&] {
+    INT w = 0;
+    EXPECT_TRUE(GetCharWidth32A(dc, 'M', 'M', &w));
+    return w;
+  };
+  HFONT small = font("Arial", -12), large = font("Arial", -24);
+  SelectObject(dc, small);
+  const int smallHeight = height(), smallWidth = widthOfM();
+  SelectObject(dc, large);
+  const int largeHeight = height(), largeWidth = widthOfM();
+  EXPECT_GT(largeHeight, smallHeight * 3 / 2);
+  EXPECT_GT(largeWidth, smallWidth * 3 / 2);
+  SelectObject(dc, small);
+  EXPECT_EQ(height(), smallHeight);
+  EXPECT_EQ(widthOfM(), smallWidth);
+  // Two logical units a pixel: the large font takes the small one's pixels,
+  // measured back in logical units.
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 2, 2, nullptr);
+  SetViewportExtEx(dc, 1, 1, nullptr);
+  SelectObject(dc, large);
+  EXPECT_EQ(widthOfM(), 2 * smallWidth);
+  INT all[256];
+  ASSERT_TRUE(GetCharWidth32A(dc, 0, 255, all));
+  EXPECT_EQ(all['M'], 2 * smallWidth);
+  SetMapMode(dc, MM_TEXT);
+  EXPECT_EQ(widthOfM(), largeWidth);
+  // A font deleted and another made in its place is measured as itself.
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(small);
+  HFONT other = font("Arial", -24);
+  SelectObject(dc, other);
+  EXPECT_EQ(widthOfM(), largeWidth);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(other);
+  DeleteObject(large);
+  DeleteDC(dc);
+}
+
 TEST(Text, TwipsFontsScaleToPixels) {
   // Twentieths of a point, as a printing font holder makes them: 10 pt = -200.
   HDC dc = CreateCompatibleDC(nullptr);

@@ -29,6 +29,7 @@ TEST(Locale, DefaultsAreEnglishUnitedStates) {
   EXPECT_EQ(GetSystemDefaultLCID(), 0x0409u);
   EXPECT_EQ(GetThreadLocale(), 0x0409u);
   EXPECT_EQ(GetUserDefaultLangID(), 0x0409);
+  EXPECT_EQ(GetUserDefaultUILanguage(), 0x0409);
   EXPECT_EQ(GetSystemDefaultLangID(), 0x0409);
   EXPECT_EQ(LOCALE_USER_DEFAULT, 0x0400u);
   EXPECT_EQ(LOCALE_SYSTEM_DEFAULT, 0x0800u);
