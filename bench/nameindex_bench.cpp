@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KyNameIndex.h"
+#include "minimum.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void FindEntry(benchmark::State& state) {
   index.reset();
   std::filesystem::remove(path);
 }
-BENCHMARK(FindEntry)->Arg(1000)->Arg(1000000);
+BENCHMARK(FindEntry)->Arg(1000)->Arg(1000000)->Apply(ReportMinimum);
 
 void InsertIntoNameIndex(benchmark::State& state) {
   const auto& all = names(1000000);

@@ -22,6 +22,7 @@
 #include "KyDatabaseConnection.h"
 #include "KyViewIO.h"
 #include "KyWinClientApp.h"
+#include "minimum.h"
 #include "vioInteger.h"
 
 namespace {
@@ -164,10 +165,23 @@ class ViewSide {
   KyViewIO* view_ = nullptr;
 };
 
+// The fetch table is filled once a program for each database: refilling
+// before each fetch benchmark left the database's own state (its cache,
+// PostgreSQL's hint bits and statistics) different for the two sides of a
+// pair. An insert benchmark replaces the table, and the next fetch fills it
+// again.
+bool g_filled[2] = {false, false};
+
+void fillOnce(bool postgres) {
+  if (g_filled[postgres]) return;
+  BareConnection(postgres).refill();
+  g_filled[postgres] = true;
+}
+
 void BareFetch(benchmark::State& state) {
   const bool postgres = state.range(0) != 0;
+  fillOnce(postgres);
   BareConnection connection(postgres);
-  connection.refill();
   for (auto _ : state) {
     SQLHSTMT statement = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, connection.dbc, &statement);
@@ -185,7 +199,7 @@ void BareFetch(benchmark::State& state) {
 
 void ViewFetch(benchmark::State& state) {
   const bool postgres = state.range(0) != 0;
-  BareConnection(postgres).refill();
+  fillOnce(postgres);
   ViewSide side(postgres);
   KySQLStatement select(kSelect);
   for (auto _ : state) {
@@ -199,6 +213,7 @@ void ViewFetch(benchmark::State& state) {
 
 void BareInsert(benchmark::State& state) {
   const bool postgres = state.range(0) != 0;
+  g_filled[postgres] = false;
   BareConnection connection(postgres);
   for (auto _ : state) {
     state.PauseTiming();
@@ -211,6 +226,7 @@ void BareInsert(benchmark::State& state) {
 
 void ViewInsert(benchmark::State& state) {
   const bool postgres = state.range(0) != 0;
+  g_filled[postgres] = false;
   BareConnection connection(postgres);
   ViewSide side(postgres);
   KyViewIO* view = side.view();
@@ -233,9 +249,9 @@ void ViewInsert(benchmark::State& state) {
 }
 
 // Argument: 0 SQLite, 1 PostgreSQL.
-BENCHMARK(BareFetch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ViewFetch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ViewInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BareFetch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ReportMinimum);
+BENCHMARK(ViewFetch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ReportMinimum);
+BENCHMARK(BareInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(ReportMinimum);
+BENCHMARK(ViewInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(ReportMinimum);
 
 }  // namespace

@@ -4,15 +4,23 @@
 //   BareShmPutImage800x600: the same area put by xcb_shm_put_image from a
 //   shared segment by a plain client, with a round trip, as the layer sends
 //   it (MIT-SHM). The repaint should cost at most 1.5 times it.
+// - BareCairoPaintAndShmPut800x600: a plain client that paints the same
+//   scene (the bands and their text) with cairo into the shared segment and
+//   puts it the same way: what the repaint's painting costs natively, so
+//   that Repaint / this is the layer's own share.
 // - KeyToCharOnServer: a key pressed on the server (XTest from a second
 //   client) until WM_CHAR reaches the window procedure, against
 //   KeyToCharThroughTestInput: the same key from the layer's test-input API.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <internal/screen.h>
 #include <internal/testinput.h>
 #include <internal/xserver.h>
 #include <windows.h>
+
+#include "minimum.h"
+#include "paintprobe.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -67,6 +75,10 @@ HWND makeWindow() {
 void Repaint800x600(benchmark::State& state) {
   if (!server.running() || !win32::screen::onServer()) return state.SkipWithError("no X server");
   HWND hwnd = makeWindow();
+  if (!repaintsItsArea(hwnd)) {
+    DestroyWindow(hwnd);
+    return state.SkipWithError("the repaint painted nothing");
+  }
   for (auto _ : state) {
     InvalidateRect(hwnd, nullptr, TRUE);
     UpdateWindow(hwnd);
@@ -74,9 +86,10 @@ void Repaint800x600(benchmark::State& state) {
   }
   DestroyWindow(hwnd);
 }
-BENCHMARK(Repaint800x600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Repaint800x600)->Unit(benchmark::kMicrosecond)->Apply(ReportMinimum);
 
-void BareShmPutImage800x600(benchmark::State& state) {
+// `paint`: the scene is painted with cairo before each put.
+void shmPut(benchmark::State& state, bool paint) {
   xcb_connection_t* c = xcb_connect(server.display().c_str(), nullptr);
   if (xcb_connection_has_error(c)) return state.SkipWithError("no X server");
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
@@ -105,17 +118,39 @@ void BareShmPutImage800x600(benchmark::State& state) {
     return state.SkipWithError("no shared segment");
   }
   std::fill_n(static_cast<uint32_t*>(memory), (size_t)kWidth * kHeight, 0x00D4D0C8u);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(memory), CAIRO_FORMAT_RGB24,
+                                                                 kWidth, kHeight, kWidth * 4);
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12);
   for (auto _ : state) {
+    if (paint) {
+      for (int i = 0; i < kHeight / 40; ++i) {
+        const double grey = i % 2 ? 0xD4 / 255.0 : 1.0;
+        cairo_set_source_rgb(cr, grey, grey, grey);
+        cairo_rectangle(cr, 0, i * 40, kWidth, 40);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, 10, i * 40 + 22);
+        cairo_show_text(cr, "A row of the panel");
+      }
+      cairo_surface_flush(surface);
+    }
     xcb_shm_put_image(c, w, gc, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment,
                       0);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
   xcb_shm_detach(c, segment);
   free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   shmdt(memory);
   xcb_disconnect(c);
 }
-BENCHMARK(BareShmPutImage800x600)->Unit(benchmark::kMicrosecond);
+void BareShmPutImage800x600(benchmark::State& state) { shmPut(state, false); }
+BENCHMARK(BareShmPutImage800x600)->Unit(benchmark::kMicrosecond)->Apply(ReportMinimum);
+void BareCairoPaintAndShmPut800x600(benchmark::State& state) { shmPut(state, true); }
+BENCHMARK(BareCairoPaintAndShmPut800x600)->Unit(benchmark::kMicrosecond)->Apply(ReportMinimum);
 
 // Pumps until the window procedure has seen `count` characters.
 void pumpUntilChars(int count) {

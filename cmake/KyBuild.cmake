@@ -88,11 +88,50 @@ function(ky_test_compile_options TARGET)
   target_precompile_headers(${TARGET} REUSE_FROM ky_test_pch)
 endfunction()
 
+# A test file stands alone in a program of its own when it acts before main
+# (namespace-scope initialisers that set the environment, start a server or
+# answer as a child process: in a shared program they would run for every
+# file's tests) or when a CMakeLists.txt or *.cmake file names its program
+# (resources, extra links, options or fixtures of that program alone) or when
+# it names its program itself. Every other file of a folder joins the
+# folder's one program.
+set(KY_TEST_ACTS_EARLY "^(static |const |inline )*[A-Za-z_][A-Za-z0-9_:<>]* [A-Za-z_][A-Za-z0-9_]*( *= *(\\[|[A-Za-z_:]+\\(|$)| *\\(.*\\);$| *\\{.*\\};$|;$)|^} [A-Za-z_][A-Za-z0-9_]*;$|childprocess\\.h|AddGlobalTestEnvironment|^int main\\(")
+function(ky_test_stands_alone SRC PROGRAM VAR)
+  get_property(scanned GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS SET)
+  if(NOT scanned)
+    file(GLOB_RECURSE lists ${CMAKE_SOURCE_DIR}/*/CMakeLists.txt ${CMAKE_SOURCE_DIR}/*.cmake)
+    set(text)
+    foreach(l ${lists})
+      if(NOT l MATCHES "^${CMAKE_BINARY_DIR}/")
+        file(READ ${l} t)
+        string(APPEND text "${t}")
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS "${text}")
+  endif()
+  get_property(text GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS)
+  string(FIND "${text}" "${PROGRAM}" named)
+  # A test that reads its program's name (command line, default file names).
+  file(READ ${SRC} source)
+  string(FIND "${source}" "${PROGRAM}" own)
+  file(STRINGS ${SRC} early REGEX "${KY_TEST_ACTS_EARLY}")
+  if(named GREATER -1 OR own GREATER -1 OR early)
+    set(${VAR} TRUE PARENT_SCOPE)
+  else()
+    set(${VAR} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # ky_tests(<library> [DIR <folder>] [PREFIX <name>] [LINK ...])
 # Every <folder>/tests/*_test.cpp (folder: the calling CMakeLists.txt's by
-# default) becomes its own test program <prefix>_<file>, so that one test file
-# failing to build holds up no other. Fixture files in tests/data/ are found
-# through KY_TEST_DATA; KY_BIN_DIR is where the libraries are built.
+# default) is the test <prefix>_<file>, run in a process of its own. The files
+# that may share a program (see ky_test_stands_alone) are built together as
+# one program <prefix>_tests, compiled in batches of a few files per
+# translation unit (GoogleTest's headers are read once a batch instead of once
+# a file), each test running only its file's tests (KY_TEST_FILE, read by
+# cmake/test_file_main.cpp). The others are programs <prefix>_<file> of their
+# own. Fixture files in tests/data/ are found through KY_TEST_DATA; KY_BIN_DIR
+# is where the libraries are built.
 function(ky_tests LIB)
   cmake_parse_arguments(A "" "DIR;PREFIX" "LINK" ${ARGN})
   if(NOT TARGET ${LIB})
@@ -105,32 +144,79 @@ function(ky_tests LIB)
     set(A_PREFIX ${LIB})
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${A_DIR}/tests/*_test.cpp)
+  set(shared)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     set(t ${A_PREFIX}_${stem})
-    add_executable(${t} ${src})
-    ky_test_compile_options(${t})
-    target_link_libraries(${t} PRIVATE ${LIB} ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
-    ky_code_dirs(code ${A_DIR})
-    target_include_directories(${t} PRIVATE ${code} ${A_DIR}/tests)
-    target_compile_definitions(${t} PRIVATE KY_TEST_DATA="${A_DIR}/tests/data"
-                                           KY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${t} COMMAND ${t})
-    # Headless whatever the developer's DISPLAY says (a message box there
-    # would wait for a person); the display tests start their own server.
-    set(env "KY_WIN_INI=${CMAKE_BINARY_DIR}/tests/${t}.WIN.INI;KY_MESSAGEBOX_QUIET=1;KY_DISPLAY=headless")
-    if(KY_SANITIZE)
-      list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
-      # Every module with resources exports its own ky_resource_blob, found
-      # through the module's handle; ASan would call the same name in two
-      # loaded modules an ODR violation. The layer turns processor faults
-      # into structured exceptions with its own signal handlers: ASan's must
-      # not take the signals first (a fault nobody handles still kills the test).
-      list(APPEND env "ASAN_OPTIONS=detect_odr_violation=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0")
+    ky_test_stands_alone(${src} ${t} alone)
+    if(KY_BUILD_FUZZ)
+      set(alone TRUE)
     endif()
-    set_tests_properties(${t} PROPERTIES ENVIRONMENT "${env}")
+    if(alone)
+      add_executable(${t} ${src})
+      ky_test_compile_options(${t})
+      ky_test_program(${t} ${LIB} ${A_DIR} GTest::gtest_main ${A_LINK})
+      add_test(NAME ${t} COMMAND ${t})
+      ky_test_environment(${t} ${t} "")
+    else()
+      list(APPEND shared ${src})
+    endif()
   endforeach()
+  if(NOT shared)
+    return()
+  endif()
+  set(program ${A_PREFIX}_tests)
+  add_executable(${program} ${shared})
+  if(NOT TARGET ky_test_file_main)
+    add_library(ky_test_file_main STATIC ${CMAKE_SOURCE_DIR}/cmake/test_file_main.cpp)
+    target_link_libraries(ky_test_file_main PUBLIC GTest::gtest)
+  endif()
+  # No optimisation and no debug information: the test code only drives the
+  # libraries (which keep both); a failing test is rebuilt with -g to debug.
+  target_compile_options(${program} PRIVATE -O0 -g0)
+  set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  ky_test_program(${program} ${LIB} ${A_DIR} ky_test_file_main ${A_LINK})
+  foreach(src ${shared})
+    get_filename_component(stem ${src} NAME_WE)
+    set(t ${A_PREFIX}_${stem})
+    # Macros a file defines would reach the files after it in a batch (and a
+    # file defining one before its includes needs it in every header).
+    file(STRINGS ${src} macros REGEX "^#(define|undef) ")
+    if(macros)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    add_test(NAME ${t} COMMAND ${program})
+    ky_test_environment(${t} ${program} "KY_TEST_FILE=${stem}.cpp")
+  endforeach()
+endfunction()
+
+# The links, include path and folders every test program has.
+function(ky_test_program TARGET LIB DIR MAIN)
+  target_link_libraries(${TARGET} PRIVATE ${LIB} ${ARGN} GTest::gtest GTest::gmock ${MAIN})
+  ky_code_dirs(code ${DIR})
+  target_include_directories(${TARGET} PRIVATE ${code} ${DIR}/tests)
+  target_compile_definitions(${TARGET} PRIVATE KY_TEST_DATA="${DIR}/tests/data"
+                                              KY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set_target_properties(${TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endfunction()
+
+# The environment of test <test> run by <program> (plus <extra>, a list).
+function(ky_test_environment TEST PROGRAM EXTRA)
+  # Headless whatever the developer's DISPLAY says (a message box there
+  # would wait for a person); the display tests start their own server.
+  set(env "KY_WIN_INI=${CMAKE_BINARY_DIR}/tests/${TEST}.WIN.INI;KY_MESSAGEBOX_QUIET=1;KY_DISPLAY=headless")
+  list(APPEND env ${EXTRA})
+  if(KY_SANITIZE)
+    list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    # Every module with resources exports its own ky_resource_blob, found
+    # through the module's handle; ASan would call the same name in two
+    # loaded modules an ODR violation. The layer turns processor faults
+    # into structured exceptions with its own signal handlers: ASan's must
+    # not take the signals first (a fault nobody handles still kills the test).
+    list(APPEND env "ASAN_OPTIONS=detect_odr_violation=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0")
+  endif()
+  set_tests_properties(${TEST} PROPERTIES ENVIRONMENT "${env}")
+  set_property(GLOBAL PROPERTY KY_TEST_PROGRAM_${TEST} ${PROGRAM})
 endfunction()
 
 # ky_test_code_pages(<test> <page>...)
@@ -143,7 +229,8 @@ function(ky_test_code_pages TEST)
   endif()
   get_test_property(${TEST} ENVIRONMENT env)
   foreach(page ${ARGN})
-    add_test(NAME ${TEST}_${page} COMMAND ${TEST})
+    get_property(program GLOBAL PROPERTY KY_TEST_PROGRAM_${TEST})
+    add_test(NAME ${TEST}_${page} COMMAND ${program})
     set_tests_properties(${TEST}_${page} PROPERTIES ENVIRONMENT "${env};KY_ACP=${page}")
   endforeach()
 endfunction()

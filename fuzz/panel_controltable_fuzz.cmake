@@ -1,5 +1,4 @@
-# The reader is compiled into the fuzzer with coverage instrumentation; it
-# needs nothing but the C++ library.
-add_library(panel_controltable_fuzz_sources OBJECT ${CMAKE_SOURCE_DIR}/src/lc/panels/panel/KyControlTable.cpp)
-target_include_directories(panel_controltable_fuzz_sources PUBLIC ${CMAKE_SOURCE_DIR}/src/lc/panels/panel)
-set(links panel_controltable_fuzz_sources)
+# The panels are made by the run-time library, from the test panel library
+# and with the English language library, both loaded by name.
+set(links ky721lc ky721nwi user32)
+set(loads lc_fixture_panel ky721lnc_eng)

@@ -252,38 +252,163 @@ Bitmap blendedCopy(HBITMAP source, SIZE size, COLORREF towards, int percent) {
 
 }  // namespace
 
+namespace {
+
+// What one drawing of an image asks: the part of the image (cx x cy from
+// xSrc, ySrc), the background behind a masked image (CLR_NONE: what is
+// there; CLR_DEFAULT: the list's) and the colour a blend moves towards
+// (CLR_DEFAULT or CLR_NONE: the highlight colour).
+struct DrawRequest {
+  int x = 0, y = 0, cx = 0, cy = 0, xSrc = 0, ySrc = 0;
+  COLORREF background = CLR_DEFAULT;
+  COLORREF foreground = CLR_DEFAULT;
+  UINT style = ILD_NORMAL;
+};
+
 // ILD_MASK draws the mask (black opaque, white transparent); ILD_IMAGE the
-// colours alone. Otherwise a masked list draws its image over what is there
-// (ILD_TRANSPARENT, or no background colour) or over its background colour;
-// a list without masks copies the image. ILD_BLEND50 (ILD_SELECTED) and
-// ILD_BLEND25 (ILD_FOCUS) draw the colours moved half or a quarter of the way
-// to the highlight colour.
-extern "C" BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle) {
-  _IMAGELIST* list = listOf(himl);
-  if (!list || !hdcDst || i < 0 || i >= static_cast<int>(list->images.size())) return FALSE;
-  const Image& image = list->images[static_cast<size_t>(i)];
-  const SIZE size = list->size;
-  if (fStyle & ILD_MASK) {
-    if (!image.mask) return PatBlt(hdcDst, x, y, size.cx, size.cy, BLACKNESS);
+// colours alone. Otherwise a masked image is drawn over its background, or
+// over what is there (ILD_TRANSPARENT, or no background colour); an image
+// without mask is copied. ILD_BLEND50 (ILD_SELECTED) and ILD_BLEND25
+// (ILD_FOCUS) draw the colours moved half or a quarter of the way to the
+// foreground colour.
+BOOL drawImage(const _IMAGELIST& list, const Image& image, HDC dc, DrawRequest r) {
+  const SIZE size = list.size;
+  if (r.cx <= 0 || r.cx > size.cx - r.xSrc) r.cx = size.cx - r.xSrc;
+  if (r.cy <= 0 || r.cy > size.cy - r.ySrc) r.cy = size.cy - r.ySrc;
+  if (r.xSrc < 0 || r.ySrc < 0 || r.cx <= 0 || r.cy <= 0) return FALSE;
+  if (r.style & ILD_MASK) {
+    if (!image.mask) return PatBlt(dc, r.x, r.y, r.cx, r.cy, BLACKNESS);
     BitmapDC mask(image.mask.get());
-    const COLORREF oldText = SetTextColor(hdcDst, RGB(0, 0, 0));
-    const COLORREF oldBk = SetBkColor(hdcDst, RGB(255, 255, 255));
-    const BOOL done = BitBlt(hdcDst, x, y, size.cx, size.cy, mask, 0, 0, SRCCOPY);
-    SetTextColor(hdcDst, oldText);
-    SetBkColor(hdcDst, oldBk);
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
+    const BOOL done = BitBlt(dc, r.x, r.y, r.cx, r.cy, mask, r.xSrc, r.ySrc, SRCCOPY);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBk);
     return done;
   }
   Bitmap blended;
-  if (fStyle & (ILD_BLEND50 | ILD_BLEND25))
-    blended = blendedCopy(image.color.get(), size, GetSysColor(COLOR_HIGHLIGHT), (fStyle & ILD_BLEND50) ? 50 : 25);
+  if (r.style & (ILD_BLEND50 | ILD_BLEND25)) {
+    const COLORREF towards =
+        r.foreground == CLR_DEFAULT || r.foreground == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : r.foreground;
+    blended = blendedCopy(image.color.get(), size, towards, (r.style & ILD_BLEND50) ? 50 : 25);
+  }
   BitmapDC color(blended ? blended.get() : image.color.get());
-  if (!image.mask || (fStyle & ILD_IMAGE)) return BitBlt(hdcDst, x, y, size.cx, size.cy, color, 0, 0, SRCCOPY);
-  if (!(fStyle & ILD_TRANSPARENT) && list->background != CLR_NONE) {
-    HBRUSH brush = CreateSolidBrush(list->background == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : list->background);
-    RECT area{x, y, x + size.cx, y + size.cy};
-    FillRect(hdcDst, &area, brush);
+  if (!image.mask || (r.style & ILD_IMAGE)) return BitBlt(dc, r.x, r.y, r.cx, r.cy, color, r.xSrc, r.ySrc, SRCCOPY);
+  const COLORREF background = r.background == CLR_DEFAULT ? list.background : r.background;
+  if (!(r.style & ILD_TRANSPARENT) && background != CLR_NONE) {
+    HBRUSH brush = CreateSolidBrush(background == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : background);
+    RECT area{r.x, r.y, r.x + r.cx, r.y + r.cy};
+    FillRect(dc, &area, brush);
     DeleteObject(brush);
   }
   // Where the mask is 1 the destination stays; where it is 0 the image is copied.
-  return MaskBlt(hdcDst, x, y, size.cx, size.cy, color, 0, 0, image.mask.get(), 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
+  return MaskBlt(dc, r.x, r.y, r.cx, r.cy, color, r.xSrc, r.ySrc, image.mask.get(), r.xSrc, r.ySrc,
+                 MAKEROP4(0x00AA0029, SRCCOPY));
+}
+
+const Image* imageAt(const _IMAGELIST* list, int i) {
+  if (!list || i < 0 || i >= static_cast<int>(list->images.size())) return nullptr;
+  return &list->images[static_cast<size_t>(i)];
+}
+
+// A black image (and an opaque mask) of the list's size and depth.
+Image blankImage(const _IMAGELIST& list) {
+  Image image{Bitmap(makeColourBitmap(list.size.cx, list.size.cy, list.depth)), nullptr};
+  if (image.color) {
+    BitmapDC to(image.color.get());
+    PatBlt(to, 0, 0, list.size.cx, list.size.cy, BLACKNESS);
+  }
+  if (list.masked) {
+    image.mask.reset(CreateBitmap(list.size.cx, list.size.cy, 1, 1, nullptr));
+    BitmapDC mask(image.mask.get());
+    PatBlt(mask, 0, 0, list.size.cx, list.size.cy, BLACKNESS);
+  }
+  return image;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle) {
+  return ImageList_DrawEx(himl, i, hdcDst, x, y, 0, 0, CLR_DEFAULT, CLR_DEFAULT, fStyle);
+}
+
+extern "C" BOOL WINAPI ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy,
+                                        COLORREF rgbBk, COLORREF rgbFg, UINT fStyle) {
+  _IMAGELIST* list = listOf(himl);
+  const Image* image = imageAt(list, i);
+  if (!image || !hdcDst) return FALSE;
+  return drawImage(*list, *image, hdcDst, DrawRequest{x, y, dx, dy, 0, 0, rgbBk, rgbFg, fStyle});
+}
+
+extern "C" BOOL WINAPI ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* pimldp) {
+  if (!pimldp || pimldp->cbSize < IMAGELISTDRAWPARAMS_V3_SIZE) return FALSE;
+  _IMAGELIST* list = listOf(pimldp->himl);
+  const Image* image = imageAt(list, pimldp->i);
+  if (!image || !pimldp->hdcDst) return FALSE;
+  const IMAGELISTDRAWPARAMS& p = *pimldp;
+  return drawImage(*list, *image, p.hdcDst,
+                   DrawRequest{p.x, p.y, p.cx, p.cy, p.xBitmap, p.yBitmap, p.rgbBk, p.rgbFg, p.fStyle});
+}
+
+extern "C" BOOL WINAPI ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
+  _IMAGELIST* list = listOf(himl);
+  if (!list || !cx || !cy) return FALSE;
+  *cx = list->size.cx;
+  *cy = list->size.cy;
+  return TRUE;
+}
+
+// A new size drops every image, as the old ones no longer fit.
+extern "C" BOOL WINAPI ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy) {
+  _IMAGELIST* list = listOf(himl);
+  if (!list || cx <= 0 || cy <= 0) return FALSE;
+  list->size = SIZE{cx, cy};
+  list->images.clear();
+  return TRUE;
+}
+
+// Cuts the list to `uNewCount` images or adds black ones up to it.
+extern "C" BOOL WINAPI ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount) {
+  _IMAGELIST* list = listOf(himl);
+  if (!list) return FALSE;
+  if (uNewCount < list->images.size()) list->images.resize(uNewCount);
+  while (list->images.size() < uNewCount) {
+    Image image = blankImage(*list);
+    if (!image.color) return FALSE;
+    list->images.push_back(std::move(image));
+  }
+  return TRUE;
+}
+
+// -1 removes every image.
+extern "C" BOOL WINAPI ImageList_Remove(HIMAGELIST himl, int i) {
+  _IMAGELIST* list = listOf(himl);
+  if (!list) return FALSE;
+  if (i == -1) {
+    list->images.clear();
+    return TRUE;
+  }
+  if (!imageAt(list, i)) return FALSE;
+  list->images.erase(list->images.begin() + i);
+  return TRUE;
+}
+
+// The image at `i` becomes the bitmap's first image (and mask).
+extern "C" BOOL WINAPI ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask) {
+  _IMAGELIST* list = listOf(himl);
+  if (!imageAt(list, i) || !hbmImage) return FALSE;
+  BITMAP info{};
+  if (GetObjectA(hbmImage, sizeof info, &info) != sizeof info) return FALSE;
+  Image image = blankImage(*list);
+  if (!image.color) return FALSE;
+  {
+    BitmapDC from(hbmImage), to(image.color.get());
+    BitBlt(to, 0, 0, list->size.cx, list->size.cy, from, 0, 0, SRCCOPY);
+  }
+  if (image.mask && hbmMask) {
+    BitmapDC from(hbmMask), to(image.mask.get());
+    BitBlt(to, 0, 0, list->size.cx, list->size.cy, from, 0, 0, SRCCOPY);
+  }
+  list->images[static_cast<size_t>(i)] = std::move(image);
+  return TRUE;
 }

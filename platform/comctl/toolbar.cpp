@@ -43,6 +43,7 @@ struct Toolbar {
   int rows = 1;
   int indent = 0;  // pixels before the first button of each row
   DWORD extendedStyle = 0;
+  HFONT font = nullptr;  // WM_SETFONT; the tool bar draws no text of its own
   int hot = -1;            // flat tool bars: the button under the mouse, drawn raised
   int pressed = -1;        // index of the button held by the mouse
   bool pressedInside = false;
@@ -532,6 +533,12 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
       if (wParam == kHotTimer) checkHotStillUnderPointer(hwnd, *tb);
       return 0;
+    case WM_SETFONT:
+      tb->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(tb->font);
     case TB_GETHOTITEM:
       return tb->hot;
     case TB_SETHOTITEM: {
@@ -704,6 +711,21 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (auto* out = reinterpret_cast<char*>(lParam)) memcpy(out, text.c_str(), text.size() + 1);
       return (LRESULT)text.size();
     }
+    case TB_GETSTRINGA: {
+      // String HIWORD(wParam) of TB_ADDSTRING into a buffer of LOWORD(wParam)
+      // characters (cut and terminated when longer); its length, or -1 for
+      // no such string.
+      const size_t index = HIWORD(wParam), room = LOWORD(wParam);
+      if (index >= tb->strings.size()) return -1;
+      const std::string& text = tb->strings[index];
+      if (auto* out = reinterpret_cast<char*>(lParam); out && room > 0) {
+        const size_t n = std::min(text.size(), room - 1);
+        memcpy(out, text.data(), n);
+        out[n] = '\0';
+        return (LRESULT)n;
+      }
+      return (LRESULT)text.size();
+    }
     case TB_SETINDENT:
       tb->indent = std::max(0, (int)wParam);
       relayout(hwnd, *tb);
@@ -741,7 +763,14 @@ extern "C" HWND WINAPI CreateToolbarEx(HWND hwnd, DWORD ws, UINT wID, int nBitma
   if (!tb) return nullptr;
   SendMessageA(tb, TB_BUTTONSTRUCTSIZE, uStructSize, 0);
   if (dxBitmap > 0 && dyBitmap > 0) SendMessageA(tb, TB_SETBITMAPSIZE, 0, MAKELONG(dxBitmap, dyBitmap));
-  if (dxButton > 0 && dyButton > 0) SendMessageA(tb, TB_SETBUTTONSIZE, 0, MAKELONG(dxButton, dyButton));
+  if (dxButton > 0 && dyButton > 0) {
+    // The buttons grow to hold the bitmap with its margin.
+    using win32::comctl::kDefaultBitmap, win32::comctl::kImageMargin;
+    const int imageWidth = dxBitmap > 0 && dyBitmap > 0 ? dxBitmap : kDefaultBitmap.cx;
+    const int imageHeight = dxBitmap > 0 && dyBitmap > 0 ? dyBitmap : kDefaultBitmap.cy;
+    SendMessageA(tb, TB_SETBUTTONSIZE, 0,
+                 MAKELONG(std::max(dxButton, imageWidth + kImageMargin), std::max(dyButton, imageHeight + kImageMargin)));
+  }
   if (nBitmaps > 0) {
     TBADDBITMAP add{hBMInst, wBMID};
     SendMessageA(tb, TB_ADDBITMAP, (WPARAM)nBitmaps, reinterpret_cast<LPARAM>(&add));

@@ -44,6 +44,10 @@ struct ToolTips {
   bool suppressed = false;  // clicked: no tip until the mouse reaches another tool
   POINT lastPoint{};        // screen coordinates of the last relayed mouse message
   std::string shownText;
+  COLORREF background = GetSysColor(COLOR_INFOBK);  // TTM_SETTIPBKCOLOR
+  COLORREF textColor = GetSysColor(COLOR_INFOTEXT);  // TTM_SETTIPTEXTCOLOR
+  RECT margin{};                                     // TTM_SETMARGIN: extra room around the text
+  HFONT font = nullptr;                              // WM_SETFONT; the GUI font until set
 };
 
 ToolTips* tipsOf(HWND hwnd) { return stateOf<ToolTips>(hwnd); }
@@ -205,7 +209,18 @@ LRESULT sendToolNotify(HWND hwnd, const Tool& tool, UINT code) {
   return SendMessageA(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&hdr));
 }
 
-HFONT tipFont() { return (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
+HFONT tipFont(const ToolTips& tt) { return tt.font ? tt.font : (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
+
+// Grows a text rectangle to the tip window's (outward) or shrinks a
+// window rectangle to its text's: the border, the padding and the margins.
+void adjustRect(const ToolTips& tt, RECT& r, bool outward) {
+  const int sign = outward ? 1 : -1;
+  constexpr int kFrame = kMargin + 1;
+  r.left -= sign * (kFrame + tt.margin.left);
+  r.top -= sign * (kFrame + tt.margin.top);
+  r.right += sign * (kFrame + tt.margin.right);
+  r.bottom += sign * (kFrame + tt.margin.bottom);
+}
 
 UINT textFormat(const ToolTips& tt, HWND hwnd) {
   UINT format = DT_LEFT | DT_EXPANDTABS;
@@ -216,12 +231,13 @@ UINT textFormat(const ToolTips& tt, HWND hwnd) {
 
 SIZE tipSize(HWND hwnd, const ToolTips& tt, const std::string& text) {
   HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, tipFont());
+  HGDIOBJ old = SelectObject(dc, tipFont(tt));
   RECT r{0, 0, tt.maxWidth > 0 ? tt.maxWidth : 0, 0};
   DrawTextA(dc, text.c_str(), (int)text.size(), &r, textFormat(tt, hwnd) | DT_CALCRECT);
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
-  return SIZE{r.right - r.left + 2 * kMargin + 2, r.bottom - r.top + 2 * kMargin + 2};
+  adjustRect(tt, r, true);
+  return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
 void pop(HWND hwnd, ToolTips& tt) {
@@ -284,12 +300,14 @@ void paint(HWND hwnd, const ToolTips& tt, HDC given) {
   HDC dc = given ? given : BeginPaint(hwnd, &ps);
   RECT r{};
   GetClientRect(hwnd, &r);
-  FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
+  HBRUSH background = CreateSolidBrush(tt.background);
+  FillRect(dc, &r, background);
+  DeleteObject(background);
   FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-  HGDIOBJ old = SelectObject(dc, tipFont());
+  HGDIOBJ old = SelectObject(dc, tipFont(tt));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-  InflateRect(&r, -(kMargin + 1), -(kMargin + 1));
+  SetTextColor(dc, tt.textColor);
+  adjustRect(tt, r, false);
   DrawTextA(dc, tt.shownText.c_str(), (int)tt.shownText.size(), &r, textFormat(tt, hwnd));
   SelectObject(dc, old);
   if (!given) EndPaint(hwnd, &ps);
@@ -464,6 +482,40 @@ LRESULT CALLBACK toolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TTM_POP:
       pop(hwnd, *tt);
       return 0;
+    case TTM_SETTIPBKCOLOR:
+    case TTM_SETTIPTEXTCOLOR:
+      (msg == TTM_SETTIPBKCOLOR ? tt->background : tt->textColor) = static_cast<COLORREF>(wParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case TTM_GETTIPBKCOLOR:
+      return tt->background;
+    case TTM_GETTIPTEXTCOLOR:
+      return tt->textColor;
+    case TTM_SETMARGIN:
+      if (const auto* r = reinterpret_cast<const RECT*>(lParam)) tt->margin = *r;
+      return 0;
+    case TTM_GETMARGIN:
+      if (auto* r = reinterpret_cast<RECT*>(lParam)) *r = tt->margin;
+      return 0;
+    case TTM_ADJUSTRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r) return FALSE;
+      adjustRect(*tt, *r, wParam != 0);
+      return TRUE;
+    }
+    case TTM_GETBUBBLESIZE: {
+      // The size the tip would have for the tool's text.
+      const int index = validInfo(ti) ? findTool(*tt, ti) : -1;
+      if (index < 0) return 0;
+      const SIZE size = tipSize(hwnd, *tt, textOf(hwnd, tt->tools[(size_t)index]));
+      return MAKELONG(size.cx, size.cy);
+    }
+    case WM_SETFONT:
+      tt->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(tipFont(*tt));
     case TTM_UPDATE:
       if (tt->shown) show(hwnd, *tt);
       return 0;

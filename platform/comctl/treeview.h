@@ -41,6 +41,7 @@ struct TreeView {
   Item* selected = nullptr;
   Item* dropTarget = nullptr;
   HIMAGELIST images[3] = {};  // TVSIL_NORMAL, (unused), TVSIL_STATE
+  HIMAGELIST checkBoxes = nullptr;  // TVS_CHECKBOXES: the state images the tree made and owns
   HFONT font = nullptr;
   COLORREF background = CLR_NONE, text = CLR_NONE;  // CLR_NONE: the system's
   COLORREF lines = CLR_DEFAULT;                      // CLR_DEFAULT: the system's

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -173,7 +175,13 @@ typedef struct tagTOOLINFOA {
 #define TTM_SETTIPBKCOLOR (WM_USER + 19)
 #define TTM_SETTIPTEXTCOLOR (WM_USER + 20)
 #define TTM_GETDELAYTIME (WM_USER + 21)
+#define TTM_GETTIPBKCOLOR (WM_USER + 22)
+#define TTM_GETTIPTEXTCOLOR (WM_USER + 23)
 #define TTM_GETMAXTIPWIDTH (WM_USER + 25)
+#define TTM_SETMARGIN (WM_USER + 26)
+#define TTM_GETMARGIN (WM_USER + 27)
+#define TTM_GETBUBBLESIZE (WM_USER + 30)
+#define TTM_ADJUSTRECT (WM_USER + 31)
 #define TTM_UPDATE (WM_USER + 29)
 #define TTM_ADDTOOL TTM_ADDTOOLA
 #define TTM_DELTOOL TTM_DELTOOLA
@@ -331,6 +339,7 @@ typedef struct tagTBREPLACEBITMAP {
 #define TB_SETHOTITEM (WM_USER + 72)
 #define TB_SETEXTENDEDSTYLE (WM_USER + 84)
 #define TB_GETEXTENDEDSTYLE (WM_USER + 85)
+#define TB_GETSTRINGA (WM_USER + 92)
 #define TB_GETBUTTONTEXT TB_GETBUTTONTEXTA
 #define TBSTYLE_EX_DRAWDDARROWS 0x00000001
 #define TB_ADDBUTTONS TB_ADDBUTTONSA
@@ -453,6 +462,36 @@ BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UIN
 int WINAPI ImageList_GetImageCount(HIMAGELIST himl);
 COLORREF WINAPI ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
 COLORREF WINAPI ImageList_GetBkColor(HIMAGELIST himl);
+BOOL WINAPI ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
+BOOL WINAPI ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
+BOOL WINAPI ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount);
+BOOL WINAPI ImageList_Remove(HIMAGELIST himl, int i);
+BOOL WINAPI ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask);
+BOOL WINAPI ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy, COLORREF rgbBk,
+                             COLORREF rgbFg, UINT fStyle);
+#define ImageList_RemoveAll(himl) ImageList_Remove((himl), -1)
+
+typedef struct _IMAGELISTDRAWPARAMS {
+  DWORD cbSize;
+  HIMAGELIST himl;
+  int i;
+  HDC hdcDst;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  int xBitmap;  // the part of the image drawn starts here
+  int yBitmap;
+  COLORREF rgbBk;
+  COLORREF rgbFg;
+  UINT fStyle;
+  DWORD dwRop;
+  DWORD fState;
+  DWORD Frame;
+  COLORREF crEffect;
+} IMAGELISTDRAWPARAMS, *LPIMAGELISTDRAWPARAMS;
+#define IMAGELISTDRAWPARAMS_V3_SIZE (offsetof(IMAGELISTDRAWPARAMS, dwRop) + sizeof(DWORD))
+BOOL WINAPI ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* pimldp);
 
 // --- tab control ("SysTabControl32") ---
 #define WC_TABCONTROLA "SysTabControl32"

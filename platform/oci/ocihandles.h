@@ -87,9 +87,11 @@ struct Slot {
 };
 
 // A long value moved piecewise: a bind for data at execution gathers its
-// pieces before the statement runs; a define for dynamic fetch hands the
-// fetched column out piece by piece. The caller names the buffer of the
-// next piece with OCIStmtSetPieceInfo.
+// pieces before the statement runs (and, as an OUT or IN OUT argument of a
+// PL/SQL block, hands the argument's new value out piece by piece after
+// the block ran); a define for dynamic fetch hands the fetched column out
+// piece by piece. The caller names the buffer of the next piece with
+// OCIStmtSetPieceInfo.
 struct Pieces {
   bool piecewise = false;
   std::string bytes;
@@ -100,7 +102,16 @@ struct Pieces {
   ub4* length = nullptr;
   sb2* indicator = nullptr;
   ub1 piece = 0;
+  // A bind's value coming back: its bytes, those handed out, and whether
+  // pieces of it are still to be handed out.
+  std::string outBytes;
+  size_t outHanded = 0;
+  bool outNull = false;
+  bool outPending = false;
   void reset() {
+    outBytes.clear();
+    outHanded = 0;
+    outNull = outPending = false;
     bytes.clear();
     handedOut = 0;
     complete = null = false;
@@ -156,6 +167,8 @@ struct Stmt : Handle {
   // buffer the caller named last (null: none since the last call).
   bool awaitingData = false;
   bool rowPending = false;
+  // After a block: OUT values of data-at-execution binds wait to be read.
+  bool outputPending = false;
   Handle* pieceGiven = nullptr;
 };
 

@@ -347,6 +347,21 @@ sword argumentValue(sqlite3* db, Stmt* statement, const std::string& argument, V
 
 // An OUT value into the caller's bind, in the bind's external type.
 sword giveBack(sqlite3* db, const sqlite3_value* value, Bind* bind, OCIError* error) {
+  // A bind for data at execution takes its value in pieces after the block.
+  if (bind->pieces.piecewise) {
+    Pieces& pieces = bind->pieces;
+    sqlite3_value* copy = value ? sqlite3_value_dup(value) : nullptr;
+    pieces.outNull = !copy || sqlite3_value_type(copy) == SQLITE_NULL;
+    pieces.outBytes.clear();
+    if (!pieces.outNull) {
+      const void* bytes = sqlite3_value_blob(copy);
+      if (bytes) pieces.outBytes.assign(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(copy)));
+    }
+    sqlite3_value_free(copy);
+    pieces.outHanded = 0;
+    pieces.outPending = true;
+    return OCI_SUCCESS;
+  }
   Compiled select;
   if (sword failed = compileText(db, "SELECT ?1", &select, error); failed != OCI_SUCCESS) return failed;
   if (value) sqlite3_bind_value(select.handle, 1, value);
@@ -362,9 +377,6 @@ sword callBody(sqlite3* db, Stmt* statement, const Procedure& procedure, const s
     values.declare(p.name);
     if (p.mode != In && !callerBind(statement, arguments[i]))
       return refuse(error, "PLS-00363: expression '" + arguments[i] + "' cannot be used as an assignment target");
-    // Long values given in pieces have no buffer to come back into.
-    if (const Bind* bind = callerBind(statement, arguments[i]); p.mode != In && bind && bind->pieces.piecewise)
-      return fail(error, 3130, "the buffer for the next piece to be fetched is required (" + arguments[i] + ")");
     if (p.mode != Out) {
       if (sword failed = argumentValue(db, statement, arguments[i], values, p.name, error); failed != OCI_SUCCESS)
         return failed;

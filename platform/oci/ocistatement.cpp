@@ -6,7 +6,9 @@
 // ociplsql.h (procedures and the blocks that call them); DECLARE blocks
 // are refused with ORA-06550. Long values move
 // piecewise: binds for data at execution gather their pieces before the
-// statement runs, defines for dynamic fetch hand a row's column out in
+// statement runs (a block's OUT arguments among them hand their new values
+// out in pieces after it: the execute answers OCI_NEED_DATA for each),
+// defines for dynamic fetch hand a row's column out in
 // pieces (a piece that fills its buffer is followed by another, the last
 // one is shorter, possibly empty).
 #include "ocihandles.h"
@@ -227,6 +229,35 @@ sword givePiece(Stmt* statement, Define* define) {
   return OCI_SUCCESS;
 }
 
+Bind* firstOutputPending(const std::vector<std::unique_ptr<Bind>>& binds) {
+  for (const auto& bind : binds)
+    if (bind->pieces.piecewise && bind->pieces.outPending) return bind.get();
+  return nullptr;
+}
+
+// The next piece of an OUT value of a block into the buffer the caller
+// named for its bind (a piece that fills the buffer is followed by another,
+// the last one is shorter, possibly empty).
+sword giveOutputPiece(Stmt* statement, OCIError* error) {
+  Bind* bind = statement->pieceGiven && statement->pieceGiven->type == OCI_HTYPE_BIND
+                   ? static_cast<Bind*>(statement->pieceGiven)
+                   : nullptr;
+  statement->pieceGiven = nullptr;
+  if (!bind || !bind->pieces.outPending)
+    return fail(error, 3130, "the buffer for the next piece to be fetched is required");
+  Pieces& pieces = bind->pieces;
+  const size_t room = pieces.length ? *pieces.length : 0;
+  const size_t n = pieces.buffer ? std::min(room, pieces.outBytes.size() - pieces.outHanded) : 0;
+  if (n > 0) std::memcpy(pieces.buffer, pieces.outBytes.data() + pieces.outHanded, n);
+  if (pieces.length) *pieces.length = static_cast<ub4>(n);
+  if (pieces.indicator) *pieces.indicator = pieces.outNull ? -1 : 0;
+  pieces.outHanded += n;
+  if (pieces.outNull || n < room || room == 0 || !pieces.buffer) pieces.outPending = false;
+  if (firstOutputPending(statement->binds)) return OCI_NEED_DATA;
+  statement->outputPending = false;
+  return OCI_SUCCESS;
+}
+
 template <class T>
 T* replaceSlot(std::vector<std::unique_ptr<T>>& slots, const std::function<bool(const T&)>& same) {
   auto found = std::find_if(slots.begin(), slots.end(), [&](const std::unique_ptr<T>& s) { return same(*s); });
@@ -257,7 +288,7 @@ sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 s
   statement->binds.clear();
   statement->defines.clear();
   statement->rowCount = 0;
-  statement->awaitingData = statement->rowPending = false;
+  statement->awaitingData = statement->rowPending = statement->outputPending = false;
   statement->pieceGiven = nullptr;
   if (!stmt) return fail(errhp, 900, "invalid SQL statement (none)");
   const char* text = reinterpret_cast<const char*>(stmt);
@@ -321,6 +352,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
   // A block's long arguments are gathered from their pieces first, as a
   // statement's are.
   const bool block = plsql::isPlsql(trimmed(statement->text));
+  if (statement->outputPending) return giveOutputPiece(statement, errhp);
   if (statement->awaitingData) {
     const sword taken = takePiece(statement, errhp);
     if (taken != OCI_SUCCESS) return taken;
@@ -346,7 +378,16 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
       return OCI_NEED_DATA;
     }
   }
-  if (block) return plsql::run(statement, db, errhp, mode);
+  if (block) {
+    const sword ran = plsql::run(statement, db, errhp, mode);
+    // OUT values of binds for data at execution are read in pieces now.
+    if ((ran == OCI_SUCCESS || ran == OCI_SUCCESS_WITH_INFO) && firstOutputPending(statement->binds)) {
+      statement->outputPending = true;
+      statement->pieceGiven = nullptr;
+      return OCI_NEED_DATA;
+    }
+    return ran;
+  }
   sword rc = bindAll(statement, errhp);
   if (rc != OCI_SUCCESS) return rc;
   statement->rowCount = 0;
@@ -399,7 +440,12 @@ sword OCIStmtGetPieceInfo(OCIStmt* stmtp, OCIError* errhp, void** hndlpp, ub4* t
   if (!statement) return OCI_INVALID_HANDLE;
   Handle* handle = nullptr;
   ub1 direction = 0, piece = OCI_FIRST_PIECE;
-  if (statement->awaitingData) {
+  if (statement->outputPending) {
+    Bind* bind = firstOutputPending(statement->binds);
+    handle = bind;
+    direction = OCI_PARAM_OUT;
+    if (bind && bind->pieces.outHanded > 0) piece = OCI_NEXT_PIECE;
+  } else if (statement->awaitingData) {
     Bind* bind = firstIncomplete(statement->binds);
     handle = bind;
     direction = OCI_PARAM_IN;

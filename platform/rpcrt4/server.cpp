@@ -47,6 +47,7 @@ struct Server {
   std::vector<const RPC_SERVER_INTERFACE*> interfaces;
   std::vector<std::thread> connections;
   std::vector<int> connectionFds;
+  std::vector<std::thread::id> finished;  // connections over, their threads to be joined
   std::thread acceptor;
   std::atomic<bool> listening{false}, stopping{false};
   unsigned pipeCount = 0;
@@ -80,7 +81,44 @@ void respond(int fd, RPC_STATUS status, const void* body, size_t length) {
   sendAll(fd, response.data(), response.size());
 }
 
+// A connection over gives its socket up at once, not when listening stops
+// (a server lives through many clients, and would run out of descriptors),
+// and leaves its thread for the acceptor to join.
+void endConnection(int fd) {
+  Server& s = server();
+  std::lock_guard guard(s.lock);
+  for (auto it = s.connectionFds.begin(); it != s.connectionFds.end(); ++it) {
+    if (*it != fd) continue;
+    s.connectionFds.erase(it);
+    ::close(fd);
+    break;
+  }
+  s.finished.push_back(std::this_thread::get_id());
+}
+
+// Joins the threads of connections that are over (each has marked itself
+// as its last act under the lock, so a join waits for a return at most).
+void joinFinished(Server& s) {
+  std::lock_guard guard(s.lock);
+  for (const std::thread::id id : s.finished) {
+    for (auto it = s.connections.begin(); it != s.connections.end(); ++it) {
+      if (it->get_id() != id) continue;
+      it->join();
+      s.connections.erase(it);
+      break;
+    }
+  }
+  s.finished.clear();
+}
+
+void serveRequests(int fd);
+
 void serveConnection(int fd) {
+  serveRequests(fd);
+  endConnection(fd);
+}
+
+void serveRequests(int fd) {
   // Reads wait in slices, so that the thread sees the server stop; a
   // request that has begun must be whole within the limit.
   setWaitLimit(fd, kSliceMs);
@@ -126,6 +164,7 @@ void serveConnection(int fd) {
 void acceptConnections() {
   Server& s = server();
   while (!s.stopping) {
+    joinFinished(s);
     std::vector<pollfd> polls;
     {
       std::lock_guard guard(s.lock);
@@ -292,7 +331,8 @@ RPC_STATUS RPC_ENTRY RpcMgmtStopServerListening(RPC_BINDING_HANDLE Binding_) {
   }
   for (std::thread& t : connections) t.join();
   std::lock_guard guard(s.lock);
-  for (int fd : s.connectionFds) ::close(fd);
+  s.finished.clear();
+  for (int fd : s.connectionFds) ::close(fd);  // each connection closed its own; none is left
   s.connectionFds.clear();
   for (const Endpoint& e : s.endpoints) {
     ::close(e.fd);

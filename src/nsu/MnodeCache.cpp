@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -10,6 +12,14 @@ namespace {
 // The index's names compare in upper case (ASCII letters only, so that
 // the order never depends on the host's locale).
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A digest's lines fetched together rather than one miss after another;
+// a leaf's children are not read.
+void prefetch(const MnodeDigest& d, bool leaf) {
+  const char* p = reinterpret_cast<const char*>(&d);
+  const size_t end = leaf ? offsetof(MnodeDigest, child) : sizeof d;
+  for (size_t line = 0; line < end; line += 64) __builtin_prefetch(p + line);
+}
 
 }  // namespace
 
@@ -39,12 +49,22 @@ bool Mnode::CheckAndTidy(const Fmgr& file) {
 
 MnodeCache::MnodeCache(Fmgr& file, int buckets)
     : m_file(file), m_count(static_cast<size_t>(std::max(buckets, kFewestBuckets))) {
+  // The mapping starts on a huge-page boundary, so that every whole huge
+  // page of it can be one; the digests begin on one of their own, since a
+  // deep look-up reads them alone.
   constexpr size_t kHugePage = 2u << 20;
-  m_mapped = (m_count * sizeof(Mnode) + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  auto round = [](size_t n) { return (n + kHugePage - 1) / kHugePage * kHugePage; };
+  const size_t nodeBytes = round(m_count * sizeof(Mnode));
+  m_mapped = nodeBytes + round(m_count * sizeof(MnodeDigest));
+  void* p = mmap(nullptr, m_mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  madvise(p, m_mapped, MADV_HUGEPAGE);
-  m_nodes = static_cast<Mnode*>(p);
+  char* start = static_cast<char*>(p);
+  char* aligned = reinterpret_cast<char*>(round(reinterpret_cast<uintptr_t>(start)));
+  if (aligned > start) munmap(start, aligned - start);
+  munmap(aligned + m_mapped, start + kHugePage - aligned);
+  madvise(aligned, m_mapped, MADV_HUGEPAGE);
+  m_nodes = reinterpret_cast<Mnode*>(aligned);
+  m_digests = reinterpret_cast<MnodeDigest*>(aligned + nodeBytes);  // zero: none valid
   m_offsets.assign(m_count, 0);
 }
 
@@ -75,6 +95,8 @@ void MnodeCache::write(int b) {
 void MnodeCache::forget(int b) {
   if (m_offsets[b] != 0) m_slots[slotOf(m_offsets[b])] = Slot{};
   m_offsets[b] = 0;
+  m_digests[b].valid = false;
+  m_digests[b].self = 0;
 }
 
 // The clock: a used node gets a second chance, an unused unpinned one
@@ -86,8 +108,9 @@ int MnodeCache::freeBucket() {
     if (m_offsets[b] == 0) return b;
     Slot& s = m_slots[slotOf(m_offsets[b])];
     if (s.pins > 0) continue;
-    if (s.used) {
+    if (s.used || m_digests[b].searched) {
       s.used = false;
+      m_digests[b].searched = false;
       continue;
     }
     if (s.dirty) write(b);
@@ -97,11 +120,13 @@ int MnodeCache::freeBucket() {
   throw IndexFailure{CacheFull};
 }
 
-Mnode& MnodeCache::Pin(uint32_t offset, bool fresh) {
+int MnodeCache::hold(uint32_t offset, bool fresh, bool pin) {
   const size_t slot = slotOf(offset);
   if (m_slots[slot].bucket < 0) {
     int b = freeBucket();
     Mnode& node = m_nodes[b];
+    m_digests[b].valid = false;
+    m_digests[b].self = 0;
     if (fresh) {
       std::memset(&node, 0, sizeof node);
     } else {
@@ -110,17 +135,37 @@ Mnode& MnodeCache::Pin(uint32_t offset, bool fresh) {
       if (e) throw IndexFailure{e};  // the bucket stays unused
     }
     m_offsets[b] = offset;
+    m_digests[b].self = offset;
     m_slots[slot] = Slot{b, 0, fresh, false};
-  } else {
-    // The search reads a few entries spread over the node: fetch its lines
-    // together rather than one miss after another.
-    const char* p = reinterpret_cast<const char*>(&m_nodes[m_slots[slot].bucket]);
-    for (size_t line = 0; line < sizeof(Mnode); line += 64) __builtin_prefetch(p + line);
   }
   Slot& s = m_slots[slot];
   s.used = true;
-  ++s.pins;
-  return m_nodes[s.bucket];
+  if (pin) ++s.pins;
+  return s.bucket;
+}
+
+Mnode& MnodeCache::Pin(uint32_t offset, bool fresh) {
+  const int b = hold(offset, fresh, true);
+  m_digests[b].valid = false;
+  // A change reads and moves entries all over the node: fetch its lines together.
+  const char* p = reinterpret_cast<const char*>(&m_nodes[b]);
+  for (size_t line = 0; line < sizeof(Mnode); line += 64) __builtin_prefetch(p + line);
+  return m_nodes[b];
+}
+
+MnodeDigest& MnodeCache::Search(uint32_t offset, uint32_t guess, bool leaf) {
+  if (guess < m_count) {
+    MnodeDigest& d = m_digests[guess];
+    prefetch(d, leaf);
+    if (d.valid && d.self == offset) {
+      d.searched = true;
+      return d;
+    }
+  }
+  MnodeDigest& d = m_digests[hold(offset, false, false)];
+  prefetch(d, leaf);
+  if (!d.valid) d.Build(NodeOf(d));
+  return d;
 }
 
 void MnodeCache::Unpin(uint32_t offset) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Mnode.h"
+#include "MnodeDigest.h"
 
 // A failure inside the index, carried to the exported call that started
 // the work and answered there; it never leaves the library.
@@ -33,7 +34,18 @@ class MnodeCache {
 
   // The node at the offset, held in the cache until Unpin; read and checked
   // when not cached. `fresh`: a new block, zeroed instead of read.
+  // The node is taken to change: its digest is built again before the next
+  // search reads it.
   Mnode& Pin(uint32_t offset, bool fresh = false);
+  // The digest of the node at the offset for a look-up that only reads it,
+  // built when the node changed since. `guess` is the bucket the node was
+  // last found in (MnodeDigest::kNoBucket when unknown): while it still
+  // holds the node, the slot table is not touched. Nothing is pinned: a
+  // look-up reads one node at a time and loads nothing while reading it.
+  // `leaf`: the node is expected to be a leaf, whose children are not read.
+  MnodeDigest& Search(uint32_t offset, uint32_t guess, bool leaf);
+  const Mnode& NodeOf(const MnodeDigest& d) const { return m_nodes[&d - m_digests]; }
+  uint32_t BucketOf(const MnodeDigest& d) const { return static_cast<uint32_t>(&d - m_digests); }
   void Unpin(uint32_t offset);
   void MarkDirty(uint32_t offset);
   // Forgets a node whose block is freed, without writing it.
@@ -54,6 +66,9 @@ class MnodeCache {
   // The slot of the node at the offset; a node that is not where nodes lie
   // is a damaged file.
   size_t slotOf(uint32_t offset);
+  // The bucket holding the node, read into one first when not cached; the
+  // node is marked used, and pinned when asked.
+  int hold(uint32_t offset, bool fresh, bool pin);
   Slot& cached(uint32_t offset);
   int freeBucket();
   void write(int b);
@@ -64,6 +79,7 @@ class MnodeCache {
   // cache is read at random, and page-table misses would cost more than
   // the search.
   Mnode* m_nodes = nullptr;
+  MnodeDigest* m_digests = nullptr;  // beside the nodes, one per bucket
   size_t m_count = 0;
   size_t m_mapped = 0;
   std::vector<uint32_t> m_offsets;  // bucket -> offset of its node, 0 when unused

@@ -76,9 +76,10 @@ namespace {
 
 // A leaf exactly at the header's height, inner nodes above it: anything
 // else is a damaged file (and this bounds every descent).
-void checkLevel(const Mnode& n, uint32_t depth, uint32_t height) {
-  if (depth > height || n.IsLeaf() != (depth == height)) throw IndexFailure{FileCorrupted};
+void checkLevel(bool leaf, uint32_t depth, uint32_t height) {
+  if (depth > height || leaf != (depth == height)) throw IndexFailure{FileCorrupted};
 }
+void checkLevel(const Mnode& n, uint32_t depth, uint32_t height) { checkLevel(n.IsLeaf(), depth, height); }
 
 }  // namespace
 
@@ -315,16 +316,25 @@ void NameIndexTree::refill(Path& path, uint32_t offset) {
 bool NameIndexTree::Find(const MnodeKey& key, int32_t* value) {
   bool found = false;
   uint32_t offset = m_header.root;
+  MnodeDigest* parent = nullptr;
+  uint32_t parentOffset = 0, taken = 0, guess = MnodeDigest::kNoBucket;
   for (uint32_t depth = 1;; ++depth) {
-    MnodePin n(m_cache, offset);
-    checkLevel(*n, depth, m_header.height);
-    uint32_t i = lowerBound(*n, key, true);
-    if (i < n->count && CompareNames(key.name, n->entries[i].name) == 0) {
-      *value = n->entries[i].value;  // deeper matches come earlier
+    MnodeDigest& d = m_cache.Search(offset, guess, depth == m_header.height);
+    // Reading the node may have given the parent's bucket to it: the parent
+    // learns where its child is only while the bucket is still its own.
+    if (parent && parent->self == parentOffset) parent->childBucket[taken] = m_cache.BucketOf(d);
+    const bool leaf = d.child[0] == 0;
+    checkLevel(leaf, depth, m_header.height);
+    const Mnode& n = m_cache.NodeOf(d);
+    uint32_t i = d.LowerBound(n, key.name);
+    if (d.Holds(n, key.name, i)) {
+      *value = d.value[i];  // deeper matches come earlier
       found = true;
     }
-    if (n->IsLeaf()) return found;
-    offset = n->Child(i);
+    if (leaf) return found;
+    parent = &d, parentOffset = offset, taken = i;
+    guess = d.childBucket[i];
+    offset = d.child[i];
   }
 }
 

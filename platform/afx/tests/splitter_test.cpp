@@ -8,9 +8,9 @@
 
 namespace {
 
-class App : public CWinApp {
+class SplitterApp : public CWinApp {
  public:
-  App() : CWinApp("Splitter test") {}
+  SplitterApp() : CWinApp("Splitter test") {}
 };
 
 class Splitter : public ::testing::Test {
@@ -45,7 +45,7 @@ class Splitter : public ::testing::Test {
       m_nCols = cols;
     }
   };
-  App app_;
+  SplitterApp app_;
   HWND parent_ = nullptr;
   GrowingSplitter splitter_;
 };

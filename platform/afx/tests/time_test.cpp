@@ -21,7 +21,7 @@ class TimeTest : public testing::Test {
 };
 
 template <class Action>
-void expectInvalidArg(Action action) {
+void expectTimeInvalidArg(Action action) {
   try {
     action();
     ADD_FAILURE() << "no CInvalidArgException";
@@ -78,11 +78,11 @@ TEST_F(TimeTest, RangeLimits) {
   EXPECT_EQ(CTime(1970, 1, 1, 0, 0, 0).GetTime(), 0);
   EXPECT_EQ(CTime(3000, 12, 31, 23, 59, 59).GetTime(), 32535215999LL);
   EXPECT_EQ(CTime(2038, 1, 19, 3, 14, 8).GetTime(), 2147483648LL);  // past 32 bits
-  expectInvalidArg([] { CTime(1969, 12, 31, 23, 59, 59); });
-  expectInvalidArg([] { CTime(3001, 1, 1, 0, 0, 0); });
-  expectInvalidArg([] { CTime(1899, 1, 1, 0, 0, 0); });
-  expectInvalidArg([] { CTime(static_cast<__time64_t>(-1)).GetYear(); });
-  expectInvalidArg([] { CTime(32535216000LL).Format("%Y"); });
+  expectTimeInvalidArg([] { CTime(1969, 12, 31, 23, 59, 59); });
+  expectTimeInvalidArg([] { CTime(3001, 1, 1, 0, 0, 0); });
+  expectTimeInvalidArg([] { CTime(1899, 1, 1, 0, 0, 0); });
+  expectTimeInvalidArg([] { CTime(static_cast<__time64_t>(-1)).GetYear(); });
+  expectTimeInvalidArg([] { CTime(32535216000LL).Format("%Y"); });
   SYSTEMTIME old = {1850, 1, 0, 1, 0, 0, 0, 0};
   EXPECT_EQ(CTime(old).GetTime(), 0);
 }
@@ -108,7 +108,7 @@ TEST_F(TimeTest, SystemTimeFileTimeAndDosTime) {
   EXPECT_EQ(CTime(ft), t);
   FILETIME zero = {0, 0};
   EXPECT_FALSE(CTime::IsValidFILETIME(zero));
-  expectInvalidArg([&] { CTime{zero}; });
+  expectTimeInvalidArg([&] { CTime{zero}; });
   WORD dosDate = static_cast<WORD>(((2026 - 1980) << 9) | (7 << 5) | 4);
   WORD dosTime = static_cast<WORD>((9 << 11) | (8 << 5) | 3);
   EXPECT_EQ(CTime(dosDate, dosTime).GetTime(), t.GetTime() - 1);  // DOS seconds are even

@@ -18,7 +18,7 @@ std::vector<UINT>& rawLog() {
 }
 
 // A window procedure of plain Win32 code, the one subclassing replaces.
-LRESULT CALLBACK rawProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK plainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER + 1 || message == WM_USER + 2) {
     rawLog().push_back(message);
     return 100 + message - WM_USER;
@@ -26,10 +26,10 @@ LRESULT CALLBACK rawProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) 
   return ::DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-const char* rawClass() {
+const char* plainWindowClass() {
   static bool registered = [] {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = rawProc;
+    wc.lpfnWndProc = plainWindowProc;
     wc.lpszClassName = "AfxTestRaw";
     return ::RegisterClassA(&wc) != 0;
   }();
@@ -38,7 +38,7 @@ const char* rawClass() {
 }
 
 HWND makeRaw(HWND parent = nullptr, int id = 0) {
-  return ::CreateWindowExA(0, rawClass(), "raw", parent ? WS_CHILD : WS_POPUP, 0, 0, 50, 50, parent,
+  return ::CreateWindowExA(0, plainWindowClass(), "raw", parent ? WS_CHILD : WS_POPUP, 0, 0, 50, 50, parent,
                            reinterpret_cast<HMENU>((INT_PTR)id), nullptr, nullptr);
 }
 
@@ -89,7 +89,7 @@ TEST(Window, CreationOfAControlClassSubclassesIt) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
   Watched control;
-  ASSERT_TRUE(control.Create(rawClass(), "c", 0, CRect(0, 0, 10, 10), &parent, 5));
+  ASSERT_TRUE(control.Create(plainWindowClass(), "c", 0, CRect(0, 0, 10, 10), &parent, 5));
   EXPECT_EQ(::GetDlgCtrlID(control.m_hWnd), 5);
   // The map's handler first; what it does not take reaches the class procedure.
   EXPECT_EQ(control.SendMessage(WM_USER + 1), 1);
@@ -187,7 +187,7 @@ TEST(HandleMap, AttachMakesAnObjectPermanentAndDetachLetsGo) {
 TEST(Subclass, KeepsTheOldProcedureAndGivesItBack) {
   HWND raw = makeRaw();
   WNDPROC original = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(raw, GWLP_WNDPROC));
-  ASSERT_EQ(original, &rawProc);
+  ASSERT_EQ(original, &plainWindowProc);
   Watched wnd;
   ASSERT_TRUE(wnd.SubclassWindow(raw));
   EXPECT_EQ(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(raw, GWLP_WNDPROC)), AfxGetAfxWndProc());
@@ -200,7 +200,7 @@ TEST(Subclass, KeepsTheOldProcedureAndGivesItBack) {
   EXPECT_EQ(wnd.m_seen, std::vector<UINT>{WM_USER + 1});
 
   EXPECT_EQ(wnd.UnsubclassWindow(), raw);
-  EXPECT_EQ(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(raw, GWLP_WNDPROC)), &rawProc);
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(raw, GWLP_WNDPROC)), &plainWindowProc);
   EXPECT_EQ(CWnd::FromHandlePermanent(raw), nullptr);
   rawLog().clear();
   EXPECT_EQ(::SendMessageA(raw, WM_USER + 1, 0, 0), 101);  // back to the old procedure alone

@@ -254,3 +254,118 @@ TEST(ImageList, BlendDrawsTowardsTheHighlightColour) {
   DeleteObject(source);
   ImageList_Destroy(list);
 }
+
+TEST(ImageList, DrawExAndDrawIndirectTakeBackgroundPartAndBlendColour) {
+  HIMAGELIST list = ImageList_Create(2, 1, ILC_COLOR32 | ILC_MASK, 2, 2);
+  HBITMAP strip = twoImageStrip();
+  ASSERT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  ImageList_SetBkColor(list, RGB(0, 255, 0));
+  const struct {
+    const char* name;
+    int image, dx, dy, xBitmap;
+    COLORREF background, foreground;
+    UINT style;
+    const char* row;  // over blue, four pixels wide
+  } cases[] = {
+      {"the list's background", 0, 0, 0, 0, CLR_DEFAULT, CLR_DEFAULT, ILD_NORMAL, "rgbb"},
+      {"no background", 0, 0, 0, 0, CLR_NONE, CLR_DEFAULT, ILD_NORMAL, "rbbb"},
+      {"a background of its own", 1, 0, 0, 0, RGB(255, 255, 255), CLR_DEFAULT, ILD_NORMAL, "wgbb"},
+      {"the first pixel only", 0, 1, 1, 0, CLR_NONE, CLR_DEFAULT, ILD_NORMAL, "rbbb"},
+      {"from the second pixel", 1, 0, 0, 1, CLR_NONE, CLR_DEFAULT, ILD_NORMAL, "gbbb"},
+      {"blended half to white", 1, 0, 0, 0, CLR_NONE, RGB(255, 255, 255), ILD_BLEND50 | ILD_TRANSPARENT, "b?bb"},
+  };
+  for (const auto& c : cases) {
+    for (bool indirect : {false, true}) {
+      Surface s(4, 1, RGB(0, 0, 255));
+      if (indirect) {
+        IMAGELISTDRAWPARAMS p{};
+        p.cbSize = IMAGELISTDRAWPARAMS_V3_SIZE;
+        p.himl = list;
+        p.i = c.image;
+        p.hdcDst = s.dc();
+        p.cx = c.dx;
+        p.cy = c.dy;
+        p.xBitmap = c.xBitmap;
+        p.rgbBk = c.background;
+        p.rgbFg = c.foreground;
+        p.fStyle = c.style;
+        EXPECT_TRUE(ImageList_DrawIndirect(&p)) << c.name;
+      } else {
+        if (c.xBitmap) continue;  // DrawEx always starts at the image's left
+        EXPECT_TRUE(ImageList_DrawEx(list, c.image, s.dc(), 0, 0, c.dx, c.dy, c.background, c.foreground, c.style))
+            << c.name;
+      }
+      EXPECT_EQ(s.row(), c.row) << c.name << (indirect ? " (indirect)" : "");
+      if (std::string(c.name).find("blended") != std::string::npos) {
+        EXPECT_EQ(GetPixel(s.dc(), 1, 0), RGB(128, 255, 128)) << c.name;  // green half way to white
+      }
+    }
+  }
+  IMAGELISTDRAWPARAMS bad{};
+  bad.cbSize = 8;
+  bad.himl = list;
+  EXPECT_FALSE(ImageList_DrawIndirect(&bad));
+  EXPECT_FALSE(ImageList_DrawIndirect(nullptr));
+  DeleteObject(strip);
+  ImageList_Destroy(list);
+}
+
+TEST(ImageList, SizeCountRemoveAndReplace) {
+  HIMAGELIST list = ImageList_Create(2, 1, ILC_COLOR32 | ILC_MASK, 2, 2);
+  HBITMAP strip = twoImageStrip();
+  ASSERT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  int cx = 0, cy = 0;
+  EXPECT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
+  EXPECT_EQ(cx, 2);
+  EXPECT_EQ(cy, 1);
+  EXPECT_FALSE(ImageList_GetIconSize(list, nullptr, &cy));
+  EXPECT_FALSE(ImageList_GetIconSize(nullptr, &cx, &cy));
+
+  // Growing adds black opaque images; shrinking drops the last ones.
+  EXPECT_TRUE(ImageList_SetImageCount(list, 3));
+  EXPECT_EQ(ImageList_GetImageCount(list), 3);
+  Surface grown(2, 1, RGB(0, 0, 255));
+  EXPECT_TRUE(ImageList_Draw(list, 2, grown.dc(), 0, 0, ILD_TRANSPARENT));
+  EXPECT_EQ(grown.row(), "kk");
+
+  // Replace: image 2 becomes the strip's first image, with the given mask.
+  HBITMAP mask = CreateBitmap(2, 1, 1, 1, nullptr);
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, mask);
+    SetPixel(dc, 0, 0, RGB(0, 0, 0));
+    SetPixel(dc, 1, 0, RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  EXPECT_TRUE(ImageList_Replace(list, 2, strip, mask));
+  Surface replaced(2, 1, RGB(0, 0, 255));
+  EXPECT_TRUE(ImageList_Draw(list, 2, replaced.dc(), 0, 0, ILD_TRANSPARENT));
+  EXPECT_EQ(replaced.row(), "rb");
+  EXPECT_FALSE(ImageList_Replace(list, 3, strip, mask));
+  EXPECT_FALSE(ImageList_Replace(list, 0, nullptr, nullptr));
+
+  EXPECT_TRUE(ImageList_Remove(list, 0));  // the others move down
+  EXPECT_EQ(ImageList_GetImageCount(list), 2);
+  Surface first(2, 1, RGB(0, 0, 255));
+  EXPECT_TRUE(ImageList_Draw(list, 0, first.dc(), 0, 0, ILD_TRANSPARENT));
+  EXPECT_EQ(first.row(), "bg");
+  EXPECT_FALSE(ImageList_Remove(list, 2));
+  EXPECT_TRUE(ImageList_SetImageCount(list, 1));
+  EXPECT_EQ(ImageList_GetImageCount(list), 1);
+  EXPECT_TRUE(ImageList_RemoveAll(list));
+  EXPECT_EQ(ImageList_GetImageCount(list), 0);
+
+  // A new size drops the images.
+  ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+  EXPECT_TRUE(ImageList_SetIconSize(list, 4, 1));
+  EXPECT_EQ(ImageList_GetImageCount(list), 0);
+  EXPECT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
+  EXPECT_EQ(cx, 4);
+  EXPECT_FALSE(ImageList_SetIconSize(list, 0, 1));
+  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 1);
+  DeleteObject(mask);
+  DeleteObject(strip);
+  ImageList_Destroy(list);
+}

@@ -261,6 +261,50 @@ TEST_F(Toolbar, ReplacedStripsChangedImagesIndentAndStrings) {
   DeleteObject(other);
 }
 
+TEST_F(Toolbar, GetStringAnswersTheAddedStringAndItsLength) {
+  HWND tb = make();
+  EXPECT_EQ(SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Open\0Save as\0")), 0);
+  struct Case {
+    int index, room;
+    bool buffer;
+    LRESULT answer;
+    const char* text;
+  } cases[] = {
+      {0, 16, true, 4, "Open"},  {1, 16, true, 7, "Save as"},
+      {1, 0, false, 7, nullptr}, {2, 16, true, -1, nullptr},  // no buffer: the length; no such string: -1
+  };
+  for (const Case& c : cases) {
+    char text[16] = "untouched";
+    EXPECT_EQ(SendMessageA(tb, TB_GETSTRINGA, MAKEWPARAM(c.room, c.index), c.buffer ? reinterpret_cast<LPARAM>(text) : 0),
+              c.answer)
+        << c.index << "/" << c.room;
+    if (c.text) EXPECT_STREQ(text, c.text) << c.index << "/" << c.room;
+  }
+}
+
+TEST_F(Toolbar, SetFontAnswersOneAndCreateGrowsButtonsToTheBitmap) {
+  HWND tb = make();
+  HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+  EXPECT_EQ(SendMessageA(tb, WM_SETFONT, (WPARAM)font, FALSE), 1);
+  EXPECT_EQ((HFONT)SendMessageA(tb, WM_GETFONT, 0, 0), font);
+  struct Case {
+    int dxButton, dyButton, dxBitmap, dyBitmap;
+    LRESULT size;
+  } cases[] = {
+      {16, 15, 16, 15, MAKELONG(23, 22)},  // too small for the image: grown
+      {40, 30, 16, 15, MAKELONG(40, 30)},  // large enough: kept
+      {10, 10, 0, 0, MAKELONG(23, 22)},    // the default 16x15 image
+  };
+  for (const Case& c : cases) {
+    const TBBUTTON one = button(0, 10, TBSTYLE_BUTTON);
+    HWND made = CreateToolbarEx(frame, WS_VISIBLE, 2, 4, GetModuleHandleA(nullptr), kStripId, &one, 1, c.dxButton,
+                                c.dyButton, c.dxBitmap, c.dyBitmap, sizeof(TBBUTTON));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(SendMessageA(made, TB_GETBUTTONSIZE, 0, 0), c.size) << c.dxButton << "x" << c.dyButton;
+    DestroyWindow(made);
+  }
+}
+
 TEST_F(Toolbar, FlatButtonsRiseUnderTheMouse) {
   HWND tb = make(TBSTYLE_FLAT);
   EXPECT_EQ(SendMessageA(tb, TB_GETHOTITEM, 0, 0), -1);

@@ -219,6 +219,61 @@ TEST_F(ToolTips, ToolListMessages) {
   EXPECT_EQ(SendMessageA(tips, TTM_SETMAXTIPWIDTH, 0, 200), 150);
 }
 
+TEST_F(ToolTips, ColoursMarginsAndTheBubbleSize) {
+  // Colours: the system's until set; each answer is the one in use.
+  struct Colour {
+    UINT set, get;
+    int system;
+  } colours[] = {{TTM_SETTIPBKCOLOR, TTM_GETTIPBKCOLOR, COLOR_INFOBK},
+                 {TTM_SETTIPTEXTCOLOR, TTM_GETTIPTEXTCOLOR, COLOR_INFOTEXT}};
+  for (const Colour& c : colours) {
+    EXPECT_EQ((COLORREF)SendMessageA(tips, c.get, 0, 0), GetSysColor(c.system)) << c.get;
+    SendMessageA(tips, c.set, RGB(10, 20, 30), 0);
+    EXPECT_EQ((COLORREF)SendMessageA(tips, c.get, 0, 0), RGB(10, 20, 30)) << c.get;
+  }
+  EXPECT_NE(SendMessageA(tips, WM_GETFONT, 0, 0), 0);
+
+  TOOLINFOA ti = info();
+  ASSERT_TRUE(add(ti));
+  RECT margin{1, 1, 1, 1};
+  SendMessageA(tips, TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+  const RECT none{};
+  EXPECT_TRUE(EqualRect(&margin, &none));
+  const RECT text{100, 100, 160, 116};
+  RECT plainWindow = text;
+  EXPECT_TRUE(SendMessageA(tips, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&plainWindow)));
+  EXPECT_TRUE(plainWindow.left < text.left && plainWindow.bottom > text.bottom);
+  const LRESULT plain = SendMessageA(tips, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_GT(LOWORD(plain), 30);
+
+  // Margins add to the bubble and to TTM_ADJUSTRECT's answer alike.
+  margin = RECT{2, 3, 4, 5};
+  SendMessageA(tips, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+  RECT got{};
+  SendMessageA(tips, TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_TRUE(EqualRect(&got, &margin));
+  const LRESULT wider = SendMessageA(tips, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_EQ(LOWORD(wider), LOWORD(plain) + 6);
+  EXPECT_EQ(HIWORD(wider), HIWORD(plain) + 8);
+  RECT window = text;
+  EXPECT_TRUE(SendMessageA(tips, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&window)));
+  const RECT withMargins{plainWindow.left - 2, plainWindow.top - 3, plainWindow.right + 4, plainWindow.bottom + 5};
+  EXPECT_TRUE(EqualRect(&window, &withMargins));
+  EXPECT_TRUE(SendMessageA(tips, TTM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&window)));
+  EXPECT_TRUE(EqualRect(&window, &text));
+  EXPECT_FALSE(SendMessageA(tips, TTM_ADJUSTRECT, TRUE, 0));
+  TOOLINFOA unknown = info();
+  unknown.uId = 99;
+  EXPECT_EQ(SendMessageA(tips, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&unknown)), 0);
+
+  // The tip shown has the bubble's size.
+  hoverTool();
+  ASSERT_TRUE(IsWindowVisible(tips));
+  RECT shownRect{};
+  GetWindowRect(tips, &shownRect);
+  EXPECT_EQ(MAKELONG(shownRect.right - shownRect.left, shownRect.bottom - shownRect.top), wider);
+}
+
 TEST_F(ToolTips, DestroyingTheTipLeavesTheSubclassedWindowWorking) {
   ASSERT_TRUE(add(info()));
   DestroyWindow(tips);

@@ -424,6 +424,80 @@ TEST_F(TreeView, LineColourIsTheDefaultUntilSet) {
   }
 }
 
+int CALLBACK byDataDescending(LPARAM a, LPARAM b, LPARAM) { return a > b ? -1 : a < b ? 1 : 0; }
+
+TEST_F(TreeView, SortingOrdersChildrenAndAnswersZeroWhenThereAreNone) {
+  make();
+  EXPECT_FALSE(TreeView_SortChildren(tree, TVI_ROOT, FALSE));  // an empty tree
+  EXPECT_FALSE(TreeView_SortChildren(tree, nullptr, TRUE));
+  sample();
+  EXPECT_FALSE(TreeView_SortChildren(tree, events, FALSE));  // an item without children
+  HTREEITEM stale = add("gone", root);
+  ASSERT_TRUE(TreeView_DeleteItem(tree, stale));
+  EXPECT_FALSE(TreeView_SortChildren(tree, stale, FALSE));
+
+  EXPECT_TRUE(TreeView_SortChildren(tree, root, FALSE));
+  EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"Events", "Methods", "Properties"}));
+  TVSORTCB by{props, byDataDescending, 0};
+  EXPECT_TRUE(TreeView_SortChildrenCB(tree, &by, FALSE));
+  EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Value", "Color"}));
+  by.hParent = root;
+  EXPECT_TRUE(TreeView_SortChildrenCB(tree, &by, TRUE));  // every level below
+  EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"Events", "Methods", "Properties"}));
+  EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Value", "Color"}));
+  by.lpfnCompare = nullptr;
+  EXPECT_FALSE(TreeView_SortChildrenCB(tree, &by, FALSE));
+}
+
+TEST_F(TreeView, CheckBoxesAreStateImagesThatClicksAndSpaceToggle) {
+  make(TVS_CHECKBOXES | TVS_HASLINES | TVS_LINESATROOT);
+  HIMAGELIST boxes = TreeView_GetImageList(tree, TVSIL_STATE);
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(boxes), 3);  // none, unchecked, checked
+  sample();
+  const auto checkState = [&](HTREEITEM item) { return TreeView_GetItemState(tree, item, TVIS_STATEIMAGEMASK) >> 12; };
+  for (HTREEITEM item : {root, props, events}) EXPECT_EQ(checkState(item), 1u);  // unchecked from the start
+  RECT label{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree, root, &label, TRUE));
+  const POINT box{label.left - 8, (label.top + label.bottom) / 2};
+  TVHITTESTINFO hit{};
+  hit.pt = box;
+  ASSERT_EQ(TreeView_HitTest(tree, &hit), root);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(TVHT_ONITEMSTATEICON));
+  // The parent hears of the click while the box still shows the old state.
+  UINT seenAtClick = 0;
+  react = [&](NMHDR* header) -> LRESULT {
+    if (header->code == NM_CLICK) seenAtClick = checkState(root);
+    return 0;
+  };
+  struct Step {
+    const char* how;
+    UINT after;
+  } steps[] = {{"click", 2}, {"click", 1}, {"space", 2}, {"space", 1}};
+  TreeView_SelectItem(tree, root);
+  for (const Step& step : steps) {
+    const UINT before = checkState(root);
+    if (std::string(step.how) == "click") {
+      input::click(tree, 150, 190);  // away first: two clicks on the box would make a double click
+      input::click(tree, box.x, box.y);
+    } else {
+      SetFocus(tree);
+      input::keyPress(VK_SPACE);
+    }
+    input::pumpMessages();
+    EXPECT_EQ(checkState(root), step.after) << step.how;
+    if (std::string(step.how) == "click") EXPECT_EQ(seenAtClick, before);
+  }
+  // A parent answering NM_CLICK keeps the box as it is.
+  react = [&](NMHDR* header) -> LRESULT { return header->code == NM_CLICK; };
+  input::click(tree, 150, 190);
+  input::click(tree, box.x, box.y);
+  input::pumpMessages();
+  EXPECT_EQ(checkState(root), 1u);
+  react = nullptr;
+  EXPECT_EQ(checkState(props), 1u);  // the others stay as they were
+}
+
 TEST_F(TreeView, TheParentMayDeleteItemsWhileItIsTold) {
   make();
   sample();

@@ -15,7 +15,7 @@ namespace script = win32::script;
 
 namespace {
 
-std::string deviceOf(HGLOBAL names) {
+std::string shownDeviceOf(HGLOBAL names) {
   auto* header = static_cast<const DEVNAMES*>(GlobalLock(names));
   std::string device = reinterpret_cast<const char*>(header) + header->wDeviceOffset;
   GlobalUnlock(names);
@@ -57,7 +57,7 @@ class ShownPrintDialog : public ::testing::Test {
 TEST_F(ShownPrintDialog, APrinterAndCopiesChosenAndADcReturned) {
   ASSERT_TRUE(print(PD_RETURNDC, "click:1139:PDF;" + type(edt3, "3") + ";click:1041;click:OK"));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
-  EXPECT_EQ(deviceOf(pd.hDevNames), "PDF");
+  EXPECT_EQ(shownDeviceOf(pd.hDevNames), "PDF");
   EXPECT_EQ(pd.nCopies, 3);
   EXPECT_TRUE(pd.Flags & PD_COLLATE);
   EXPECT_FALSE(pd.Flags & PD_PAGENUMS);

@@ -130,11 +130,22 @@ Region DCObject::visibleRegion() {
 }
 
 std::shared_ptr<RealizedFont> DCObject::realizedFont() {
-  LOGFONTA lf = state.font ? state.font->logfont : LOGFONTA{};
-  int h = lf.lfHeight;
-  int device = std::abs(heightToDevice(h));
+  const std::shared_ptr<FontObject>& font = state.font.get();
+  const int h = font ? font->logfont.lfHeight : 0;
+  // INT_MIN has no magnitude in an int: it is kept at the largest one.
+  int device = static_cast<int>(std::min<long long>(std::llabs(heightToDevice(h)), INT_MAX));
   if (h != 0 && device == 0) device = 1;
-  return RealizedFont::get(lf, h < 0 ? -device : device);
+  const int pixelHeight = h < 0 ? -device : device;
+  // A font's description never changes after it is made: the same font
+  // object at the same height is the same face. The weak pointer's owner
+  // compares objects, not addresses that a new font could take over.
+  const bool sameFont = !realizedFor_.owner_before(font) && !font.owner_before(realizedFor_) &&
+                        (font != nullptr) == !realizedFor_.expired();
+  if (realized_ && sameFont && realizedHeight_ == pixelHeight) return realized_;
+  realized_ = RealizedFont::get(font ? font->logfont : LOGFONTA{}, pixelHeight);
+  realizedFor_ = font;
+  realizedHeight_ = pixelHeight;
+  return realized_;
 }
 
 namespace {

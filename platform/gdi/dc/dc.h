@@ -108,9 +108,16 @@ class DCObject : public GdiObject {
   // Call after drawing into target(): marks cairo surfaces dirty.
   void touched();
 
-  // The realised face of the selected font for this DC's transform.
+  // The realised face of the selected font for this DC's transform; kept
+  // until another font or another height is asked for, so that measuring
+  // and drawing do not look the face up by name each time.
   std::shared_ptr<RealizedFont> realizedFont();
   int describe(int size, void* buffer) const override { return 0; }
+
+ private:
+  std::weak_ptr<FontObject> realizedFor_;  // weak: the DC does not keep a deleted font
+  int realizedHeight_ = 0;
+  std::shared_ptr<RealizedFont> realized_;
 };
 
 // The DC of `handle`, or nullptr with ERROR_INVALID_HANDLE.

@@ -191,7 +191,7 @@ bool transfer(const Transfer& t) {
       if (a >= b) continue;
       if (fill) {
         uint32_t* row = target.row32(y + off.y);
-        std::fill(row + a + off.x, row + b + off.x, fillValue);
+        fillPixels(row + a + off.x, static_cast<size_t>(b - a), fillValue);
         continue;
       }
       if (plainCopy) {

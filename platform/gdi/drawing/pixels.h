@@ -10,6 +10,7 @@
 #include <windef.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 namespace win32::gdi {
@@ -20,6 +21,14 @@ inline COLORREF colorrefOf(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 
 // A COLORREF with PALETTERGB/PALETTEINDEX flags resolved against the default
 // palette (this layer has true colour only).
 COLORREF plainColor(COLORREF c);
+
+// `count` 32-bit pixels set to `value`. wchar_t is 32 bits here, and the C
+// library's wmemset stores a vector register at a time, where a plain loop
+// compiled without vectorisation stores one pixel at a time.
+inline void fillPixels(uint32_t* pixels, size_t count, uint32_t value) {
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), count);
+}
 
 struct PixelBuffer {
   uint8_t* top = nullptr;  // row 0, the topmost row

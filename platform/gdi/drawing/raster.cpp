@@ -155,7 +155,7 @@ void Painter::span(int y, int x0, int x1, const Ink& ink, uint8_t rop) {
     if (rop == kPatCopy && ink.isSolid() && buffer_.isPlain32()) {
       uint32_t* row = buffer_.row32(by);
       uint32_t v = (ink.raw[0] & 0xFFFFFF) | (buffer_.opaqueAlpha ? 0xFF000000u : 0u);
-      std::fill(row + a + offset_.x, row + b + offset_.x, v);
+      fillPixels(row + a + offset_.x, static_cast<size_t>(b - a), v);
       continue;
     }
     for (int x = a; x < b; ++x) {
@@ -188,6 +188,33 @@ void Painter::region(const Region& r, const Ink& ink, uint8_t rop) {
   }
 }
 
+namespace {
+
+// `count` pixels of a plain 32-bit row covered by `rgb` at each coverage
+// (0..255): every channel becomes (d * (255 - c) + s * c + 127) / 255, red
+// and blue side by side in one word (each lane stays below 65536, since the
+// two weights add up to 255) and the division by 255 done as
+// (t + (t >> 8)) >> 8 of t + 128, which rounds exactly as the division does.
+void blendRow(uint32_t* row, const uint8_t* cov, int count, uint32_t rgb, uint32_t alpha) {
+  const uint32_t srb = rgb & 0xFF00FF, sg = (rgb >> 8) & 0xFF, solid = rgb | alpha;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t c = cov[i];
+    if (!c) continue;
+    if (c == 255) {
+      row[i] = solid;
+      continue;
+    }
+    const uint32_t d = row[i], k = 255 - c;
+    uint32_t rb = (d & 0xFF00FF) * k + srb * c + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = ((d >> 8) & 0xFF) * k + sg * c + 0x80;
+    g = ((g + (g >> 8)) >> 8) & 0xFF;
+    row[i] = rb | (g << 8) | alpha;
+  }
+}
+
+}  // namespace
+
 void Painter::mask(int x, int y, int width, int height, const uint8_t* coverage, uint32_t rgb) {
   const bool blend = buffer_.bpp > 8;
   const uint32_t solid = buffer_.rawOfRgb(rgb);
@@ -202,22 +229,14 @@ void Painter::mask(int x, int y, int width, int height, const uint8_t* coverage,
     const uint8_t* cov = coverage + size_t(j) * width;
     for (const auto& s : *spans) {
       int a = std::max(x, s.left), b = std::min(x + width, s.right);
+      if (plain && a < b) {
+        blendRow(buffer_.row32(dy + offset_.y) + a + offset_.x, cov + (a - x), b - a, rgb, alpha);
+        continue;
+      }
       for (int dx = a; dx < b; ++dx) {
         unsigned c = cov[dx - x];
         if (!c) continue;
         const int bx = dx + offset_.x, by = dy + offset_.y;
-        if (plain) {
-          uint32_t& px = buffer_.row32(by)[bx];
-          if (c == 255) {
-            px = rgb | alpha;
-          } else {
-            uint32_t d = px;
-            auto mix = [c](uint32_t from, int to) { return (int(from) * (255 - int(c)) + to * int(c) + 127) / 255; };
-            px = (uint32_t(mix((d >> 16) & 0xFF, cr)) << 16) | (uint32_t(mix((d >> 8) & 0xFF, cg)) << 8) |
-                 uint32_t(mix(d & 0xFF, cb)) | alpha;
-          }
-          continue;
-        }
         if (!blend || c == 255) {
           if (blend || c >= 128) buffer_.setRaw(bx, by, solid);
           continue;

@@ -242,6 +242,10 @@ cairo_scaled_font_t* makeScaled(cairo_font_face_t* face, double em) {
 
 using CacheKey = std::tuple<std::string, int, int, int>;  // family, weight, italic, pixel height
 
+// The largest em realised, in device pixels: a 480-point line on a 1,200 dpi
+// printer, and a glyph mask of 64 MB at most.
+constexpr double kLargestEm = 8192;
+
 }  // namespace
 
 std::vector<const char*> mappedFaceNames() {
@@ -264,11 +268,25 @@ RealizedFont::~RealizedFont() {
   if (font_) cairo_scaled_font_destroy(font_);
 }
 
+namespace {
+
+// Faces realised before; a program uses a handful of sizes, but a bound
+// keeps a runaway (zoom through every size) from growing without end.
+std::map<CacheKey, std::shared_ptr<RealizedFont>>& realizedFonts() {
+  static auto* cache = new std::map<CacheKey, std::shared_ptr<RealizedFont>>;
+  return *cache;
+}
+
+}  // namespace
+
+void RealizedFont::forgetRealized() {
+  GdiLock lock(gdiMutex());
+  realizedFonts().clear();
+}
+
 std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHeight) {
   GdiLock lock(gdiMutex());
-  // Faces realised before; a program uses a handful of sizes, but a bound
-  // keeps a runaway (zoom through every size) from growing without end.
-  static auto* cache = new std::map<CacheKey, std::shared_ptr<RealizedFont>>;
+  auto* cache = &realizedFonts();
   const Family family = familyOf(lf);
   std::string face = family == Family::Other ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE))
                                              : familyName(family);
@@ -307,6 +325,10 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
     cairo_scaled_font_destroy(probe);
     if (fe.ascent + fe.descent > 0) em = pixelHeight * 1000.0 / (fe.ascent + fe.descent);
   }
+  // FreeType refuses a size whose pixels per em do not fit its 16 bits (or
+  // round to 0), and cairo then loses the font it was building: a size
+  // beyond what a device draws is realised at the largest one kept here.
+  em = std::clamp(em, 1.0, kLargestEm);
   realized->font_ = makeScaled(cairoFace, em);
   realized->em_ = em;
   LOGFONTA bare = lf;
@@ -403,6 +425,16 @@ constexpr size_t kMeasuresPerByte = 7;
 bool RealizedFont::restoreMeasures(const std::string& key) {
   std::vector<int> values;
   if (key.empty() || !keptMeasures(key, values) || values.size() != 256 * kMeasuresPerByte) return false;
+  // The file is the user's to damage: measures no glyph of this size can
+  // have (a negative or vast mask, a character beyond 16 bits) make the
+  // face measured anew rather than drive the drawing.
+  const double reach = 4 * em_ + 64;
+  for (size_t c = 0; c < 256; ++c) {
+    const int* v = &values[c * kMeasuresPerByte];
+    if (v[0] < 0 || v[0] > 0xFFFF || v[1] < 0 || v[2] < 0 || v[2] > reach || std::abs(double(v[3])) > reach ||
+        std::abs(double(v[4])) > reach || v[5] < 0 || v[5] > reach || v[6] < 0 || v[6] > reach)
+      return false;
+  }
   for (size_t c = 0; c < 256; ++c) {
     const int* v = &values[c * kMeasuresPerByte];
     auto g = std::make_unique<Glyph>();
@@ -439,6 +471,16 @@ const Glyph& RealizedFont::glyph(unsigned char c) {
     glyphs_[c] = makeGlyph(ansiCharAt(&byte, 1, length));
   }
   return *glyphs_[c];
+}
+
+const int* RealizedFont::advances() {
+  if (!advances_) {
+    auto table = std::make_unique<int[]>(256);
+    // Advances are never negative: at one logical unit a pixel they are the widths as they stand.
+    for (int c = 0; c < 256; ++c) table[c] = std::abs(glyph(static_cast<unsigned char>(c)).advance);
+    advances_ = std::move(table);
+  }
+  return advances_.get();
 }
 
 const Glyph& RealizedFont::charGlyph(const char* text, size_t available, size_t& length) {

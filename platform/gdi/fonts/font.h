@@ -65,10 +65,16 @@ class RealizedFont {
   // Never null: a face that cannot be found falls back to DejaVu Sans, and
   // failing that to cairo's built-in sans serif.
   static std::shared_ptr<RealizedFont> get(const LOGFONTA& logfont, int pixelHeight);
+  // Drops the faces realised so far (a DC holding one keeps it): the next
+  // realisation matches and measures its face anew.
+  static void forgetRealized();
 
   const TEXTMETRICA& metrics() const { return metrics_; }
   const std::string& family() const { return family_; }
   int advance(unsigned char c) { return glyph(c).advance; }
+  // The advances of the 256 bytes read on their own, in device pixels:
+  // measured once, for callers that take them all at once.
+  const int* advances();
   // The glyph of a byte read on its own (a lead byte alone is the code
   // page's default character).
   const Glyph& glyph(unsigned char c);
@@ -105,6 +111,7 @@ class RealizedFont {
   int strikeoutPos_ = 3;
   int lineThickness_ = 1;
   std::unique_ptr<Glyph> glyphs_[256];
+  std::unique_ptr<int[]> advances_;
   std::unordered_map<uint16_t, std::unique_ptr<Glyph>> pairs_;  // double-byte characters, lead byte high
 };
 

@@ -263,6 +263,16 @@ std::string programRequest(const KeptMatches& k, const std::string& request) { r
 
 }  // namespace
 
+void forgetKeptMatches() {
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  k.read = false;
+  k.valid = false;
+  k.places.clear();
+  k.matches.clear();
+  k.measures.clear();
+}
+
 bool keptMatchesValid() {
   KeptMatches& k = kept();
   std::lock_guard<std::mutex> lock(k.mutex);

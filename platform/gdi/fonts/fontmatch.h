@@ -25,6 +25,10 @@ namespace win32::gdi {
 // process).
 bool keptMatchesValid();
 
+// Forgets what was read: the next use reads the file again (one another
+// run rewrote meanwhile).
+void forgetKeptMatches();
+
 // The kept match for `request` (the requested families, weight and slant),
 // a pattern of the matched file and the elements of the match that cairo
 // reads; nullptr when none is kept. The caller destroys it.

@@ -185,7 +185,19 @@ extern "C" BOOL WINAPI GetCharWidth32A(HDC hdc, UINT first, UINT last, LPINT wid
     return FALSE;
   }
   auto font = dc->realizedFont();
-  for (UINT c = first; c <= last; ++c) widths[c - first] = logicalWidth(*dc, glyphOfCode(*font, c).advance);
+  UINT c = first;
+  if (c <= 0xFF) {
+    // Single bytes from the face's table; at one logical unit a pixel the
+    // widths need no conversion.
+    const int* advances = font->advances();
+    const UINT end = std::min<UINT>(last, 0xFF);
+    if (dc->state.windowExt.cx == dc->state.viewportExt.cx) {
+      std::copy(advances + c, advances + end + 1, widths);
+      c = end + 1;
+    }
+    for (; c <= end; ++c) widths[c - first] = logicalWidth(*dc, advances[c]);
+  }
+  for (; c <= last; ++c) widths[c - first] = logicalWidth(*dc, glyphOfCode(*font, c).advance);
   return TRUE;
 }
 

@@ -173,6 +173,31 @@ TEST_F(FontMatch, KeptMeasuresServeTheNextRun) {
   EXPECT_EQ(widened.ink.substr(lastFace), first.ink.substr(lastFace));
 }
 
+// Measures no glyph can have (a damaged or hostile file) are not drawn
+// with: the face is measured anew and draws as it did.
+TEST_F(FontMatch, KeptMeasuresNoGlyphCanHaveAreMeasuredAnew) {
+  const RunResult first = runIn(home_);
+  const std::string good = readFile(kept());
+  const size_t line = good.find("measures\t/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf|");
+  ASSERT_NE(line, std::string::npos) << good;
+  // The byte 'S' (0x53): value 0 is its character, 5 and 6 its mask's size.
+  struct Case {
+    int value;
+    const char* text;
+  } cases[] = {{5, "-3"}, {6, "2000000000"}, {5, "1000000"}, {0, "70000"}, {3, "-900000"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.value) + " = " + k.text);
+    std::string file = good;
+    size_t at = file.find('\t', file.find('\t', line) + 1) + 1;
+    for (int skip = 0; skip < 0x53 * 7 + k.value; ++skip) at = file.find(' ', at) + 1;
+    file.replace(at, file.find(' ', at) - at, k.text);
+    std::ofstream(kept(), std::ios::trunc) << file;
+    const RunResult run = runIn(home_);
+    EXPECT_TRUE(run.keptValid);
+    EXPECT_EQ(run.ink, first.ink);
+  }
+}
+
 TEST_F(FontMatch, ADamagedFileIsNotUsedAndIsMadeAnew) {
   const RunResult first = runIn(home_);
   const std::string good = readFile(kept());

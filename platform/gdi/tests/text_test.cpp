@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -47,6 +48,30 @@ TEST(Text, HeightsFollowTheLogfontRule) {
     EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
     SelectObject(c.dc(), old);
     DeleteObject(f);
+  }
+}
+
+// Heights no face can be drawn at (from a dialog template's point size, for
+// one) still realise a usable face, known or unknown: metrics with a cell
+// and letters that have width.
+TEST(Text, HeightsBeyondAnyDeviceStillRealiseAFace) {
+  Canvas c(4, 4);
+  const int heights[] = {-87040, 87040, 1, -1, INT_MAX, INT_MIN};
+  for (const char* face : {"MS Sans Serif", "No Such Face At All"}) {
+    for (int height : heights) {
+      SCOPED_TRACE(std::string(face) + " " + std::to_string(height));
+      HFONT f = font(face, height);
+      HGDIOBJ old = SelectObject(c.dc(), f);
+      TEXTMETRICA tm;
+      ASSERT_TRUE(GetTextMetricsA(c.dc(), &tm));
+      EXPECT_GT(tm.tmHeight, 0);
+      EXPECT_GT(tm.tmAveCharWidth, 0);
+      SIZE size{};
+      ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), "Wide", 4, &size));
+      EXPECT_GT(size.cx, 0);
+      SelectObject(c.dc(), old);
+      DeleteObject(f);
+    }
   }
 }
 
@@ -201,6 +226,54 @@ TEST(Text, UnderlineAndBoldChangeTheInk) {
   DeleteObject(plain);
   DeleteObject(bold);
   DeleteObject(under);
+}
+
+// What a DC measures follows the font selected and the mapping, whatever
+// was measured with another font or mapping before.
+TEST(Text, MeasuresFollowTheSelectedFontAndTheMapping) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto height = [&] {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    return static_cast<int>(tm.tmHeight);
+  };
+  auto widthOfM = [&] {
+    INT w = 0;
+    EXPECT_TRUE(GetCharWidth32A(dc, 'M', 'M', &w));
+    return w;
+  };
+  HFONT small = font("Arial", -12), large = font("Arial", -24);
+  SelectObject(dc, small);
+  const int smallHeight = height(), smallWidth = widthOfM();
+  SelectObject(dc, large);
+  const int largeHeight = height(), largeWidth = widthOfM();
+  EXPECT_GT(largeHeight, smallHeight * 3 / 2);
+  EXPECT_GT(largeWidth, smallWidth * 3 / 2);
+  SelectObject(dc, small);
+  EXPECT_EQ(height(), smallHeight);
+  EXPECT_EQ(widthOfM(), smallWidth);
+  // Two logical units a pixel: the large font takes the small one's pixels,
+  // measured back in logical units.
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 2, 2, nullptr);
+  SetViewportExtEx(dc, 1, 1, nullptr);
+  SelectObject(dc, large);
+  EXPECT_EQ(widthOfM(), 2 * smallWidth);
+  INT all[256];
+  ASSERT_TRUE(GetCharWidth32A(dc, 0, 255, all));
+  EXPECT_EQ(all['M'], 2 * smallWidth);
+  SetMapMode(dc, MM_TEXT);
+  EXPECT_EQ(widthOfM(), largeWidth);
+  // A font deleted and another made in its place is measured as itself.
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(small);
+  HFONT other = font("Arial", -24);
+  SelectObject(dc, other);
+  EXPECT_EQ(widthOfM(), largeWidth);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(other);
+  DeleteObject(large);
+  DeleteDC(dc);
 }
 
 TEST(Text, TwipsFontsScaleToPixels) {

@@ -6,7 +6,10 @@
 //   file system root unless the environment variable KY_DRIVE_MAP maps it,
 //   e.g. KY_DRIVE_MAP="D=/srv/data;E=/mnt/e". "C:\dir\f" is "/dir/f".
 // - A drive-relative "X:name" is relative to the current directory when X
-//   is the current drive (C), otherwise to that drive's root.
+//   is the current drive (C), otherwise to that drive's root; "C:" alone is
+//   the current directory.
+// - The prefixes "\\?\" and "\\.\" before a drive are dropped; "\\?\UNC\" stands
+//   for "\\".
 // - A name that does not exist as spelled resolves, component by component,
 //   to an existing entry whose name differs only in letter case.
 #pragma once

@@ -150,14 +150,43 @@ std::string hostCurrentDirectory() {
   }
 }
 
+namespace {
+
+// `p` without a "\\?\" or "\\.\" prefix that Windows reads past; "\\?\UNC\x"
+// becomes "\\x" in `unc`.
+std::string_view withoutDevicePrefix(std::string_view p, std::string& unc) {
+  const auto startsWith = [&](std::string_view head) {
+    if (p.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i) {
+      const bool same = isSeparator(head[i]) ? isSeparator(p[i]) : foldCase(p[i]) == foldCase(head[i]);
+      if (!same) return false;
+    }
+    return true;
+  };
+  if (startsWith("\\\\?\\UNC\\")) {
+    unc = "\\\\";
+    unc += p.substr(8);
+    return unc;
+  }
+  // "\\?\X:..." and "\\.\X:..." name the same file as "X:...".
+  if ((startsWith("\\\\?\\") || startsWith("\\\\.\\")) && hasDrivePrefix(p.substr(4))) return p.substr(4);
+  return p;
+}
+
+}  // namespace
+
 std::string toHostPath(std::string_view p) {
+  std::string unc;
+  p = withoutDevicePrefix(p, unc);
   std::string out;
   out.reserve(p.size() + 8);
   if (hasDrivePrefix(p)) {
     const char drive = p[0];
     p.remove_prefix(2);
     const bool currentDrive = std::toupper(static_cast<unsigned char>(drive)) == 'C';
-    if (!p.empty() && !isSeparator(p[0]) && currentDrive) {
+    if (p.empty() && currentDrive) {
+      return ".";  // "C:" alone is the current directory of the current drive
+    } else if (!p.empty() && !isSeparator(p[0]) && currentDrive) {
       // "C:name" is relative to the current directory of the current drive.
     } else {
       out = driveRoot(drive);

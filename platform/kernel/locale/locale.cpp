@@ -183,6 +183,10 @@ extern "C" LCID WINAPI GetUserDefaultLCID(void) { return userLocale(); }
 extern "C" LCID WINAPI GetSystemDefaultLCID(void) { return userLocale(); }
 extern "C" LANGID WINAPI GetUserDefaultLangID(void) { return LANGIDFROMLCID(userLocale()); }
 extern "C" LANGID WINAPI GetSystemDefaultLangID(void) { return LANGIDFROMLCID(userLocale()); }
+// The user interface language is the user's locale's language: the layer
+// has no language packs of its own.
+extern "C" LANGID WINAPI GetUserDefaultUILanguage(void) { return LANGIDFROMLCID(userLocale()); }
+extern "C" LANGID WINAPI GetSystemDefaultUILanguage(void) { return LANGIDFROMLCID(userLocale()); }
 extern "C" LCID WINAPI GetThreadLocale(void) { return threadLocale ? threadLocale : userLocale(); }
 
 extern "C" BOOL WINAPI SetThreadLocale(LCID Locale) {

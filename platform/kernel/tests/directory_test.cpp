@@ -134,6 +134,14 @@ TEST(FullPathName, NormalisesToHostSpelling) {
       {"C:\\dir\\sub\\", "/dir/sub/"},
       {"C:\\", "/"},
       {"C:x.txt", run + "/x.txt"},  // drive-relative on the current drive
+      {"c:", run},                  // the current directory of the current drive
+      {"C:.", run},
+      {"C:..\\Run\\z", run + "/z"},
+      {"D:x.txt", "/x.txt"},  // another drive without a directory of its own: its root
+      {"\\\\?\\C:\\dir\\f.txt", "/dir/f.txt"},
+      {"\\\\.\\C:\\dir\\..\\f.txt", "/f.txt"},
+      {"\\\\?\\UNC\\srv\\share\\f", "/srv/share/f"},
+      {"//?/c:/dir/f", "/dir/f"},
   };
   for (const auto& c : cases) EXPECT_EQ(fullPath(c.in), c.out) << c.in;
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
 
-HANDLE open(const std::string& name, DWORD access, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+HANDLE openFile(const std::string& name, DWORD access, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
   return CreateFileA(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition, flags, nullptr);
 }
 
@@ -58,7 +58,7 @@ TEST(Creating, DispositionsAnswerDocumentedResultsAndLastErrors) {
     ScratchDir dir;
     if (c.exists) dir.write("f.dat", "old");
     SetLastError(0xDEAD);
-    HANDLE h = open(dir / "f.dat", kReadWrite, c.disposition);
+    HANDLE h = openFile(dir / "f.dat", kReadWrite, c.disposition);
     const DWORD error = GetLastError();
     SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << (c.exists ? " existing" : " absent"));
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.succeeds);
@@ -90,7 +90,7 @@ TEST(Creating, RefusesBadArgumentsAndMissingDirectories) {
   };
   for (const auto& c : cases) {
     SetLastError(0);
-    EXPECT_EQ(open(c.name, c.access, c.disposition), INVALID_HANDLE_VALUE) << c.name << " " << c.disposition;
+    EXPECT_EQ(openFile(c.name, c.access, c.disposition), INVALID_HANDLE_VALUE) << c.name << " " << c.disposition;
     EXPECT_EQ(GetLastError(), c.error) << c.name << " " << c.disposition;
   }
   SetLastError(0);
@@ -102,7 +102,7 @@ TEST(Creating, OpensWindowsSpellingWithBackslashesAndWrongCase) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "SubDir");
   dir.write("SubDir/Data.TXT", "payload");
-  HANDLE h = open(windowsSpelling(dir.str()) + "\\subdir\\DATA.txt", GENERIC_READ, OPEN_EXISTING);
+  HANDLE h = openFile(windowsSpelling(dir.str()) + "\\subdir\\DATA.txt", GENERIC_READ, OPEN_EXISTING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   char buffer[16] = {};
   DWORD read = 0;
@@ -113,7 +113,7 @@ TEST(Creating, OpensWindowsSpellingWithBackslashesAndWrongCase) {
 
 TEST(ReadWriteFile, RoundTripAndEndOfFile) {
   ScratchDir dir;
-  HANDLE h = open(dir / "rt.bin", kReadWrite, CREATE_ALWAYS);
+  HANDLE h = openFile(dir / "rt.bin", kReadWrite, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   const std::string text("line one\r\nline\0two", 18);
   EXPECT_EQ(writeAndReadBack(h, text), text);
@@ -134,8 +134,8 @@ TEST(ReadWriteFile, RoundTripAndEndOfFile) {
 TEST(ReadWriteFile, AccessRightsOfTheHandleAreEnforced) {
   ScratchDir dir;
   dir.write("f", "abc");
-  HANDLE reader = open(dir / "f", GENERIC_READ, OPEN_EXISTING);
-  HANDLE writer = open(dir / "f", GENERIC_WRITE, OPEN_EXISTING);
+  HANDLE reader = openFile(dir / "f", GENERIC_READ, OPEN_EXISTING);
+  HANDLE writer = openFile(dir / "f", GENERIC_WRITE, OPEN_EXISTING);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   char buffer[4];
@@ -155,7 +155,7 @@ TEST(ReadWriteFile, AccessRightsOfTheHandleAreEnforced) {
   CloseHandle(reader);
   CloseHandle(writer);
   // No data rights at all: size and times only.
-  HANDLE query = open(dir / "f", 0, OPEN_EXISTING);
+  HANDLE query = openFile(dir / "f", 0, OPEN_EXISTING);
   ASSERT_NE(query, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetFileSize(query, nullptr), 3u);
   SetLastError(0);
@@ -167,7 +167,7 @@ TEST(ReadWriteFile, AccessRightsOfTheHandleAreEnforced) {
 TEST(ReadWriteFile, AppendOnlyAccessWritesAtTheEnd) {
   ScratchDir dir;
   dir.write("log.txt", "first\n");
-  HANDLE h = open(dir / "log.txt", FILE_APPEND_DATA, OPEN_EXISTING);
+  HANDLE h = openFile(dir / "log.txt", FILE_APPEND_DATA, OPEN_EXISTING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   SetFilePointer(h, 0, nullptr, FILE_BEGIN);
   DWORD n;
@@ -178,7 +178,7 @@ TEST(ReadWriteFile, AppendOnlyAccessWritesAtTheEnd) {
 
 TEST(ReadWriteFile, OverlappedRecordGivesTheOffset) {
   ScratchDir dir;
-  HANDLE h = open(dir / "o.bin", kReadWrite, CREATE_ALWAYS);
+  HANDLE h = openFile(dir / "o.bin", kReadWrite, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD n;
   ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
@@ -205,7 +205,7 @@ TEST(ReadWriteFile, OverlappedRecordGivesTheOffset) {
 TEST(SetFilePointer, MovesAndRefusalsTable) {
   ScratchDir dir;
   dir.write("ten", "0123456789");
-  HANDLE h = open(dir / "ten", kReadWrite, OPEN_EXISTING);
+  HANDLE h = openFile(dir / "ten", kReadWrite, OPEN_EXISTING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   struct Case {
     LONG distance;
@@ -238,7 +238,7 @@ TEST(SetFilePointer, MovesAndRefusalsTable) {
 TEST(SetFilePointer, WritingAndCuttingPastTheEnd) {
   ScratchDir dir;
   dir.write("f", "abc");
-  HANDLE h = open(dir / "f", kReadWrite, OPEN_EXISTING);
+  HANDLE h = openFile(dir / "f", kReadWrite, OPEN_EXISTING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   SetFilePointer(h, 5, nullptr, FILE_BEGIN);
   DWORD n;
@@ -255,7 +255,7 @@ TEST(SetFilePointer, WritingAndCuttingPastTheEnd) {
 
 TEST(SetFilePointer, HighPartAndPositionsBeyondFourGigabytes) {
   ScratchDir dir;
-  HANDLE h = open(dir / "big", kReadWrite, CREATE_ALWAYS);
+  HANDLE h = openFile(dir / "big", kReadWrite, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   LONG high = 1;
   SetLastError(0xDEAD);
@@ -292,17 +292,17 @@ TEST(SetFilePointer, HighPartAndPositionsBeyondFourGigabytes) {
 
 TEST(Creating, ReadOnlyAttributeRefusesWritingAndReplacing) {
   ScratchDir dir;
-  HANDLE h = open(dir / "ro.txt", kReadWrite, CREATE_NEW, FILE_ATTRIBUTE_READONLY);
+  HANDLE h = openFile(dir / "ro.txt", kReadWrite, CREATE_NEW, FILE_ATTRIBUTE_READONLY);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD n;
   EXPECT_TRUE(WriteFile(h, "x", 1, &n, nullptr));  // the creating handle may write
   CloseHandle(h);
   for (DWORD disposition : {DWORD(OPEN_EXISTING), DWORD(OPEN_ALWAYS), DWORD(CREATE_ALWAYS), DWORD(TRUNCATE_EXISTING)}) {
     SetLastError(0);
-    EXPECT_EQ(open(dir / "ro.txt", GENERIC_WRITE, disposition), INVALID_HANDLE_VALUE) << disposition;
+    EXPECT_EQ(openFile(dir / "ro.txt", GENERIC_WRITE, disposition), INVALID_HANDLE_VALUE) << disposition;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << disposition;
   }
-  h = open(dir / "ro.txt", GENERIC_READ, OPEN_EXISTING);
+  h = openFile(dir / "ro.txt", GENERIC_READ, OPEN_EXISTING);
   EXPECT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   EXPECT_EQ(dir.read("ro.txt"), "x");
@@ -310,7 +310,7 @@ TEST(Creating, ReadOnlyAttributeRefusesWritingAndReplacing) {
 
 TEST(Creating, DeleteOnCloseRemovesTheFileWithTheLastHandle) {
   ScratchDir dir;
-  HANDLE h = open(dir / "tmp.dat", kReadWrite, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE);
+  HANDLE h = openFile(dir / "tmp.dat", kReadWrite, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   HANDLE second = win32::duplicateHandle(h);
   ASSERT_NE(second, nullptr);
@@ -319,7 +319,7 @@ TEST(Creating, DeleteOnCloseRemovesTheFileWithTheLastHandle) {
   EXPECT_TRUE(CloseHandle(second));
   EXPECT_FALSE(fs::exists(dir.path() / "tmp.dat"));
   // A file that took the name meanwhile is not the one to delete.
-  h = open(dir / "tmp.dat", kReadWrite, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE);
+  h = openFile(dir / "tmp.dat", kReadWrite, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   fs::rename(dir.path() / "tmp.dat", dir.path() / "moved.dat");
   dir.write("tmp.dat", "other");
@@ -331,9 +331,9 @@ TEST(Creating, DirectoriesOpenOnlyWithBackupSemantics) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "d");
   SetLastError(0);
-  EXPECT_EQ(open(dir / "d", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(openFile(dir / "d", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  HANDLE h = open(dir / "d", GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  HANDLE h = openFile(dir / "d", GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetFileType(h), static_cast<DWORD>(FILE_TYPE_DISK));
   FILETIME written{};
@@ -350,8 +350,8 @@ TEST(Creating, DirectoriesOpenOnlyWithBackupSemantics) {
 TEST(LockFile, RangesExcludeOtherHandlesAndUnlockOnlyExactly) {
   ScratchDir dir;
   dir.write("shared", std::string(64, 'x'));
-  HANDLE first = open(dir / "shared", kReadWrite, OPEN_EXISTING);
-  HANDLE second = open(dir / "shared", kReadWrite, OPEN_EXISTING);
+  HANDLE first = openFile(dir / "shared", kReadWrite, OPEN_EXISTING);
+  HANDLE second = openFile(dir / "shared", kReadWrite, OPEN_EXISTING);
   ASSERT_NE(first, INVALID_HANDLE_VALUE);
   ASSERT_NE(second, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(LockFile(first, 0, 0, 10, 0));
@@ -384,7 +384,7 @@ TEST(LockFile, RangesExcludeOtherHandlesAndUnlockOnlyExactly) {
 
 TEST(FileTimes, SetAndGetRoundTrip) {
   ScratchDir dir;
-  HANDLE h = open(dir / "t", kReadWrite, CREATE_ALWAYS);
+  HANDLE h = openFile(dir / "t", kReadWrite, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   SYSTEMTIME when{2001, 9, 0, 8, 12, 34, 56, 0};
   FILETIME written, accessed;
@@ -401,7 +401,7 @@ TEST(FileTimes, SetAndGetRoundTrip) {
   EXPECT_TRUE(GetFileTime(h, nullptr, nullptr, &gotWritten));
   EXPECT_EQ(CompareFileTime(&gotWritten, &written), 0);
   CloseHandle(h);
-  HANDLE reader = open(dir / "t", GENERIC_READ, OPEN_EXISTING);
+  HANDLE reader = openFile(dir / "t", GENERIC_READ, OPEN_EXISTING);
   SetLastError(0);
   EXPECT_FALSE(SetFileTime(reader, nullptr, nullptr, &written));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
@@ -456,7 +456,7 @@ TEST(FileHandles, BadHandlesAnswerInvalidHandle) {
 }
 
 TEST(Creating, NulDeviceSwallowsWrites) {
-  HANDLE h = open("NUL", GENERIC_WRITE, OPEN_EXISTING);
+  HANDLE h = openFile("NUL", GENERIC_WRITE, OPEN_EXISTING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD n = 0;
   EXPECT_TRUE(WriteFile(h, "gone", 4, &n, nullptr));

@@ -19,7 +19,13 @@ TEST(HostPath, MapsSeparatorsAndDrives) {
   struct Case { const char* in; const char* out; } cases[] = {
       {"C:\\dir\\File.ini", "/dir/File.ini"},
       {"c:/dir/x", "/dir/x"},
-      {"C:", "/"},
+      {"C:", "."},  // the current directory of the current drive
+      {"D:", "/"},
+      {"\\\\?\\C:\\dir\\x", "/dir/x"},
+      {"\\\\.\\c:\\dir\\x", "/dir/x"},
+      {"\\\\?\\UNC\\srv\\share\\x", "//srv/share/x"},
+      {"\\\\?\\unc/srv/share", "//srv/share"},
+      {"\\\\.\\pipe\\name", "//./pipe/name"},  // not a drive: left as it is
       {"C:name.txt", "name.txt"},
       {"D:name.txt", "/name.txt"},
       {"dir\\sub/x", "dir/sub/x"},
@@ -34,6 +40,7 @@ TEST(HostPath, DriveMapFromEnvironment) {
   EXPECT_EQ(win32::toHostPath("D:\\x"), "/srv/data/x");
   EXPECT_EQ(win32::toHostPath("e:y"), "/mnt/e/y");
   EXPECT_EQ(win32::toHostPath("C:\\z"), "/z");
+  EXPECT_EQ(win32::toHostPath("\\\\?\\d:\\x"), "/srv/data/x");
   ::unsetenv("KY_DRIVE_MAP");
 }
 

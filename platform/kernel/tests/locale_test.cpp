@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "lcids.h"
 
-constexpr LCID kUS = 0x0409, kGB = 0x0809, kDE = 0x0407, kFR = 0x040C, kJP = 0x0411;
+namespace {
 
 std::string info(LCID lcid, LCTYPE type) {
   char buffer[128];
@@ -29,6 +29,7 @@ TEST(Locale, DefaultsAreEnglishUnitedStates) {
   EXPECT_EQ(GetSystemDefaultLCID(), 0x0409u);
   EXPECT_EQ(GetThreadLocale(), 0x0409u);
   EXPECT_EQ(GetUserDefaultLangID(), 0x0409);
+  EXPECT_EQ(GetUserDefaultUILanguage(), 0x0409);
   EXPECT_EQ(GetSystemDefaultLangID(), 0x0409);
   EXPECT_EQ(LOCALE_USER_DEFAULT, 0x0400u);
   EXPECT_EQ(LOCALE_SYSTEM_DEFAULT, 0x0800u);

@@ -40,6 +40,8 @@ TEST(UserLocale, EnvironmentSelectsGerman) {
   EXPECT_EQ(GetSystemDefaultLCID(), 0x0407u);
   EXPECT_EQ(GetUserDefaultLangID(), 0x0407);
   EXPECT_EQ(GetSystemDefaultLangID(), 0x0407);
+  EXPECT_EQ(GetUserDefaultUILanguage(), 0x0407);  // the user interface speaks the user's language
+  EXPECT_EQ(GetSystemDefaultUILanguage(), 0x0407);
   EXPECT_EQ(GetThreadLocale(), 0x0407u);
   for (LCID lcid : {LCID(LOCALE_USER_DEFAULT), LCID(LOCALE_SYSTEM_DEFAULT), LCID(LOCALE_NEUTRAL)}) {
     EXPECT_EQ(info(lcid, LOCALE_SSHORTDATE), "dd.MM.yyyy") << std::hex << lcid;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace {
+#include "lcids.h"
 
-constexpr LCID kUS = 0x0409, kGB = 0x0809, kDE = 0x0407, kFR = 0x040C, kJP = 0x0411;
+namespace {
 
 std::string number(LCID lcid, const char* value, const NUMBERFMTA* format = nullptr, DWORD flags = 0) {
   char buffer[64];

@@ -11,10 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CurrentDirectoryGuard {
+class OpenFileDirectoryGuard {
  public:
-  CurrentDirectoryGuard() : saved_(fs::current_path()) {}
-  ~CurrentDirectoryGuard() { fs::current_path(saved_); }
+  OpenFileDirectoryGuard() : saved_(fs::current_path()) {}
+  ~OpenFileDirectoryGuard() { fs::current_path(saved_); }
 
  private:
   fs::path saved_;
@@ -44,7 +44,7 @@ TEST(OpenFile, ExistParseAndDelete) {
 }
 
 TEST(OpenFile, BareNamesAreSearchedFromTheCurrentDirectory) {
-  CurrentDirectoryGuard restore;
+  OpenFileDirectoryGuard restore;
   ScratchDir dir;
   dir.write("Click.WAV", "RIFF");
   ASSERT_TRUE(SetCurrentDirectoryA(dir.str().c_str()));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,14 @@ class Session {
     void* handle;
     ub4 type;
     ub1 piece;
+    ub1 direction = 0;
   };
   Piece pendingPiece() {
     Piece p{OCI_ERROR, nullptr, 0, 0};
     ub4 iteration = 0, index = 0;
     ub1 direction = 0;
     p.rc = OCIStmtGetPieceInfo(statement, error, &p.handle, &p.type, &direction, &iteration, &index, &p.piece);
+    p.direction = direction;
     return p;
   }
   std::string message() {
@@ -460,6 +463,70 @@ TEST_F(OciStandIn, BlocksCallProceduresWithInAndOutParameters) {
     EXPECT_EQ(qty, c.qtyAfter) << c.item;
     EXPECT_EQ(total, c.total) << c.item;
   }
+}
+
+// OUT and IN OUT arguments bound for data at execution: the IN OUT value
+// goes in pieces before the block runs, and both new values come back in
+// pieces after it (a NULL as one empty piece with the NULL indicator).
+TEST_F(OciStandIn, BlocksHandLongOutValuesBackInPieces) {
+  Session s(path());
+  ASSERT_EQ(s.logon, OCI_SUCCESS) << s.message();
+  ASSERT_EQ(s.run("CREATE PROCEDURE hand_over(p_from IN OUT BLOB, p_to OUT BLOB) AS BEGIN "
+                  "p_to := p_from; p_from := NULL; END;"),
+            OCI_SUCCESS)
+      << s.message();
+  const std::string content("0123\0\x01\xff789", 10);
+  constexpr ub4 kPiece = 4;
+  ASSERT_EQ(s.prepare("BEGIN hand_over(:p_from, :p_to); END;"), OCI_SUCCESS);
+  OCIBind *from = nullptr, *to = nullptr;
+  sb2 fromIndicator = 0, toIndicator = -1;
+  ASSERT_EQ(OCIBindByName(s.statement, &from, s.error, reinterpret_cast<const OraText*>(":p_from"), -1, nullptr,
+                          1 << 20, SQLT_LBI, &fromIndicator, nullptr, nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
+            OCI_SUCCESS);
+  ASSERT_EQ(OCIBindByName(s.statement, &to, s.error, reinterpret_cast<const OraText*>(":p_to"), -1, nullptr, 1 << 20,
+                          SQLT_LBI, &toIndicator, nullptr, nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
+            OCI_SUCCESS);
+  sword rc = s.execute(OCI_COMMIT_ON_SUCCESS);
+  size_t sent = 0;
+  std::map<void*, std::string> back;
+  std::map<void*, sb2> indicators;
+  std::vector<ub1> outPieces;
+  while (rc == OCI_NEED_DATA) {
+    const Session::Piece pending = s.pendingPiece();
+    ASSERT_EQ(pending.rc, OCI_SUCCESS);
+    if (pending.direction == OCI_PARAM_IN) {
+      EXPECT_EQ(pending.handle, from);  // an OUT argument sends nothing
+      ub4 length = static_cast<ub4>(std::min<size_t>(kPiece, content.size() - sent));
+      const bool last = sent + length == content.size();
+      ASSERT_EQ(OCIStmtSetPieceInfo(pending.handle, pending.type, s.error, content.data() + sent, &length,
+                                    last ? OCI_LAST_PIECE : OCI_NEXT_PIECE, nullptr, nullptr),
+                OCI_SUCCESS);
+      sent += length;
+      rc = s.execute(OCI_COMMIT_ON_SUCCESS);
+      continue;
+    }
+    ASSERT_EQ(pending.direction, OCI_PARAM_OUT);
+    ASSERT_EQ(sent, content.size()) << "the value went in whole before anything came back";
+    outPieces.push_back(pending.piece);
+    char buffer[kPiece];
+    ub4 length = kPiece;
+    sb2 indicator = 5;
+    ASSERT_EQ(OCIStmtSetPieceInfo(pending.handle, pending.type, s.error, buffer, &length, pending.piece, &indicator,
+                                  nullptr),
+              OCI_SUCCESS);
+    rc = s.execute(OCI_COMMIT_ON_SUCCESS);
+    back[pending.handle].append(buffer, length);
+    indicators[pending.handle] = indicator;
+  }
+  ASSERT_EQ(rc, OCI_SUCCESS) << s.message();
+  EXPECT_EQ(back[to], content);
+  EXPECT_EQ(indicators[to], 0);
+  EXPECT_EQ(back[from], "");
+  EXPECT_EQ(indicators[from], -1);
+  // One piece for the NULL, then three (4 + 4 + 2 bytes) for the content.
+  EXPECT_EQ(outPieces, (std::vector<ub1>{OCI_FIRST_PIECE, OCI_FIRST_PIECE, OCI_NEXT_PIECE, OCI_NEXT_PIECE}));
+  // Nothing waits any more: a piece asked for now is refused.
+  EXPECT_EQ(s.pendingPiece().rc, OCI_ERROR);
 }
 
 TEST_F(OciStandIn, BlocksThatCannotRunAreRefusedAndUndoTheirWork) {

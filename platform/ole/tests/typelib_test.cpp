@@ -26,7 +26,7 @@ constexpr GUID kClassId = {0x11112222, 0x3333, 0x4444, {1, 2, 3, 4, 5, 6, 7, 11}
 
 std::u16string w(const char* text) { return std::u16string(text, text + strlen(text)); }
 LPOLESTR o(std::u16string& text) { return reinterpret_cast<LPOLESTR>(text.data()); }
-std::string n(BSTR text) {
+std::string narrow(BSTR text) {
   std::string out;
   for (UINT i = 0; text && i < SysStringLen(text); ++i) out += static_cast<char>(text[i]);
   return out;
@@ -95,9 +95,9 @@ TEST_F(TypeLibraries, TheLibraryReadsBackWithItsAttributesAndHelp) {
   BSTR name = nullptr, doc = nullptr, file = nullptr;
   DWORD help = 0;
   ASSERT_EQ(lib->GetDocumentation(-1, &name, &doc, &help, &file), S_OK);
-  EXPECT_EQ(n(name), "KyTestLib");
-  EXPECT_EQ(n(doc), "Ky test controls");
-  EXPECT_EQ(n(file), "Control.chm");
+  EXPECT_EQ(narrow(name), "KyTestLib");
+  EXPECT_EQ(narrow(doc), "Ky test controls");
+  EXPECT_EQ(narrow(file), "Control.chm");
   EXPECT_EQ(help, 7u);
   for (BSTR text : {name, doc, file}) SysFreeString(text);
   ASSERT_EQ(lib->GetTypeInfoCount(), 4u);
@@ -145,14 +145,14 @@ TEST_F(TypeLibraries, FunctionsKeepTheirKindsParametersAndNames) {
     UINT count = 0;
     ASSERT_EQ(props->GetNames(desc->memid, names, 4, &count), S_OK);
     std::vector<std::string> got;
-    for (UINT k = 0; k < count; ++k) got.push_back(n(names[k])), SysFreeString(names[k]);
+    for (UINT k = 0; k < count; ++k) got.push_back(narrow(names[k])), SysFreeString(names[k]);
     if (i != 1) EXPECT_EQ(got, expected[i].names) << i;
     props->ReleaseFuncDesc(desc);
   }
   BSTR doc = nullptr;
   DWORD help = 0;
   ASSERT_EQ(props->GetDocumentation(4, nullptr, &doc, &help, nullptr), S_OK);
-  EXPECT_EQ(n(doc), "Measures the text");
+  EXPECT_EQ(narrow(doc), "Measures the text");
   EXPECT_EQ(help, 42u);
   SysFreeString(doc);
   props->Release();
@@ -181,7 +181,7 @@ TEST_F(TypeLibraries, ReferencesLeadToTheEnumerationAndTheClassesInterfaces) {
     BSTR name = nullptr;
     UINT count = 0;
     ASSERT_EQ(shades->GetNames(var->memid, &name, 1, &count), S_OK);
-    EXPECT_EQ(n(name), i ? "Dark" : "Light");
+    EXPECT_EQ(narrow(name), i ? "Dark" : "Light");
     SysFreeString(name);
     shades->ReleaseVarDesc(var);
   }

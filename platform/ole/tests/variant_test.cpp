@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Counted : IUnknown {
+struct CountedUnknown : IUnknown {
   ULONG refs = 1;
   HRESULT QueryInterface(REFIID, void** out) override {
     *out = nullptr;
@@ -18,7 +18,7 @@ struct Counted : IUnknown {
   ULONG Release() override { return --refs; }
 };
 
-std::string narrow(BSTR s) {
+std::string narrowed(BSTR s) {
   std::string out;
   for (UINT i = 0; i < SysStringLen(s); ++i) out += static_cast<char>(s[i]);
   return out;
@@ -33,7 +33,7 @@ VARIANT textVariant(const char16_t* text) {
 }
 
 TEST(Variant, ClearFreesWhatItOwnsAndRefusesBadTypes) {
-  Counted object;
+  CountedUnknown object;
   VARIANT v;
   VariantInit(&v);
   v.vt = VT_UNKNOWN;
@@ -60,7 +60,7 @@ TEST(Variant, CopyDuplicatesTextArrayAndReference) {
   VariantInit(&copy);
   ASSERT_EQ(VariantCopy(&copy, &text), S_OK);
   EXPECT_NE(copy.bstrVal, text.bstrVal);
-  EXPECT_EQ(narrow(copy.bstrVal), "abc");
+  EXPECT_EQ(narrowed(copy.bstrVal), "abc");
 
   VARIANT array;
   VariantInit(&array);
@@ -72,10 +72,10 @@ TEST(Variant, CopyDuplicatesTextArrayAndReference) {
   EXPECT_NE(copy.parray, array.parray);
   VARIANT element;
   ASSERT_EQ(SafeArrayGetElement(copy.parray, &index, &element), S_OK);
-  EXPECT_EQ(narrow(element.bstrVal), "abc");
+  EXPECT_EQ(narrowed(element.bstrVal), "abc");
   VariantClear(&element);
 
-  Counted object;
+  CountedUnknown object;
   VARIANT unknown;
   VariantInit(&unknown);
   unknown.vt = VT_UNKNOWN;
@@ -105,7 +105,7 @@ TEST(Variant, CopyIndReadsThroughReference) {
   ref.pbstrVal = &text;
   ASSERT_EQ(VariantCopyInd(&copy, &ref), S_OK);
   EXPECT_NE(copy.bstrVal, text);
-  EXPECT_EQ(narrow(copy.bstrVal), "by ref");
+  EXPECT_EQ(narrowed(copy.bstrVal), "by ref");
   VariantClear(&copy);
   SysFreeString(text);
 }
@@ -154,7 +154,7 @@ TEST(VariantChangeType, WritesScalarsAsText) {
     ASSERT_EQ(VariantChangeType(&out, &c.value, c.flags, VT_BSTR), S_OK) << c.text;
     ASSERT_EQ(out.vt, VT_BSTR);
     ASSERT_NE(out.bstrVal, nullptr) << c.text;
-    EXPECT_EQ(narrow(out.bstrVal), c.text);
+    EXPECT_EQ(narrowed(out.bstrVal), c.text);
     VariantClear(&out);
   }
   VARIANT decimal;
@@ -163,7 +163,7 @@ TEST(VariantChangeType, WritesScalarsAsText) {
   VARIANT out;
   VariantInit(&out);
   ASSERT_EQ(VariantChangeType(&out, &decimal, 0, VT_BSTR), S_OK);
-  EXPECT_EQ(narrow(out.bstrVal), "-123.45");
+  EXPECT_EQ(narrowed(out.bstrVal), "-123.45");
   VariantClear(&out);
 }
 
@@ -198,7 +198,7 @@ TEST(VariantChangeType, ReadsNumbersFromText) {
     VARIANT in = textVariant(c.text);
     VARIANT out;
     VariantInit(&out);
-    const std::string label = narrow(in.bstrVal) + " to " + std::to_string(c.vt);
+    const std::string label = narrowed(in.bstrVal) + " to " + std::to_string(c.vt);
     ASSERT_EQ(VariantChangeType(&out, &in, 0, c.vt), c.hr) << label;
     if (c.hr == S_OK) {
       EXPECT_EQ(out.vt, c.vt) << label;
@@ -226,8 +226,8 @@ TEST(VariantChangeType, DatesReadBackAsTheyAreWritten) {
     ASSERT_EQ(VariantChangeType(&text, &date, 0, VT_BSTR), S_OK) << serial;
     VARIANT back;
     VariantInit(&back);
-    ASSERT_EQ(VariantChangeType(&back, &text, 0, VT_DATE), S_OK) << narrow(text.bstrVal);
-    EXPECT_NEAR(back.date, serial, 0.5 / 86400) << narrow(text.bstrVal);
+    ASSERT_EQ(VariantChangeType(&back, &text, 0, VT_DATE), S_OK) << narrowed(text.bstrVal);
+    EXPECT_NEAR(back.date, serial, 0.5 / 86400) << narrowed(text.bstrVal);
     VariantClear(&text);
   }
   struct Case {
@@ -248,9 +248,9 @@ TEST(VariantChangeType, DatesReadBackAsTheyAreWritten) {
     VARIANT in = textVariant(c.text);
     VARIANT out;
     VariantInit(&out);
-    EXPECT_EQ(VariantChangeType(&out, &in, 0, VT_DATE), c.hr) << narrow(in.bstrVal);
+    EXPECT_EQ(VariantChangeType(&out, &in, 0, VT_DATE), c.hr) << narrowed(in.bstrVal);
     if (c.hr == S_OK) {
-      EXPECT_NEAR(out.date, c.serial, 1e-9) << narrow(in.bstrVal);
+      EXPECT_NEAR(out.date, c.serial, 1e-9) << narrowed(in.bstrVal);
     }
     VariantClear(&in);
   }
@@ -264,7 +264,7 @@ TEST(VariantChangeType, DecimalKeepsItsDigits) {
   EXPECT_EQ(out.vt, VT_DECIMAL);
   EXPECT_EQ(out.decVal.sign, DECIMAL_NEG);
   ASSERT_EQ(VariantChangeType(&out, &out, 0, VT_BSTR), S_OK);
-  EXPECT_EQ(narrow(out.bstrVal), "-79228162514264337593543950335");
+  EXPECT_EQ(narrowed(out.bstrVal), "-79228162514264337593543950335");
   VariantClear(&out);
   VariantClear(&in);
 }
@@ -281,7 +281,7 @@ TEST(VariantChangeType, ConvertsInPlaceAndThroughReference) {
   ref.vt = VT_I4 | VT_BYREF;
   ref.plVal = &value;
   ASSERT_EQ(VariantChangeType(&v, &ref, 0, VT_BSTR), S_OK);
-  EXPECT_EQ(narrow(v.bstrVal), "-5");
+  EXPECT_EQ(narrowed(v.bstrVal), "-5");
   VariantClear(&v);
 }
 

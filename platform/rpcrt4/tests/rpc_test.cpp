@@ -190,6 +190,37 @@ TEST_F(Rpc, ServerDispatchesOverBothSequencesAndAnswersFaults) {
   free(h);
 }
 
+int openDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// A server lives through many clients: the socket of each one that has
+// left is given up, not kept until listening stops (which would run the
+// process out of descriptors).
+TEST_F(Rpc, ServerGivesUpTheSocketOfEachClientThatLeaves) {
+  const std::vector<std::string> bindings = serve({"ncacn_np"});
+  ASSERT_EQ(bindings.size(), 1u);
+  auto callOnce = [&] {
+    RPC_BINDING_HANDLE h = binding(bindings[0]);
+    RPC_STATUS status = -1;
+    call(h, kEchoClient, 0, "abc", &status);
+    EXPECT_EQ(status, RPC_S_OK);
+    free(h);
+  };
+  callOnce();
+  const int before = openDescriptors();
+  for (int i = 0; i < 40; ++i) callOnce();
+  int after = openDescriptors();
+  for (int wait = 0; wait < 100 && after > before + 2; ++wait) {
+    usleep(20000);
+    after = openDescriptors();
+  }
+  EXPECT_LE(after, before + 2);
+  stopServing();
+}
+
 TEST_F(Rpc, UnmarshallingStaysInsideTheReply) {
   struct Case {
     std::string reply;

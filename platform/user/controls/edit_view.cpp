@@ -78,9 +78,10 @@ void initMetrics(Edit& e) {
   e.pairWidths.clear();
   // The 256 widths in one call, which resolves the font once. A lead byte of
   // a double-byte code page alone is measured as text, as the edit draws it.
+  const bool doubleByte = win32::isAnsiDoubleByte();
+  if (!doubleByte && GetCharWidth32A(e.measureDC, 0, 255, e.charWidths)) return;
   INT widths[256] = {};
   const bool together = GetCharWidth32A(e.measureDC, 0, 255, widths);
-  const bool doubleByte = win32::isAnsiDoubleByte();
   for (int c = 0; c < 256; ++c) {
     if (together && !(doubleByte && win32::isAnsiLeadByte((unsigned char)c))) {
       e.charWidths[c] = widths[c];

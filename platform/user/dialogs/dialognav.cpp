@@ -14,6 +14,7 @@
 #include "dialog.h"
 #include "menu.h"
 #include "static.h"
+#include "window.h"
 
 #include <vector>
 
@@ -29,21 +30,33 @@ bool usable(HWND hwnd) {
   return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-void collectControls(HWND parent, std::vector<HWND>& out, int depth) {
-  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if ((GetWindowLongA(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && depth < kMaxNesting) {
-      if (usable(c)) collectControls(c, out, depth + 1);
+// The controls in tab order with their styles as they were when listed.
+struct Controls {
+  std::vector<HWND> windows;
+  std::vector<DWORD> styles;
+};
+
+// One walk over the tree under the window lock: asking for each sibling and
+// its style one call at a time would search the siblings again for each.
+void collectControlsLocked(const Window* parent, Controls& out, int depth) {
+  for (const Window* c : parent->children) {
+    if ((c->exStyle & WS_EX_CONTROLPARENT) && depth < kMaxNesting) {
+      if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) collectControlsLocked(c, out, depth + 1);
       continue;
     }
-    out.push_back(c);
+    out.windows.push_back(c->handle);
+    out.styles.push_back(c->style);
   }
 }
 
-std::vector<HWND> controlsOf(HWND dialog) {
-  std::vector<HWND> out;
-  collectControls(dialog, out, 0);
+Controls listControls(HWND dialog) {
+  Controls out;
+  Lock lock(userMutex());
+  if (const Window* w = findLocked(dialog)) collectControlsLocked(w, out, 0);
   return out;
 }
+
+std::vector<HWND> controlsOf(HWND dialog) { return listControls(dialog).windows; }
 
 // The place of `control` in the list: itself, or the nearest ancestor that is
 // listed (the edit inside a combo box stands for the combo box); -1 for none.
@@ -188,14 +201,15 @@ extern "C" HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previou
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  std::vector<HWND> list = controlsOf(dialog);
-  int n = (int)list.size();
-  int start = control ? placeOf(list, dialog, control) : -1;
+  const Controls list = listControls(dialog);
+  int n = (int)list.windows.size();
+  int start = control ? placeOf(list.windows, dialog, control) : -1;
   if (start < 0) start = previous ? n : -1;  // from the end backwards, from the start forwards
   for (int step = 1; step <= n; ++step) {
     int i = previous ? start - step : start + step;
-    HWND c = list[((i % n) + n) % n];
-    if ((styleOf(c) & WS_TABSTOP) && usable(c)) return c;
+    const int at = ((i % n) + n) % n;
+    const DWORD style = list.styles[at];
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) return list.windows[at];
   }
   return control;
 }

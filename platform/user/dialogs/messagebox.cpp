@@ -93,7 +93,8 @@ int chooseAnswer(const ButtonSet& set, int defaultAnswer) {
   return defaultAnswer;
 }
 
-int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, DWORD_PTR helpContext = 0,
+            MSGBOXCALLBACK helpCallback = nullptr) {
   if (owner && !IsWindow(owner)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -112,7 +113,8 @@ int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   const bool shown = win32::user::display::onServer() && !answers().engaged();
   int answer;
   if (shown) {
-    win32::user::MessageBoxContent content{owner, shownCaption, shownText, style, set.buttons, set.count, defaultAnswer};
+    win32::user::MessageBoxContent content{owner,         shownCaption,  shownText,  style, set.buttons,
+                                           set.count,     defaultAnswer, helpContext, helpCallback};
     answer = win32::user::showMessageBoxWindow(content);
     if (!answer) return 0;
   } else {
@@ -126,6 +128,7 @@ int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   if (shown) return answer;
   std::string line = "[message box] " + shownCaption + ": " + shownText + " [" + set.names;
   if (const char* icon = iconName(style)) line += std::string(", ") + icon;
+  if (style & MB_HELP) line += "/Help";
   line += "] -> " + answerName(answer);
   win32::script::announce(line);
   return answer;
@@ -188,7 +191,8 @@ extern "C" int WINAPI MessageBoxIndirectA(LPCMSGBOXPARAMSA params) {
   }
   char text[1024], caption[256];
   return showBox(params->hwndOwner, resolved(params->hInstance, params->lpszText, text),
-                 resolved(params->hInstance, params->lpszCaption, caption), params->dwStyle);
+                 resolved(params->hInstance, params->lpszCaption, caption), params->dwStyle, params->dwContextHelpId,
+                 params->lpfnMsgBoxCallback);
 }
 
 extern "C" BOOL WINAPI MessageBeep(UINT type) {

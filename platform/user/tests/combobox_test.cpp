@@ -11,12 +11,12 @@ using test::Notification;
 
 namespace {
 
-constexpr int kId = 200;
+constexpr int kComboId = 200;
 
 class ComboBoxTest : public test::ControlTest {
  protected:
   HWND make(DWORD style, int height = 150) {
-    HWND cb = child("ComboBox", nullptr, WS_VSCROLL | style, kId, 20, 20, 160, height);
+    HWND cb = child("ComboBox", nullptr, WS_VSCROLL | style, kComboId, 20, 20, 160, height);
     for (const char* t : {"red", "green", "blue", "yellow"}) SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)t);
     settle();
     return cb;
@@ -112,7 +112,7 @@ TEST_F(ComboBoxTest, F4DropsArrowsChangeAndEnterCloses) {
   HWND cb = make(CBS_DROPDOWNLIST);
   SetFocus(cb);
   input::pumpMessages();
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_SETFOCUS}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_SETFOCUS}}));
   input::keyPress(VK_F4);
   input::pumpMessages();
   EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
@@ -121,11 +121,11 @@ TEST_F(ComboBoxTest, F4DropsArrowsChangeAndEnterCloses) {
   input::keyPress(VK_DOWN);
   input::keyPress(VK_RETURN);
   input::pumpMessages();
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_DROPDOWN},
-                                              {kId, CBN_SELCHANGE},
-                                              {kId, CBN_SELCHANGE},
-                                              {kId, CBN_SELENDOK},
-                                              {kId, CBN_CLOSEUP}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_DROPDOWN},
+                                              {kComboId, CBN_SELCHANGE},
+                                              {kComboId, CBN_SELCHANGE},
+                                              {kComboId, CBN_SELENDOK},
+                                              {kComboId, CBN_CLOSEUP}}));
   EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_FALSE(IsWindowVisible(listOf(cb)));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
@@ -142,11 +142,11 @@ TEST_F(ComboBoxTest, EscapeCancelsAndAltArrowToggles) {
   EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
   input::keyPress(VK_ESCAPE);
   input::pumpMessages();
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_DROPDOWN}, {kId, CBN_SELENDCANCEL}, {kId, CBN_CLOSEUP}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_DROPDOWN}, {kComboId, CBN_SELENDCANCEL}, {kComboId, CBN_CLOSEUP}}));
   input::chord(VK_DOWN, false, false, true);
   input::chord(VK_UP, false, false, true);
   input::pumpMessages();
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_DROPDOWN}, {kId, CBN_SELENDOK}, {kId, CBN_CLOSEUP}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_DROPDOWN}, {kComboId, CBN_SELENDOK}, {kComboId, CBN_CLOSEUP}}));
 }
 
 TEST_F(ComboBoxTest, ArrowsChangeAClosedDropDownListWithoutDropping) {
@@ -156,7 +156,7 @@ TEST_F(ComboBoxTest, ArrowsChangeAClosedDropDownListWithoutDropping) {
   input::keyPress(VK_DOWN);
   input::keyPress(VK_END);
   input::pumpMessages();
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_SELCHANGE}, {kId, CBN_SELCHANGE}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_SELCHANGE}, {kComboId, CBN_SELCHANGE}}));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 3);
   EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
   input::typeText("g");
@@ -176,7 +176,7 @@ TEST_F(ComboBoxTest, ExtendedUiDropsWithTheDownArrowNotWithF4) {
   input::keyPress(VK_DOWN);
   input::pumpMessages();
   EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_DROPDOWN}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_DROPDOWN}}));
 }
 
 TEST_F(ComboBoxTest, ClickingDropsAndClickingAnItemChoosesIt) {
@@ -189,11 +189,11 @@ TEST_F(ComboBoxTest, ClickingDropsAndClickingAnItemChoosesIt) {
   int item = (int)SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0);
   input::click(list, 20, 2 * item + 2);
   input::pumpMessages();
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_SETFOCUS},
-                                              {kId, CBN_DROPDOWN},
-                                              {kId, CBN_SELCHANGE},
-                                              {kId, CBN_SELENDOK},
-                                              {kId, CBN_CLOSEUP}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_SETFOCUS},
+                                              {kComboId, CBN_DROPDOWN},
+                                              {kComboId, CBN_SELCHANGE},
+                                              {kComboId, CBN_SELENDOK},
+                                              {kComboId, CBN_CLOSEUP}}));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(windowText(cb), "blue");
 }
@@ -207,11 +207,11 @@ TEST_F(ComboBoxTest, PressingOnTheFaceAndReleasingOverAnItemChoosesIt) {
   // Down on the face, through the list, up over "blue" (the list starts below the face, inside its border).
   input::drag(cb, 20, 5, 20, face + 1 + 2 * item + item / 2);
   input::pumpMessages();
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_SETFOCUS},
-                                              {kId, CBN_DROPDOWN},
-                                              {kId, CBN_SELCHANGE},
-                                              {kId, CBN_SELENDOK},
-                                              {kId, CBN_CLOSEUP}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_SETFOCUS},
+                                              {kComboId, CBN_DROPDOWN},
+                                              {kComboId, CBN_SELCHANGE},
+                                              {kComboId, CBN_SELENDOK},
+                                              {kComboId, CBN_CLOSEUP}}));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
   // A plain click drops the list and leaves it down.
   input::click(cb, 20, 5);
@@ -230,10 +230,10 @@ TEST_F(ComboBoxTest, AClickOutsideTheDroppedListCancels) {
   input::mouseMove(list, 20, 3 * item + 2);
   input::click(frame, 350, 250);
   input::pumpMessages();
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, CBN_SETFOCUS},
-                                              {kId, CBN_DROPDOWN},
-                                              {kId, CBN_SELENDCANCEL},
-                                              {kId, CBN_CLOSEUP}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kComboId, CBN_SETFOCUS},
+                                              {kComboId, CBN_DROPDOWN},
+                                              {kComboId, CBN_SELENDCANCEL},
+                                              {kComboId, CBN_CLOSEUP}}));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 0);
   EXPECT_FALSE(IsWindowVisible(list));
 }
@@ -248,7 +248,7 @@ TEST_F(ComboBoxTest, LosingTheFocusClosesTheList) {
   SetFocus(other);
   input::pumpMessages();
   EXPECT_EQ(got(), (std::vector<Notification>{
-                       {kId, CBN_SELENDCANCEL}, {kId, CBN_CLOSEUP}, {kId, CBN_KILLFOCUS}, {5, LBN_SETFOCUS}}));
+                       {kComboId, CBN_SELENDCANCEL}, {kComboId, CBN_CLOSEUP}, {kComboId, CBN_KILLFOCUS}, {5, LBN_SETFOCUS}}));
 }
 
 TEST_F(ComboBoxTest, OwnerDrawnFaceIsMeasuredAndDrawnAsItemMinusOne) {
@@ -279,7 +279,7 @@ TEST_F(ComboBoxTest, OwnerDrawnFaceIsMeasuredAndDrawnAsItemMinusOne) {
   UpdateWindow(cb);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].itemID, 1u);
-  EXPECT_EQ(drawn[0].CtlID, (UINT)kId);
+  EXPECT_EQ(drawn[0].CtlID, (UINT)kComboId);
   EXPECT_TRUE(drawn[0].itemState & ODS_COMBOBOXEDIT);
   EXPECT_EQ(drawn[0].hwndItem, cb);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string data(const char* name) { return std::string(KY_TEST_DATA) + "/" + name; }
+std::string imageFile(const char* name) { return std::string(KY_TEST_DATA) + "/" + name; }
 
 COLORREF pixelOf(HBITMAP bitmap, int x, int y) {
   HDC dc = CreateCompatibleDC(nullptr);
@@ -18,14 +18,14 @@ COLORREF pixelOf(HBITMAP bitmap, int x, int y) {
 }
 
 TEST(DrawImage, LoadsCoreHeaderAndBitFieldFiles) {
-  HBITMAP core = static_cast<HBITMAP>(LoadImageA(nullptr, data("core3x2.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  HBITMAP core = static_cast<HBITMAP>(LoadImageA(nullptr, imageFile("core3x2.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   ASSERT_NE(core, nullptr);
   EXPECT_EQ(pixelOf(core, 0, 1), RGB(255, 0, 0));  // bottom row: red, blue, red
   EXPECT_EQ(pixelOf(core, 1, 1), RGB(0, 0, 255));
   EXPECT_EQ(pixelOf(core, 0, 0), RGB(0, 0, 255));  // top row: blue, blue, red
   EXPECT_EQ(pixelOf(core, 2, 0), RGB(255, 0, 0));
   DeleteObject(core);
-  HBITMAP fields = static_cast<HBITMAP>(LoadImageA(nullptr, data("fields565.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  HBITMAP fields = static_cast<HBITMAP>(LoadImageA(nullptr, imageFile("fields565.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   ASSERT_NE(fields, nullptr);
   EXPECT_EQ(pixelOf(fields, 0, 0), RGB(255, 0, 0));
   EXPECT_EQ(pixelOf(fields, 1, 0), RGB(0, 255, 0));
@@ -34,7 +34,7 @@ TEST(DrawImage, LoadsCoreHeaderAndBitFieldFiles) {
 
 TEST(DrawImage, LoadsABitmapFileBottomUp) {
   for (UINT flags : {0u, static_cast<UINT>(LR_CREATEDIBSECTION)}) {
-    HBITMAP b = static_cast<HBITMAP>(LoadImageA(nullptr, data("rgb3x2.bmp").c_str(), IMAGE_BITMAP, 0, 0,
+    HBITMAP b = static_cast<HBITMAP>(LoadImageA(nullptr, imageFile("rgb3x2.bmp").c_str(), IMAGE_BITMAP, 0, 0,
                                                 LR_LOADFROMFILE | flags));
     ASSERT_NE(b, nullptr) << flags;
     BITMAP bm;
@@ -50,9 +50,9 @@ TEST(DrawImage, LoadsABitmapFileBottomUp) {
 }
 
 TEST(DrawImage, Map3DColoursReplacesTheGreys) {
-  HBITMAP plain = static_cast<HBITMAP>(LoadImageA(nullptr, data("greys4.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  HBITMAP plain = static_cast<HBITMAP>(LoadImageA(nullptr, imageFile("greys4.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   HBITMAP mapped = static_cast<HBITMAP>(
-      LoadImageA(nullptr, data("greys4.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_LOADMAP3DCOLORS));
+      LoadImageA(nullptr, imageFile("greys4.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_LOADMAP3DCOLORS));
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(mapped, nullptr);
   EXPECT_EQ(pixelOf(plain, 2, 0), RGB(192, 192, 192));
@@ -60,7 +60,7 @@ TEST(DrawImage, Map3DColoursReplacesTheGreys) {
   EXPECT_EQ(pixelOf(mapped, 2, 0), GetSysColor(COLOR_3DFACE));
   EXPECT_EQ(pixelOf(mapped, 0, 0), RGB(0, 0, 0));
   HBITMAP transparent = static_cast<HBITMAP>(
-      LoadImageA(nullptr, data("greys4.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_LOADTRANSPARENT));
+      LoadImageA(nullptr, imageFile("greys4.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_LOADTRANSPARENT));
   EXPECT_EQ(pixelOf(transparent, 0, 0), GetSysColor(COLOR_WINDOW));
   DeleteObject(plain);
   DeleteObject(mapped);
@@ -79,7 +79,7 @@ TEST(DrawImage, CorruptFilesAreRefused) {
   };
   for (const auto& c : cases) {
     SetLastError(0);
-    EXPECT_EQ(LoadImageA(nullptr, data(c.file).c_str(), c.type, 0, 0, LR_LOADFROMFILE), nullptr) << c.file;
+    EXPECT_EQ(LoadImageA(nullptr, imageFile(c.file).c_str(), c.type, 0, 0, LR_LOADFROMFILE), nullptr) << c.file;
     EXPECT_EQ(GetLastError(), c.error) << c.file;
   }
   EXPECT_EQ(LoadImageA(nullptr, "x", 7, 0, 0, LR_LOADFROMFILE), nullptr);
@@ -87,7 +87,7 @@ TEST(DrawImage, CorruptFilesAreRefused) {
 
 TEST(DrawImage, IconFilesPickTheSizeAsked) {
   for (int size : {16, 32}) {
-    HICON icon = static_cast<HICON>(LoadImageA(nullptr, data("two.ico").c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+    HICON icon = static_cast<HICON>(LoadImageA(nullptr, imageFile("two.ico").c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
     ASSERT_NE(icon, nullptr) << size;
     ICONINFO ii;
     ASSERT_TRUE(GetIconInfo(icon, &ii));
@@ -102,7 +102,7 @@ TEST(DrawImage, IconFilesPickTheSizeAsked) {
 }
 
 TEST(DrawImage, CursorFileKeepsItsHotspot) {
-  HCURSOR cursor = static_cast<HCURSOR>(LoadImageA(nullptr, data("arrow.cur").c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
+  HCURSOR cursor = static_cast<HCURSOR>(LoadImageA(nullptr, imageFile("arrow.cur").c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
   ASSERT_NE(cursor, nullptr);
   ICONINFO ii;
   ASSERT_TRUE(GetIconInfo(cursor, &ii));
@@ -115,7 +115,7 @@ TEST(DrawImage, CursorFileKeepsItsHotspot) {
 }
 
 TEST(DrawImage, CopyImageScalesBitmaps) {
-  HBITMAP b = static_cast<HBITMAP>(LoadImageA(nullptr, data("rgb3x2.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  HBITMAP b = static_cast<HBITMAP>(LoadImageA(nullptr, imageFile("rgb3x2.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   HBITMAP big = static_cast<HBITMAP>(CopyImage(b, IMAGE_BITMAP, 6, 4, LR_COPYDELETEORG));
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(GetObjectType(b), 0u);  // the original was deleted

@@ -22,14 +22,14 @@ std::string longText(size_t length, size_t lineLength, bool tabs) {
   return text;
 }
 
-struct Case {
+struct RepaintCase {
   const char* name;
   DWORD style;
   size_t lineLength;
   bool tabs;
 };
 
-const Case kCases[] = {
+const RepaintCase kRepaintCases[] = {
     {"one line", ES_AUTOHSCROLL, 0, false},
     {"password", ES_AUTOHSCROLL | ES_PASSWORD, 0, false},
     {"wrapped lines", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 70, false},
@@ -37,7 +37,7 @@ const Case kCases[] = {
     {"centred lines", ES_MULTILINE | ES_CENTER | ES_AUTOVSCROLL | WS_VSCROLL, 30, false},
 };
 
-class EditRepaint : public test::ControlTest, public ::testing::WithParamInterface<Case> {
+class EditRepaint : public test::ControlTest, public ::testing::WithParamInterface<RepaintCase> {
  protected:
   HWND edit(const std::string& text) {
     HWND e = child("Edit", "", WS_BORDER | GetParam().style, 20, 10, 10, 220, GetParam().style & ES_MULTILINE ? 90 : 24);
@@ -114,7 +114,7 @@ TEST_P(EditRepaint, EditsInsideTheTextLayOutAsTheWholeText) {
   EXPECT_EQ(lineStarts(e), lineStarts(fresh));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EditRepaint, ::testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Kinds, EditRepaint, ::testing::ValuesIn(kRepaintCases), [](const auto& info) {
   std::string name = info.param.name;
   for (char& c : name)
     if (c == ' ') c = '_';

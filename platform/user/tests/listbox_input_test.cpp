@@ -10,12 +10,12 @@ using test::Notification;
 
 namespace {
 
-constexpr int kId = 100;
+constexpr int kListId = 100;
 
 class ListBoxInput : public test::ControlTest {
  protected:
   HWND make(DWORD style, int count = 20) {
-    HWND lb = child("ListBox", nullptr, WS_VSCROLL | LBS_NOTIFY | style, kId, 10, 10, 150, 120);
+    HWND lb = child("ListBox", nullptr, WS_VSCROLL | LBS_NOTIFY | style, kListId, 10, 10, 150, 120);
     for (int i = 0; i < count; ++i) {
       std::string s = std::string(1, (char)('a' + i % 26)) + "item" + std::to_string(i);
       SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)s.c_str());
@@ -60,7 +60,7 @@ TEST_F(ListBoxInput, ArrowsHomeEndAndPagesMoveASingleSelection) {
     input::pumpMessages();
     EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), k.selected) << k.vk;
     EXPECT_EQ(SendMessageA(lb, LB_GETANCHORINDEX, 0, 0), k.selected) << "the anchor follows " << k.vk;
-    EXPECT_EQ(got(), (std::vector<Notification>{{kId, LBN_SELCHANGE}})) << k.vk;
+    EXPECT_EQ(got(), (std::vector<Notification>{{kListId, LBN_SELCHANGE}})) << k.vk;
   }
   // At the first item already: nothing changes and nothing is said.
   input::keyPress(VK_UP);
@@ -89,11 +89,11 @@ TEST_F(ListBoxInput, ClickSelectsAndDoubleClickNotifies) {
   HWND lb = make(0);
   clickItem(lb, 3);
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 3);
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, LBN_SELCHANGE}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kListId, LBN_SELCHANGE}}));
   input::doubleClick(lb, 20, 2);
   input::pumpMessages();
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 0);
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, LBN_SELCHANGE}, {kId, LBN_DBLCLK}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kListId, LBN_SELCHANGE}, {kListId, LBN_DBLCLK}}));
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
@@ -105,7 +105,7 @@ TEST_F(ListBoxInput, DraggingMovesASingleSelection) {
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 4);
   auto n = got();
   ASSERT_FALSE(n.empty());
-  for (auto& e : n) EXPECT_EQ(e, (Notification{kId, LBN_SELCHANGE}));
+  for (auto& e : n) EXPECT_EQ(e, (Notification{kListId, LBN_SELCHANGE}));
 }
 
 TEST_F(ListBoxInput, MultipleSelectionTogglesByClickAndSpace) {
@@ -122,7 +122,7 @@ TEST_F(ListBoxInput, MultipleSelectionTogglesByClickAndSpace) {
   input::pumpMessages();
   EXPECT_EQ(SendMessageA(lb, LB_GETCARETINDEX, 0, 0), 2);
   EXPECT_EQ(selected(lb), (std::vector<int>{2, 3}));
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, LBN_SELCHANGE}, {kId, LBN_SELCHANGE}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kListId, LBN_SELCHANGE}, {kListId, LBN_SELCHANGE}}));
 }
 
 TEST_F(ListBoxInput, ExtendedSelectionWithShiftAndCtrl) {
@@ -153,7 +153,7 @@ TEST_F(ListBoxInput, ExtendedSelectionWithShiftAndCtrl) {
 }
 
 TEST_F(ListBoxInput, WithoutLbsNotifyOnlyFocusChangesAreReported) {
-  HWND lb = child("ListBox", nullptr, WS_VSCROLL, kId, 10, 10, 150, 120);
+  HWND lb = child("ListBox", nullptr, WS_VSCROLL, kListId, 10, 10, 150, 120);
   SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM) "a");
   SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM) "b");
   settle();
@@ -163,7 +163,7 @@ TEST_F(ListBoxInput, WithoutLbsNotifyOnlyFocusChangesAreReported) {
   SetFocus(frame);
   input::pumpMessages();
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 0);
-  EXPECT_EQ(got(), (std::vector<Notification>{{kId, LBN_SETFOCUS}, {kId, LBN_KILLFOCUS}}));
+  EXPECT_EQ(got(), (std::vector<Notification>{{kListId, LBN_SETFOCUS}, {kListId, LBN_KILLFOCUS}}));
 }
 
 TEST_F(ListBoxInput, KeyboardInputGoesToTheOwnerFirst) {
@@ -191,7 +191,7 @@ TEST_F(ListBoxInput, KeyboardInputGoesToTheOwnerFirst) {
 }
 
 TEST_F(ListBoxInput, OwnerDrawnListsWithoutStringsAskTheOwnerForCharacters) {
-  HWND lb = child("ListBox", nullptr, LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT, kId, 10, 10, 150, 120);
+  HWND lb = child("ListBox", nullptr, LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT, kListId, 10, 10, 150, 120);
   for (ULONG_PTR v : {10, 20, 30, 40}) SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)v);
   SetFocus(lb);
   settle();
@@ -224,8 +224,8 @@ TEST_F(ListBoxInput, NoSelListsMoveTheCaretOnly) {
 }
 
 TEST_F(ListBoxInput, DisableNoScrollKeepsTheBarOfAShortList) {
-  HWND keep = child("ListBox", nullptr, WS_VSCROLL | LBS_DISABLENOSCROLL, kId, 10, 10, 150, 120);
-  HWND plain = child("ListBox", nullptr, WS_VSCROLL, kId + 1, 170, 10, 150, 120);
+  HWND keep = child("ListBox", nullptr, WS_VSCROLL | LBS_DISABLENOSCROLL, kListId, 10, 10, 150, 120);
+  HWND plain = child("ListBox", nullptr, WS_VSCROLL, kListId + 1, 170, 10, 150, 120);
   for (HWND lb : {keep, plain}) SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM) "only");
   EXPECT_TRUE(GetWindowLongA(keep, GWL_STYLE) & WS_VSCROLL);
   EXPECT_FALSE(GetWindowLongA(plain, GWL_STYLE) & WS_VSCROLL);

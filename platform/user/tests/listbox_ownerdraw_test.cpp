@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr int kId = 100;
+constexpr int kOwnerDrawId = 100;
 
 class ListBoxOwnerDraw : public test::ControlTest {
  protected:
   HWND make(DWORD style, int height = 120) {
-    return child("ListBox", nullptr, WS_VSCROLL | LBS_NOINTEGRALHEIGHT | style, kId, 10, 10, 150, height);
+    return child("ListBox", nullptr, WS_VSCROLL | LBS_NOINTEGRALHEIGHT | style, kOwnerDrawId, 10, 10, 150, height);
   }
   // The records the owner got for one message.
   template <class Record>
@@ -58,7 +58,7 @@ TEST_F(ListBoxOwnerDraw, FixedListsAreMeasuredOnceAtCreation) {
   auto measured = records<MEASUREITEMSTRUCT>(WM_MEASUREITEM);
   ASSERT_EQ(measured.size(), 1u);
   EXPECT_EQ(measured[0].CtlType, (UINT)ODT_LISTBOX);
-  EXPECT_EQ(measured[0].CtlID, (UINT)kId);
+  EXPECT_EQ(measured[0].CtlID, (UINT)kOwnerDrawId);
   EXPECT_EQ(measured[0].itemID, 0u);
   EXPECT_EQ(SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0), 25);
   SendMessageA(lb, LB_ADDSTRING, 0, 7);
@@ -141,7 +141,7 @@ TEST_F(ListBoxOwnerDraw, RemovedItemsAreReportedWithTheirData) {
   EXPECT_EQ(deleted[0].itemData, 1u);
   EXPECT_EQ(deleted[1].itemData, 3u);
   // A plain list reports only items that carry data.
-  HWND plain = child("ListBox", nullptr, 0, kId, 0, 0, 100, 100);
+  HWND plain = child("ListBox", nullptr, 0, kOwnerDrawId, 0, 0, 100, 100);
   SendMessageA(plain, LB_ADDSTRING, 0, (LPARAM) "x");
   SendMessageA(plain, LB_ADDSTRING, 0, (LPARAM) "y");
   SendMessageA(plain, LB_SETITEMDATA, 1, 99);

@@ -350,6 +350,31 @@ TEST_F(Painting, PixelsFollowSizesChangedBeforeAndAfterTheFirstDrawing) {
   EXPECT_EQ(windowPixel(w, 90, 0), CLR_INVALID);
 }
 
+// A window larger than any screen (a template may ask for 32767 x 32767,
+// 4 GB of pixels) keeps its size, but its pixels stop where a screen's
+// would: drawing there works, and beyond it is clipped.
+TEST_F(Painting, AWindowLargerThanAnyScreenKeepsPixelsOnlyForAScreen) {
+  struct Case {
+    int cx, cy;
+    POINT last, beyond;  // the last pixel kept, one past it
+  } cases[] = {{32767, 4, {8191, 3}, {8192, 0}}, {4, 32767, {3, 8191}, {0, 8192}}};
+  for (const Case& k : cases) {
+    HWND w = make(red, WS_POPUP, 0, 0, k.cx, k.cy);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right - r.left, k.cx);
+    EXPECT_EQ(r.bottom - r.top, k.cy);
+    HDC dc = GetDC(w);
+    ASSERT_TRUE(dc);
+    EXPECT_NE(SetPixel(dc, k.last.x, k.last.y, RGB(0, 255, 0)), CLR_INVALID);
+    EXPECT_EQ(GetPixel(dc, k.last.x, k.last.y), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, k.beyond.x, k.beyond.y), CLR_INVALID);
+    ReleaseDC(w, dc);
+    EXPECT_EQ(windowPixel(w, k.last.x, k.last.y), RGB(0, 255, 0));
+    EXPECT_EQ(windowPixel(w, k.beyond.x, k.beyond.y), CLR_INVALID);
+  }
+}
+
 TEST_F(Painting, SnapshotWritesAPngOfTheWindow) {
   HWND w = make(red, WS_POPUP | WS_VISIBLE, 0, 0, 64, 32);
   char path[] = "/tmp/ky-snapshot-XXXXXX";

@@ -1,6 +1,8 @@
 // Top-level windows under a window manager (openbox on the test's own
 // Xvfb): a window stays where the program put it, the manager's frame
-// around it, and a place read back is the place set, run after run.
+// around it, and a place read back is the place set, run after run; the
+// manager's title bar is the only one; its minimise, maximise and restore
+// reach the window as system commands, and the program's reach the manager.
 #include "message_log.h"
 #include "x11_client.h"
 
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,6 +156,203 @@ TEST(X11Frame, EveryCloseRequestReachesItsWindowOnce) {
     }
     test::pumpUntil([] { return false; }, 50);
   }
+}
+
+// Our X window titled `title` (inside the manager's frame) and the frame; false when never framed.
+bool framedWindow(test::XClient& x, const char* title, xcb_window_t& id, xcb_window_t& frame) {
+  POINT at{};
+  if (!framePlace(x, title, at)) return false;
+  return test::pumpUntil([&] {
+    id = 0;
+    for (xcb_window_t top : x.topLevels()) {
+      auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), top), nullptr);
+      if (!r) continue;
+      const xcb_window_t* kids = xcb_query_tree_children(r);
+      for (int j = 0; j < xcb_query_tree_children_length(r) && !id; ++j)
+        if (x.property(kids[j], XCB_ATOM_WM_NAME) == title) id = kids[j];
+      free(r);
+    }
+    frame = id ? frameOf(x, id) : 0;
+    return id && frame && frame != id;
+  });
+}
+
+// Where `id` stands on the root window.
+RECT onScreen(test::XClient& x, xcb_window_t id) {
+  RECT r{};
+  bool mapped = false;
+  x.geometry(id, r, mapped);
+  auto* t = xcb_translate_coordinates_reply(x.connection(),
+                                            xcb_translate_coordinates(x.connection(), id, x.root(), 0, 0), nullptr);
+  if (t) OffsetRect(&r, t->dst_x - r.left, t->dst_y - r.top);
+  free(t);
+  return r;
+}
+
+std::vector<uint32_t> atoms(test::XClient& x, xcb_window_t id, const char* property) {
+  std::string bytes = x.property(id, x.atom(property));
+  std::vector<uint32_t> out(bytes.size() / 4);
+  memcpy(out.data(), bytes.data(), out.size() * 4);
+  return out;
+}
+
+bool hasAtom(test::XClient& x, xcb_window_t id, const char* property, const char* name) {
+  std::vector<uint32_t> list = atoms(x, id, property);
+  return std::find(list.begin(), list.end(), x.atom(name)) != list.end();
+}
+
+// What a pager or the manager's own buttons ask of a window.
+void askState(test::XClient& x, xcb_window_t id, const char* type, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = id;
+  e.type = x.atom(type);
+  e.data.data32[0] = a;
+  e.data.data32[1] = b;
+  e.data.data32[2] = c;
+  e.data.data32[3] = 2;  // from a pager: the user's own request
+  xcb_send_event(x.connection(), 0, x.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, (const char*)&e);
+  x.sync();
+}
+
+LRESULT CALLBACK redProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST(X11Frame, TheManagersTitleBarIsTheOnlyOne) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = redProc;
+  wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
+  wc.lpszClassName = "KyRedFramed";
+  RegisterClassA(&wc);
+  const struct Case {
+    const char* title;
+    DWORD style, exStyle;
+    bool owned;
+    const char* type;
+    bool resizable;
+  } cases[] = {
+      {"main frame", WS_OVERLAPPEDWINDOW, 0, false, "_NET_WM_WINDOW_TYPE_NORMAL", true},
+      {"fixed dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true, "_NET_WM_WINDOW_TYPE_DIALOG",
+       false},
+      {"tool palette", WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, WS_EX_TOOLWINDOW, false,
+       "_NET_WM_WINDOW_TYPE_UTILITY", true},
+  };
+  HWND owner = CreateWindowExA(0, "KyRedFramed", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND w = CreateWindowExA(c.exStyle, "KyRedFramed", c.title, c.style | WS_VISIBLE, 70, 60, 300, 200,
+                             c.owned ? owner : nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    xcb_window_t id = 0, frame = 0;
+    ASSERT_TRUE(framedWindow(x, c.title, id, frame));
+    test::pumpUntil([] { return false; }, 150);
+    // The window rectangle is the manager's frame; the client area is what our X window shows.
+    RECT wr{}, cr{};
+    GetWindowRect(w, &wr);
+    GetClientRect(w, &cr);
+    const RECT outer = onScreen(x, frame), inner = onScreen(x, id);
+    EXPECT_TRUE(EqualRect(&wr, &outer)) << wr.left << "," << wr.top << "," << wr.right << "," << wr.bottom << " vs "
+                                        << outer.left << "," << outer.top << "," << outer.right << "," << outer.bottom;
+    EXPECT_EQ(cr.right, inner.right - inner.left);
+    EXPECT_EQ(cr.bottom, inner.bottom - inner.top);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x, inner.left);
+    EXPECT_EQ(origin.y, inner.top);
+    EXPECT_GT(inner.top - outer.top, 4) << "the manager's title bar";
+    // Our X window shows the client area from its first row: no caption of ours.
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(test::pumpUntil([&] {
+      px = x.image(id, inner.right - inner.left, inner.bottom - inner.top);
+      return !px.empty() && px[0] == 0xFF0000;
+    })) << std::hex << (px.empty() ? 0 : px[0]);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0xFF0000u), (long)px.size());
+    // The styles said which decorations, kind and sizing.
+    std::vector<uint32_t> motif = atoms(x, id, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_TRUE(motif[2] & 8) << "title";
+    EXPECT_EQ((motif[2] & 4) != 0, c.resizable) << "sizing border";
+    EXPECT_EQ((motif[1] & 2) != 0, c.resizable) << "resizing";
+    EXPECT_TRUE(hasAtom(x, id, "_NET_WM_WINDOW_TYPE", c.type));
+    DestroyWindow(w);
+    test::pumpUntil([] { return false; }, 50);
+  }
+  DestroyWindow(owner);
+}
+
+TEST(X11Frame, MinimiseMaximiseAndRestoreGoBothWays) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  HWND w = CreateWindowExA(0, test::recorderClass(), "states", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 260, 180,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  xcb_window_t id = 0, frame = 0;
+  ASSERT_TRUE(framedWindow(x, "states", id, frame));
+  auto commands = [&](WPARAM command) {
+    return std::count_if(test::log().begin(), test::log().end(), [&](const test::Logged& l) {
+      return l.hwnd == w && l.msg == WM_SYSCOMMAND && (l.wParam & 0xFFF0) == command;
+    });
+  };
+  // The manager's buttons (a pager asks the same): each reaches the window once as a system command.
+  const uint32_t add = 1, remove = 0;
+  const struct Step {
+    const char* what;
+    std::function<void()> ask;
+    WPARAM command;
+    std::function<bool()> after;
+  } steps[] = {
+      {"maximise", [&] { askState(x, id, "_NET_WM_STATE", add, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                  x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")); },
+       SC_MAXIMIZE, [&] { return IsZoomed(w) != FALSE; }},
+      {"restore", [&] { askState(x, id, "_NET_WM_STATE", remove, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                 x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")); },
+       SC_RESTORE, [&] { return !IsZoomed(w) && !IsIconic(w); }},
+      {"minimise", [&] { askState(x, id, "WM_CHANGE_STATE", 3); }, SC_MINIMIZE, [&] { return IsIconic(w) != FALSE; }},
+      {"bring back", [&] { askState(x, id, "_NET_ACTIVE_WINDOW", 2); }, SC_RESTORE,
+       [&] { return !IsIconic(w) && !IsZoomed(w); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    test::log().clear();
+    step.ask();
+    EXPECT_TRUE(test::pumpUntil([&] { return commands(step.command) >= 1 && step.after(); }))
+        << test::describe(test::log());
+    test::pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(commands(step.command), 1);
+  }
+  // The program's own ShowWindow reaches the manager.
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_TRUE(test::pumpUntil([&] {
+    return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+  }));
+  ShowWindow(w, SW_MINIMIZE);
+  EXPECT_TRUE(test::pumpUntil([&] { return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); }));
+  // Restored from the icon, a window that was maximized comes back maximized (as on Windows), then normal.
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_TRUE(test::pumpUntil([&] {
+    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") &&
+           hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") && IsZoomed(w);
+  }));
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_TRUE(test::pumpUntil([&] {
+    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") &&
+           !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT");
+  }));
+  test::pumpUntil([] { return false; }, 150);
+  EXPECT_FALSE(IsIconic(w));
+  EXPECT_FALSE(IsZoomed(w));
+  DestroyWindow(w);
 }
 
 }  // namespace

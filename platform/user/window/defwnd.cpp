@@ -82,8 +82,12 @@ LRESULT onNcHitTest(HWND hwnd, WPARAM, LPARAM lParam) {
   if (PtInRect(&client, p)) return HTCLIENT;
   if (w->style & WS_MINIMIZE) return HTCAPTION;
   // Frame edges first: the sizing border of WS_THICKFRAME, the plain border otherwise.
-  RECT f = frameInsets(w->style & ~WS_CAPTION, w->exStyle & ~WS_EX_CLIENTEDGE, false);
+  // A window manager's frame and title bar are its own: no point of ours lies there.
+  RECT f;
+  const bool managed = !w->isChild() && display::managerFrame(w->style, w->exStyle, &f);
+  if (!managed) f = frameInsets(w->style & ~WS_CAPTION, w->exStyle & ~WS_EX_CLIENTEDGE, false);
   RECT inner{wr.left + f.left, wr.top + f.top, wr.right - f.right, wr.bottom - f.bottom};
+  if (managed && !PtInRect(&inner, p)) return HTBORDER;
   if (!PtInRect(&inner, p)) {
     if (!(w->style & WS_THICKFRAME)) return HTBORDER;
     constexpr int kCorner = 16;
@@ -93,7 +97,7 @@ LRESULT onNcHitTest(HWND hwnd, WPARAM, LPARAM lParam) {
     if (left) return p.y < wr.top + kCorner ? HTTOPLEFT : p.y >= wr.bottom - kCorner ? HTBOTTOMLEFT : HTLEFT;
     if (right) return p.y < wr.top + kCorner ? HTTOPRIGHT : p.y >= wr.bottom - kCorner ? HTBOTTOMRIGHT : HTRIGHT;
   }
-  if ((w->style & WS_CAPTION) == WS_CAPTION) {
+  if (!managed && (w->style & WS_CAPTION) == WS_CAPTION) {
     int captionBottom = inner.top + GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
     if (p.y < captionBottom) {
       int button = GetSystemMetrics(SM_CXSIZE);

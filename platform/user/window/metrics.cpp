@@ -1,9 +1,10 @@
 // System metrics, colours and non-client frame sizes of the virtual screen.
 //
-// The screen is 1280x1024 at 96 dpi with the Windows 2000 "classic" scheme:
+// The screen is 1280x1024 (or the display's size, on one) at 96 dpi with the Windows 2000 "classic" scheme:
 // 1-pixel borders, 3-pixel fixed (dialog) frames, 4-pixel sizing frames,
 // a 19-pixel caption (18 plus its bottom line), a 19-pixel menu bar and
 // 16-pixel scroll bars. The work area is the whole screen (no task bar).
+#include "display.h"
 #include "window.h"
 
 #include <internal/gdi_surface.h>
@@ -63,18 +64,35 @@ void defaultFont(LOGFONTA& f, LONG height, LONG weight) {
   strncpy(f.lfFaceName, "MS Sans Serif", sizeof f.lfFaceName - 1);
 }
 
+// On a display the screen's sizes are the display's, not the virtual screen's.
+int followScreen(int index, int value) {
+  SIZE real;
+  switch (index) {
+    case SM_CXSCREEN: case SM_CXFULLSCREEN: case SM_CXMAXTRACK: case SM_CXMAXIMIZED: case SM_CXVIRTUALSCREEN:
+      return display::screenSize(&real) ? value - kScreenX + real.cx : value;
+    case SM_CYSCREEN: case SM_CYFULLSCREEN: case SM_CYMAXTRACK: case SM_CYMAXIMIZED: case SM_CYVIRTUALSCREEN:
+      return display::screenSize(&real) ? value - kScreenY + real.cy : value;
+    default:
+      return value;
+  }
+}
+
 }  // namespace
 
 RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
-  // The outer edge: a static edge alone is one pixel, dialog-like frames two.
-  int adjust = 0;
-  if ((exStyle & (WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) == WS_EX_STATICEDGE) adjust = 1;
-  else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & (WS_THICKFRAME | WS_DLGFRAME))) adjust = 2;
-  if (style & WS_THICKFRAME) adjust += GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXDLGFRAME);
-  if ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) adjust++;
-  RECT r{adjust, adjust, adjust, adjust};
-  if ((style & WS_CAPTION) == WS_CAPTION)
-    r.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  RECT r{};
+  // A window manager's frame and title bar stand where the layer's would.
+  if (!display::managerFrame(style, exStyle, &r)) {
+    // The outer edge: a static edge alone is one pixel, dialog-like frames two.
+    int adjust = 0;
+    if ((exStyle & (WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) == WS_EX_STATICEDGE) adjust = 1;
+    else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & (WS_THICKFRAME | WS_DLGFRAME))) adjust = 2;
+    if (style & WS_THICKFRAME) adjust += GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXDLGFRAME);
+    if ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) adjust++;
+    r = RECT{adjust, adjust, adjust, adjust};
+    if ((style & WS_CAPTION) == WS_CAPTION)
+      r.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  }
   if (hasMenu) r.top += GetSystemMetrics(SM_CYMENU);
   if (exStyle & WS_EX_CLIENTEDGE) {
     r.left += GetSystemMetrics(SM_CXEDGE);
@@ -91,7 +109,7 @@ using namespace win32::user;
 
 extern "C" int WINAPI GetSystemMetrics(int index) {
   for (const Metric& m : kMetrics)
-    if (m.index == index) return m.value;
+    if (m.index == index) return followScreen(index, m.value);
   return 0;
 }
 

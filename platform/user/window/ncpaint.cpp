@@ -1,5 +1,6 @@
 // The default look of the non-client area (WM_NCPAINT, WM_NCACTIVATE): the
 // classic frame, caption and scroll bars, drawn on the window DC.
+#include "display.h"
 #include "menu.h"
 #include "scrollbarparts.h"
 #include "window.h"
@@ -84,7 +85,14 @@ void paintNonClient(HWND hwnd, bool active) {
   DeleteObject(rest);
   DeleteObject(inside);
   RECT r = window;
-  if ((style & (WS_THICKFRAME | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) {
+  RECT managerFrame;
+  // Under a window manager that frames the window, its border and title bar
+  // stand outside what the screen shows of the window: the layer draws neither.
+  const bool managed = !(style & WS_CHILD) && display::managerFrame(style, exStyle, &managerFrame);
+  if (managed) {
+    r = RECT{r.left + managerFrame.left, r.top + managerFrame.top, r.right - managerFrame.right,
+             r.bottom - managerFrame.bottom};
+  } else if ((style & (WS_THICKFRAME | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) {
     edge(dc, r, true);
     if (style & WS_THICKFRAME) InflateRect(&r, -(GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXDLGFRAME)), -(GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYDLGFRAME)));
     InflateRect(&r, -1, -1);
@@ -103,7 +111,7 @@ void paintNonClient(HWND hwnd, bool active) {
     line(dc, r.right - 1, r.top, 1, h, COLOR_3DHIGHLIGHT);
     InflateRect(&r, -1, -1);
   }
-  if ((style & WS_CAPTION) == WS_CAPTION) {
+  if (!managed && (style & WS_CAPTION) == WS_CAPTION) {
     int height = GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
     RECT caption{r.left, r.top, r.right, r.top + height - 1};
     fillWithBrush(dc, caption, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));

@@ -305,12 +305,27 @@ void discardPaintStateLocked(Window& w) {
   w.surface = nullptr;
 }
 
+namespace {
+
+// The backing store of a top-level window: its size, clipped to what any
+// screen shows (a window template may ask for 32767 x 32767, which would be
+// 4 GB of pixels); drawing beyond it is clipped as off-screen drawing is.
+constexpr int kLargestSurfaceSide = 8192;
+
+SIZE surfaceSize(const Window& w) {
+  const auto side = [](LONG from, LONG to) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(to) - from, 1, kLargestSurfaceSide));
+  };
+  return {side(w.windowRect.left, w.windowRect.right), side(w.windowRect.top, w.windowRect.bottom)};
+}
+
+}  // namespace
+
 bool makeSurfaceLocked(Window& w) {
   if (w.surface) return true;
   if (!w.parent || !w.parent->isDesktop()) return false;
-  const int cx = std::max(1, (int)(w.windowRect.right - w.windowRect.left));
-  const int cy = std::max(1, (int)(w.windowRect.bottom - w.windowRect.top));
-  w.surface = win32::gdi::createWindowSurface(cx, cy);
+  const SIZE size = surfaceSize(w);
+  w.surface = win32::gdi::createWindowSurface(size.cx, size.cy);
   return w.surface != nullptr;
 }
 
@@ -322,11 +337,11 @@ void resizeSurfaceLocked(Window& w) {
     return;
   }
   if (!w.surface) return;  // made at the first drawing, in the size of then
-  int cx = std::max(1, (int)(w.windowRect.right - w.windowRect.left));
-  int cy = std::max(1, (int)(w.windowRect.bottom - w.windowRect.top));
-  if (w.surface && cairo_image_surface_get_width(w.surface) == cx && cairo_image_surface_get_height(w.surface) == cy)
+  const SIZE size = surfaceSize(w);
+  if (w.surface && cairo_image_surface_get_width(w.surface) == size.cx &&
+      cairo_image_surface_get_height(w.surface) == size.cy)
     return;
-  cairo_surface_t* s = win32::gdi::createWindowSurface(cx, cy);
+  cairo_surface_t* s = win32::gdi::createWindowSurface(size.cx, size.cy);
   if (!s) return;
   if (w.surface) {
     // Keep what was drawn: the window repaints the rest.

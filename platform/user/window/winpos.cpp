@@ -33,6 +33,8 @@ MINMAXINFO minMaxInfo(HWND hwnd) {
   // Maximized, the caption stays on screen and the side frames hang outside it.
   RECT sides = frameInsets(style, exStyle, false);
   sides.top = sides.left;
+  // A window manager's frame stays whole on the screen, title bar and all.
+  if (!(style & WS_CHILD) && display::managerFrame(style, exStyle, nullptr)) sides = RECT{};
   mm.ptMaxSize = {parentClient.right - parentClient.left + sides.left + sides.right,
                   parentClient.bottom - parentClient.top + sides.top + sides.bottom};
   mm.ptMaxPosition = {parentClient.left - sides.left, parentClient.top - sides.top};

@@ -56,6 +56,21 @@ bool foreignClipboardText(std::u16string& text) {
   return s && s->foreignClipboardText(text);
 }
 
+bool screenSize(SIZE* size) {
+  auto* s = x11::Server::instance();
+  if (!s) return false;
+  *size = SIZE{s->screen()->width_in_pixels, s->screen()->height_in_pixels};
+  return true;
+}
+
+bool managerFrame(DWORD style, DWORD exStyle, RECT* insets) {
+  auto* s = x11::Server::instance();
+  RECT r{};
+  if (!s || !s->managerFrame(style, exStyle, r)) return false;
+  if (insets) *insets = r;
+  return true;
+}
+
 void flush() {
   if (auto* s = x11::Server::instance()) s->flushThread(GetCurrentThreadId());
 }

@@ -51,6 +51,13 @@ void clipboardChanged();
 // Lock not held. The text another program on the server put on the
 // clipboard; false when none did (or the program itself owns it).
 bool foreignClipboardText(std::u16string& text);
+// Lock held or not. The size of the display's screen; false when headless.
+bool screenSize(SIZE* size);
+// Lock held or not. True when a window manager draws the frame and title
+// bar of a top-level window of these styles; `insets` are its widths on
+// each side (left, top, right, bottom), which the layer takes for the
+// window's non-client frame and draws none of its own.
+bool managerFrame(DWORD style, DWORD exStyle, RECT* insets);
 // Lock not held. Sends what the calling thread's windows drew since the
 // last flush; called whenever the thread finds its queue empty.
 void flush();

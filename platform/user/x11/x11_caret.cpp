@@ -53,6 +53,8 @@ void Server::placeCaret() {
   caretDrawn_ = false;
   ShownWindow* shown = top ? byHandle(top) : nullptr;
   caretWindow_ = shown && shown->mapped ? shown->id : 0;
+  // Surface coordinates become the X window's (inside a manager's frame).
+  if (shown) OffsetRect(&inWindow, -shown->inset.left, -shown->inset.top);
   caretRect_ = inWindow;
   caretShown_ = caretWindow_ && visible && !IsRectEmpty(&inWindow);
   if (caretShown_) {

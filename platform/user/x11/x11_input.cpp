@@ -36,39 +36,27 @@ void wakeThread(DWORD threadId) {
   if (auto q = queueOfThreadLocked(threadId)) q->wake->set();
 }
 
-// The left and top widths of the frame a window manager put around `id`
-// (_NET_FRAME_EXTENTS: left, right, top, bottom); 0,0 when it says none.
-POINT frameExtents(xcb_connection_t* conn, xcb_window_t id, xcb_atom_t extents) {
-  auto* r = xcb_get_property_reply(conn, xcb_get_property(conn, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-  POINT out{0, 0};
-  if (r && r->format == 32 && xcb_get_property_value_length(r) >= 16) {
-    const auto* v = (const uint32_t*)xcb_get_property_value(r);
-    // Widths beyond any screen are no frame.
-    if (v[0] < 0x8000 && v[2] < 0x8000) out = POINT{(LONG)v[0], (LONG)v[2]};
-  }
-  free(r);
-  return out;
-}
-
 }  // namespace
 
 void Server::handleEvent(xcb_generic_event_t* event) {
   const uint8_t type = event->response_type & 0x7F;
   const bool synthetic = (event->response_type & 0x80) != 0;
-  // The window an event is about, and where its surface stands on the screen.
+  // The window an event is about, and where its X window stands on the screen.
   auto find = [this](xcb_window_t id, HWND& hwnd, RECT& rect, DWORD& thread) {
     std::lock_guard<std::mutex> guard(mutex_);
     ShownWindow* shown = byId(id);
     if (!shown) return false;
     hwnd = shown->hwnd;
-    rect = shown->shownRect;
+    rect = shown->inner();
     thread = shown->threadId;
     return true;
   };
   HWND hwnd;
   RECT rect;
   DWORD thread;
-  if (isKeyboardChange(event)) {
+  // XKB's notice of a new layout, or the core one (a key given other symbols at run time).
+  if (isKeyboardChange(event) ||
+      (type == XCB_MAPPING_NOTIFY && ((xcb_mapping_notify_event_t*)event)->request == XCB_MAPPING_KEYBOARD)) {
     reloadKeyboard(conn_);
     return;
   }
@@ -76,7 +64,12 @@ void Server::handleEvent(xcb_generic_event_t* event) {
     case XCB_EXPOSE: {
       auto* e = (xcb_expose_event_t*)event;
       if (!find(e->window, hwnd, rect, thread)) return;
-      damage(hwnd, RECT{e->x, e->y, e->x + e->width, e->y + e->height});
+      RECT exposed{e->x, e->y, e->x + e->width, e->y + e->height};
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (ShownWindow* shown = byId(e->window)) OffsetRect(&exposed, shown->inset.left, shown->inset.top);
+      }
+      damage(hwnd, exposed);
       wakeThread(thread);
       return;
     }
@@ -86,8 +79,14 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       UINT scan;
       bool extended;
       BYTE vk = virtualKeyOf(e->detail, scan, extended);
-      if (!vk) return;
       const bool up = type == XCB_KEY_RELEASE;
+      if (!vk) {
+        // A key with no virtual key (remapped at run time to a character
+        // the layout lacks, as XTest and input tools do): its character.
+        const uint32_t c = eventCharacter(e->detail, e->state);
+        if (c && c <= 0xFFFF && c >= 0x20) queueCharacterInput((char16_t)c, up);
+        return;
+      }
       // AltGr comes as a left Ctrl around the right Alt, as Windows sends it.
       const bool altGr = isAltGr(e->detail);
       if (altGr && !up) queueKeyInput(VK_CONTROL, false, kLeftControlScan, false);
@@ -136,25 +135,28 @@ void Server::handleEvent(xcb_generic_event_t* event) {
     }
     case XCB_CONFIGURE_NOTIFY: {
       auto* e = (xcb_configure_notify_event_t*)event;
-      // The window's place is that of the manager's frame around it (where
-      // the program asked it to be): the frame's own width is taken off, or
-      // every run would save a place further down and right.
-      const POINT frame = synthetic ? frameExtents(conn_, e->window, atoms_.netFrameExtents) : POINT{0, 0};
+      // The window's place is that of the manager's frame around the X
+      // window (where the program asked it to be): the frame's own width is
+      // taken off, or every run would save a place further down and right.
       RECT now;
       {
         std::lock_guard<std::mutex> guard(mutex_);
         ShownWindow* shown = byId(e->window);
         if (!shown) return;
+        if (shown->iconic) return;  // the manager's icon: the window keeps its place
         hwnd = shown->hwnd;
         thread = shown->threadId;
         now = shown->shownRect;
+        const RECT& in = shown->inset;
         auto& asked = shown->sizesAsked;
         auto mine = std::find(asked.begin(), asked.end(), std::make_pair((int)e->width, (int)e->height));
         if (mine != asked.end()) asked.erase(asked.begin(), mine + 1);
-        else now = RECT{now.left, now.top, now.left + e->width, now.top + e->height};
+        else
+          now = RECT{now.left, now.top, now.left + e->width + in.left + in.right,
+                     now.top + e->height + in.top + in.bottom};
         // Only a window manager's (synthetic) notice gives the place on the
         // screen; a real one is relative to the parent, maybe the manager's frame.
-        if (synthetic) OffsetRect(&now, e->x - frame.x - now.left, e->y - frame.y - now.top);
+        if (synthetic) OffsetRect(&now, e->x - in.left - now.left, e->y - in.top - now.top);
         if (EqualRect(&now, &shown->shownRect)) return;
         shown->shownRect = now;
       }
@@ -182,9 +184,12 @@ void Server::handleEvent(xcb_generic_event_t* event) {
     case XCB_SELECTION_NOTIFY:
       takeSelectionNotify(*(xcb_selection_notify_event_t*)event);
       return;
-    case XCB_PROPERTY_NOTIFY:
-      selectionPropertyChanged(*(xcb_property_notify_event_t*)event);
+    case XCB_PROPERTY_NOTIFY: {
+      auto* e = (xcb_property_notify_event_t*)event;
+      if (e->atom == atoms_.netWmState) managerStateChanged(e->window);
+      else selectionPropertyChanged(*e);
       return;
+    }
     case XCB_SELECTION_CLEAR:
       loseSelection();
       return;

@@ -107,8 +107,20 @@ bool Server::connect(const char* name) {
       {&atoms_.targets, "TARGETS"},                {&atoms_.text, "TEXT"},
       {&atoms_.string, "STRING"},                  {&atoms_.kyTransfer, "KY_SELECTION_TRANSFER"},
       {&atoms_.incr, "INCR"},                      {&atoms_.netFrameExtents, "_NET_FRAME_EXTENTS"},
+      {&atoms_.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+      {&atoms_.netRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS"},
+      {&atoms_.netWmWindowType, "_NET_WM_WINDOW_TYPE"},
+      {&atoms_.netWmTypeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
+      {&atoms_.netWmTypeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {&atoms_.netWmTypeUtility, "_NET_WM_WINDOW_TYPE_UTILITY"},
+      {&atoms_.netWmStateHidden, "_NET_WM_STATE_HIDDEN"},
+      {&atoms_.netWmStateMaxVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
+      {&atoms_.netWmStateMaxHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},
+      {&atoms_.wmChangeState, "WM_CHANGE_STATE"},
+      {&atoms_.wmHints, "WM_HINTS"},
   };
   for (auto& n : names) *n.slot = intern(conn_, n.name);
+  findManager();
   if (!loadKeyboard(conn_)) fprintf(stderr, "the X display \"%s\" has no XKB: keys use the US layout\n", name);
   return true;
 }

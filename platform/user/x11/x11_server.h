@@ -34,7 +34,10 @@ namespace win32::user::x11 {
 struct Atoms {
   xcb_atom_t wmProtocols = 0, wmDeleteWindow = 0, wmName = 0, netWmName = 0, utf8String = 0, wmTransientFor = 0,
              motifHints = 0, netWmIcon = 0, netWmState = 0, netWmStateModal = 0, netWmPid = 0, clipboard = 0,
-             targets = 0, text = 0, string = 0, kyTransfer = 0, incr = 0, netFrameExtents = 0;
+             targets = 0, text = 0, string = 0, kyTransfer = 0, incr = 0, netFrameExtents = 0,
+             netSupportingWmCheck = 0, netRequestFrameExtents = 0, netWmWindowType = 0, netWmTypeNormal = 0,
+             netWmTypeDialog = 0, netWmTypeUtility = 0, netWmStateHidden = 0, netWmStateMaxVert = 0,
+             netWmStateMaxHorz = 0, wmChangeState = 0, wmHints = 0;
 };
 
 // A staging segment of shared memory the server reads uploads from; freed
@@ -56,7 +59,20 @@ struct ShownWindow {
   DWORD threadId = 0;
   bool mapped = false;
   bool overrideRedirect = false;
-  RECT shownRect{};              // screen rectangle last sent
+  bool iconic = false;           // minimized: the window manager shows its icon
+  bool maximizedAsked = false;   // the window manager was told it is maximized
+  // A state asked of the manager and not yet seen in its _NET_WM_STATE:
+  // notices meanwhile are no user's doing.
+  bool iconicPending = false, maximizedPending = false;
+  RECT shownRect{};              // the layer's window rectangle on the screen, last sent
+  // The frame a window manager draws around the X window (0 when none):
+  // the X window shows the surface inside it.
+  RECT inset{};
+  // The X window's rectangle on the screen: the window's inside the manager's frame.
+  RECT inner() const {
+    return RECT{shownRect.left + inset.left, shownRect.top + inset.top, shownRect.right - inset.right,
+                shownRect.bottom - inset.bottom};
+  }
   std::vector<RECT> damage;      // surface coordinates, not yet uploaded
   std::unique_ptr<SharedImage> image;
   // Sizes asked of the server and not yet confirmed by a ConfigureNotify:
@@ -96,6 +112,16 @@ class Server {
   void damage(HWND top, const RECT& rect);
   void retitle(HWND top);
   void grab(HWND hwnd);
+
+  // --- x11_frame.cpp ---
+  // True when a window manager runs on the server (_NET_SUPPORTING_WM_CHECK).
+  bool managerRuns() const { return manager_; }
+  // True when the manager draws the frame of a top-level window of these
+  // styles (one with a caption); `insets` are its widths on each side.
+  bool managerFrame(DWORD style, DWORD exStyle, RECT& insets) const;
+  // The manager's state of the window (minimized, maximized) changed: it
+  // reaches the window as Windows' system commands.
+  void managerStateChanged(xcb_window_t id);
 
   // --- x11_focus.cpp ---
   // The program activated `top` (lock not held, on the activating thread):
@@ -141,12 +167,21 @@ class Server {
   Server() = default;
   bool connect(const char* name);
   void readEvents();
-  void upload(ShownWindow& shown, const RECT& box, const uint8_t* pixels, int stride);
+  // Puts `box` of the surface at `to` on the X window.
+  void upload(ShownWindow& shown, const RECT& box, POINT to, const uint8_t* pixels, int stride);
   // The server's mutex held; true when the X window was made now.
   bool placeLocked(HWND top, const TopLevelState& s);
   void makeWindow(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner);
   void setProperties(ShownWindow& shown, HWND owner, DWORD style, DWORD exStyle);
   void makeSelectionWindowLocked();
+  // --- x11_frame.cpp ---
+  // Looks for a window manager and learns the frames it draws (at connect).
+  void findManager();
+  // The manager's decorations, window type, size hints and state of a window.
+  void decorate(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner);
+  // Minimized and maximized as the layer's styles say (the server's mutex held).
+  void followState(ShownWindow& shown, DWORD style);
+  void sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c);
   void invertCaretLocked(const RECT& part);
   void blinkCaret();
   void keepCaretOverUploadLocked(const ShownWindow& shown, const RECT& uploaded);
@@ -160,6 +195,10 @@ class Server {
   Atoms atoms_;
   bool shm_ = false;
   uint32_t maxRequest_ = 0;
+  bool manager_ = false;
+  // The manager's frame widths by kind of frame (sizing, tool window); unknown ones are the layer's own.
+  RECT managerFrames_[4]{};
+  bool managerFrameKnown_[4]{};
   std::mutex mutex_;
   std::atomic<bool> pendingDamage_{false};  // some window has damage to send
   xcb_gcontext_t gc_ = 0;
@@ -218,6 +257,9 @@ bool isKeyboardChange(const xcb_generic_event_t* event);
 void reloadKeyboard(xcb_connection_t* conn);
 // The virtual key, scan code and extended flag of a server key code.
 BYTE virtualKeyOf(xcb_keycode_t keycode, UINT& scan, bool& extended);
+// The character the key of an event makes with the event's modifiers (its
+// keysym in the current layout), UTF-32; 0 when none.
+uint32_t eventCharacter(xcb_keycode_t keycode, uint16_t state);
 // Is the key AltGr (the third level's shift)? Windows makes it Ctrl and right Alt.
 bool isAltGr(xcb_keycode_t keycode);
 // The character a key makes in the layout with the given key state, in

@@ -1,14 +1,15 @@
 // X windows that follow the layer's top-level windows, and the upload of
 // what was drawn on their surfaces.
 //
-// A top-level window gets its X window when it is first shown, of its
-// window size (the layer draws frame and caption itself, so the window
-// manager is asked for no decorations). Popups without a caption (drop-down
-// lists, tooltips, menus) are override-redirect: the window manager leaves
-// them where they are put. Drawing marks damage; the thread's next flush
-// copies the damaged box of the surface into shared memory and has the
-// server put it (MIT-SHM), or sends it in requests where the server lacks
-// the extension.
+// A top-level window gets its X window when it is first shown. Without a
+// window manager the X window is the whole window (the layer draws frame
+// and caption); under one, a captioned window's X window is the inside of
+// the manager's frame (x11_frame.cpp) and shows that part of the surface.
+// Popups without a caption (drop-down lists, tooltips, menus) are
+// override-redirect: the window manager leaves them where they are put.
+// Drawing marks damage; the thread's next flush copies the damaged box of
+// the surface into shared memory and has the server put it (MIT-SHM), or
+// sends it in requests where the server lacks the extension.
 #include "x11_server.h"
 
 #include "window.h"
@@ -80,33 +81,41 @@ void Server::makeWindow(ShownWindow& shown, DWORD style, DWORD exStyle, HWND own
                           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
                           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                          XCB_EVENT_MASK_FOCUS_CHANGE;
+                          XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
   // In the order of their mask bits: background, override-redirect, events.
   const uint32_t values[] = {screen_->white_pixel, shown.overrideRedirect ? 1u : 0u, events};
+  // Under a manager the place asked is that of its frame (the window's gravity is north-west).
+  const RECT in = shown.inner();
   xcb_create_window(conn_, XCB_COPY_FROM_PARENT, shown.id, screen_->root, (int16_t)shown.shownRect.left,
-                    (int16_t)shown.shownRect.top, (uint16_t)widthOf(shown.shownRect),
-                    (uint16_t)heightOf(shown.shownRect), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+                    (int16_t)shown.shownRect.top,
+                    (uint16_t)widthOf(in), (uint16_t)heightOf(in), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen_->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
   byId_[shown.id] = shown.hwnd;
   if (shown.overrideRedirect) return;
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, shown.id, atoms_.wmProtocols, XCB_ATOM_ATOM, 32, 1,
                       &atoms_.wmDeleteWindow);
   const uint32_t pid = (uint32_t)getpid();
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, shown.id, atoms_.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
-  // flags (decorations), functions, decorations (none: the layer draws its frame), input mode, status.
-  const uint32_t motif[] = {2, 0, 0, 0, 0};
-  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, shown.id, atoms_.motifHints, atoms_.motifHints, 32, 5, motif);
+  decorate(shown, style, exStyle, owner);
 }
 
 void Server::setProperties(ShownWindow& shown, HWND owner, DWORD style, DWORD exStyle) {
   if (shown.overrideRedirect) return;
-  // The place the program chose is the place (USPosition | USSize | PPosition | PSize).
+  // The place the program chose is the place (USPosition | USSize | PPosition | PSize):
+  // the manager's frame's top-left (north-west gravity), the X window inside it.
+  const RECT in = shown.inner();
   uint32_t hints[18] = {};
   hints[0] = 1 | 2 | 4 | 8;
   hints[1] = (uint32_t)shown.shownRect.left;
   hints[2] = (uint32_t)shown.shownRect.top;
-  hints[3] = (uint32_t)widthOf(shown.shownRect);
-  hints[4] = (uint32_t)heightOf(shown.shownRect);
+  hints[3] = (uint32_t)widthOf(in);
+  hints[4] = (uint32_t)heightOf(in);
+  RECT frame;
+  if (!(style & WS_THICKFRAME) && managerFrame(style, exStyle, frame)) {
+    hints[0] |= 16 | 32;  // PMinSize | PMaxSize: one size, no resizing by the manager
+    hints[5] = hints[7] = hints[3];
+    hints[6] = hints[8] = hints[4];
+  }
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, shown.id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
                       18, hints);
   ShownWindow* ownerShown = owner ? byHandle(owner) : nullptr;
@@ -138,6 +147,7 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     shown->hwnd = top;
     shown->threadId = s.threadId;
     shown->shownRect = s.rect;
+    if (!managerFrame(s.style, s.exStyle, shown->inset)) shown->inset = RECT{};
     makeWindow(*shown, s.style, s.exStyle, s.owner);
     setProperties(*shown, s.owner, s.style, s.exStyle);
     std::u16string wide = ansiToWide(s.text);
@@ -149,17 +159,22 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
                           (uint32_t)s.text.size(), s.text.data());
     }
   }
-  if (!EqualRect(&shown->shownRect, &s.rect)) {
+  // Minimized under a manager, the window is its icon: its place off the screen is not shown.
+  const bool asIcon = manager_ && !shown->overrideRedirect && (s.style & WS_MINIMIZE);
+  if (!asIcon && !EqualRect(&shown->shownRect, &s.rect)) {
     const bool resized = widthOf(shown->shownRect) != widthOf(s.rect) || heightOf(shown->shownRect) != heightOf(s.rect);
     shown->shownRect = s.rect;
-    const uint32_t geometry[] = {(uint32_t)s.rect.left, (uint32_t)s.rect.top, (uint32_t)widthOf(s.rect),
-                                 (uint32_t)heightOf(s.rect)};
+    const RECT in = shown->inner();
+    // Under a manager the place asked is that of its frame (the window's gravity is north-west).
+    const uint32_t geometry[] = {(uint32_t)s.rect.left, (uint32_t)s.rect.top, (uint32_t)widthOf(in),
+                                 (uint32_t)heightOf(in)};
     xcb_configure_window(conn_, shown->id,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          geometry);
     if (resized) {
       if (shown->sizesAsked.size() >= 32) shown->sizesAsked.erase(shown->sizesAsked.begin());
-      shown->sizesAsked.emplace_back(widthOf(s.rect), heightOf(s.rect));
+      shown->sizesAsked.emplace_back(widthOf(in), heightOf(in));
+      if (shown->mapped && !(s.style & WS_THICKFRAME)) setProperties(*shown, s.owner, s.style, s.exStyle);
     }
     if (resized) {
       shown->damage.assign(1, RECT{0, 0, widthOf(s.rect), heightOf(s.rect)});
@@ -168,6 +183,7 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   }
   if (s.visible && !shown->mapped) {
     setProperties(*shown, s.owner, s.style, s.exStyle);
+    followState(*shown, s.style);
     xcb_map_window(conn_, shown->id);
     shown->mapped = true;
     shown->damage.assign(1, RECT{0, 0, widthOf(s.rect), heightOf(s.rect)});
@@ -175,6 +191,8 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   } else if (!s.visible && shown->mapped) {
     xcb_unmap_window(conn_, shown->id);
     shown->mapped = false;
+  } else if (shown->mapped) {
+    followState(*shown, s.style);
   }
   xcb_flush(conn_);
   return made;
@@ -257,10 +275,14 @@ void Server::flushThread(DWORD threadId) {
     const int width = cairo_image_surface_get_width(w->surface), height = cairo_image_surface_get_height(w->surface);
     RECT box = boundingBox(shown.damage);
     shown.damage.clear();
-    RECT all{0, 0, width, height};
+    // The part of the surface the X window shows (inside a manager's frame).
+    RECT all{shown.inset.left, shown.inset.top, width - shown.inset.right, height - shown.inset.bottom};
     if (!IntersectRect(&box, &box, &all)) continue;
-    upload(shown, box, cairo_image_surface_get_data(w->surface), cairo_image_surface_get_stride(w->surface));
-    keepCaretOverUploadLocked(shown, box);
+    const POINT to{box.left - shown.inset.left, box.top - shown.inset.top};
+    upload(shown, box, to, cairo_image_surface_get_data(w->surface), cairo_image_surface_get_stride(w->surface));
+    RECT onWindow = box;
+    OffsetRect(&onWindow, -shown.inset.left, -shown.inset.top);
+    keepCaretOverUploadLocked(shown, onWindow);
   }
   pendingDamage_ = left;
   xcb_flush(conn_);
@@ -294,7 +316,7 @@ std::unique_ptr<SharedImage> makeSharedImage(xcb_connection_t* conn, size_t size
 
 }  // namespace
 
-void Server::upload(ShownWindow& shown, const RECT& box, const uint8_t* pixels, int stride) {
+void Server::upload(ShownWindow& shown, const RECT& box, POINT to, const uint8_t* pixels, int stride) {
   const int w = box.right - box.left, h = box.bottom - box.top;
   const size_t rowBytes = (size_t)w * 4;
   const uint8_t* first = pixels + (size_t)box.top * stride + (size_t)box.left * 4;
@@ -312,14 +334,14 @@ void Server::upload(ShownWindow& shown, const RECT& box, const uint8_t* pixels, 
     }
     if (!shown.image || shown.image->size < need) {
       if (shown.image) xcb_shm_detach(conn_, shown.image->segment);
-      const size_t whole = (size_t)widthOf(shown.shownRect) * heightOf(shown.shownRect) * 4;
+      const size_t whole = (size_t)widthOf(shown.inner()) * heightOf(shown.inner()) * 4;
       shown.image = makeSharedImage(conn_, std::max(need, whole));
       if (!shown.image) shm_ = false;  // refused: requests from now on
     }
     if (shown.image) {
       for (int y = 0; y < h; ++y) memcpy(shown.image->data + rowBytes * y, first + (size_t)y * stride, rowBytes);
       xcb_shm_put_image(conn_, shown.id, gc_, (uint16_t)w, (uint16_t)h, 0, 0, (uint16_t)w, (uint16_t)h,
-                        (int16_t)box.left, (int16_t)box.top, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                        (int16_t)to.x, (int16_t)to.y, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                         shown.image->segment, 0);
       shown.image->fence = xcb_get_input_focus(conn_);
       shown.image->pending = true;
@@ -333,8 +355,8 @@ void Server::upload(ShownWindow& shown, const RECT& box, const uint8_t* pixels, 
     const int rows = std::min(rowsPerBand, h - y);
     band.resize(rowBytes * rows);
     for (int r = 0; r < rows; ++r) memcpy(band.data() + rowBytes * r, first + (size_t)(y + r) * stride, rowBytes);
-    xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, shown.id, gc_, (uint16_t)w, (uint16_t)rows, (int16_t)box.left,
-                  (int16_t)(box.top + y), 0, 24, (uint32_t)band.size(), band.data());
+    xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, shown.id, gc_, (uint16_t)w, (uint16_t)rows, (int16_t)to.x,
+                  (int16_t)(to.y + y), 0, 24, (uint32_t)band.size(), band.data());
   }
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr GUID kLibId = {0x5A5A0001, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID kModelLibId = {0x5A5A0001, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr GUID kPropsId = {0x5A5A0002, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 enum Member { kCaptionGet, kCaptionPut, kColorGet, kColorPut, kEnabledGet, kFontGet, kMeasure, kSecret, kShade, kByRef,
@@ -23,7 +23,7 @@ class ComInfo : public ::testing::Test {
   void SetUp() override {
     using namespace oleaut::writer;
     const std::string path = dir_ / "model.tlb";
-    LibraryWriter lib(path, kLibId, "KyModel", 1, 0);
+    LibraryWriter lib(path, kModelLibId, "KyModel", 1, 0);
     lib.doc("", "Model.chm", 5);
     TypeWriter color = lib.type("OLE_COLOR", TKIND_ALIAS);
     color.alias(VT_UI4);

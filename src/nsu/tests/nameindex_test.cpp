@@ -106,6 +106,27 @@ TEST(NameIndex, AgreesWithAModelOverARandomSequence) {
   EXPECT_EQ(walked, modelValues(model));
 }
 
+// Names alike for their first 16 to 30 characters: a look-up has to tell
+// them apart by their last bytes, also after changes and in a small cache.
+TEST(NameIndex, TellsApartNamesThatDifferOnlyAfterALongSharedPrefix) {
+  ScratchDir dir;
+  KyNameIndex index(dir.File("p.idx").c_str(), 5);
+  std::vector<std::string> names;
+  for (int length = 16; length <= 31; ++length)
+    for (char last : std::string("A0z")) names.push_back(std::string(length - 1, 'P') + last);
+  for (int i = 0; i < 600; ++i) names.push_back("SHARED_PREFIX_OF_TWENTY_" + std::to_string(i * 37 % 600));
+  for (size_t i = 0; i < names.size(); ++i) ASSERT_EQ(index.AddEntry(names[i].c_str(), static_cast<LONG>(i + 1)), 1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(index.FindEntry(names[i].c_str()), static_cast<LONG>(i + 1)) << names[i];
+    EXPECT_EQ(index.FindEntry((names[i] + "!").c_str()), 0) << names[i];  // longer by one: no entry
+  }
+  EXPECT_EQ(index.FindEntry(std::string(30, 'P').c_str()), 0);
+  // Every other name removed: the rest are still found, the removed not.
+  for (size_t i = 0; i < names.size(); i += 2) ASSERT_EQ(index.RemoveEntry(names[i].c_str(), static_cast<LONG>(i + 1)), 1);
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(index.FindEntry(names[i].c_str()), i % 2 ? static_cast<LONG>(i + 1) : 0) << names[i];
+}
+
 TEST(NameIndex, NamesUpTo31CharactersWithoutRegardToCase) {
   ScratchDir dir;
   KyNameIndex index(dir.File("n.idx").c_str(), 8);

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<unsigned char> bytesOf(const std::string& path) {
+std::vector<unsigned char> fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -39,7 +39,7 @@ TEST(NameIndexFile, ANewIndexIsItsHeadersAndAnEmptyRoot) {
   ScratchDir dir;
   std::string path = dir.File("new.idx");
   { KyNameIndex index(path.c_str(), 4); }
-  auto b = bytesOf(path);
+  auto b = fileBytes(path);
   ASSERT_EQ(b.size(), 36u + 1248);
   struct Field {
     size_t at;
@@ -61,7 +61,7 @@ TEST(NameIndexFile, ThirtyTwoEntriesSplitTheRootIntoTwoLeaves) {
     KyNameIndex index(path.c_str(), 4);
     for (int i = 0; i < 32; ++i) ASSERT_EQ(index.AddEntry(("name" + std::to_string(100 + i)).c_str(), i), 1);
   }
-  auto b = bytesOf(path);
+  auto b = fileBytes(path);
   ASSERT_EQ(b.size(), 36u + 3 * 1248);
   const uint32_t left = 36, right = 36 + 1248, root = 36 + 2 * 1248;
   EXPECT_EQ(u32(b, 16), root);
@@ -90,7 +90,7 @@ TEST(NameIndexFile, AFreedNodeIsReusedBeforeTheFileGrows) {
     // root above them.
     for (int i = 0; i < 3; ++i) ASSERT_EQ(index.RemoveEntry(("k" + std::to_string(100 + i)).c_str(), i), 1);
   }
-  auto b = bytesOf(path);
+  auto b = fileBytes(path);
   EXPECT_EQ(b.size(), 36u + 3 * 1248);
   EXPECT_EQ(u32(b, 28), 1u);  // one node left
   EXPECT_EQ(u32(b, 32), 1u);
@@ -142,7 +142,7 @@ ExceptionCode openAndUse(const std::string& path) {
 TEST(NameIndexFile, DamagedAndForeignFilesAreRefused) {
   ScratchDir dir;
   std::string path = goodFile(dir);
-  const auto good = bytesOf(path);
+  const auto good = fileBytes(path);
   ASSERT_EQ(openAndUse(path), NoException);
   const uint32_t root = u32(good, 16);
   const uint32_t leaf = 36;  // the first node made is a leaf for good

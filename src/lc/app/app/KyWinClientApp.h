@@ -10,6 +10,7 @@
 #include "KyAD_Debug.h"
 
 #include "KyApp.h"
+#include "KyCommsMonitor.h"
 #include "KyKeyHook.h"
 #include "KyString.h"
 
@@ -94,6 +95,8 @@ class KyWinClientApp : public KyApp {
   // switch on Japanese systems (country 81); made with the user interface.
   std::unique_ptr<KyKeyHook> m_pKeyHook;
   std::unique_ptr<KyIME> m_pIME;
+  // The communications monitor, made at start-up with the user interface.
+  std::unique_ptr<KyCommsMonitor> m_pCommsMonitor;
 
   // --- the splash window (KyWinClientApp.cpp) ---
   // Deletes a splash still there.

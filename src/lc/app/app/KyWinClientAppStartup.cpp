@@ -54,6 +54,7 @@ BOOL KyWinClientApp::InitUserInterface() {
   }
   KyLocale* pLocale = pContext ? pContext->GetLocale() : nullptr;
   if (!m_pIME && pLocale && pLocale->GetCountry() == kJapan) m_pIME = std::make_unique<KyIME>();
+  if (!m_pCommsMonitor) m_pCommsMonitor = std::make_unique<KyCommsMonitor>();
   if (!m_fReportTemplate) {
     AddDocTemplate(new CMultiDocTemplate(kReportTemplateId, RUNTIME_CLASS(CPrtDoc), RUNTIME_CLASS(CMainFrame),
                                          RUNTIME_CLASS(CPrtView)));

@@ -411,6 +411,13 @@ void KyFunctionData::ReleaseHandler(KyEvtHandler* pHandler) {
   if (m_pPanel && static_cast<KyEvtHandler*>(m_pPanel) == pHandler) DetachPanel(m_pPanel);
 }
 
+void KyFunctionData::ReleaseLockForUnload() {
+  if (!fIsLocked() || m_pParameter) return;
+  for (KyFunctionData* pFunction : GetActiveFunctions())
+    if (pFunction != this && pFunction->m_pCaller == this) return;
+  UnLock();
+}
+
 void KyFunctionData::PanelWindowGone(KyPanel* pPanel) {
   if (pPanel && m_pPanel == pPanel) releasePanelLock();
 }

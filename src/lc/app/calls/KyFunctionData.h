@@ -74,6 +74,12 @@ class KyFunctionData : public KyLockableResource {
   // An event handler of the function (its panel, its COM handler) ends:
   // the function forgets it and releases the lock it held for it.
   void ReleaseHandler(KyEvtHandler* pHandler);
+  // Flag option "Unload Child Windows": once its panel has gone the
+  // function lets go of one more lock still held on it, so that the call
+  // manager's clean-up ends it. Not while its entry runs or a live function
+  // it called still names it as caller: those need it (their end unlocks
+  // it in turn).
+  void ReleaseLockForUnload();
   // Stores the name; with fMake the call manager gets or makes the
   // connection of the name and kind (KyDatabaseConnection::KindOCI or KindODBC) and makes it the
   // default of its kind.

@@ -159,6 +159,21 @@ class KyDBStmtHandle {
   // library unless the last piece's call already named it; 99 while one
   // waits, 0 when the statement completed, else the failure.
   virtual int NextDataRequest(void** ppToken) = 0;
+  // Whether the request NextDataRequest named wants the parameter's new
+  // value read (an output parameter's pieces after the execute) rather
+  // than its pieces sent, and whether it is that value's first piece.
+  bool RequestIsOutput() const { return m_fRequestIsOutput; }
+  bool RequestIsFirstPiece() const { return m_fRequestIsFirstPiece; }
+  // OCI: output long binary parameters come back in pieces through the
+  // data requests (GetOutputPiece). ODBC: they are bound to a buffer.
+  virtual bool TakesLongOutputInPieces() const { return false; }
+  // The next piece of the requested output value into the buffer; the
+  // length out is the bytes it holds (LastDataWasNull tells a NULL). The
+  // execute's answer: 99 while requests wait, 0 when done, else a failure.
+  virtual int GetOutputPiece(void*, SQLLEN, SQLLEN* pnLength) {
+    if (pnLength) *pnLength = 0;
+    return -1;
+  }
   // The last GetData found the column NULL.
   bool LastDataWasNull() const { return m_fLastDataNull; }
   BOOL IsAllocated() const { return m_hStmt != nullptr; }
@@ -177,6 +192,8 @@ class KyDBStmtHandle {
   KyDBError* m_pError;
   void* m_hStmt = nullptr;
   bool m_fLastDataNull = false;
+  bool m_fRequestIsOutput = false;
+  bool m_fRequestIsFirstPiece = false;
 
  private:
   KyDBStmtHandle(const KyDBStmtHandle&) = delete;
@@ -243,6 +260,8 @@ class KyOCIStmtHandle : public KyDBStmtHandle {
   int BindLongColumn(int iColumn) override;
   int BindLongParam(int iNumber, void* pToken, SQLLEN* pnAtExecution, void* pIndicator, const char* pszName) override;
   int NextDataRequest(void** ppToken) override;
+  bool TakesLongOutputInPieces() const override { return true; }
+  int GetOutputPiece(void* pBuffer, SQLLEN nSize, SQLLEN* pnLength) override;
   // The library's row count of the last execute.
   bool TouchedRows() override;
 

@@ -265,7 +265,24 @@ int KyOCIStmtHandle::NextDataRequest(void** ppToken) {
                                                        &iteration, &index, &piece),
                        "OCIStmtGetPieceInfo");
   if (rc != 0) return rc;
+  m_fRequestIsOutput = direction == OCI_PARAM_OUT;
+  m_fRequestIsFirstPiece = piece == OCI_FIRST_PIECE;
   for (const auto& [bind, token] : m_LongBinds)
     if (bind == handle) *ppToken = token;
   return OCI_NEED_DATA;
+}
+
+int KyOCIStmtHandle::GetOutputPiece(void* pBuffer, SQLLEN nSize, SQLLEN* pnLength) {
+  ub4 length = static_cast<ub4>(nSize);
+  sb2 indicator = 0;
+  m_fLastDataNull = false;
+  if (pnLength) *pnLength = 0;
+  int rc = setPiece(pBuffer, &length, &indicator, FALSE, "OCIStmtGetPieceInfo", "OCIStmtSetPieceInfo");
+  if (rc != 0) return rc;
+  rc = Execute();
+  if (rc == 0 || rc == 1 || rc == OCI_NEED_DATA) {
+    m_fLastDataNull = indicator == -1;
+    if (pnLength) *pnLength = m_fLastDataNull ? 0 : length;
+  }
+  return rc;
 }

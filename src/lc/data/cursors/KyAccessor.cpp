@@ -13,6 +13,7 @@
 #include "vioDateTime.h"
 #include "vioInteger.h"
 #include "vioNumeric.h"
+#include <string>
 
 namespace {
 
@@ -244,6 +245,14 @@ bool KyAccessor::HasLongValues() const {
 int KyAccessor::CheckBlobs(KyDBError* pError) {
   for (vioType* value : m_Values) {
     vioBlob* blob = asBlob(value);
+    if (blob && blob->ExceedsOutputBuffer()) {
+      if (pError)
+        pError->Report(-1, "CheckBlobs",
+                       ("The long binary value " + std::string(blob->GetName().c_str()) + " is longer than the " +
+                        std::to_string(vioBlob::kOutputCapacity) + " bytes an input/output parameter takes")
+                           .c_str());
+      return -1;
+    }
     if (!blob || blob->CheckContent()) continue;
     if (pError)
       pError->Report(-1, "CheckBlobs", KyFormatMessageId(kMsgEmptyLongValue, {blob->GetName().c_str()}));
@@ -262,9 +271,28 @@ int KyAccessor::PutLongData(KyDBStmtHandle* pStatement, int iCode) {
       if (static_cast<void*>(asBlob(value)) == token && token) asked = asBlob(value);
     // Pieces for a parameter of no value here cannot be made up.
     if (!asked) return -1;
+    if (pStatement->RequestIsOutput()) {
+      const int rc = asked->TakePiece(pStatement);
+      if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NEED_DATA) return rc;
+      continue;  // the next request, or the execute's end
+    }
     if (!asked->PutContent(pStatement)) return -1;
   }
   return iCode;
+}
+
+int KyAccessor::TakeLongOutputs(KyDBError* pError) {
+  for (vioType* value : m_Values) {
+    vioBlob* blob = asBlob(value);
+    if (!blob || blob->TakeOutput()) continue;
+    if (pError)
+      pError->Report(-1, "TakeLongOutputs",
+                     ("The long binary output value " + std::string(blob->GetName().c_str()) + " is longer than " +
+                      std::to_string(vioBlob::kOutputCapacity) + " bytes")
+                         .c_str());
+    return -1;
+  }
+  return 0;
 }
 
 int KyAccessor::FetchLongData(KyDBStmtHandle* pStatement) {

@@ -59,11 +59,17 @@ class KyAccessor {
   // Before an execute: a long binary value that is not NULL but empty is
   // refused: message 59180 with its name goes to the collector as a
   // failure of "CheckBlobs" (logged when logging is on) and -1 returns;
-  // else 0.
+  // so is an input/output value longer than its output buffer; else 0.
   int CheckBlobs(KyDBError* pError);
   // After an execute that answered 99: each long binary value the
-  // statement asks for sends its pieces; the statement's final code.
+  // statement asks for sends its pieces, or takes the pieces of its new
+  // value (an output parameter on OCI); the statement's final code.
   int PutLongData(KyDBStmtHandle* pStatement, int iCode);
+  // After a successful execute: the output parameters' long binary values
+  // take their new content. A value cut by its buffer is a failure of
+  // "TakeLongOutputs" in the collector, and -1 returns (the value keeps
+  // its old content); else 0.
+  int TakeLongOutputs(KyDBError* pError);
   // After a row was fetched: each long binary value reads its column; 0,
   // or -1 when one could not be read.
   int FetchLongData(KyDBStmtHandle* pStatement);

@@ -193,7 +193,8 @@ int KyDBFunction::Call(KyFunctionData* pFunction) {
   if (!succeeded(rc) && postgres && !postgres->IsProcedure() && m_pStatement->GetError()->GetSQLState() &&
       std::strcmp(m_pStatement->GetError()->GetSQLState(), "42809") == 0 && succeeded(prepareAsProcedure()))
     rc = execute();
-  if (!succeeded(rc)) {
+  // Long binary outputs take their new values before any field does.
+  if (!succeeded(rc) || m_Parameters.TakeLongOutputs(m_pStatement->GetError()) != 0) {
     m_pStatement->Close();
     return 0;
   }

@@ -11,6 +11,7 @@
 #include "KyODBCConnection.h"
 #include "KyFunctionData.h"
 #include "KyIntegerFld.h"
+#include "vioBlob.h"
 
 #include <cstdio>
 #include <cstring>
@@ -234,6 +235,89 @@ void callWithBlobs(BlobCaller& caller, std::vector<std::string>& log) {
   EXPECT_NE(log.back().find("body"), std::string::npos) << ::testing::PrintToString(log);
 }
 
+// A caller whose procedure hands BLOB values back: its output block takes
+// the return value and a BLOB output (the old twin); its 'P' block gives a
+// BLOB and an input/output BLOB (the twin, which comes back as the body).
+struct BlobOutBlocks {
+  KyLongFld length;
+  KyBlobFld copy, body, twin;
+  KyParamVariable out_, in_;
+};
+
+class BlobOutCaller : public BlobOutBlocks, public KyFunctionData {
+ public:
+  BlobOutCaller(const char* pszProcedure, char cLanguage)
+      : KyFunctionData(new KyLocalVariable, "", "BLOBOUTCALLER", "BlobOutCaller", 721, 0),
+        procedure_(pszProcedure),
+        language_(cLanguage) {}
+  ~BlobOutCaller() override = default;
+
+  void RegisterFunctions() override {
+    KyRTDI::AddFnc(this, 1, 1, "HandOver", procedure_, 'D', language_, nullptr, "", "Shop", 'W', nullptr);
+  }
+  void RegisterVariables() override {
+    KyRTDI::AddVar(this, 0, 2, procedure_, procedure_, 'O', "", 0);
+    KyRTDI::AddVar(this, 1, 3, procedure_, procedure_, 'P', "", 0);
+  }
+  void RegisterFields() override {
+    KyRTDI::AddFld(this, 0, 5, "Length", "length", 'i', 'l', 'b', 4, 0, 4, 0);
+    KyRTDI::AddFld(this, 1, 6, "Copy", "copy", 'b', 'b', 'b', 64, 0, 64, 0);
+    KyRTDI::AddFld(this, 2, 7, "Body", "body", 'b', 'b', 'b', 64, 0, 64, 0);
+    KyRTDI::AddFld(this, 3, 8, "Twin", "twin", 'b', 'b', 'b', 64, 0, 64, 0);
+  }
+  void RegisterFunctionVariables() override {
+    GetFieldTable();
+    GetVariableTable();
+    KyRTDI::AddFncVar(this, &out_, 0, 0, 0);
+    KyRTDI::AddFncVar(this, &in_, 1, 1, 0);
+    KyRTDI::AddVarFld(&out_, &length, 0, 0, ' ', 0);
+    KyRTDI::AddVarFld(&out_, &copy, 1, 1, ' ', 0);
+    KyRTDI::AddVarFld(&in_, &body, 0, 2, ' ', 0);
+    KyRTDI::AddVarFld(&in_, &twin, 1, 3, 'D', 0);
+  }
+  const char* status() { return GetLocals()->m_CallStatus.c_str(); }
+
+ private:
+  const char* procedure_;
+  char language_;
+};
+
+// A BLOB field's content; "<NULL>" for a NULL field.
+std::string contentOf(KyBlobFld& field) {
+  if (field.GetFieldState() == 1) return "<NULL>";
+  const LONGLONG size = field.GetBlobBufSize();
+  return size > 0 ? std::string(reinterpret_cast<const char*>(field.GetBlobData()), static_cast<size_t>(size)) : "";
+}
+
+KyBlobFld blobOf(const std::string& bytes) {
+  return KyBlobFld(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<LONG>(bytes.size()));
+}
+
+// The procedure gives the old twin back as the copy and the body as the
+// new twin: output and input/output BLOB values come back whole, in pieces
+// smaller than themselves, a NULL as NULL; a failed call changes no field.
+void callHandingBlobsBack(BlobOutCaller& caller, std::vector<std::string>& log) {
+  SmallPieces pieces;
+  const std::string bytes = everyByte();
+  struct Case {
+    std::string body;
+    bool twinNull;
+    std::string twin;
+  } cases[] = {{bytes, false, std::string("\0\x01z", 3)}, {"abc", true, ""}, {std::string("\0", 1), false, bytes}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.size());
+    caller.body = blobOf(c.body);
+    caller.twin = blobOf(c.twin);
+    if (c.twinNull) caller.twin.SetFieldState(1);
+    caller.copy = blobOf("stale");
+    KyCallMgr::Call(&caller, nullptr, nullptr, 1, "hand_over", "");
+    ASSERT_STREQ(caller.status(), " ") << (log.empty() ? "" : log.back());
+    EXPECT_EQ(contentOf(caller.copy), c.twinNull ? "<NULL>" : c.twin);
+    EXPECT_EQ(contentOf(caller.twin), c.body);
+    EXPECT_EQ(contentOf(caller.body), c.body);
+  }
+}
+
 class StoredProcedures : public DataTest {
  protected:
   void SetUp() override {
@@ -324,6 +408,44 @@ TEST_F(StoredProcedures, BlobFieldsGoToTheProcedureAsLongBinaryValues) {
   EXPECT_EQ(caller.length.GetValue(), 3);
 }
 
+TEST_F(StoredProcedures, BlobOutputParametersComeBackAsLongBinaryValues) {
+  exec("CREATE OR REPLACE FUNCTION hand_over(OUT length integer, OUT copy bytea, body bytea, INOUT twin bytea) "
+       "LANGUAGE sql AS $$ SELECT octet_length(body), twin, body $$");
+  BlobOutCaller caller("hand_over", 'L');
+  callHandingBlobsBack(caller, log());
+  EXPECT_EQ(caller.length.GetValue(), 1);  // the return value: the last body's length
+}
+
+// A value larger than the output buffer is never taken cut: an
+// input/output value too long for it is refused before the call, an output
+// value the database made too long fails the call; no field changes.
+TEST_F(StoredProcedures, BlobValuesLongerThanTheOutputBufferFailTheCall) {
+  exec("CREATE OR REPLACE FUNCTION hand_over(OUT length integer, OUT copy bytea, body bytea, INOUT twin bytea) "
+       "LANGUAGE sql AS $$ SELECT octet_length(body), "
+       "CASE WHEN body = 'big' THEN convert_to(repeat('x', 16777217), 'SQL_ASCII') ELSE twin END, body $$");
+  BlobOutCaller caller("hand_over", 'L');
+  const std::string big(static_cast<size_t>(vioBlob::kOutputCapacity) + 1, 'y');
+  struct Case {
+    std::string body, twin;
+    const char* call;
+  } cases[] = {{"abc", big, "CheckBlobs"}, {"big", "kept", "TakeLongOutputs"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    caller.body = blobOf(c.body);
+    caller.twin = blobOf(c.twin);
+    caller.copy = blobOf("stale");
+    caller.length.SetValue(-1);
+    log().clear();
+    KyCallMgr::Call(&caller, nullptr, nullptr, 1, "hand_over", "");
+    EXPECT_STREQ(caller.status(), "*Failed");
+    ASSERT_FALSE(log().empty());
+    EXPECT_NE(log().back().find(c.call), std::string::npos) << log().back();
+    EXPECT_EQ(contentOf(caller.copy), "stale");
+    EXPECT_EQ(contentOf(caller.twin).size(), c.twin.size());
+    EXPECT_EQ(caller.length.GetValue(), -1);
+  }
+}
+
 // The ODBC companion asks the driver for a procedure's parameter
 // directions, in the procedure's order; ODBC parameters have no names.
 TEST_F(StoredProcedures, TheDriverDescribesTheDirectionOfEachParameter) {
@@ -410,6 +532,15 @@ TEST_F(OracleProcedures, BlobFieldsGoToTheBlockAsLongBinaryValues) {
       << connection_->GetError()->GetErrorMsg();
   BlobCaller caller("blob_hex", 'O');
   callWithBlobs(caller, log());
+}
+
+TEST_F(OracleProcedures, BlobOutputParametersComeBackInPieces) {
+  ASSERT_EQ(exec("CREATE OR REPLACE PROCEDURE hand_over(copy OUT BLOB, body IN BLOB, twin IN OUT BLOB) AS "
+                 "BEGIN copy := twin; twin := body; END;"),
+            0)
+      << connection_->GetError()->GetErrorMsg();
+  BlobOutCaller caller("hand_over", 'O');
+  callHandingBlobsBack(caller, log());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "KyDBHandles.h"
 #include "KyLobManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -55,13 +56,53 @@ int vioBlob::BindColumn(KyDBStmtHandle* pStatement, int iColumn) {
   return pStatement->BindLongColumn(iColumn);
 }
 
-int vioBlob::BindParameter(KyDBStmtHandle* pStatement, int iNumber, int, const char* pszName) {
+int vioBlob::BindParameter(KyDBStmtHandle* pStatement, int iNumber, int iDirection, const char* pszName) {
   m_iParameter = iNumber;
+  m_iDirection = iDirection;
+  m_fReceived = false;
+  if (!IsOutput() || pStatement->TakesLongOutputInPieces()) {
+    m_pOutput.reset();
+    CheckContent();
+    return pStatement->BindLongParam(iNumber, this, &m_lAtExecution, valueIndicatorPointer(), pszName);
+  }
+  // Not zeroed: the pages stay untouched until the driver writes them.
+  if (!m_pOutput) m_pOutput.reset(new (std::nothrow) char[kOutputCapacity]);
+  if (!m_pOutput) return -1;
   CheckContent();
-  return pStatement->BindLongParam(iNumber, this, &m_lAtExecution, valueIndicatorPointer(), pszName);
+  return pStatement->BindParam(iNumber, iDirection, SQL_C_BINARY, SQL_LONGVARBINARY, kOutputCapacity, 0, m_pOutput.get(),
+                               kOutputCapacity, nullptr, &m_lOutputLength);
+}
+
+bool vioBlob::IsOutput() const { return m_iDirection == SQL_PARAM_OUTPUT || m_iDirection == SQL_PARAM_INPUT_OUTPUT; }
+
+bool vioBlob::ExceedsOutputBuffer() const {
+  return m_pOutput && m_iDirection == SQL_PARAM_INPUT_OUTPUT && !IsNull() && GetContentLength() > kOutputCapacity;
 }
 
 bool vioBlob::CheckContent() {
+  m_fReceived = false;
+  if (m_iDirection == SQL_PARAM_OUTPUT) {
+    // Nothing goes in; the library asks for no pieces of a NULL.
+    SetNull(1);
+    m_lAtExecution = m_lOutputLength = SQL_NULL_DATA;
+    return true;
+  }
+  if (m_pOutput) {
+    // An ODBC input/output value goes in through its output buffer.
+    m_lOutputLength = SQL_NULL_DATA;
+    if (IsNull()) return true;
+    const LONGLONG length = GetContentLength();
+    if (length < 1 || length > kOutputCapacity) return length >= 1;
+    KyLobState* state = m_pManager->GetState();
+    for (LONGLONG offset = 0; state && offset < length;) {
+      LONG got = 0;
+      const LONG want = static_cast<LONG>(std::min<LONGLONG>(length - offset, KyGetLobPieceSize()));
+      if (!state->GetPiece(m_pOutput.get() + offset, want, &got, offset) || got <= 0) return false;
+      offset += got;
+    }
+    m_lOutputLength = static_cast<SQLLEN>(length);
+    return true;
+  }
   if (IsNull()) {
     m_lAtExecution = SQL_NULL_DATA;
     return true;
@@ -87,6 +128,49 @@ int vioBlob::FetchContent(KyDBStmtHandle* pStatement) {
 
 int vioBlob::PutContent(KyDBStmtHandle* pStatement) {
   return m_pManager->PutToDB(pStatement, static_cast<WORD>(m_iParameter), static_cast<WORD>(SQL_C_BINARY));
+}
+
+int vioBlob::TakePiece(KyDBStmtHandle* pStatement) {
+  if (pStatement->RequestIsFirstPiece() || !m_fReceived) {
+    m_Received.clear();
+    m_fReceivedNull = false;
+  }
+  std::vector<char> piece(static_cast<size_t>(KyGetLobPieceSize()));
+  SQLLEN got = 0;
+  const int rc = pStatement->GetOutputPiece(piece.data(), static_cast<SQLLEN>(piece.size()), &got);
+  if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NEED_DATA) return rc;
+  if (got > 0) m_Received.append(piece.data(), static_cast<size_t>(got));
+  m_fReceivedNull = pStatement->LastDataWasNull();
+  m_fReceived = true;
+  return rc;
+}
+
+bool vioBlob::TakeOutput() {
+  if (!IsOutput()) return true;
+  if (m_pOutput) {
+    if (m_lOutputLength == SQL_NULL_DATA) {
+      SetNull(1);
+      m_pManager->Clear();
+      return true;
+    }
+    // The driver tells a value longer than the buffer by its whole length
+    // (or none): it was cut, and a cut value is not taken.
+    if (m_lOutputLength < 0 || m_lOutputLength > kOutputCapacity) return false;
+    m_pManager->SetData(static_cast<LONG>(m_lOutputLength), m_pOutput.get());
+    SetNull(0);
+    return true;
+  }
+  if (!m_fReceived) return true;  // the library handed nothing back
+  m_fReceived = false;
+  if (m_fReceivedNull) {
+    SetNull(1);
+    m_pManager->Clear();
+  } else {
+    m_pManager->SetData(static_cast<LONG>(m_Received.size()), m_Received.data());
+    SetNull(0);
+  }
+  std::string().swap(m_Received);
+  return true;
 }
 
 // The contents are read side by side, one piece at a time.

@@ -238,7 +238,7 @@ TEST(KyString, EqualityIsByteExact) {
   EXPECT_FALSE(KyString::IsDifferent(KyString(""), KyString()));
 }
 
-int sign(int value) { return (value > 0) - (value < 0); }
+int signOf(int value) { return (value > 0) - (value < 0); }
 
 // The word-at-a-time comparison agrees with the framework's rule at every
 // length and every position of a difference, across block edges.
@@ -255,9 +255,9 @@ TEST(KyString, CompareNoCaseAgreesWithTheFramework) {
       for (char replacement : replacements) {
         std::string right = lowered;
         right[at] = replacement;
-        const int expected = sign(CString(left.c_str()).CompareNoCase(right.c_str()));
-        EXPECT_EQ(sign(KyString(left.c_str()).CompareNoCase(right.c_str())), expected) << left << "|" << right;
-        EXPECT_EQ(sign(KyString(right.c_str()).CompareNoCase(CString(left.c_str()))), -expected);
+        const int expected = signOf(CString(left.c_str()).CompareNoCase(right.c_str()));
+        EXPECT_EQ(signOf(KyString(left.c_str()).CompareNoCase(right.c_str())), expected) << left << "|" << right;
+        EXPECT_EQ(signOf(KyString(right.c_str()).CompareNoCase(CString(left.c_str()))), -expected);
       }
     }
     // A prefix is less than the whole.
@@ -316,9 +316,9 @@ TEST(KyStringFunctions, CompareWithoutTrailingBlanks) {
       {"0123456789ABCDEF[", "0123456789abcdef{", -1, -1},  // '[' is no capital
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sign(iKyCompString(c.a, c.b)), c.compare) << (c.a ? c.a : "null") << "|" << c.b;
-    EXPECT_EQ(sign(iKyiCompString(c.a, c.b)), c.compareNoCase) << (c.a ? c.a : "null") << "|" << c.b;
-    EXPECT_EQ(sign(iKyCompString(c.b, c.a)), -c.compare);
+    EXPECT_EQ(signOf(iKyCompString(c.a, c.b)), c.compare) << (c.a ? c.a : "null") << "|" << c.b;
+    EXPECT_EQ(signOf(iKyiCompString(c.a, c.b)), c.compareNoCase) << (c.a ? c.a : "null") << "|" << c.b;
+    EXPECT_EQ(signOf(iKyCompString(c.b, c.a)), -c.compare);
   }
 }
 
@@ -359,14 +359,14 @@ TEST(KyStringFunctions, CompareIgnoringCaseAtAPageEndAndPastBlanks) {
       const std::string a = prefix + p[0], b = prefix + p[1];
       const char* pa = atPageEnd(pages + page, a);
       const char* pb = atPageEnd(pages + 4 * page, b);
-      EXPECT_EQ(sign(iKyiCompString(pa, pb)), model(a, b)) << a << "|" << b;
-      EXPECT_EQ(sign(iKyiCompString(pb, pa)), -model(a, b)) << b << "|" << a;
+      EXPECT_EQ(signOf(iKyiCompString(pa, pb)), model(a, b)) << a << "|" << b;
+      EXPECT_EQ(signOf(iKyiCompString(pb, pa)), -model(a, b)) << b << "|" << a;
       char* sa = pages + page - 7;
       char* sb = pages + 4 * page - 3;
       std::memcpy(sa, a.c_str(), a.size() + 1);
       std::memcpy(sb, b.c_str(), b.size() + 1);
-      EXPECT_EQ(sign(iKyiCompString(sa, sb)), model(a, b)) << "across a boundary: " << a << "|" << b;
-      EXPECT_EQ(sign(iKyiCompString(sb, sa)), -model(a, b)) << "across a boundary: " << b << "|" << a;
+      EXPECT_EQ(signOf(iKyiCompString(sa, sb)), model(a, b)) << "across a boundary: " << a << "|" << b;
+      EXPECT_EQ(signOf(iKyiCompString(sb, sa)), -model(a, b)) << "across a boundary: " << b << "|" << a;
     }
   munmap(pages, 6 * page);
 }

@@ -15,13 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string pattern(size_t size) {
+std::string patternBytes(size_t size) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
   return bytes;
 }
 
-std::string fileText(const std::string& path) {
+std::string fileContents(const std::string& path) {
   std::string text;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char buffer[4096];
@@ -66,7 +66,7 @@ TEST(LobManager, CopyMovesPiecesEndingWithAShortOrEmptyLastOne) {
       {1, {{1, 0, 1}}},
   };
   for (const Case& c : cases) {
-    const std::string bytes = pattern(c.size);
+    const std::string bytes = patternBytes(c.size);
     KyLobStateMemory source(static_cast<LONG>(bytes.size()), bytes.data());
     auto* target = new RecordingState;
     EXPECT_EQ(KyLobManager::CopyContent(target, &source, 0), 1);
@@ -107,18 +107,18 @@ class LobFiles : public ::testing::Test {
 };
 
 TEST_F(LobFiles, ContentMovesBetweenMemoryAndFiles) {
-  const std::string bytes = pattern(23456);
+  const std::string bytes = patternBytes(23456);
   KyLobManager manager;
   manager.SetData(static_cast<LONG>(bytes.size()), bytes.data());
   const std::string path = dir_ / "one.bin";
   ASSERT_EQ(manager.SetFile(path.c_str()), 1);
   EXPECT_STREQ(manager.GetFileName(), path.c_str());
-  EXPECT_EQ(fileText(path), bytes);
+  EXPECT_EQ(fileContents(path), bytes);
   EXPECT_EQ(manager.GetLength(), 23456);
   // From the file into another file and back into memory.
   const std::string second = dir_ / "two.bin";
   ASSERT_EQ(manager.SetFile(second.c_str()), 1);
-  EXPECT_EQ(fileText(second), bytes);
+  EXPECT_EQ(fileContents(second), bytes);
   EXPECT_EQ(contentOf(manager), bytes);
   EXPECT_EQ(manager.GetState()->GetCode(), KyLobState::Memory);
   EXPECT_EQ(manager.GetFileName(), nullptr);
@@ -150,7 +150,7 @@ TEST_F(LobFiles, FileReadsHonourTheOffset) {
 }
 
 TEST_F(LobFiles, SameFileUnderAnotherSpellingIsNotTruncated) {
-  const std::string bytes = pattern(9000);
+  const std::string bytes = patternBytes(9000);
   dir_.write("Report.DAT", bytes);
   KyLobManager manager;
   manager.AttachFile((dir_ / "Report.DAT").c_str());
@@ -162,11 +162,11 @@ TEST_F(LobFiles, SameFileUnderAnotherSpellingIsNotTruncated) {
     manager.AttachFile(other.c_str());
     EXPECT_EQ(manager.GetState(), before) << other;
   }
-  EXPECT_EQ(fileText(dir_ / "Report.DAT"), bytes);
+  EXPECT_EQ(fileContents(dir_ / "Report.DAT"), bytes);
 }
 
 TEST_F(LobFiles, TemporaryFilesAreMadeExclusivelyAndDeletedWithTheirState) {
-  const std::string bytes = pattern(7000);
+  const std::string bytes = patternBytes(7000);
   {
     KyLobManager manager;
     manager.SetData(static_cast<LONG>(bytes.size()), bytes.data());
@@ -174,12 +174,12 @@ TEST_F(LobFiles, TemporaryFilesAreMadeExclusivelyAndDeletedWithTheirState) {
     const std::string name = manager.GetFileName();
     EXPECT_EQ(fs::path(name).parent_path(), dir_.path());
     EXPECT_EQ(fs::path(name).filename().string().substr(0, 2), "ky");
-    EXPECT_EQ(fileText(name), bytes);
+    EXPECT_EQ(fileContents(name), bytes);
     KyLobManager typed;
     typed.ShareState(&manager);
     ASSERT_EQ(typed.SetFile(".txt"), 1);
     EXPECT_EQ(fs::path(typed.GetFileName()).extension(), ".txt");
-    EXPECT_EQ(fileText(typed.GetFileName()), bytes);
+    EXPECT_EQ(fileContents(typed.GetFileName()), bytes);
     EXPECT_EQ(filesInTemp(), 2u);
   }
   EXPECT_EQ(filesInTemp(), 0u);  // both were made here: both went
@@ -202,7 +202,7 @@ TEST_F(LobFiles, SharedStatesLiveUntilTheirLastManager) {
 }
 
 TEST_F(LobFiles, AFullDiskFailsTheCopyAndKeepsTheContent) {
-  const std::string bytes = pattern(30000);
+  const std::string bytes = patternBytes(30000);
   KyLobManager manager;
   manager.SetData(static_cast<LONG>(bytes.size()), bytes.data());
   // /dev/full refuses every write with ENOSPC.
@@ -229,7 +229,7 @@ TEST_F(LobFiles, AFullDiskFailsTheCopyAndKeepsTheContent) {
   copy.ShareState(&manager);
   EXPECT_EQ(copy.SetFile("/dev/full"), 0);
   EXPECT_STREQ(copy.GetFileName(), (dir_ / "whole.bin").c_str());
-  EXPECT_EQ(fileText(dir_ / "whole.bin"), bytes);
+  EXPECT_EQ(fileContents(dir_ / "whole.bin"), bytes);
   EXPECT_NE(dynamic_cast<KyLobStateFile*>(copy.GetState()), nullptr);
 }
 

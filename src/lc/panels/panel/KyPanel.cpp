@@ -36,6 +36,7 @@ namespace {
 constexpr UINT kIdleTextId = 57345;
 constexpr int kCloseRequest = 6;
 constexpr UINT_PTR kPanelTimerId = 0;
+constexpr int kUnloadChildWindows = 63;  // flag option "Unload Child Windows"
 
 const auto inside = &KyPanel::WindowHolds;
 
@@ -62,7 +63,11 @@ KyPanel::~KyPanel() {
   }
   if (m_uTimer && IsWindow(m_hWnd)) KillTimer(m_hWnd, kPanelTimerId);
   m_Events.clear();
-  if (m_pFunctionData) m_pFunctionData->DetachPanel(this);
+  if (m_pFunctionData) {
+    m_pFunctionData->DetachPanel(this);
+    KyAppContext* pContext = KyAppContext::Current();
+    if (pContext && pContext->GetRunOptions()->fGetOption(kUnloadChildWindows)) m_pFunctionData->ReleaseLockForUnload();
+  }
   if (pApp) pApp->RemovePanel(this);
   if (m_hPopups) DestroyMenu(m_hPopups);
   m_pZOrder.reset();

@@ -19,6 +19,7 @@
 #include "KyFncParameter.h"
 #include "KyFunctionData.h"
 #include "KyPanel.h"
+#include "KyRunOptions.h"
 #include "KyWinClientApp.h"
 #include "ky721ZuntExt.h"
 
@@ -368,6 +369,42 @@ TEST_F(PanelClose, TheCallManagerClosesOpenFunctionsLeafFirst) {
   EXPECT_EQ(std::count(alive.begin(), alive.end(), caller), 0);
   EXPECT_EQ(std::count(alive.begin(), alive.end(), callee), 0);
   app_->CreateContext();
+}
+
+// "Unload Child Windows": a panel that ends lets go of a lock still held on
+// its function, so that the call manager's clean-up ends it; never while a
+// function it called is alive (that one unlocks its caller at its end).
+TEST_F(PanelClose, UnloadChildWindowsReleasesTheFunctionWithItsPanel) {
+  KyRunOptions* options = KyAppContext::Current()->GetRunOptions();
+  auto closePanel = [&](TestPanel* pPanel) {
+    std::erase_if(panels_, [&](const std::unique_ptr<TestPanel>& p) { return p.get() == pPanel; });
+  };
+  struct Case {
+    bool unload;
+    bool liveCallee;
+    bool lockedAfter;
+  } cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unload ? "unload" : "keep") + (c.liveCallee ? ", live callee" : ""));
+    options->SetBoolOption(63, c.unload);
+    TestPanel* pPanel = openPanel("UNLOAD" + std::to_string(++round));
+    KyFunctionData* pFunction = pPanel->GetFunctionData();
+    ASSERT_TRUE(pFunction->fIsLocked());
+    std::unique_ptr<KyFncParameter> bundle;
+    std::unique_ptr<KyFunctionData> callee;
+    if (c.liveCallee) {
+      bundle = std::make_unique<KyFncParameter>(pFunction, nullptr, nullptr, nullptr);
+      callee = std::make_unique<KyFunctionData>(bundle.get(), new KyLocalVariable, "", "UNLOADCALLEE", "UNLOADCALLEE",
+                                                721, 0);
+      pFunction->UnLock();  // the callee's lock is the one left
+    }
+    closePanel(pPanel);
+    EXPECT_EQ(pFunction->fIsLocked() != 0, c.lockedAfter);
+    callee.reset();
+    EXPECT_FALSE(pFunction->fIsLocked() && c.liveCallee);
+  }
+  options->SetBoolOption(63, 0);
 }
 
 TEST_F(PanelClose, EventsRunOneAtATimeAndNotWhileTheThreadIsBusy) {

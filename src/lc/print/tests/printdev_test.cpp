@@ -2,6 +2,9 @@
 // file, and pages replayed onto the PDF printer (read back with poppler).
 #include <afxwin.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -172,6 +175,54 @@ TEST_F(PrintDev, PagesReplayOntoThePrinter) {
     EXPECT_EQ(text.find("Hidden"), std::string::npos);
     EXPECT_EQ(text.find("Text of page " + std::to_string(page + 1)), std::string::npos);
   }
+}
+
+// A report of several pages drawn straight onto the printer and the same
+// report spooled and replayed make the same document: as many objects and
+// compressed streams (a replay that lost the DC's state between pages would
+// make fonts and streams of its own).
+TEST_F(PrintDev, ReplayedPagesMakeTheSameDocumentAsDirectDrawing) {
+  auto report = [&](bool direct) {
+    for (int page = 1; page <= 4; ++page) {
+      if (direct) StartPage(printer.dc.m_hDC);
+      dev.NewPage();
+      dev.ChangeFont("Times New Roman", 14);
+      dev.SetFlags(1, 0, 0, 1);
+      dev.Print(1440, -1, ("Page " + std::to_string(page)).c_str());
+      dev.NewLine(2);
+      dev.ChangeFont("Arial", 10);
+      for (int line = 0; line < 6; ++line) {
+        dev.SetFlags(line % 2, line % 3 == 0, 0, 1);
+        dev.Print(1440, 2880, ("Line " + std::to_string(line)).c_str());
+        dev.NewLine(1);
+      }
+      if (direct) EndPage(printer.dc.m_hDC);
+    }
+  };
+  DOCINFOA info{sizeof info, "Direct"};
+  ASSERT_GT(StartDocA(printer.dc.m_hDC, &info), 0);
+  report(true);
+  ASSERT_GT(EndDoc(printer.dc.m_hDC), 0);
+  const std::string direct = dir / "Direct.pdf";
+
+  dev.StartSpool();  // measured on the printer, drawn nowhere
+  report(false);
+  dev.EndSpool();
+  const std::string replayed = printSpool("Replayed");
+
+  auto count = [](const std::string& path, const std::string& what) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int n = 0;
+    for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + what.size())) ++n;
+    return n;
+  };
+  ASSERT_EQ(pdfread::pages(direct), 4);
+  ASSERT_EQ(pdfread::pages(replayed), 4);
+  EXPECT_GT(count(direct, " obj"), 0);
+  EXPECT_EQ(count(replayed, " obj"), count(direct, " obj"));
+  EXPECT_EQ(count(replayed, "/FlateDecode"), count(direct, "/FlateDecode"));
+  for (int page = 1; page <= 4; ++page) EXPECT_EQ(pdfread::text(replayed, page), pdfread::text(direct, page));
 }
 
 TEST_F(PrintDev, DetachedDeviceDrawsNothing) {

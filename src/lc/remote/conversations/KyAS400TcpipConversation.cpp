@@ -48,7 +48,7 @@ void KyAS400TcpipConversation::Deallocate() {
 void KyAS400TcpipConversation::ReportError(const char* pszText, int iSeverity) {
   KyRemote400Info* info = record();
   if (!(info && info->m_iTcpipDialog == 1) && !option(kOptionQuiet))
-    KyConversationMessage(pszText, iSeverity == 0 ? "OK" : "UNSUCCESSFUL");
+    KyConversationMessage(pszText, iSeverity == 0 ? "OK" : "UNSUCCESSFUL", this);
   Deallocate();
 }
 

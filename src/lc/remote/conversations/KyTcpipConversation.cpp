@@ -17,6 +17,7 @@
 #include "KyAppContext.h"
 #include "KyDLL.h"
 #include "KyFncMessage.h"
+#include "KyMessUnx.h"
 #include "KyProfile.h"
 #include "KyRemoteInfo.h"
 
@@ -100,7 +101,7 @@ struct KyTcpipConversation::Winsock {
   }
 };
 
-void KyConversationMessage(const char* pszText, const char* pszSuffix) {
+void KyConversationMessage(const char* pszText, const char* pszSuffix, KyTcpipConversation* pConversation) {
   std::string text = pszText ? pszText : "";
   if (pszSuffix && *pszSuffix) text += std::string(" ") + pszSuffix;
   std::string lines;
@@ -109,7 +110,7 @@ void KyConversationMessage(const char* pszText, const char* pszSuffix) {
     lines += c;
   }
   if (!KyGetProfileBool("Message Box", "Always Log", 0)) {
-    KyShowMessageBox(lines.c_str());
+    KyMessUnx(lines.c_str(), pConversation).Show();
     return;
   }
   const KyString file = KyGetProfileString("Message Box", "Log File", "MessageLog.txt");
@@ -176,7 +177,7 @@ int KyTcpipConversation::Bind() {
 }
 
 void KyTcpipConversation::ReportError(const char* pszText, int iSeverity) {
-  KyConversationMessage(pszText, iSeverity == 0 ? "OK" : "UNSUCCESSFUL");
+  KyConversationMessage(pszText, iSeverity == 0 ? "OK" : "UNSUCCESSFUL", this);
   Deallocate();
 }
 
@@ -187,7 +188,7 @@ void KyTcpipConversation::Deallocate() {
 }
 
 void KyTcpipConversation::Trace(const char* pszText) {
-  if (option(kOptionTrace)) KyConversationMessage(pszText, "");
+  if (option(kOptionTrace)) KyConversationMessage(pszText, "", this);
 }
 
 void KyTcpipConversation::closeSocket(UINT_PTR& s) {

@@ -1,7 +1,7 @@
 // KyTcpipConversation: the base of the conversations over TCP/IP. It binds
 // WS2_32.DLL by name, connects to a host, sends and receives the
 // conversation buffer, opens the listening sockets a server calls back on,
-// and reports errors through the message box or the message log.
+// and reports errors through the message dialog (KyMessUnx) or the message log.
 //
 // Every wait (connect, send, receive, accept) ends after the location's
 // "Timeout" (seconds, default 60): a server that falls silent fails the
@@ -39,7 +39,7 @@ class KyTcpipConversation : public KyConversation {
   int ReceiveImmediate() override { return 0; }
   int PrepareToReceive() override { return 1; }
   // Slot 23: writes the text with "OK" (severity 0) or "UNSUCCESSFUL" to
-  // the message box or log, then deallocates.
+  // the message dialog or log, then deallocates.
   virtual void ReportError(const char* pszText, int iSeverity);
 
   // A connected socket to the host (families unspecified, IPv4, IPv6 in
@@ -56,7 +56,7 @@ class KyTcpipConversation : public KyConversation {
   // Bytes received until iLength arrived, the peer closed, or the time-out
   // passed; 0 after a failed read (message 57490 with the code).
   int ReceiveExact(UINT_PTR s, char* pBuffer, int iLength);
-  // The text to the message box or log when run option 11 is on.
+  // The text to the message dialog or log when run option 11 is on.
   void Trace(const char* pszText);
 
   int GetTimeout() const { return m_iTimeout; }
@@ -120,5 +120,6 @@ class KyTcpipConversation : public KyConversation {
 
 // The conversations' message texts: with a non-empty suffix after one
 // blank, line feeds as CR LF; appended to the "Log File" of "Message Box"
-// when its "Always Log" is true, else shown in a box.
-void KyConversationMessage(const char* pszText, const char* pszSuffix);
+// when its "Always Log" is true, else shown modally in the message dialog
+// (KyMessUnx), which carries the conversation that reports.
+void KyConversationMessage(const char* pszText, const char* pszSuffix, KyTcpipConversation* pConversation = nullptr);

@@ -16,6 +16,7 @@
 #include "KyTcpipConversation.h"
 #include "loopbackserver.h"
 #include "remoteenv.h"
+#include "servermessages.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST_F(Conversations, WholeBuffersTravelBothWays) {
 }
 
 TEST_F(Conversations, AStalledServerFailsTheReceiveAfterTheTimeout) {
+  kytest::ServerMessages messages;
   LoopbackServer server({{kytest::readBytes(5), kytest::writeBytes("wo"), kytest::stall()}});
   LoopbackConversation conversation(server.port(), false);
   ASSERT_EQ(conversation.Allocate(), 1);
@@ -97,7 +99,9 @@ TEST_F(Conversations, AStalledServerFailsTheReceiveAfterTheTimeout) {
   EXPECT_GE(waited, std::chrono::milliseconds(900));
   EXPECT_LT(waited, std::chrono::seconds(10));
   EXPECT_FALSE(conversation.IsAllocated());
-  EXPECT_EQ(boxes(), std::vector<std::string>{receiveFailed(10060)});
+  // Reported in the conversations' message dialog, not in a box.
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(messages.take(), std::vector<std::string>{receiveFailed(10060)});
 }
 
 TEST_F(Conversations, ARecordCutByTheServerFailsTheReceive) {

@@ -20,6 +20,7 @@
 #include "as400server.h"
 #include "remotecaller.h"
 #include "remoteenv.h"
+#include "servermessages.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ TEST_F(RemoteFunction, ADeadServerIsRetriedOnceAndNoOutputFieldChanges) {
     int sessions, calls;
   } cases[] = {{Reply::CloseMidReply, 1, 2}, {Reply::Stall, 1, 2},         {Reply::Garbage, 1, 2},
                {Reply::CloseMidReply, 3, 3}, {Reply::Garbage, 3, 3}};
+  kytest::ServerMessages messages;  // the transport's reports of the broken calls
   for (const Case& c : cases) {
     As400Server::Options options;
     options.reply = c.reply;
@@ -225,6 +227,7 @@ TEST_F(RemoteFunction, ADeadServerIsRetriedOnceAndNoOutputFieldChanges) {
       EXPECT_EQ(server.signOns().size(), static_cast<size_t>(c.calls));
     }
     boxes();
+    messages.take();
     context_->GetCallMgr()->GetRemoteInfoList()->Delete("Remote");
   }
 }

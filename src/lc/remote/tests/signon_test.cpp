@@ -13,6 +13,7 @@
 #include "KyRemote400Info.h"
 #include "as400server.h"
 #include "remoteenv.h"
+#include "servermessages.h"
 
 #include <cctype>
 
@@ -123,6 +124,7 @@ TEST_F(SignOn, RefusedAndExpiredSignOnsAreGivenUp) {
       {"refused", ebcdic("CPF1120 User not valid") + "\r", "CPF1120 User not valid"},
       {"expired", ebcdic("CPF22E4 Password expired") + "\r", "CPF22E4 Password expired"},
   };
+  kytest::ServerMessages messages;
   for (const Case& c : cases) {
     As400Server::Options options;
     options.signOnStatus = c.status;
@@ -131,7 +133,9 @@ TEST_F(SignOn, RefusedAndExpiredSignOnsAreGivenUp) {
     KyAS400TcpipConversation conversation("AS1");
     EXPECT_EQ(conversation.Allocate(), 0) << c.what;
     EXPECT_STREQ(conversation.GetLastStatus(), c.kept) << c.what;
-    EXPECT_EQ(boxes(), (std::vector<std::string>{c.kept, message(57449) + " UNSUCCESSFUL"})) << c.what;
+    // The server's line in a box; the conversation's report in its dialog.
+    EXPECT_EQ(boxes(), (std::vector<std::string>{c.kept})) << c.what;
+    EXPECT_EQ(messages.take(), (std::vector<std::string>{message(57449) + " UNSUCCESSFUL"})) << c.what;
   }
 }
 
@@ -148,6 +152,7 @@ TEST_F(SignOn, RunOption60SilencesTheBoxesButKeepsTheStatus) {
 }
 
 TEST_F(SignOn, CallsThatTheServerBreaksFail) {
+  kytest::ServerMessages messages;  // the transport's reports of the broken calls
   struct Case {
     const char* what;
     As400Server::Reply reply;
@@ -173,6 +178,7 @@ TEST_F(SignOn, CallsThatTheServerBreaksFail) {
     EXPECT_FALSE(conversation->IsAllocated()) << c.what;
     KyCallMgr::GetCallMgr()->GetConversationList()->Pop("AS1");
     boxes();
+    messages.take();
   }
 }
 

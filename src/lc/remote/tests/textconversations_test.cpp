@@ -15,6 +15,7 @@
 #include "KyVMTcpipConversation.h"
 #include "remotecaller.h"
 #include "remoteenv.h"
+#include "servermessages.h"
 #include "textservers.h"
 
 namespace {
@@ -138,6 +139,7 @@ TEST_F(TextConversations, RefusalShowsTheServersLineUnlessQuiet) {
     bool lineShown;
   } cases[] = {{kUnix, false, true}, {kJava, false, true}, {kJava, true, true}, {kDotNet, false, true},
                {kDotNet, true, false}};
+  kytest::ServerMessages messages;  // the transport's reports
   for (const Case& c : cases) {
     context_->GetRunOptions()->SetBoolOption(60, c.quiet);
     TextServer::Options options;
@@ -156,11 +158,13 @@ TEST_F(TextConversations, RefusalShowsTheServersLineUnlessQuiet) {
         << c.platform.location << " quiet " << c.quiet;
     EXPECT_EQ(conversations()->GetCount(), 0);
     context_->GetCallMgr()->GetRemoteInfoList()->Delete(c.platform.location);
+    messages.take();
   }
 }
 
 TEST_F(TextConversations, StalledOrDeadServerFailsAfterOneRetry) {
-  context_->GetRunOptions()->SetBoolOption(60, 1);  // the transport's reports stay quiet
+  context_->GetRunOptions()->SetBoolOption(60, 1);  // no connection boxes
+  kytest::ServerMessages messages;                   // the transport's reports
   for (const Platform& p : {kUnix, kJava, kDotNet}) {
     for (TextServer::Reply reply : {TextServer::Reply::Stall, TextServer::Reply::CloseMidReply}) {
       TextServer::Options options;
@@ -182,6 +186,7 @@ TEST_F(TextConversations, StalledOrDeadServerFailsAfterOneRetry) {
       conversations()->Delete(p.location);
       context_->GetCallMgr()->GetRemoteInfoList()->Delete(p.location);
       boxes();
+      messages.take();
     }
   }
 }

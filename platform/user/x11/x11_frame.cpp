@@ -1,0 +1,241 @@
+// Frames on a desktop: when a window manager runs, it draws the title bar
+// and border of every top-level window with a caption, and the layer draws
+// none of its own. The window's non-client widths are then the manager's
+// (learned once per connection through _NET_REQUEST_FRAME_EXTENTS), so that
+// GetWindowRect answers the manager's frame and a place saved and set again
+// puts the window back where it was. The X window is the inside of that
+// frame: menu bar and client area.
+//
+// The window's styles become the manager's decorations (_MOTIF_WM_HINTS),
+// its kind (_NET_WM_WINDOW_TYPE) and its size hints; minimized and
+// maximized go both ways: the program's ShowWindow asks the manager, and the
+// manager's own minimise, maximise and restore (_NET_WM_STATE) reach the
+// window as WM_SYSCOMMAND, as a click on Windows' caption buttons does.
+#include "x11_server.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace win32::user::x11 {
+namespace {
+
+// _MOTIF_WM_HINTS: which fields count, and their bits.
+constexpr uint32_t kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr uint32_t kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+constexpr uint32_t kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32,
+                   kDecorMaximize = 64;
+// WM_NORMAL_HINTS flags and WM_HINTS flags, ICCCM.
+constexpr uint32_t kUSPosition = 1, kUSSize = 2, kPPosition = 4, kPSize = 8, kPMinSize = 16, kPMaxSize = 32;
+constexpr uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1, kIconicState = 3;
+constexpr uint32_t kNetWmStateRemove = 0, kNetWmStateAdd = 1, kSourceApplication = 1;
+
+int kindOf(DWORD style, DWORD exStyle) {
+  return ((style & WS_THICKFRAME) ? 1 : 0) | ((exStyle & WS_EX_TOOLWINDOW) ? 2 : 0);
+}
+
+bool hasCaption(DWORD style) { return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION; }
+
+std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property) {
+  std::vector<xcb_atom_t> out;
+  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_ATOM, 0, 64), nullptr);
+  if (r && r->format == 32) {
+    const auto* v = (const xcb_atom_t*)xcb_get_property_value(r);
+    out.assign(v, v + xcb_get_property_value_length(r) / 4);
+  }
+  free(r);
+  return out;
+}
+
+xcb_window_t windowProperty(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property) {
+  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  xcb_window_t out = 0;
+  if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4) out = *(const xcb_window_t*)xcb_get_property_value(r);
+  free(r);
+  return out;
+}
+
+// The manager's decorations and functions for a captioned window's styles.
+void writeManagedHints(xcb_connection_t* c, const Atoms& a, xcb_window_t id, DWORD style, DWORD exStyle, bool owned,
+                       int width, int height) {
+  uint32_t functions = kFuncMove, decorations = kDecorBorder | kDecorTitle;
+  if (style & WS_SYSMENU) {
+    functions |= kFuncClose;
+    decorations |= kDecorMenu;
+  }
+  if (style & WS_THICKFRAME) {
+    functions |= kFuncResize;
+    decorations |= kDecorResize;
+  }
+  if (style & WS_MINIMIZEBOX) {
+    functions |= kFuncMinimize;
+    decorations |= kDecorMinimize;
+  }
+  if (style & WS_MAXIMIZEBOX) {
+    functions |= kFuncMaximize;
+    decorations |= kDecorMaximize;
+  }
+  const uint32_t motif[] = {kMotifFunctions | kMotifDecorations, functions, decorations, 0, 0};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.motifHints, a.motifHints, 32, 5, motif);
+  const xcb_atom_t type = (exStyle & WS_EX_TOOLWINDOW)                       ? a.netWmTypeUtility
+                          : (owned || (exStyle & WS_EX_DLGMODALFRAME)) ? a.netWmTypeDialog
+                                                                             : a.netWmTypeNormal;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.netWmWindowType, XCB_ATOM_ATOM, 32, 1, &type);
+  // A frame without a sizing border has one size: the manager offers no resizing.
+  if (!(style & WS_THICKFRAME)) {
+    uint32_t hints[18] = {};
+    hints[0] = kPMinSize | kPMaxSize;
+    hints[5] = hints[7] = (uint32_t)width;
+    hints[6] = hints[8] = (uint32_t)height;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+  }
+}
+
+}  // namespace
+
+void Server::findManager() {
+  const xcb_window_t root = screen_->root;
+  const xcb_window_t check = windowProperty(conn_, root, atoms_.netSupportingWmCheck);
+  // The manager's own window names itself: a stale property of a manager gone names nothing.
+  manager_ = check && windowProperty(conn_, check, atoms_.netSupportingWmCheck) == check;
+  if (!manager_ || getenv("KY_X11_OWNFRAME")) {
+    manager_ = false;
+    return;
+  }
+  // One unmapped window per kind of frame; the manager answers each with its widths.
+  xcb_window_t probes[4];
+  for (int kind = 0; kind < 4; ++kind) {
+    probes[kind] = xcb_generate_id(conn_);
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, probes[kind], root, 0, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+    const DWORD style = WS_CAPTION | WS_SYSMENU | ((kind & 1) ? WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX : 0);
+    writeManagedHints(conn_, atoms_, probes[kind], style, (kind & 2) ? WS_EX_TOOLWINDOW : 0, false, 100, 100);
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = probes[kind];
+    m.type = atoms_.netRequestFrameExtents;
+    xcb_send_event(conn_, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   (const char*)&m);
+  }
+  xcb_flush(conn_);
+  for (int tries = 0; tries < 100; ++tries) {
+    bool all = true;
+    for (int kind = 0; kind < 4; ++kind) {
+      if (managerFrameKnown_[kind]) continue;
+      auto* r = xcb_get_property_reply(
+          conn_, xcb_get_property(conn_, 0, probes[kind], atoms_.netFrameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+      if (r && r->format == 32 && xcb_get_property_value_length(r) >= 16) {
+        const auto* v = (const uint32_t*)xcb_get_property_value(r);
+        // Widths beyond any screen are no frame.
+        if (v[0] < 0x1000 && v[1] < 0x1000 && v[2] < 0x1000 && v[3] < 0x1000) {
+          managerFrames_[kind] = RECT{(LONG)v[0], (LONG)v[2], (LONG)v[1], (LONG)v[3]};
+          managerFrameKnown_[kind] = true;
+        }
+      }
+      free(r);
+      all = all && managerFrameKnown_[kind];
+    }
+    if (all) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (xcb_window_t probe : probes) xcb_destroy_window(conn_, probe);
+  xcb_flush(conn_);
+}
+
+bool Server::managerFrame(DWORD style, DWORD exStyle, RECT& insets) const {
+  if (!manager_ || !hasCaption(style)) return false;
+  const int kind = kindOf(style, exStyle);
+  if (!managerFrameKnown_[kind]) return false;  // the manager never said: the layer's own frame
+  insets = managerFrames_[kind];
+  return true;
+}
+
+void Server::decorate(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner) {
+  RECT frame;
+  if (managerFrame(style, exStyle, frame)) {
+    const RECT in = shown.inner();
+    writeManagedHints(conn_, atoms_, shown.id, style, exStyle, owner != nullptr, std::max(1, (int)(in.right - in.left)),
+                      std::max(1, (int)(in.bottom - in.top)));
+    return;
+  }
+  // flags (decorations), functions, decorations (none: the layer draws its frame), input mode, status.
+  const uint32_t motif[] = {kMotifDecorations, 0, 0, 0, 0};
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, shown.id, atoms_.motifHints, atoms_.motifHints, 32, 5, motif);
+}
+
+void Server::sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c) {
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = id;
+  m.type = type;
+  m.data.data32[0] = a;
+  m.data.data32[1] = b;
+  m.data.data32[2] = c;
+  m.data.data32[3] = kSourceApplication;
+  xcb_send_event(conn_, 0, screen_->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 (const char*)&m);
+}
+
+void Server::followState(ShownWindow& shown, DWORD style) {
+  if (shown.overrideRedirect) return;
+  const bool minimized = (style & WS_MINIMIZE) != 0, maximized = (style & WS_MAXIMIZE) != 0;
+  if (!shown.mapped) {
+    // Before the first map the state is written, not asked for.
+    const uint32_t hints[9] = {kInputHint | kStateHint, 1, minimized ? kIconicState : kNormalState};
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, shown.id, atoms_.wmHints, atoms_.wmHints, 32, 9, hints);
+    std::vector<xcb_atom_t> state;
+    if (maximized) state = {atoms_.netWmStateMaxVert, atoms_.netWmStateMaxHorz};
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, shown.id, atoms_.netWmState, XCB_ATOM_ATOM, 32,
+                        (uint32_t)state.size(), state.data());
+    shown.iconic = minimized;
+    shown.maximizedAsked = maximized;
+    return;
+  }
+  if (!manager_) return;
+  if (minimized && !shown.iconic) {
+    sendStateMessage(shown.id, atoms_.wmChangeState, kIconicState, 0, 0);
+    shown.iconic = shown.iconicPending = true;
+  } else if (!minimized && shown.iconic) {
+    xcb_map_window(conn_, shown.id);  // a minimized window comes back when mapped again
+    shown.iconic = false;
+    shown.iconicPending = true;
+  }
+  if (!minimized && maximized != shown.maximizedAsked) {
+    sendStateMessage(shown.id, atoms_.netWmState, maximized ? kNetWmStateAdd : kNetWmStateRemove,
+                     atoms_.netWmStateMaxVert, atoms_.netWmStateMaxHorz);
+    shown.maximizedAsked = maximized;
+    shown.maximizedPending = true;
+  }
+}
+
+void Server::managerStateChanged(xcb_window_t id) {
+  const std::vector<xcb_atom_t> state = atomList(conn_, id, atoms_.netWmState);
+  auto has = [&](xcb_atom_t atom) { return std::find(state.begin(), state.end(), atom) != state.end(); };
+  const bool hidden = has(atoms_.netWmStateHidden);
+  const bool maximized = has(atoms_.netWmStateMaxVert) && has(atoms_.netWmStateMaxHorz);
+  HWND hwnd = nullptr;
+  WPARAM command = 0;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ShownWindow* shown = byId(id);
+    if (!shown || !shown->mapped) return;
+    hwnd = shown->hwnd;
+    if (hidden == shown->iconic) shown->iconicPending = false;
+    if (maximized == shown->maximizedAsked) shown->maximizedPending = false;
+    if (!shown->iconicPending && hidden != shown->iconic) {
+      shown->iconic = hidden;
+      command = hidden ? SC_MINIMIZE : SC_RESTORE;
+    } else if (!hidden && !shown->maximizedPending && maximized != shown->maximizedAsked) {
+      shown->maximizedAsked = maximized;
+      command = maximized ? SC_MAXIMIZE : SC_RESTORE;
+    }
+  }
+  if (command) PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+}
+
+}  // namespace win32::user::x11
