@@ -598,13 +598,23 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   switch (msg) {
     case WM_CREATE:
       if (styleOf(*tv) & TVS_CHECKBOXES) tv->images[TVSIL_STATE] = tv->checkBoxes = makeCheckBoxes(hwnd);
+      if (!(styleOf(*tv) & TVS_NOTOOLTIPS)) {
+        tv->tooltips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
+                                       nullptr, nullptr);
+        tv->ownsTooltips = tv->tooltips != nullptr;
+      }
+      return 0;
+    case WM_DESTROY:
+      if (tv->ownsTooltips && IsWindow(tv->tooltips)) DestroyWindow(tv->tooltips);
+      tv->tooltips = nullptr;
+      deleteAll(*tv);
       return 0;
     case WM_NCDESTROY:
       // The tree destroys only the check boxes it made: other lists are the program's.
       if (tv->checkBoxes) ImageList_Destroy(tv->checkBoxes);
       detachState<TreeView>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_DESTROY: deleteAll(*tv); return 0;
     case WM_PAINT: paint(*tv); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: layoutChanged(*tv); return 0;
@@ -724,8 +734,15 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TVM_EDITLABELA:
     case TVM_GETEDITCONTROL:
     case TVM_CREATEDRAGIMAGE:
-    case TVM_GETTOOLTIPS:
-      return 0;  // no label editing, drag images or tips here
+      return 0;  // no label editing or drag images here
+    case TVM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(tv->tooltips);
+    case TVM_SETTOOLTIPS: {
+      // The one before is the caller's from now on.
+      HWND old = tv->tooltips;
+      tv->tooltips = reinterpret_cast<HWND>(wParam);
+      tv->ownsTooltips = false;
+      return reinterpret_cast<LRESULT>(old);
+    }
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
 }

@@ -498,6 +498,38 @@ TEST_F(TreeView, CheckBoxesAreStateImagesThatClicksAndSpaceToggle) {
   EXPECT_EQ(checkState(props), 1u);  // the others stay as they were
 }
 
+TEST_F(TreeView, MakesItsOwnToolTipsUnlessToldNotTo) {
+  struct Case {
+    DWORD style;
+    bool tips;
+  } cases[] = {{TVS_HASLINES, true}, {TVS_HASLINES | TVS_NOTOOLTIPS, false}};
+  for (const Case& c : cases) {
+    make(c.style);
+    HWND tips = reinterpret_cast<HWND>(SendMessageA(tree, TVM_GETTOOLTIPS, 0, 0));
+    EXPECT_EQ(tips != nullptr, c.tips) << std::hex << c.style;
+    if (tips) {
+      char name[64] = {};
+      GetClassNameA(tips, name, sizeof name);
+      EXPECT_STREQ(name, TOOLTIPS_CLASSA);
+      DestroyWindow(tree);
+      EXPECT_FALSE(IsWindow(tips));  // gone with the tree that made it
+    } else {
+      DestroyWindow(tree);
+    }
+  }
+  // TVM_SETTOOLTIPS answers the one before; a tip given by the program stays the program's.
+  make();
+  HWND made = reinterpret_cast<HWND>(SendMessageA(tree, TVM_GETTOOLTIPS, 0, 0));
+  HWND mine = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(tree, TVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(mine), 0)), made);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(tree, TVM_GETTOOLTIPS, 0, 0)), mine);
+  DestroyWindow(tree);
+  EXPECT_TRUE(IsWindow(mine));
+  DestroyWindow(mine);
+  if (IsWindow(made)) DestroyWindow(made);
+}
+
 TEST_F(TreeView, TheParentMayDeleteItemsWhileItIsTold) {
   make();
   sample();
