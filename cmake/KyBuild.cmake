@@ -60,24 +60,25 @@ function(ky_library)
   target_link_libraries(${A_NAME} PUBLIC ${A_LINK} PRIVATE ${A_PRIVATE_LINK})
 endfunction()
 
-# Test programs are compiled without optimisation (their own code only
-# drives the libraries, which keep theirs; optimising GoogleTest's expanded
-# macros was half of the build's time) and share one precompiled header of
-# GoogleTest, GoogleMock and the standard headers. The header's own target is
-# a program with the same options (-O0, -fPIE), as a precompiled header is
-# only used by compiles whose options match it.
+# Test programs of one file are compiled without optimisation and without
+# debug information (their own code only drives the libraries, which keep
+# both; optimising GoogleTest's expanded macros was half of the build's time;
+# a failing test is rebuilt with -g to debug it) and share one precompiled
+# header of GoogleTest, GoogleMock and the standard headers. The header's own
+# target is a program with the same options (-O0, -g0, -fPIE), as a
+# precompiled header is only used by compiles whose options match it.
 function(ky_test_compile_options TARGET)
   if(KY_BUILD_FUZZ)
     return()
   endif()
-  target_compile_options(${TARGET} PRIVATE -O0)
+  target_compile_options(${TARGET} PRIVATE -O0 -g0)
   if(NOT TARGET ky_test_pch)
     set(main ${CMAKE_BINARY_DIR}/ky_test_pch.cpp)
     if(NOT EXISTS ${main})
       file(WRITE ${main} "int main() { return 0; }\n")
     endif()
     add_executable(ky_test_pch EXCLUDE_FROM_ALL ${main})
-    target_compile_options(ky_test_pch PRIVATE -O0)
+    target_compile_options(ky_test_pch PRIVATE -O0 -g0)
     target_link_libraries(ky_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(ky_test_pch PRIVATE
       <gtest/gtest.h> <gmock/gmock.h>
@@ -91,7 +92,7 @@ endfunction()
 # A test file stands alone in a program of its own when it acts before main
 # (namespace-scope initialisers that set the environment, start a server or
 # answer as a child process: in a shared program they would run for every
-# file's tests) or when a CMakeLists.txt or *.cmake file names its program
+# file's tests), when a CMakeLists.txt or *.cmake file names its program
 # (resources, extra links, options or fixtures of that program alone) or when
 # it names its program itself. Every other file of a folder joins the
 # folder's one program.
@@ -99,13 +100,20 @@ set(KY_TEST_ACTS_EARLY "^(static |const |inline )*[A-Za-z_][A-Za-z0-9_:<>]* [A-Z
 function(ky_test_stands_alone SRC PROGRAM VAR)
   get_property(scanned GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS SET)
   if(NOT scanned)
-    file(GLOB_RECURSE lists ${CMAKE_SOURCE_DIR}/*/CMakeLists.txt ${CMAKE_SOURCE_DIR}/*.cmake)
+    # Every folder of the source tree but build trees (whose generated
+    # files name every test).
+    file(GLOB lists ${CMAKE_SOURCE_DIR}/CMakeLists.txt ${CMAKE_SOURCE_DIR}/*.cmake)
+    file(GLOB folders LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
+    foreach(folder ${folders})
+      if(IS_DIRECTORY ${folder} AND NOT EXISTS ${folder}/CMakeCache.txt)
+        file(GLOB_RECURSE more ${folder}/CMakeLists.txt ${folder}/*.cmake)
+        list(APPEND lists ${more})
+      endif()
+    endforeach()
     set(text)
     foreach(l ${lists})
-      if(NOT l MATCHES "^${CMAKE_BINARY_DIR}/")
-        file(READ ${l} t)
-        string(APPEND text "${t}")
-      endif()
+      file(READ ${l} t)
+      string(APPEND text "${t}\n")
     endforeach()
     set_property(GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS "${text}")
   endif()
@@ -171,8 +179,8 @@ function(ky_tests LIB)
     add_library(ky_test_file_main STATIC ${CMAKE_SOURCE_DIR}/cmake/test_file_main.cpp)
     target_link_libraries(ky_test_file_main PUBLIC GTest::gtest)
   endif()
-  # No optimisation and no debug information: the test code only drives the
-  # libraries (which keep both); a failing test is rebuilt with -g to debug.
+  # Options as ky_test_compile_options; GoogleTest's headers are read once
+  # for the whole program, so no precompiled header.
   target_compile_options(${program} PRIVATE -O0 -g0)
   set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   ky_test_program(${program} ${LIB} ${A_DIR} ky_test_file_main ${A_LINK})

@@ -354,10 +354,10 @@ LRESULT insertItem(ListView& lv, const LVITEMA* from) {
   storeItem(lv, item, *from);
   lv.items.insert(lv.items.begin() + at, item);
   if (lv.mark >= at) ++lv.mark;
+  // The state goes through the same offer and report as any later change,
+  // told before the insertion itself, as Windows tells it.
+  if ((from->mask & LVIF_STATE) && (from->state & from->stateMask)) setState(lv, at, from->state, from->stateMask);
   notifyList(lv, LVN_INSERTITEM, at, 0);
-  // The state goes through the same offer and report as any later change.
-  if ((from->mask & LVIF_STATE) && validItem(lv, at) && (from->state & from->stateMask))
-    setState(lv, at, from->state, from->stateMask);
   updateScrollBars(lv);
   invalidateAll(lv);
   return at;

@@ -23,6 +23,7 @@ struct PartText {
   std::string text;
   WORD type = 0;     // SBT_* bits
   LPARAM data = 0;   // what an owner-drawn part was given
+  HICON icon = nullptr;  // SB_SETICON: drawn before the text; the program's
 };
 
 struct StatusBar {
@@ -32,6 +33,7 @@ struct StatusBar {
   bool simple = false;
   int minHeight = 0;
   HFONT font = nullptr;
+  COLORREF background = CLR_DEFAULT;  // SB_SETBKCOLOR; CLR_DEFAULT: the button face
 };
 
 StatusBar* barOf(HWND hwnd) { return stateOf<StatusBar>(hwnd); }
@@ -105,6 +107,13 @@ void paintPart(HWND hwnd, HDC dc, const StatusBar& sb, const PartText& part, REC
   }
   inside.left += kTextIndent;
   inside.right -= kTextIndent;
+  if (part.icon) {
+    // The icon at its small size, centred on the part's height, the text after it.
+    const int size = std::min<int>(GetSystemMetrics(SM_CXSMICON), inside.bottom - inside.top);
+    DrawIconEx(dc, inside.left, inside.top + (inside.bottom - inside.top - size) / 2, part.icon, size, size, 0, nullptr,
+               DI_NORMAL);
+    inside.left += size + kTextIndent;
+  }
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   HGDIOBJ old = SelectObject(dc, fontOf(sb));
@@ -118,7 +127,13 @@ void paint(HWND hwnd, HDC given) {
   HDC dc = given ? given : BeginPaint(hwnd, &ps);
   RECT client{};
   GetClientRect(hwnd, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (sb && sb->background != CLR_DEFAULT) {
+    HBRUSH brush = CreateSolidBrush(sb->background);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+  } else {
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  }
   if (sb) {
     if (sb->simple) {
       paintPart(hwnd, dc, *sb, sb->simpleText, simpleRect(hwnd), SB_SIMPLEID);
@@ -275,6 +290,24 @@ LRESULT CALLBACK statusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case SB_ISSIMPLE:
       return sb->simple;
+    case SB_SETBKCOLOR: {
+      const COLORREF old = sb->background;
+      sb->background = static_cast<COLORREF>(lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return static_cast<LRESULT>(old);
+    }
+    case SB_SETICON: {
+      // Part -1 is the simple mode's.
+      PartText* part = (int)wParam == -1 ? &sb->simpleText : textFor(*sb, wParam);
+      if (!part || ((int)wParam != -1 && wParam == SB_SIMPLEID)) return FALSE;
+      part->icon = reinterpret_cast<HICON>(lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case SB_GETICON: {
+      PartText* part = (int)wParam == -1 ? &sb->simpleText : textFor(*sb, wParam);
+      return part && ((int)wParam == -1 || wParam != SB_SIMPLEID) ? reinterpret_cast<LRESULT>(part->icon) : 0;
+    }
     case SB_GETRECT: {
       auto* out = reinterpret_cast<RECT*>(lParam);
       if (!out) return FALSE;

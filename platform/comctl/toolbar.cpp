@@ -265,11 +265,20 @@ void onButtonDown(HWND hwnd, Toolbar& tb, POINT pt) {
 }
 
 // Flat tool bars raise the enabled button under the mouse until it leaves.
-void setHot(HWND hwnd, Toolbar& tb, int index) {
+// The change is offered to the parent first (TBN_HOTITEMCHANGE with the
+// command ids and why; a non-zero answer keeps the hot item as it is).
+void setHot(HWND hwnd, Toolbar& tb, int index, DWORD why = HICF_MOUSE) {
   if (index >= 0 && (isSeparator(tb.buttons[(size_t)index]) ||
                      !(tb.buttons[(size_t)index].data.fsState & TBSTATE_ENABLED)))
     index = -1;
   if (index == tb.hot) return;
+  NMTBHOTITEM offer{};
+  const bool hadHot = tb.hot >= 0 && (size_t)tb.hot < tb.buttons.size();
+  offer.idOld = hadHot ? tb.buttons[(size_t)tb.hot].data.idCommand : 0;
+  offer.idNew = index >= 0 ? tb.buttons[(size_t)index].data.idCommand : 0;
+  offer.dwFlags = why | (hadHot ? 0 : HICF_ENTERING) | (index < 0 ? HICF_LEAVING : 0);
+  if (notify(hwnd, TBN_HOTITEMCHANGE, &offer.hdr, targetOf(hwnd, tb))) return;
+  if (!IsWindow(hwnd) || index >= (int)tb.buttons.size()) return;
   if (tb.hot >= 0 && (size_t)tb.hot < tb.buttons.size()) invalidateButton(hwnd, tb.buttons[(size_t)tb.hot]);
   tb.hot = index;
   if (index >= 0) {
@@ -543,7 +552,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return tb->hot;
     case TB_SETHOTITEM: {
       int old = tb->hot;
-      setHot(hwnd, *tb, (int)wParam >= 0 && wParam < tb->buttons.size() ? (int)wParam : -1);
+      setHot(hwnd, *tb, (int)wParam >= 0 && wParam < tb->buttons.size() ? (int)wParam : -1, HICF_OTHER);
       return old;
     }
     case WM_CAPTURECHANGED:

@@ -227,6 +227,8 @@ HTREEITEM insertItem(TreeView& tv, const TVINSERTSTRUCTA* from) {
   if (at < 0) return nullptr;
   made->handle = reinterpret_cast<HTREEITEM>(tv.nextHandle++);
   made->parent = parent;
+  // Check boxes start unchecked (state image 1).
+  if ((styleOf(tv) & TVS_CHECKBOXES) && !(made->state & TVIS_STATEIMAGEMASK)) made->state |= INDEXTOSTATEIMAGEMASK(1);
   Item* item = made.get();
   tv.items.emplace(item->handle, std::move(made));
   siblings.insert(siblings.begin() + at, item);
@@ -417,6 +419,42 @@ bool onItem(const TreeView& tv, const TVHITTESTINFO& hit) {
   return (styleOf(tv) & TVS_FULLROWSELECT) && (hit.flags & (TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT));
 }
 
+// The three state images of a check box tree: none, unchecked, checked.
+HIMAGELIST makeCheckBoxes(HWND hwnd) {
+  constexpr int kSize = 16, kBox = 13;
+  constexpr COLORREF kKey = RGB(255, 0, 255);
+  HIMAGELIST list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 3, 0);
+  HDC screen = GetDC(hwnd);
+  HBITMAP strip = CreateCompatibleBitmap(screen, 3 * kSize, kSize);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, strip);
+  HBRUSH key = CreateSolidBrush(kKey);
+  RECT all{0, 0, 3 * kSize, kSize};
+  FillRect(dc, &all, key);
+  DeleteObject(key);
+  for (int k = 1; k < 3; ++k) {
+    const int left = k * kSize + (kSize - kBox) / 2, top = (kSize - kBox) / 2;
+    RECT box{left, top, left + kBox, top + kBox};
+    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (k == 2 ? DFCS_CHECKED : 0));
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(hwnd, screen);
+  if (list) ImageList_AddMasked(list, strip, kKey);
+  DeleteObject(strip);
+  return list;
+}
+
+// Moves an item's state image on to the next one of the state list,
+// after the last back to the first (1), as a check box click does.
+void nextCheckState(TreeView& tv, Item& item) {
+  const int count = ImageList_GetImageCount(tv.images[TVSIL_STATE]);
+  const UINT index = (item.state & TVIS_STATEIMAGEMASK) >> 12;
+  const UINT next = count > 1 && static_cast<int>(index) + 1 < count ? index + 1 : 1;
+  item.state = (item.state & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(next);
+  invalidateAll(tv);
+}
+
 void onButtonDown(TreeView& tv, LPARAM lParam, bool twice) {
   if (GetFocus() != tv.self) SetFocus(tv.self);
   TVHITTESTINFO hit{};
@@ -424,6 +462,13 @@ void onButtonDown(TreeView& tv, LPARAM lParam, bool twice) {
   hitTest(tv, hit);
   if (hit.hItem && (hit.flags & TVHT_ONITEMBUTTON)) {
     expand(tv, hit.hItem, TVE_TOGGLE, true);
+    return;
+  }
+  // A click on a check box toggles it once the parent has been told of the
+  // click (NM_CLICK still sees the old state) and did not take it.
+  if (hit.hItem && (hit.flags & TVHT_ONITEMSTATEICON) && (styleOf(tv) & TVS_CHECKBOXES)) {
+    if (notifyPlain(tv, twice ? NM_DBLCLK : NM_CLICK)) return;
+    if (Item* item = find(tv, hit.hItem)) nextCheckState(tv, *item);
     return;
   }
   if (onItem(tv, hit)) selectItem(tv, hit.hItem, TVC_BYMOUSE);
@@ -474,6 +519,9 @@ void onKeyDown(TreeView& tv, WPARAM key, LPARAM lParam) {
       return;
     case VK_ADD:
       if (item) expand(tv, item->handle, TVE_EXPAND, true);
+      return;
+    case VK_SPACE:
+      if (item && (styleOf(tv) & TVS_CHECKBOXES)) nextCheckState(tv, *item);
       return;
     case VK_SUBTRACT:
       if (item) expand(tv, item->handle, TVE_COLLAPSE, true);
@@ -548,11 +596,25 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   TreeView* tv = stateOfTree(hwnd);
   if (!tv) return DefWindowProcA(hwnd, msg, wParam, lParam);
   switch (msg) {
+    case WM_CREATE:
+      if (styleOf(*tv) & TVS_CHECKBOXES) tv->images[TVSIL_STATE] = tv->checkBoxes = makeCheckBoxes(hwnd);
+      if (!(styleOf(*tv) & TVS_NOTOOLTIPS)) {
+        tv->tooltips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
+                                       nullptr, nullptr);
+        tv->ownsTooltips = tv->tooltips != nullptr;
+      }
+      return 0;
+    case WM_DESTROY:
+      if (tv->ownsTooltips && IsWindow(tv->tooltips)) DestroyWindow(tv->tooltips);
+      tv->tooltips = nullptr;
+      deleteAll(*tv);
+      return 0;
     case WM_NCDESTROY:
-      // The tree never destroys its image lists: they are the program's.
+      // The tree destroys only the check boxes it made: other lists are the program's.
+      if (tv->checkBoxes) ImageList_Destroy(tv->checkBoxes);
       detachState<TreeView>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_DESTROY: deleteAll(*tv); return 0;
     case WM_PAINT: paint(*tv); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: layoutChanged(*tv); return 0;
@@ -672,8 +734,15 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TVM_EDITLABELA:
     case TVM_GETEDITCONTROL:
     case TVM_CREATEDRAGIMAGE:
-    case TVM_GETTOOLTIPS:
-      return 0;  // no label editing, drag images or tips here
+      return 0;  // no label editing or drag images here
+    case TVM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(tv->tooltips);
+    case TVM_SETTOOLTIPS: {
+      // The one before is the caller's from now on.
+      HWND old = tv->tooltips;
+      tv->tooltips = reinterpret_cast<HWND>(wParam);
+      tv->ownsTooltips = false;
+      return reinterpret_cast<LRESULT>(old);
+    }
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
 }

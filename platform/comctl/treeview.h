@@ -41,6 +41,9 @@ struct TreeView {
   Item* selected = nullptr;
   Item* dropTarget = nullptr;
   HIMAGELIST images[3] = {};  // TVSIL_NORMAL, (unused), TVSIL_STATE
+  HIMAGELIST checkBoxes = nullptr;  // TVS_CHECKBOXES: the state images the tree made and owns
+  HWND tooltips = nullptr;          // TVM_GETTOOLTIPS; made at creation unless TVS_NOTOOLTIPS
+  bool ownsTooltips = false;        // destroyed with the tree while it is the one the tree made
   HFONT font = nullptr;
   COLORREF background = CLR_NONE, text = CLR_NONE;  // CLR_NONE: the system's
   COLORREF lines = CLR_DEFAULT;                      // CLR_DEFAULT: the system's

@@ -392,7 +392,24 @@ typedef NMTOOLBARA TBNOTIFY;
 #define TBN_TOOLBARCHANGE (TBN_FIRST - 8)
 #define TBN_CUSTHELP (TBN_FIRST - 9)
 #define TBN_DROPDOWN (TBN_FIRST - 10)
+#define TBN_HOTITEMCHANGE (TBN_FIRST - 13)
 #define TBN_DELETINGBUTTON (TBN_FIRST - 15)
+
+// TBN_HOTITEMCHANGE: why the hot item changes; a non-zero answer keeps it.
+#define HICF_OTHER 0x00000000
+#define HICF_MOUSE 0x00000001
+#define HICF_ARROWKEYS 0x00000002
+#define HICF_ACCELERATOR 0x00000004
+#define HICF_DUPACCEL 0x00000008
+#define HICF_ENTERING 0x00000010
+#define HICF_LEAVING 0x00000020
+#define HICF_RESELECT 0x00000040
+typedef struct tagNMTBHOTITEM {
+  NMHDR hdr;
+  int idOld;
+  int idNew;
+  DWORD dwFlags;
+} NMTBHOTITEM, *LPNMTBHOTITEM;
 
 // --- status bar --------------------------------------------------------------
 #define STATUSCLASSNAMEA "msctls_statusbar32"
@@ -415,6 +432,9 @@ typedef NMTOOLBARA TBNOTIFY;
 #define SB_SIMPLE (WM_USER + 9)
 #define SB_GETRECT (WM_USER + 10)
 #define SB_ISSIMPLE (WM_USER + 14)
+#define SB_SETICON (WM_USER + 15)
+#define SB_GETICON (WM_USER + 20)
+#define SB_SETBKCOLOR CCM_SETBKCOLOR
 #define SB_SETTEXT SB_SETTEXTA
 #define SB_GETTEXT SB_GETTEXTA
 #define SB_GETTEXTLENGTH SB_GETTEXTLENGTHA

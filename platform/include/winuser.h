@@ -452,6 +452,7 @@ typedef VOID(CALLBACK* SENDASYNCPROC)(HWND, UINT, ULONG_PTR, LRESULT);
 #define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_NUMLOCK 0x90
+#define VK_PACKET 0xE7
 #define VK_SCROLL 0x91
 #define VK_LSHIFT 0xA0
 #define VK_RSHIFT 0xA1
@@ -1408,7 +1409,17 @@ WINUSERAPI int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcS
 #ifndef ERROR_INVALID_MSGBOX_STYLE
 #define ERROR_INVALID_MSGBOX_STYLE 1438L
 #endif
-typedef void(CALLBACK* MSGBOXCALLBACK)(void* lpHelpInfo);
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+typedef struct tagHELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+} HELPINFO, *LPHELPINFO;
+typedef void(CALLBACK* MSGBOXCALLBACK)(LPHELPINFO lpHelpInfo);
 typedef struct tagMSGBOXPARAMSA {
   UINT cbSize;
   HWND hwndOwner;

@@ -11,7 +11,7 @@
 #include "drawing.h"
 #include "imagecache.h"
 #include "markup.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "textcopy.h"
 #include "listcommon.h"
 #include "natformat.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

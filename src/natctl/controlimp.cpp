@@ -10,7 +10,7 @@
 #include "textcopy.h"
 #include "markup.h"
 #include "natformat.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "controlimp.h"
 #include "natformat.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 void TranslateEditStyle(DWORD& style, DWORD& exStyle) {
   style &= ~0x400u;  // the focus-colour bit is the library's, not the edit's

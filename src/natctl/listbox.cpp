@@ -5,7 +5,7 @@
 
 #include "datatypes.h"
 #include "listcommon.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "datatypes.h"
 #include "textcopy.h"
 #include "natformat.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 std::string ItemText(const KyGUIControlImp& control, LPARAM value, size_t limit) {
   const auto* v = reinterpret_cast<const char*>(value);

@@ -9,7 +9,10 @@
 #include "formatdata.h"
 #include "numberformat.h"
 
-extern "C" __attribute__((visibility("default"))) int32_t s_App_Native_DateEntry_Fmt = 0;
+// The run-time sets it (declared for callers in natctl.h).
+extern "C" {
+__attribute__((visibility("default"))) int32_t s_App_Native_DateEntry_Fmt = 0;
+}
 
 namespace NatCtl {
 namespace {

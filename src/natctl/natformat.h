@@ -13,12 +13,6 @@
 #include "datetime.h"
 #include "intlsettings.h"
 
-// Flexible date entry of the native edits: 0 (the default) keeps digits in
-// date positions that are cleared ('0' fills them), non-zero clears them to
-// blanks and selects the date on focus. Set once by the core run-time from
-// "FlexibleDateEntry" of section "SingleLineEdit".
-extern "C" int32_t s_App_Native_DateEntry_Fmt;
-
 namespace NatCtl {
 
 // The settings in force for this library's formatting.

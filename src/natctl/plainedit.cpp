@@ -3,7 +3,7 @@
 
 #include "editcommon.h"
 #include "natformat.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 BOOL KyGUIEditControlImp::CreateControl(const KyNativeCreate& args) {
   BeginCreate(args.style & ~0x400u, 0x400, args.windowName);

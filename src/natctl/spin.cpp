@@ -14,7 +14,7 @@
 #include "editcommon.h"
 #include "natformat.h"
 #include "natctl.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "drawing.h"
 #include "markup.h"
 #include "editcommon.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 #include "imageconvert.h"
 
 namespace {

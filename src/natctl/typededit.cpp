@@ -11,7 +11,7 @@
 #include "formatdata.h"
 #include "textcopy.h"
 #include "natformat.h"
-#include "natmessages.h"
+#include "natctl.h"
 
 namespace {
 

@@ -221,6 +221,28 @@ TEST_F(ListView, StateChangesAreOfferedThenReported) {
   EXPECT_TRUE(selected().empty());
 }
 
+TEST_F(ListView, AnItemInsertedWithAStateTellsTheChangeBeforeTheInsertion) {
+  make(0, kEvents);
+  ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+  test::notified().clear();
+  LVITEMA item{};
+  item.mask = LVIF_TEXT | LVIF_STATE;
+  item.iItem = 4;
+  item.pszText = const_cast<char*>("Leave");
+  item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  ASSERT_EQ(ListView_InsertItem(list, &item), 4);
+  // The focus leaves item 0 first; then the new item's state; then the insertion.
+  EXPECT_EQ(codes(true), (std::vector<UINT>{LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED,
+                                            LVN_INSERTITEM}));
+  EXPECT_EQ(focused(), 4);
+  EXPECT_EQ(selected(), std::vector<int>{4});
+  test::notified().clear();
+  item.iItem = 5;
+  item.state = 0;  // no state: the insertion alone
+  ASSERT_EQ(ListView_InsertItem(list, &item), 5);
+  EXPECT_EQ(codes(true), std::vector<UINT>{LVN_INSERTITEM});
+}
+
 TEST_F(ListView, ASingleSelectionListHoldsOneSelectedItem) {
   make(LVS_SINGLESEL | LVS_SHOWSELALWAYS, kEvents);
   ListView_SetItemState(list, 0, LVIS_SELECTED, LVIS_SELECTED);

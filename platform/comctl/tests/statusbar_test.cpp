@@ -145,3 +145,38 @@ TEST_F(StatusBar, SizeGripSizesTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatusBar, BackgroundColourAndIconsOfParts) {
+  HWND sb = make();
+  // Each answer is the colour before; CLR_DEFAULT is the system's button face.
+  struct Colour {
+    COLORREF set, previous;
+  } colours[] = {{RGB(0, 128, 0), CLR_DEFAULT}, {RGB(0, 0, 128), RGB(0, 128, 0)}};
+  for (const Colour& c : colours) EXPECT_EQ((COLORREF)SendMessageA(sb, SB_SETBKCOLOR, 0, c.set), c.previous);
+  RedrawWindow(sb, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT wr{}, fr{};
+  GetWindowRect(sb, &wr);
+  GetWindowRect(frame, &fr);
+  const int x = wr.right - fr.left - 3, y = wr.bottom - fr.top - 1;  // below the parts, right of the text
+  EXPECT_EQ(win32::snapshot::windowPixel(frame, x, y), RGB(0, 0, 128));
+
+  const int edges[] = {100, -1};
+  ASSERT_TRUE(SendMessageA(sb, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges)));
+  HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+  ASSERT_NE(icon, nullptr);
+  struct Part {
+    WPARAM part;
+    BOOL set;
+  } parts[] = {{1, TRUE}, {(WPARAM)-1, TRUE}, {2, FALSE}, {SB_SIMPLEID, FALSE}};
+  for (const Part& p : parts) {
+    EXPECT_EQ(SendMessageA(sb, SB_SETICON, p.part, reinterpret_cast<LPARAM>(icon)), p.set) << (int)p.part;
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(sb, SB_GETICON, p.part, 0)), p.set ? icon : nullptr) << (int)p.part;
+  }
+  EXPECT_EQ(SendMessageA(sb, SB_GETICON, 0, 0), 0);  // the other parts have none
+  EXPECT_TRUE(SendMessageA(sb, SB_SETICON, 1, 0));  // removed again
+  EXPECT_EQ(SendMessageA(sb, SB_GETICON, 1, 0), 0);
+}
+
+}  // namespace

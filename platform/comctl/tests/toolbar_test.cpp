@@ -333,6 +333,55 @@ TEST_F(Toolbar, FlatButtonsRiseUnderTheMouse) {
   EXPECT_EQ(SendMessageA(tb, TB_GETHOTITEM, 0, 0), -1);
 }
 
+TEST_F(Toolbar, HotItemChangesAreOfferedToTheParent) {
+  HWND tb = make(TBSTYLE_FLAT);
+  struct Offer {
+    int idOld, idNew;
+    DWORD flags;
+  };
+  std::vector<Offer> offers;
+  bool refuse = false;
+  test::notifyAnswer() = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code != TBN_HOTITEMCHANGE) return 0;
+    const auto* hot = reinterpret_cast<NMTBHOTITEM*>(hdr);
+    offers.push_back(Offer{hot->idOld, hot->idNew, hot->dwFlags});
+    return refuse;
+  };
+  struct Step {
+    int index;  // TB_SETHOTITEM's, or -2: the mouse onto button 4
+    bool refuse;
+    int idOld, idNew;
+    DWORD flags;
+    LRESULT hot;  // TB_GETHOTITEM after
+  } steps[] = {
+      {0, false, 0, 10, HICF_OTHER | HICF_ENTERING, 0},
+      {2, false, 10, 11, HICF_OTHER, 2},
+      {-2, false, 11, 12, HICF_MOUSE, 4},
+      {5, true, 12, 13, HICF_OTHER, 4},  // refused: stays
+      {-1, false, 12, 0, HICF_OTHER | HICF_LEAVING, -1},
+  };
+  for (const Step& step : steps) {
+    offers.clear();
+    refuse = step.refuse;
+    if (step.index == -2) {
+      const POINT c = centre(tb, 4);
+      input::mouseMove(tb, c.x, c.y);
+      input::pumpMessages();
+    } else {
+      SendMessageA(tb, TB_SETHOTITEM, (WPARAM)step.index, 0);
+    }
+    ASSERT_EQ(offers.size(), 1u) << step.index;
+    EXPECT_EQ(offers[0].idOld, step.idOld) << step.index;
+    EXPECT_EQ(offers[0].idNew, step.idNew) << step.index;
+    EXPECT_EQ(offers[0].flags, step.flags) << step.index;
+    EXPECT_EQ(SendMessageA(tb, TB_GETHOTITEM, 0, 0), step.hot) << step.index;
+  }
+  offers.clear();
+  SendMessageA(tb, TB_SETHOTITEM, (WPARAM)-1, 0);  // no change: nothing offered
+  EXPECT_TRUE(offers.empty());
+  test::notifyAnswer() = nullptr;
+}
+
 TEST_F(Toolbar, OwnTooltipsAskTheParentForTheButtonText) {
   HWND tb = make(TBSTYLE_TOOLTIPS);
   HWND tips = (HWND)SendMessageA(tb, TB_GETTOOLTIPS, 0, 0);

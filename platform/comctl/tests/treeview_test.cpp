@@ -449,6 +449,87 @@ TEST_F(TreeView, SortingOrdersChildrenAndAnswersZeroWhenThereAreNone) {
   EXPECT_FALSE(TreeView_SortChildrenCB(tree, &by, FALSE));
 }
 
+TEST_F(TreeView, CheckBoxesAreStateImagesThatClicksAndSpaceToggle) {
+  make(TVS_CHECKBOXES | TVS_HASLINES | TVS_LINESATROOT);
+  HIMAGELIST boxes = TreeView_GetImageList(tree, TVSIL_STATE);
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(boxes), 3);  // none, unchecked, checked
+  sample();
+  const auto checkState = [&](HTREEITEM item) { return TreeView_GetItemState(tree, item, TVIS_STATEIMAGEMASK) >> 12; };
+  for (HTREEITEM item : {root, props, events}) EXPECT_EQ(checkState(item), 1u);  // unchecked from the start
+  RECT label{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree, root, &label, TRUE));
+  const POINT box{label.left - 8, (label.top + label.bottom) / 2};
+  TVHITTESTINFO hit{};
+  hit.pt = box;
+  ASSERT_EQ(TreeView_HitTest(tree, &hit), root);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(TVHT_ONITEMSTATEICON));
+  // The parent hears of the click while the box still shows the old state.
+  UINT seenAtClick = 0;
+  react = [&](NMHDR* header) -> LRESULT {
+    if (header->code == NM_CLICK) seenAtClick = checkState(root);
+    return 0;
+  };
+  struct Step {
+    const char* how;
+    UINT after;
+  } steps[] = {{"click", 2}, {"click", 1}, {"space", 2}, {"space", 1}};
+  TreeView_SelectItem(tree, root);
+  for (const Step& step : steps) {
+    const UINT before = checkState(root);
+    if (std::string(step.how) == "click") {
+      input::click(tree, 150, 190);  // away first: two clicks on the box would make a double click
+      input::click(tree, box.x, box.y);
+    } else {
+      SetFocus(tree);
+      input::keyPress(VK_SPACE);
+    }
+    input::pumpMessages();
+    EXPECT_EQ(checkState(root), step.after) << step.how;
+    if (std::string(step.how) == "click") EXPECT_EQ(seenAtClick, before);
+  }
+  // A parent answering NM_CLICK keeps the box as it is.
+  react = [&](NMHDR* header) -> LRESULT { return header->code == NM_CLICK; };
+  input::click(tree, 150, 190);
+  input::click(tree, box.x, box.y);
+  input::pumpMessages();
+  EXPECT_EQ(checkState(root), 1u);
+  react = nullptr;
+  EXPECT_EQ(checkState(props), 1u);  // the others stay as they were
+}
+
+TEST_F(TreeView, MakesItsOwnToolTipsUnlessToldNotTo) {
+  struct Case {
+    DWORD style;
+    bool tips;
+  } cases[] = {{TVS_HASLINES, true}, {TVS_HASLINES | TVS_NOTOOLTIPS, false}};
+  for (const Case& c : cases) {
+    make(c.style);
+    HWND tips = reinterpret_cast<HWND>(SendMessageA(tree, TVM_GETTOOLTIPS, 0, 0));
+    EXPECT_EQ(tips != nullptr, c.tips) << std::hex << c.style;
+    if (tips) {
+      char name[64] = {};
+      GetClassNameA(tips, name, sizeof name);
+      EXPECT_STREQ(name, TOOLTIPS_CLASSA);
+      DestroyWindow(tree);
+      EXPECT_FALSE(IsWindow(tips));  // gone with the tree that made it
+    } else {
+      DestroyWindow(tree);
+    }
+  }
+  // TVM_SETTOOLTIPS answers the one before; a tip given by the program stays the program's.
+  make();
+  HWND made = reinterpret_cast<HWND>(SendMessageA(tree, TVM_GETTOOLTIPS, 0, 0));
+  HWND mine = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(tree, TVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(mine), 0)), made);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(tree, TVM_GETTOOLTIPS, 0, 0)), mine);
+  DestroyWindow(tree);
+  EXPECT_TRUE(IsWindow(mine));
+  DestroyWindow(mine);
+  if (IsWindow(made)) DestroyWindow(made);
+}
+
 TEST_F(TreeView, TheParentMayDeleteItemsWhileItIsTold) {
   make();
   sample();

@@ -9,7 +9,7 @@
 #include <internal/gdi_surface.h>
 #include <internal/printer.h>
 
-#include "printer.h"
+#include "printerpage.h"
 
 namespace win32::gdi {
 

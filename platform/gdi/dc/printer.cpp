@@ -1,6 +1,6 @@
 // Printer DCs: the printers of the layer, their pages and documents
 // (StartDocA .. EndDoc), and the PDF files the documents become.
-#include "printer.h"
+#include "printerpage.h"
 
 #include <internal/utf8.h>
 

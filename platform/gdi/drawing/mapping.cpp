@@ -5,7 +5,7 @@
 // so that MM_TWIPS maps 1440 units to 96 pixels without the rounding error a
 // screen size in whole millimetres would bring.
 #include "dc.h"
-#include "printer.h"
+#include "printerpage.h"
 
 #include <cstdlib>
 #include <internal/gdi_surface.h>

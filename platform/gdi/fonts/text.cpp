@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "printer.h"
+#include "printerpage.h"
 #include "raster.h"
 
 namespace win32::gdi {

@@ -10,7 +10,7 @@
 #include <internal/printer.h>
 #include <windows.h>
 
-#include "../../kernel/tests/scratchdir.h"
+#include "../../kernel/tests/shortscratchdir.h"
 #include "lsan_fontconfig.h"
 #include "pdfread.h"
 

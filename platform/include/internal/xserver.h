@@ -17,7 +17,8 @@ namespace kytest {
 
 class XServer {
  public:
-  XServer() {
+  // `screen` is Xvfb's screen: width x height x depth.
+  explicit XServer(const char* screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) {
       error_ = "pipe failed";
@@ -29,7 +30,7 @@ class XServer {
       std::string fd = std::to_string(fds[1]);
       int devnull = open("/dev/null", O_WRONLY);
       if (devnull >= 0) dup2(devnull, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
              "-noreset", (char*)nullptr);
       _exit(127);
     }

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "scratchdir.h"
+#include "shortscratchdir.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scratchdir.h"
+#include "shortscratchdir.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "scratchdir.h"
+#include "shortscratchdir.h"
 
 TEST(HostError, ErrnoTable) {
   struct Case {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "childprocess.h"
-#include "scratchdir.h"
+#include "shortscratchdir.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "scratchdir.h"
+#include "shortscratchdir.h"
 
 namespace fs = std::filesystem;
 

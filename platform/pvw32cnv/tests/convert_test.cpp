@@ -9,7 +9,7 @@
 #include <internal/userscript.h>
 
 #include "imagefixture.h"
-#include "scratchdir.h"
+#include "shortscratchdir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "../../kernel/tests/scratchdir.h"
+#include "../../kernel/tests/shortscratchdir.h"
 
 namespace {
 

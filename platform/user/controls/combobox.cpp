@@ -153,6 +153,7 @@ void onPosChanging(ComboBox& cb, WINDOWPOS* pos) {
 
 LRESULT setCurrent(ComboBox& cb, int index) {
   LRESULT r = SendMessageA(cb.list, LB_SETCURSEL, index, 0);
+  if (r >= 0) SendMessageA(cb.list, LB_SETTOPINDEX, index, 0);
   cb.notifiedSelection = (int)SendMessageA(cb.list, LB_GETCURSEL, 0, 0);
   showSelection(cb);
   return r;
@@ -296,9 +297,13 @@ void onChildCommand(ComboBox& cb, HWND from, WORD code) {
   if (from == cb.list) {
     switch (code) {
       case LBN_SELCHANGE:
+        // The owner hears of the change while the edit still shows the old text.
         cb.notifiedSelection = (int)SendMessageA(cb.list, LB_GETCURSEL, 0, 0);
-        showSelection(cb);
-        notifyCombo(cb, CBN_SELCHANGE);
+        {
+          HWND self = cb.self;
+          notifyCombo(cb, CBN_SELCHANGE);
+          if (comboOf(self) == &cb) showSelection(cb);  // unless the owner destroyed it meanwhile
+        }
         break;
       case LBN_DBLCLK:
         if (cb.simple()) notifyCombo(cb, CBN_DBLCLK);
@@ -485,8 +490,8 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!comboKey(*cb, (UINT)wParam, (lParam & (1 << 29)) != 0)) return DefWindowProcA(hwnd, msg, wParam, lParam);
       return 0;
     case WM_CHAR:
-      if (cb->dropList()) SendMessageA(cb->list, WM_CHAR, wParam, lParam);
-      return 0;
+      // Characters go to the edit where there is one, else to the list.
+      return SendMessageA(cb->edit ? cb->edit : cb->list, WM_CHAR, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: comboButtonDown(*cb, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
     case WM_LBUTTONUP: comboButtonUp(*cb); return 0;

@@ -298,6 +298,30 @@ LRESULT setItemHeight(ListBox& lb, int index, int height) {
   return LB_OKAY;
 }
 
+// LB_SETCOUNT: a list of bare items (LBS_NODATA) takes `count` of them;
+// any other list refuses.
+LRESULT setCount(ListBox& lb, int count) {
+  if (!(lb.style & LBS_NODATA)) {
+    SetLastError(ERROR_SETCOUNT_ON_BAD_LB);
+    return LB_ERR;
+  }
+  if (count < 0) return LB_ERR;
+  try {
+    if (count > lb.count()) lb.items.reserve(count - lb.count());
+    while (lb.count() < count) lb.items.insert(lb.count(), ListItem{});
+    while (lb.count() > count) lb.items.take(lb.count() - 1);
+  } catch (const std::bad_alloc&) {
+    notifyList(lb, LBN_ERRSPACE);
+    return LB_ERRSPACE;
+  }
+  for (int* value : {&lb.current, &lb.caret, &lb.anchor})
+    if (*value >= count) *value = -1;
+  setTop(lb, lb.top);  // within the new count
+  if (lb.redraw) InvalidateRect(lb.self, nullptr, TRUE);
+  updateScrollBars(lb);
+  return LB_OKAY;
+}
+
 LRESULT getItemHeight(ListBox& lb, int index) {
   if (!lb.variable()) return lb.itemHeight;
   if (lb.count() == 0) return lb.itemHeight;
@@ -321,6 +345,10 @@ LRESULT onCreate(HWND hwnd, const CREATESTRUCTA* cs, bool comboList) {
   // Variable heights cannot share columns; owner-drawn lists without strings have no texts to sort by.
   if (lb->style & LBS_MULTICOLUMN) lb->style &= ~LBS_OWNERDRAWVARIABLE;
   if (lb->style & LBS_MULTIPLESEL) lb->style &= ~LBS_EXTENDEDSEL;
+  // A list of bare items (only a count) is drawn by its owner at one height, unsorted and without texts.
+  if ((lb->style & LBS_NODATA) &&
+      ((lb->style & (LBS_HASSTRINGS | LBS_SORT | LBS_OWNERDRAWVARIABLE)) || !(lb->style & LBS_OWNERDRAWFIXED)))
+    lb->style &= ~LBS_NODATA;
   ListBox* raw = lb.release();
   setControlState(hwnd, &ControlKind<ListBox>::tag, raw);
   if (raw->combo) raw->font = (HFONT)SendMessageA(raw->combo, WM_GETFONT, 0, 0);
@@ -422,7 +450,7 @@ LRESULT listMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!lb.valid(index) && index != -1) return LB_ERR;
       lb.anchor = index;
       return LB_OKAY;
-    case LB_GETANCHORINDEX: return lb.anchor >= 0 ? lb.anchor : 0;
+    case LB_GETANCHORINDEX: return lb.anchor;
     case LB_SETCOLUMNWIDTH:
       lb.columnWidth = std::max(1, index);
       if (lb.redraw) InvalidateRect(lb.self, nullptr, TRUE);
@@ -431,6 +459,7 @@ LRESULT listMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETTABSTOPS: return setTabStops(lb, index, (const int*)lParam);
     case LB_SETHORIZONTALEXTENT:
       lb.horizontalExtent = std::max(0, index);
+      lb.horizontalExtentSet = true;
       updateScrollBars(lb);
       return 0;
     case LB_GETHORIZONTALEXTENT: return lb.horizontalExtent;
@@ -449,9 +478,9 @@ LRESULT listMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam) {
       return old;
     }
     case LB_GETLOCALE: return lb.locale;
-    case LB_SETCOUNT: return LB_ERR;  // only LBS_NODATA lists have a bare count, and none are made
+    case LB_SETCOUNT: return setCount(lb, index);
     case LB_DIR: return listDirectory(lb, (UINT)wParam, (const char*)lParam);
-    case LB_GETLISTBOXINFO: return lb.multiColumn() ? rowsPerColumn(lb) : 0;
+    case LB_GETLISTBOXINFO: return lb.multiColumn() ? rowsPerColumn(lb) : pageRows(lb);
     default: return 0;
   }
 }

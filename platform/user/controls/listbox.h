@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+// LB_SETCOUNT on a list that keeps items of its own.
+#ifndef ERROR_SETCOUNT_ON_BAD_LB
+#define ERROR_SETCOUNT_ON_BAD_LB 1433L
+#endif
+
 namespace win32::user {
 
 // One entry of a list. `text` is empty for owner-drawn lists without
@@ -59,6 +64,7 @@ struct ListBox {
   int columnWidth = 0;          // LBS_MULTICOLUMN, pixels
   int horizontalExtent = 0;     // pixels LB_SETHORIZONTALEXTENT scrolls over
   int horizontalPos = 0;        // pixels scrolled left (not multi-column)
+  bool horizontalExtentSet = false;  // LB_SETHORIZONTALEXTENT came: the bar's range is the list's
   std::vector<int> tabUnits;    // LB_SETTABSTOPS, dialog units (empty: every 8 average characters)
   std::vector<int> tabStops;    // the same in pixels for the current font
   bool redraw = true;

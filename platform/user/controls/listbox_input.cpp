@@ -25,6 +25,7 @@ void navigate(ListBox& lb, int target, bool shift, bool ctrl) {
   if (!lb.multiple()) {
     int old = lb.current;
     selectSingle(lb, target);
+    lb.anchor = target;  // a single selection's anchor follows the keys
     ensureVisible(lb, target);
     if (old != lb.current) notifyList(lb, LBN_SELCHANGE);
     return;

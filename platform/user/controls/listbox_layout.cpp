@@ -184,10 +184,16 @@ void updateScrollBars(ListBox& lb) {
       SetScrollInfo(lb.self, SB_VERT, &si, TRUE);
     }
     if (lb.style & WS_HSCROLL) {
-      si.nMax = std::max(0, lb.horizontalExtent - 1);
-      si.nPage = (UINT)clientWidth(lb);
-      si.nPos = lb.horizontalPos;
-      SetScrollInfo(lb.self, SB_HORZ, &si, TRUE);
+      // Until it is given an extent the list hides its bar and leaves the
+      // bar's range as the window has it (0 to 100).
+      if (lb.horizontalExtentSet || (lb.style & LBS_DISABLENOSCROLL)) {
+        si.nMax = std::max(0, lb.horizontalExtent - 1);
+        si.nPage = (UINT)clientWidth(lb);
+        si.nPos = lb.horizontalPos;
+        SetScrollInfo(lb.self, SB_HORZ, &si, TRUE);
+      } else {
+        ShowScrollBar(lb.self, SB_HORZ, FALSE);
+      }
     }
   }
   lb.inLayout = false;

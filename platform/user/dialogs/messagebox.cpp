@@ -7,6 +7,7 @@
 #include "messagebox.h"
 
 #include <internal/userscript.h>
+#include <mmsystem.h>
 #include <winuser.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,7 +95,8 @@ int chooseAnswer(const ButtonSet& set, int defaultAnswer) {
   return defaultAnswer;
 }
 
-int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, DWORD_PTR helpContext = 0,
+            MSGBOXCALLBACK helpCallback = nullptr) {
   if (owner && !IsWindow(owner)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -112,7 +115,8 @@ int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   const bool shown = win32::user::display::onServer() && !answers().engaged();
   int answer;
   if (shown) {
-    win32::user::MessageBoxContent content{owner, shownCaption, shownText, style, set.buttons, set.count, defaultAnswer};
+    win32::user::MessageBoxContent content{owner,         shownCaption,  shownText,  style, set.buttons,
+                                           set.count,     defaultAnswer, helpContext, helpCallback};
     answer = win32::user::showMessageBoxWindow(content);
     if (!answer) return 0;
   } else {
@@ -126,6 +130,7 @@ int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   if (shown) return answer;
   std::string line = "[message box] " + shownCaption + ": " + shownText + " [" + set.names;
   if (const char* icon = iconName(style)) line += std::string(", ") + icon;
+  if (style & MB_HELP) line += "/Help";
   line += "] -> " + answerName(answer);
   win32::script::announce(line);
   return answer;
@@ -188,12 +193,62 @@ extern "C" int WINAPI MessageBoxIndirectA(LPCMSGBOXPARAMSA params) {
   }
   char text[1024], caption[256];
   return showBox(params->hwndOwner, resolved(params->hInstance, params->lpszText, text),
-                 resolved(params->hInstance, params->lpszCaption, caption), params->dwStyle);
+                 resolved(params->hInstance, params->lpszCaption, caption), params->dwStyle, params->dwContextHelpId,
+                 params->lpfnMsgBoxCallback);
 }
 
+namespace {
+
+// The beep: a tenth of a second of an 800 Hz tone, 8-bit mono PCM at 8000 Hz, as a RIFF WAVE image.
+std::vector<BYTE> beepWave() {
+  constexpr DWORD kRate = 8000, kSamples = kRate / 10, kHalfPeriod = kRate / 800 / 2;
+  std::vector<BYTE> w;
+  auto text = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+  auto dword = [&](DWORD v) {
+    for (int i = 0; i < 4; ++i) w.push_back((BYTE)(v >> (8 * i)));
+  };
+  auto word = [&](WORD v) {
+    w.push_back((BYTE)v);
+    w.push_back((BYTE)(v >> 8));
+  };
+  text("RIFF");
+  dword(36 + kSamples);
+  text("WAVE");
+  text("fmt ");
+  dword(16);
+  word(1);  // PCM
+  word(1);  // mono
+  dword(kRate);
+  dword(kRate);  // bytes a second
+  word(1);       // block
+  word(8);       // bits
+  text("data");
+  dword(kSamples);
+  for (DWORD i = 0; i < kSamples; ++i) w.push_back((i / kHalfPeriod) % 2 ? 0xA0 : 0x60);
+  return w;
+}
+
+}  // namespace
+
 extern "C" BOOL WINAPI MessageBeep(UINT type) {
-  auto& logs = Logs::instance();
-  std::lock_guard guard(logs.lock);
-  logs.beeps.push_back(type);
-  return TRUE;
+  {
+    auto& logs = Logs::instance();
+    std::lock_guard guard(logs.lock);
+    logs.beeps.push_back(type);
+  }
+  // Headless the beep is recorded only. On a display it sounds through the
+  // sound functions (WINMM.DLL, loaded by name as Windows' user32 does);
+  // without an output device the answer is theirs: FALSE, ERROR_NOT_READY.
+  if (!win32::user::display::onServer()) return TRUE;
+  using PlaySoundFunction = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
+  static const PlaySoundFunction play = [] {
+    HMODULE sound = LoadLibraryA("WINMM.DLL");
+    return sound ? (PlaySoundFunction)(void*)GetProcAddress(sound, "PlaySoundA") : nullptr;
+  }();
+  if (!play) {
+    SetLastError(ERROR_NOT_READY);
+    return FALSE;
+  }
+  static const std::vector<BYTE> tone = beepWave();
+  return play((LPCSTR)tone.data(), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
 }

@@ -16,6 +16,9 @@ struct MessageBoxContent {
   const int* buttons = nullptr;  // the answers of the style's buttons, in order
   int count = 0;
   int defaultAnswer = IDOK;
+  // MB_HELP: the Help button sends WM_HELP to the owner (or calls `helpCallback`), the box stays.
+  DWORD_PTR helpContext = 0;
+  MSGBOXCALLBACK helpCallback = nullptr;
 };
 
 // Shows the box as a modal dialog until a button answers; 0 when it could not be made.

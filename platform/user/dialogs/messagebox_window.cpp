@@ -81,6 +81,7 @@ void layout(HWND dialog, Box& box) {
   RECT text{0, 0, wrapAt, 0};
   DrawTextA(dc, c.text.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
   int buttonWidth = kButtonMinWidth;
+  if (c.style & MB_HELP) box.buttons.push_back(IDHELP);  // last in the row; it answers nothing
   for (int id : box.buttons) buttonWidth = std::max(buttonWidth, textWidth(dc, kButtonTexts[id]) + 16);
   SelectObject(dc, old);
   ReleaseDC(dialog, dc);
@@ -118,7 +119,7 @@ void layout(HWND dialog, Box& box) {
   }
   SendMessageA(dialog, DM_SETDEFID, (WPARAM)c.defaultAnswer, 0);
 
-  // The window around that client area, centred on the owner (the screen without one).
+  // The window around that client area, centred on the owner (the screen without one: the display's).
   RECT frame{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&frame, GetWindowLongA(dialog, GWL_STYLE), FALSE, GetWindowLongA(dialog, GWL_EXSTYLE));
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
@@ -133,6 +134,20 @@ void layout(HWND dialog, Box& box) {
   if (!box.escapeAnswer)
     EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   SetFocus(GetDlgItem(dialog, c.defaultAnswer));
+}
+
+// The Help button: WM_HELP to the owner, or the box's callback, with the
+// box's help context; the box stays open for an answer.
+void askForHelp(HWND dialog, const MessageBoxContent& c) {
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = HELPINFO_WINDOW;
+  info.iCtrlId = IDHELP;
+  info.hItemHandle = dialog;
+  info.dwContextId = c.helpContext;
+  GetCursorPos(&info.MousePos);
+  if (c.helpCallback) c.helpCallback(&info);
+  else if (c.owner) SendMessageA(c.owner, WM_HELP, 0, (LPARAM)&info);
 }
 
 INT_PTR CALLBACK boxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -150,6 +165,10 @@ INT_PTR CALLBACK boxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       // Escape and the close box come as IDCANCEL, a button or not.
       if (id == IDCANCEL && !isButton) {
         if (box->escapeAnswer) EndDialog(dialog, box->escapeAnswer);
+        return TRUE;
+      }
+      if (id == IDHELP && isButton) {
+        askForHelp(dialog, *box->content);
         return TRUE;
       }
       if (isButton) EndDialog(dialog, id);

@@ -10,6 +10,10 @@ namespace win32::user {
 void queueKeyInput(BYTE vk, bool up);
 // The same with the scan code the keyboard gave (a display's own keys).
 void queueKeyInput(BYTE vk, bool up, UINT scan, bool extended);
+// A character typed with no key of its own (an input tool's, a key remapped
+// at run time): VK_PACKET with the character in the high word of wParam, as
+// Windows sends it; TranslateMessage makes it WM_CHAR.
+void queueCharacterInput(char16_t character, bool up);
 // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN ... WM_MOUSEWHEEL in client
 // form) at a screen point; `wheel` is the wheel delta of WM_MOUSEWHEEL.
 void queueMouseInput(UINT msg, POINT screen, short wheel);

@@ -229,6 +229,14 @@ extern "C" BOOL WINAPI TranslateMessage(const MSG* msg) {
   UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) return FALSE;
   if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
+  if (LOWORD(msg->wParam) == VK_PACKET) {
+    // A character with no key: it is in the high word, in UTF-16.
+    const char16_t c = (char16_t)HIWORD(msg->wParam);
+    if (!c) return TRUE;
+    for (char byte : win32::wideToAnsi(std::u16string(1, c)))
+      PostMessageA(msg->hwnd, WM_CHAR, (WPARAM)(unsigned char)byte, msg->lParam);
+    return TRUE;
+  }
   BYTE keys[256];
   GetKeyboardState(keys);
   if (display::onServer()) return translateWithServerLayout(*msg, keys);

@@ -337,6 +337,19 @@ void queueKeyInput(BYTE vk, bool up, UINT scan, bool extended) {
   pushInput(q, MSG{nullptr, msg, vk, (LPARAM)(DWORD)lParam, (DWORD)tickNow(), cursorPositionLocked()}, QS_KEY);
 }
 
+void queueCharacterInput(char16_t character, bool up) {
+  Lock lock(userMutex());
+  const LPARAM lParam = 1 | (up ? (3u << 30) : 0);
+  auto foreground = queueForWindowLocked(foregroundWindowLocked());
+  lock.unlock();
+  auto q = foreground ? foreground : currentQueue();
+  lock.lock();
+  pushInput(q,
+            MSG{nullptr, up ? (UINT)WM_KEYUP : (UINT)WM_KEYDOWN, MAKEWPARAM(VK_PACKET, character),
+                (LPARAM)(DWORD)lParam, (DWORD)tickNow(), cursorPositionLocked()},
+            QS_KEY);
+}
+
 void queueMouseInput(UINT msg, POINT screen, short wheel) {
   Lock lock(userMutex());
   POINT pt = moveCursorLocked(screen);

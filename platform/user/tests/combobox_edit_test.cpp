@@ -190,3 +190,52 @@ TEST_F(ComboBoxEdit, SimpleCombosKeepTheirListAndSelectWhatIsTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboBoxEdit, CharactersSentToTheComboReachItsEdit) {
+  for (DWORD style : {(DWORD)CBS_SIMPLE, (DWORD)CBS_DROPDOWN}) {
+    HWND cb = make(style);
+    HWND edit = GetDlgItem(cb, 1001);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (char c : std::string("gr")) SendMessageA(cb, WM_CHAR, (WPARAM)c, 1);
+    EXPECT_EQ(text(edit), "gr") << style;
+    DestroyWindow(cb);
+  }
+}
+
+TEST_F(ComboBoxEdit, TheOwnerHearsOfANewSelectionWhileTheEditShowsTheOldText) {
+  HWND cb = make(CBS_DROPDOWN);
+  HWND edit = GetDlgItem(cb, 1001);
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  std::vector<std::string> seen;
+  test::answer() = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) seen.push_back(text(edit));
+    return false;
+  };
+  SetFocus(cb);
+  input::keyPress(VK_DOWN);
+  input::pumpMessages();
+  test::answer() = nullptr;
+  EXPECT_EQ(seen, std::vector<std::string>{"red"});
+  EXPECT_EQ(text(edit), "green");
+}
+
+TEST_F(ComboBoxEdit, SettingTheSelectionScrollsTheListToIt) {
+  HWND cb = child("ComboBox", nullptr, WS_VSCROLL | CBS_DROPDOWNLIST, kId, 20, 20, 160, 100);
+  for (int i = 0; i < 40; ++i) SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)("item" + std::to_string(i)).c_str());
+  COMBOBOXINFO info{sizeof info};
+  ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+  struct Case {
+    int index;
+    LRESULT answer;
+    int top;
+  } cases[] = {{30, 30, 30}, {5, 5, 5}, {99, CB_ERR, 5}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SendMessageA(cb, CB_SETCURSEL, c.index, 0), c.answer) << c.index;
+    EXPECT_EQ(SendMessageA(info.hwndList, LB_GETTOPINDEX, 0, 0), c.top) << c.index;
+  }
+}
+
+}  // namespace

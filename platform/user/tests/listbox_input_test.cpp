@@ -59,6 +59,7 @@ TEST_F(ListBoxInput, ArrowsHomeEndAndPagesMoveASingleSelection) {
     input::keyPress(k.vk);
     input::pumpMessages();
     EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), k.selected) << k.vk;
+    EXPECT_EQ(SendMessageA(lb, LB_GETANCHORINDEX, 0, 0), k.selected) << "the anchor follows " << k.vk;
     EXPECT_EQ(got(), (std::vector<Notification>{{kListId, LBN_SELCHANGE}})) << k.vk;
   }
   // At the first item already: nothing changes and nothing is said.

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr DWORD kSetCountOnBadList = 1433;  // ERROR_SETCOUNT_ON_BAD_LB
+
 class ListBoxMessages : public test::ControlTest {
  protected:
   HWND list(DWORD style, int height = 100) { return child("ListBox", nullptr, WS_VSCROLL | style, 100, 10, 10, 150, height); }
@@ -196,12 +198,15 @@ TEST_F(ListBoxMessages, TheSelectionModeIsFixedAtCreation) {
   }
 }
 
-TEST_F(ListBoxMessages, CaretAndAnchorAnswerZeroUntilAnItemIsClicked) {
+TEST_F(ListBoxMessages, TheCaretAnswersZeroAndTheAnchorNoneUntilAnItemIsClicked) {
   for (DWORD style : {(DWORD)0, (DWORD)LBS_MULTIPLESEL, (DWORD)LBS_EXTENDEDSEL}) {
     HWND lb = list(style);
     add(lb, {"0", "1", "2", "3"});
     EXPECT_EQ(SendMessageA(lb, LB_GETCARETINDEX, 0, 0), 0) << style;
-    EXPECT_EQ(SendMessageA(lb, LB_GETANCHORINDEX, 0, 0), 0) << style;
+    EXPECT_EQ(SendMessageA(lb, LB_GETANCHORINDEX, 0, 0), -1) << style;
+    // Choosing by LB_SETCURSEL moves no anchor.
+    if (!style) SendMessageA(lb, LB_SETCURSEL, 1, 0);
+    EXPECT_EQ(SendMessageA(lb, LB_GETANCHORINDEX, 0, 0), -1) << style;
     RECT item;
     SendMessageA(lb, LB_GETITEMRECT, 2, (LPARAM)&item);
     LPARAM at = MAKELPARAM(item.left + 2, item.top + 1);
@@ -322,7 +327,72 @@ TEST_F(ListBoxMessages, InitStorageAnswersTheRoomMade) {
   add(lb, {"a", "b"});
   EXPECT_EQ(SendMessageA(lb, LB_INITSTORAGE, 1000, 20000), 1002);
   EXPECT_EQ(SendMessageA(lb, LB_INITSTORAGE, (WPARAM)-5, 0), LB_ERRSPACE);
-  EXPECT_EQ(SendMessageA(lb, LB_SETCOUNT, 10, 0), LB_ERR);  // no LBS_NODATA lists
+  SetLastError(0);
+  EXPECT_EQ(SendMessageA(lb, LB_SETCOUNT, 10, 0), LB_ERR);  // a list with items of its own
+  EXPECT_EQ(GetLastError(), kSetCountOnBadList);
+}
+
+TEST_F(ListBoxMessages, ABareListTakesItsCountAndOnlyOwnerDrawnFixedListsAreBare) {
+  struct Case {
+    DWORD style;
+    bool bare;
+  } cases[] = {
+      {LBS_NODATA | LBS_OWNERDRAWFIXED, true},
+      {LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_MULTIPLESEL, true},
+      {LBS_NODATA, false},
+      {LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, false},
+      {LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_SORT, false},
+      {LBS_NODATA | LBS_OWNERDRAWVARIABLE, false},
+  };
+  for (const Case& c : cases) {
+    HWND lb = list(c.style);
+    SetLastError(0);
+    EXPECT_EQ(SendMessageA(lb, LB_SETCOUNT, 5000, 0), c.bare ? LB_OKAY : LB_ERR) << std::hex << c.style;
+    EXPECT_EQ(SendMessageA(lb, LB_GETCOUNT, 0, 0), c.bare ? 5000 : 0) << std::hex << c.style;
+    if (c.bare) {
+      SendMessageA(lb, LB_SETTOPINDEX, 4990, 0);
+      EXPECT_GT(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 4900) << std::hex << c.style;
+      EXPECT_EQ(SendMessageA(lb, LB_SETCOUNT, 3, 0), LB_OKAY);
+      EXPECT_EQ(SendMessageA(lb, LB_GETCOUNT, 0, 0), 3);
+      EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 0);
+    } else {
+      EXPECT_EQ(GetLastError(), kSetCountOnBadList) << std::hex << c.style;
+    }
+    DestroyWindow(lb);
+  }
+}
+
+TEST_F(ListBoxMessages, TheHorizontalBarKeepsTheWindowsRangeUntilGivenAnExtent) {
+  HWND lb = child("ListBox", nullptr, WS_HSCROLL, 100, 10, 10, 150, 100);
+  add(lb, {"a", "b"});
+  RECT c;
+  GetClientRect(lb, &c);
+  SCROLLINFO si{sizeof si, SIF_ALL};
+  ASSERT_TRUE(GetScrollInfo(lb, SB_HORZ, &si));
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 100);
+  EXPECT_EQ(GetWindowLongA(lb, GWL_STYLE) & WS_HSCROLL, 0) << "hidden while nothing is wider";
+  struct Case {
+    int extent;
+    int max;
+    bool shown;
+  } cases[] = {{64, 63, false}, {400, 399, true}, {0, 0, false}};
+  for (const Case& k : cases) {
+    SendMessageA(lb, LB_SETHORIZONTALEXTENT, k.extent, 0);
+    si = SCROLLINFO{sizeof si, SIF_ALL};
+    ASSERT_TRUE(GetScrollInfo(lb, SB_HORZ, &si)) << k.extent;
+    EXPECT_EQ(si.nMax, k.max) << k.extent;
+    EXPECT_EQ((GetWindowLongA(lb, GWL_STYLE) & WS_HSCROLL) != 0, k.shown) << k.extent;
+  }
+}
+
+TEST_F(ListBoxMessages, ListBoxInfoIsTheItemsOfAColumn) {
+  HWND lb = list(LBS_NOINTEGRALHEIGHT);
+  RECT c;
+  GetClientRect(lb, &c);
+  int rows = c.bottom / (int)SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0);
+  EXPECT_EQ(GetListBoxInfo(lb), (DWORD)rows);
+  EXPECT_EQ(SendMessageA(lb, LB_GETLISTBOXINFO, 0, 0), rows);
 }
 
 TEST_F(ListBoxMessages, AnswersWantArrowsAndCharsToTheDialogManager) {

@@ -83,6 +83,47 @@ TEST_F(X11Input, ServerKeysBecomeKeyAndCharMessages) {
   test::expectSequence(std::vector<test::Expect>(std::begin(expected), std::end(expected)), "typed keys");
 }
 
+// A character the layout lacks, typed the way XTest tools and input methods
+// do it: a spare key given the character's keysym at run time, pressed,
+// then given back. It arrives as VK_PACKET and becomes WM_CHAR.
+TEST_F(X11Input, CharacterOfAKeyRemappedAtRunTimeArrives) {
+  SetFocus(frame);
+  settle();
+  xcb_connection_t* c = x.connection();
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const uint8_t first = setup->min_keycode;
+  const int count = setup->max_keycode - first + 1;
+  auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, (uint8_t)count), nullptr);
+  ASSERT_TRUE(map);
+  const int perKey = map->keysyms_per_keycode;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+  uint8_t spare = 0;
+  for (int k = count - 1; k >= 0 && !spare; --k)
+    if (std::all_of(syms + k * perKey, syms + (k + 1) * perKey, [](xcb_keysym_t s) { return s == 0; }))
+      spare = (uint8_t)(first + k);
+  free(map);
+  ASSERT_NE(spare, 0) << "no key without symbols on the server";
+  auto remap = [&](xcb_keysym_t sym) {
+    std::vector<xcb_keysym_t> row((size_t)perKey, sym);
+    xcb_change_keyboard_mapping(c, 1, spare, (uint8_t)perKey, row.data());
+    x.sync();
+  };
+  remap(0xE9);  // eacute
+  test::pumpUntil([] { return false; }, 100);  // the program hears of the new mapping
+  test::log().clear();
+  x.key(spare, true);
+  x.key(spare, false);
+  const bool arrived = test::pumpUntil([&] { return !logged({WM_CHAR}).empty() && logged({WM_KEYUP}).size() >= 1; });
+  remap(0);
+  ASSERT_TRUE(arrived) << test::describe(test::log());
+  std::vector<test::Logged> down = logged({WM_KEYDOWN}), chars = logged({WM_CHAR});
+  ASSERT_EQ(down.size(), 1u) << test::describe(test::log());
+  EXPECT_EQ(LOWORD(down[0].wParam), VK_PACKET);
+  EXPECT_EQ(HIWORD(down[0].wParam), 0xE9);
+  ASSERT_EQ(chars.size(), 1u);
+  EXPECT_EQ(chars[0].wParam, (WPARAM)0xE9);  // é in the ANSI code page (1252)
+}
+
 TEST_F(X11Input, TypingAndClickingDriveControls) {
   HWND edit = child("Edit", "", WS_BORDER, 12, 10, 50, 200, 22);
   HWND button = child("Button", "&Apply", BS_PUSHBUTTON, 11, 10, 10, 90, 26);

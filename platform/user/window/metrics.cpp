@@ -1,6 +1,6 @@
 // System metrics, colours and non-client frame sizes of the virtual screen.
 //
-// The screen is 1280x1024 at 96 dpi with the Windows 2000 "classic" scheme:
+// The screen is 1280x1024 (or the display's size, on one) at 96 dpi with the Windows 2000 "classic" scheme:
 // 1-pixel borders, 3-pixel fixed (dialog) frames, 4-pixel sizing frames,
 // a 19-pixel caption (18 plus its bottom line), a 19-pixel menu bar and
 // 16-pixel scroll bars. The work area is the whole screen (no task bar).
@@ -64,6 +64,19 @@ void defaultFont(LOGFONTA& f, LONG height, LONG weight) {
   strncpy(f.lfFaceName, "MS Sans Serif", sizeof f.lfFaceName - 1);
 }
 
+// On a display the screen's sizes are the display's, not the virtual screen's.
+int followScreen(int index, int value) {
+  SIZE real;
+  switch (index) {
+    case SM_CXSCREEN: case SM_CXFULLSCREEN: case SM_CXMAXTRACK: case SM_CXMAXIMIZED: case SM_CXVIRTUALSCREEN:
+      return display::screenSize(&real) ? value - kScreenX + real.cx : value;
+    case SM_CYSCREEN: case SM_CYFULLSCREEN: case SM_CYMAXTRACK: case SM_CYMAXIMIZED: case SM_CYVIRTUALSCREEN:
+      return display::screenSize(&real) ? value - kScreenY + real.cy : value;
+    default:
+      return value;
+  }
+}
+
 }  // namespace
 
 RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
@@ -96,7 +109,7 @@ using namespace win32::user;
 
 extern "C" int WINAPI GetSystemMetrics(int index) {
   for (const Metric& m : kMetrics)
-    if (m.index == index) return m.value;
+    if (m.index == index) return followScreen(index, m.value);
   return 0;
 }
 

@@ -382,6 +382,9 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     // Hooks at HCBT_CREATEWND still see WS_MAXIMIZE/WS_MINIMIZE; the show at
     // the end of creation applies them.
     w->style = style & ~WS_VISIBLE;
+    // A window made with a scroll bar keeps the bars' state from the start
+    // (both bars, with the default range), even once the bars are hidden.
+    if (style & (WS_HSCROLL | WS_VSCROLL)) w->scroll[SB_HORZ].rangeSet = w->scroll[SB_VERT].rangeSet = true;
     w->exStyle = exStyle;
     w->parent = parent;
     w->instance = instance;

@@ -56,6 +56,13 @@ bool foreignClipboardText(std::u16string& text) {
   return s && s->foreignClipboardText(text);
 }
 
+bool screenSize(SIZE* size) {
+  auto* s = x11::Server::instance();
+  if (!s) return false;
+  *size = SIZE{s->screen()->width_in_pixels, s->screen()->height_in_pixels};
+  return true;
+}
+
 bool managerFrame(DWORD style, DWORD exStyle, RECT* insets) {
   auto* s = x11::Server::instance();
   RECT r{};

@@ -51,6 +51,8 @@ void clipboardChanged();
 // Lock not held. The text another program on the server put on the
 // clipboard; false when none did (or the program itself owns it).
 bool foreignClipboardText(std::u16string& text);
+// Lock held or not. The size of the display's screen; false when headless.
+bool screenSize(SIZE* size);
 // Lock held or not. True when a window manager draws the frame and title
 // bar of a top-level window of these styles; `insets` are its widths on
 // each side (left, top, right, bottom), which the layer takes for the

@@ -54,7 +54,9 @@ void Server::handleEvent(xcb_generic_event_t* event) {
   HWND hwnd;
   RECT rect;
   DWORD thread;
-  if (isKeyboardChange(event)) {
+  // XKB's notice of a new layout, or the core one (a key given other symbols at run time).
+  if (isKeyboardChange(event) ||
+      (type == XCB_MAPPING_NOTIFY && ((xcb_mapping_notify_event_t*)event)->request == XCB_MAPPING_KEYBOARD)) {
     reloadKeyboard(conn_);
     return;
   }
@@ -77,8 +79,14 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       UINT scan;
       bool extended;
       BYTE vk = virtualKeyOf(e->detail, scan, extended);
-      if (!vk) return;
       const bool up = type == XCB_KEY_RELEASE;
+      if (!vk) {
+        // A key with no virtual key (remapped at run time to a character
+        // the layout lacks, as XTest and input tools do): its character.
+        const uint32_t c = eventCharacter(e->detail, e->state);
+        if (c && c <= 0xFFFF && c >= 0x20) queueCharacterInput((char16_t)c, up);
+        return;
+      }
       // AltGr comes as a left Ctrl around the right Alt, as Windows sends it.
       const bool altGr = isAltGr(e->detail);
       if (altGr && !up) queueKeyInput(VK_CONTROL, false, kLeftControlScan, false);

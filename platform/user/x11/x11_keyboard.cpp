@@ -199,6 +199,19 @@ BYTE virtualKeyOf(xcb_keycode_t keycode, UINT& scan, bool& extended) {
   return (BYTE)MapVirtualKeyA(scan, 1);
 }
 
+uint32_t eventCharacter(xcb_keycode_t keycode, uint16_t state) {
+  Layout& l = layout();
+  std::lock_guard<std::mutex> guard(l.mutex);
+  if (!l.keymap) return 0;
+  xkb_state* s = xkb_state_new(l.keymap);
+  if (!s) return 0;
+  // The core modifier bits are XKB's real modifiers; the group stands in bits 13-14.
+  xkb_state_update_mask(s, state & 0xFF, 0, 0, 0, 0, (state >> 13) & 3);
+  const uint32_t c = xkb_state_key_get_utf32(s, keycode);
+  xkb_state_unref(s);
+  return c;
+}
+
 bool isAltGr(xcb_keycode_t keycode) {
   return layout().keymap && baseSymbol(keycode, 0) == XKB_KEY_ISO_Level3_Shift;
 }

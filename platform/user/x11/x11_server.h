@@ -257,6 +257,9 @@ bool isKeyboardChange(const xcb_generic_event_t* event);
 void reloadKeyboard(xcb_connection_t* conn);
 // The virtual key, scan code and extended flag of a server key code.
 BYTE virtualKeyOf(xcb_keycode_t keycode, UINT& scan, bool& extended);
+// The character the key of an event makes with the event's modifiers (its
+// keysym in the current layout), UTF-32; 0 when none.
+uint32_t eventCharacter(xcb_keycode_t keycode, uint16_t state);
 // Is the key AltGr (the third level's shift)? Windows makes it Ctrl and right Alt.
 bool isAltGr(xcb_keycode_t keycode);
 // The character a key makes in the layout with the given key state, in

@@ -20,7 +20,7 @@
 #include "intlsettings.h"
 #include "natctl.h"
 #include "natformat.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 #include "ravlets.h"
 
 namespace nattest {

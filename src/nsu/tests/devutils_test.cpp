@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "KyDevUtils.h"
-#include "scratchdir.h"
+#include "nsuscratchdir.h"
 
 namespace {
 

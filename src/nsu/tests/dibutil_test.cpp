@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "KyDIBUtil.h"
-#include "scratchdir.h"
+#include "nsuscratchdir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Fmgr.h"
-#include "scratchdir.h"
+#include "nsuscratchdir.h"
 
 namespace {
 

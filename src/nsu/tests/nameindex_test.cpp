@@ -11,7 +11,7 @@
 
 #include "KyNameIndex.h"
 #include "NameIndexTree.h"
-#include "scratchdir.h"
+#include "nsuscratchdir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "KyWinPic.h"
-#include "scratchdir.h"
+#include "nsuscratchdir.h"
 
 namespace {
 

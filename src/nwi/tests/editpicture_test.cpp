@@ -11,7 +11,7 @@
 
 #include "editfixture.h"
 #include "imagefixture.h"
-#include "scratchdir.h"
+#include "shortscratchdir.h"
 
 namespace {
 

@@ -23,8 +23,7 @@
 #include "editcontrol.h"
 #include "kymessages.h"
 #include "natctl.h"
-#include "natformat.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

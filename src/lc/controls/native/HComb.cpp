@@ -13,7 +13,7 @@
 #include "nwicombobox.h"
 #include "editcontrol.h"
 #include "listcontrol.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 #include "ravlets.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "KyNotificationMap.h"
 #include "editcontrol.h"
 #include "kymessages.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

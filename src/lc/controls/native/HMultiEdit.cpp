@@ -4,7 +4,7 @@
 
 #include "KyControlValue.h"
 #include "KyNotificationMap.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "KyPanel.h"
 #include "natctl.h"
 #include "editcontrol.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "KyResourceStrings.h"
 #include "KyWinClientApp.h"
 #include "KyZOrderMngr.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 
 namespace {
 

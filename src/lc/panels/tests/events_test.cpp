@@ -26,7 +26,7 @@
 #include "KyNativeSettings.h"
 #include "KyPanel.h"
 #include "editcontrol.h"
-#include "natmessages.h"
+#include "natctlmessages.h"
 #include "ravlets.h"
 
 namespace {

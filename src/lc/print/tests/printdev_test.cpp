@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../../../platform/gdi/tests/pdfread.h"
-#include "../../../../platform/kernel/tests/scratchdir.h"
+#include "../../../../platform/kernel/tests/shortscratchdir.h"
 #include "KyPrintDev.h"
 
 namespace {

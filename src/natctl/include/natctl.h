@@ -11,6 +11,8 @@
 
 #include <afxwin.h>
 
+#include "natctlmessages.h"
+
 class KyGUIControlImp;
 class KyGUIButtonControlImp;
 class KyGUICEditControlImp;
@@ -64,13 +66,11 @@ KY_DECLARE_FACADE(KyGUICStaticControl, KyGUICStaticControlImp, HINSTANCE secondI
 
 #undef KY_DECLARE_FACADE
 
-// Private message of the native spin field (KyGUICSpinButtonCtrl), sent to
-// its window: what the last step met, "minimum" or "maximum" when it stopped
-// at a limit, else the value stepped to as text (empty before any step).
-// Copies the text into the buffer at lParam of wParam bytes, cut to fit and
-// always terminated (nothing with no buffer or size 0); answers the text's
-// whole length, so that a caller can ask with size 0 first.
-#define NKM_GETSTEPSTATUS (WM_USER + 455)  // 1479
+// Flexible date entry of the native edits: 0 (the default) keeps digits in
+// date positions that are cleared ('0' fills them), non-zero clears them to
+// blanks and selects the date on focus. Set once by the core run-time from
+// "FlexibleDateEntry" of section "SingleLineEdit".
+extern "C" int32_t s_App_Native_DateEntry_Fmt;
 
 // Stateless helper of the library's framework module state: Restore with
 // reason 1 moves two saved module-state handles into place; always 1.
