@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-// LB_SETCOUNT on a list that keeps items of its own.
-#ifndef ERROR_SETCOUNT_ON_BAD_LB
-#define ERROR_SETCOUNT_ON_BAD_LB 1433L
-#endif
-
 namespace win32::user {
 
 // One entry of a list. `text` is empty for owner-drawn lists without

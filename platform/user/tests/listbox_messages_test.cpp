@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr DWORD kSetCountOnBadList = 1433;  // ERROR_SETCOUNT_ON_BAD_LB
-
 class ListBoxMessages : public test::ControlTest {
  protected:
   HWND list(DWORD style, int height = 100) { return child("ListBox", nullptr, WS_VSCROLL | style, 100, 10, 10, 150, height); }
@@ -329,7 +327,7 @@ TEST_F(ListBoxMessages, InitStorageAnswersTheRoomMade) {
   EXPECT_EQ(SendMessageA(lb, LB_INITSTORAGE, (WPARAM)-5, 0), LB_ERRSPACE);
   SetLastError(0);
   EXPECT_EQ(SendMessageA(lb, LB_SETCOUNT, 10, 0), LB_ERR);  // a list with items of its own
-  EXPECT_EQ(GetLastError(), kSetCountOnBadList);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SETCOUNT_ON_BAD_LB));
 }
 
 TEST_F(ListBoxMessages, ABareListTakesItsCountAndOnlyOwnerDrawnFixedListsAreBare) {
@@ -356,7 +354,7 @@ TEST_F(ListBoxMessages, ABareListTakesItsCountAndOnlyOwnerDrawnFixedListsAreBare
       EXPECT_EQ(SendMessageA(lb, LB_GETCOUNT, 0, 0), 3);
       EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 0);
     } else {
-      EXPECT_EQ(GetLastError(), kSetCountOnBadList) << std::hex << c.style;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SETCOUNT_ON_BAD_LB)) << std::hex << c.style;
     }
     DestroyWindow(lb);
   }
