@@ -90,12 +90,10 @@ class ColorDialog : public CommonDialog {
         cc_.rgbResult = current_;
         std::copy(custom_.begin(), custom_.end(), cc_.lpCustColors);
         chosen_ = TRUE;
-        setExtendedError(0);
-        EndDialog(dialog_, TRUE);
+        finish(TRUE);
         return true;
       case IDCANCEL:
-        setExtendedError(0);
-        EndDialog(dialog_, FALSE);
+        finish(FALSE);
         return true;
       case COLOR_MIX: setFullOpen(true); return true;
       case COLOR_ADD:

@@ -33,6 +33,11 @@ class CommonDialog {
   virtual bool onMessage(UINT, WPARAM, LPARAM, INT_PTR& /*result*/) { return false; }
 
   UINT_PTR callHook(UINT message, WPARAM wParam, LPARAM lParam);
+  // Ends the dialog with OK (TRUE) or Cancel (FALSE); neither is an error.
+  void finish(BOOL accepted) {
+    setExtendedError(0);
+    EndDialog(dialog_, accepted);
+  }
   HWND item(int id) const { return GetDlgItem(dialog_, id); }
   std::string itemText(int id) const;
   void setItemText(int id, const std::string& text) const { SetDlgItemTextA(dialog_, id, text.c_str()); }

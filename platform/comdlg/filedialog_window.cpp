@@ -148,8 +148,7 @@ class FileDialog : public CommonDialog {
         }
         return true;
       case IDCANCEL:
-        setExtendedError(0);
-        EndDialog(dialog_, FALSE);
+        finish(FALSE);
         return true;
       case pshHelp:
         notify(CDN_HELP);

@@ -109,13 +109,11 @@ class FontDialog : public CommonDialog {
         if (take()) {
           deliverFont(cf_, choice_);
           chosen_ = TRUE;
-          setExtendedError(0);
-          EndDialog(dialog_, TRUE);
+          finish(TRUE);
         }
         return true;
       case IDCANCEL:
-        setExtendedError(0);
-        EndDialog(dialog_, FALSE);
+        finish(FALSE);
         return true;
       case cmb1:
       case cmb2:

@@ -88,13 +88,11 @@ class PageSetupDialog : public CommonDialog {
         if (takeMargins()) {
           psd_.rtMargin = margins_;
           accepted_ = true;
-          setExtendedError(0);
-          EndDialog(dialog_, TRUE);
+          finish(TRUE);
         }
         return true;
       case IDCANCEL:
-        setExtendedError(0);
-        EndDialog(dialog_, FALSE);
+        finish(FALSE);
         return true;
       case rad1:
       case rad2:

@@ -65,13 +65,11 @@ class PrintDialog : public CommonDialog {
       case IDOK:
         if (take()) {
           accepted_ = true;
-          setExtendedError(0);
-          EndDialog(dialog_, TRUE);
+          finish(TRUE);
         }
         return true;
       case IDCANCEL:
-        setExtendedError(0);
-        EndDialog(dialog_, FALSE);
+        finish(FALSE);
         return true;
       case edt1:
       case edt2:
