@@ -79,14 +79,6 @@ typedef LPOPENFILENAMEA LPOPENFILENAME;
 
 // The notifications an Explorer-style dialog (OFN_EXPLORER) sends its
 // hook procedure, the dialog procedure of its child dialog, as WM_NOTIFY.
-#ifndef KY_NMHDR_DECLARED
-#define KY_NMHDR_DECLARED
-typedef struct tagNMHDR {
-  HWND hwndFrom;
-  UINT_PTR idFrom;
-  UINT code;
-} NMHDR, *LPNMHDR;
-#endif
 typedef struct _OFNOTIFYA {
   NMHDR hdr;  // hwndFrom: the Open or Save As dialog
   LPOPENFILENAMEA lpOFN;

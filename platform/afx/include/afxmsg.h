@@ -22,16 +22,6 @@ class CDC;
 class CMenu;
 class CScrollBar;
 
-// The header of a WM_NOTIFY notification (the common controls' NMHDR).
-#ifndef KY_NMHDR_DECLARED
-#define KY_NMHDR_DECLARED
-typedef struct tagNMHDR {
-  HWND hwndFrom;
-  UINT_PTR idFrom;
-  UINT code;
-} NMHDR, *LPNMHDR;
-#endif
-
 // The framework's private window messages (numbers other code relies on).
 #define WM_QUERYAFXWNDPROC 0x0360   // answers 1 from a window run by AfxWndProc
 #define WM_SIZEPARENT 0x0361
