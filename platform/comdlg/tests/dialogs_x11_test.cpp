@@ -6,7 +6,7 @@
 
 #include <commdlg.h>
 #include <dlgs.h>
-#include <internal/xserver.h>
+#include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // filter the caller keeps; driven headless by the idle script.
 #include <commdlg.h>
 #include <dlgs.h>
-#include <internal/idlescript.h>
-#include <internal/userscript.h>
+#include <internal/user/idlescript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

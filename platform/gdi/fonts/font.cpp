@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <internal/codepage.h>
-#include <internal/fontsetup.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/codepage.h>
+#include <internal/gdi/fontsetup.h>
+#include <internal/kernel/hostpath.h>
 #include <winnls.h>
 #include <map>
 #include <tuple>

@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
-#include "internal/scratchdir.h"
-#include "internal/typelibwriter.h"
-#include "internal/testvariant.h"
+#include "internal/kernel/scratchdir.h"
+#include "internal/ole/typelibwriter.h"
+#include "internal/ole/testvariant.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// The idle script of runs without a display (see internal/idlescript.h).
-#include <internal/idlescript.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+// The idle script of runs without a display (see internal/user/idlescript.h).
+#include <internal/user/idlescript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 #include <windows.h>
 
 #include "display.h"

@@ -3,7 +3,7 @@
 
 #include "x11_server.h"
 
-#include <internal/screen.h>
+#include <internal/user/screen.h>
 
 #include <cstdlib>
 

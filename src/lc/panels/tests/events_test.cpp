@@ -5,7 +5,7 @@
 // processes (checked before use, and sent for real by a second program).
 #include <gtest/gtest.h>
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <signal.h>
 #include <spawn.h>

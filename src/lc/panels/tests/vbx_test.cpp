@@ -4,8 +4,8 @@
 // as the panel's logical events, and the library missing.
 #include <gtest/gtest.h>
 
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <memory>
 #include <string>
