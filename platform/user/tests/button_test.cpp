@@ -417,7 +417,7 @@ TEST_F(ButtonGroup, PaintingIntoAGivenDCLeavesTheButtonsFontSelected) {
       HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 30);
       HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
       HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-      SendMessageA(b, msg, (WPARAM)dc, msg == WM_PRINTCLIENT ? PRF_CLIENT : 0);
+      SendMessageA(b, msg, (WPARAM)dc, 0);
       EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), (HGDIOBJ)font) << std::hex << style << " " << msg;
       SelectObject(dc, oldFont);
       SelectObject(dc, oldBitmap);
