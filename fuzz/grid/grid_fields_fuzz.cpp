@@ -14,7 +14,7 @@
 #include "KyGridFields.h"
 #include "KyRecords.h"
 #include "grid.h"
-#include "panelhost.h"
+#include "../panels/panelhost.h"
 
 namespace {
 
