@@ -6,16 +6,11 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
-<<<<<<< HEAD
-#include <internal/user/idlescript.h>
-#include <internal/user/userscript.h>
-=======
 #include <shlobj.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <internal/user/idlescript.h>
 #include <internal/user/userscript.h>
->>>>>>> main
 
 #include <gtest/gtest.h>
 
