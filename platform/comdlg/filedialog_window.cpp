@@ -284,7 +284,9 @@ class FileDialog : public CommonDialog {
   }
 
   // Shows `folder`: its files of the chosen type and its subfolders.
-  void browse(const std::string& folder) {
+  void browse(std::string folder) {
+    // One spelling per folder (a typed "dir/" is "dir"), a root's separator kept.
+    while (folder.size() > 1 && !isRoot(folder) && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     const bool moved = folder != folder_;
     folder_ = folder;
     std::vector<std::string> files, folders;

@@ -451,4 +451,59 @@ TEST_F(ExplorerFileDialog, ASharingViolationIsRefusedUnlessTheHookOrTheFlagsSayO
   }
 }
 
+// The Explorer layout's list as it stood when OK was checked: each item's
+// name and type column, and whether it showed the details.
+struct ListSeen {
+  std::vector<std::string> names, types;
+  bool details = false;
+  std::string okText;
+};
+ListSeen g_list;
+UINT_PTR CALLBACK listRecordingHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY || ((NMHDR*)lParam)->code != CDN_FILEOK) return FALSE;
+  HWND dialog = GetParent(child);
+  HWND list = GetDlgItem(dialog, lst1);
+  g_list = {};
+  g_list.details = (GetWindowLongA(list, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT;
+  const int count = (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    for (int column : {0, 2}) {
+      char text[MAX_PATH] = {};
+      LVITEMA item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(list, LVM_GETITEMTEXTA, i, (LPARAM)&item);
+      (column == 0 ? g_list.names : g_list.types).push_back(text);
+    }
+  }
+  char ok[32] = {};
+  GetDlgItemTextA(dialog, IDOK, ok, sizeof ok);
+  g_list.okText = ok;
+  return FALSE;
+}
+
+TEST_F(ExplorerFileDialog, TheFolderButtonsMakeFoldersAndSwitchTheView) {
+  ofn.lpfnHook = listRecordingHook;
+  // Two new folders (the second numbered), then the details.
+  // The name edit holds the pattern "*.txt": rubbed out before the name is typed.
+  std::string typeName = "click:" + std::to_string(edt1) + ";key:End";
+  for (int i = 0; i < 5; ++i) typeName += ";key:Back";
+  typeName += ";text:";
+  ASSERT_TRUE(open("click:New;click:New;click:View;" + typeName + "report.txt;key:Return"));
+  EXPECT_TRUE(fs::is_directory(dir + "/New Folder"));
+  EXPECT_TRUE(fs::is_directory(dir + "/New Folder (2)"));
+  EXPECT_EQ(g_list.names, (std::vector<std::string>{"New Folder", "New Folder (2)", "sub", "report.txt"}));
+  EXPECT_EQ(g_list.types, (std::vector<std::string>{"File Folder", "File Folder", "File Folder", "TXT File"}));
+  EXPECT_TRUE(g_list.details);
+  EXPECT_EQ(g_list.okText, "&Open");
+  // View twice is the list again; Save As names its button so.
+  buffer[0] = '\0';  // the name edit shows the pattern again
+  script::setIdleScript("click:View;click:View;" + typeName + "draft.txt;key:Return");
+  ASSERT_TRUE(GetSaveFileNameA(&ofn));
+  EXPECT_EQ(std::string(buffer), dir + "/draft.txt");
+  EXPECT_FALSE(g_list.details);
+  EXPECT_EQ(g_list.okText, "&Save");
+}
+
 }  // namespace
