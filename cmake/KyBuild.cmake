@@ -135,6 +135,10 @@ endfunction()
 # program. Naming a test in ky_test_needs does not count: what it adds is
 # given to the shared program.
 set(KY_TEST_ACTS_EARLY "^(static |const |inline )*[A-Za-z_][A-Za-z0-9_:<>]* [A-Za-z_][A-Za-z0-9_]*( *= *(\\[|[A-Za-z_:]+\\(|$)| *\\(.*\\);$| *\\{.*\\};$|;$)|^} [A-Za-z_][A-Za-z0-9_]*;$|childprocess\\.h|AddGlobalTestEnvironment|^int main\\(")
+# Of those lines, the ones that only define data nothing runs for: standard
+# containers made empty, values of the Win32 types (all capitals, at most
+# braced constants), enumerations and aliases.
+set(KY_TEST_PLAIN_DATA "^(static |const )*std::(vector|string|map|set|deque)(<.*>)? [A-Za-z_][A-Za-z0-9_]*;$|^(static |const )*[A-Z][A-Z0-9_]* [A-Za-z_][A-Za-z0-9_]*( *\\{[^}]*\\})?;$|^(enum|using) ")
 function(ky_test_stands_alone SRC PROGRAM VAR)
   get_property(scanned GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS SET)
   if(NOT scanned)
@@ -162,6 +166,7 @@ function(ky_test_stands_alone SRC PROGRAM VAR)
   file(READ ${SRC} source)
   string(FIND "${source}" "${PROGRAM}" own)
   file(STRINGS ${SRC} early REGEX "${KY_TEST_ACTS_EARLY}")
+  list(FILTER early EXCLUDE REGEX "${KY_TEST_PLAIN_DATA}")
   if(named GREATER -1 OR own GREATER -1 OR early)
     set(${VAR} TRUE PARENT_SCOPE)
   else()
