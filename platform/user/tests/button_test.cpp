@@ -430,3 +430,45 @@ TEST_F(ButtonGroup, PaintingIntoAGivenDCLeavesTheButtonsFontSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+class ButtonColour : public test::ControlTest {};
+
+// A visible button repaints at once on focus and state changes, and each
+// repaint starts with the colour message of its kind to the parent, before
+// any notification of the change.
+TEST_F(ButtonColour, FocusAndStateChangesRepaintStartingWithTheColourMessage) {
+  struct Case {
+    DWORD style;
+    UINT colour;
+  } cases[] = {{BS_PUSHBUTTON, WM_CTLCOLORBTN}, {BS_AUTOCHECKBOX | BS_NOTIFY, WM_CTLCOLORSTATIC},
+               {BS_AUTORADIOBUTTON | BS_NOTIFY, WM_CTLCOLORSTATIC}};
+  const struct Change {
+    const char* name;
+    void (*apply)(HWND);
+  } changes[] = {
+      {"focus", [](HWND b) { SetFocus(b); }},
+      {"state", [](HWND b) { SendMessageA(b, BM_SETSTATE, TRUE, 0); }},
+      {"check", [](HWND b) { SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0); }},
+  };
+  for (const Case& c : cases)
+    for (const Change& change : changes) {
+      if (c.style == BS_PUSHBUTTON && change.apply == changes[2].apply) continue;  // no check to show
+      HWND b = child("Button", "b", c.style, 7, 10, 10, 100, 30);
+      UpdateWindow(b);
+      SetFocus(frame);
+      settle();
+      change.apply(b);
+      UINT first = 0;
+      for (const test::Logged& l : test::log())
+        if (l.hwnd == frame && (l.msg == WM_CTLCOLORBTN || l.msg == WM_CTLCOLORSTATIC || l.msg == WM_COMMAND)) {
+          first = l.msg;
+          break;
+        }
+      EXPECT_EQ(first, c.colour) << std::hex << c.style << " " << change.name;
+      DestroyWindow(b);
+    }
+}
+
+}  // namespace

@@ -156,6 +156,13 @@ TEST_F(ZOrder, TopmostStatePassesBetweenOwnersAndOwnedWindows) {
   EXPECT_TRUE(topmost(owned));
   EXPECT_FALSE(topmost(owner));
 
+  // Raising an owner that is not topmost leaves the topmost window it owns
+  // in the topmost group (a popup menu or a drop-down list stays on top).
+  EXPECT_TRUE(SetWindowPos(plain, HWND_TOP, 0, 0, 0, 0, keep));
+  EXPECT_TRUE(SetWindowPos(owner, plain, 0, 0, 0, 0, keep));
+  EXPECT_TRUE(topmost(owned));
+  EXPECT_EQ(zOrder({owner, owned, plain}), (std::vector<HWND>{owned, plain, owner}));
+
   // A topmost window put behind a non-topmost one is topmost no longer.
   HWND lone = make(nullptr, WS_EX_TOPMOST);
   ASSERT_TRUE(topmost(lone));

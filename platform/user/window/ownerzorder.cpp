@@ -70,8 +70,8 @@ void keepOwnerOrderLocked(Window* w, bool wasTopmost) {
       below = o;
     }
   }
-  // Never below an owner: the nearest owner found above `w` keeps it
-  // directly above itself.
+  // Never below an owner: `w` goes directly above the highest of its
+  // owners that stands above it.
   auto at = std::find(list.begin(), list.end(), w);
   for (auto it = list.begin(); it != at; ++it) {
     if (ownedBy(w, *it)) {
@@ -84,8 +84,10 @@ void keepOwnerOrderLocked(Window* w, bool wasTopmost) {
 std::vector<HWND> ownedInZOrderLocked(const Window* w) {
   std::vector<HWND> out;
   if (!isTopLevel(w) || w->owned.empty()) return out;
+  // A topmost window owned by a window that is not topmost already stands
+  // above it, in the topmost group, and stays there.
   for (Window* c : w->parent->children)
-    if (c->owner == w->handle) out.push_back(c->handle);
+    if (c->owner == w->handle && isTopmost(c) == isTopmost(w)) out.push_back(c->handle);
   return out;
 }
 
