@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace win32::gdi {
 
@@ -190,28 +194,75 @@ void Painter::region(const Region& r, const Ink& ink, uint8_t rop) {
 
 namespace {
 
-// `count` pixels of a plain 32-bit row covered by `rgb` at each coverage
-// (0..255): every channel becomes (d * (255 - c) + s * c + 127) / 255, red
-// and blue side by side in one word (each lane stays below 65536, since the
-// two weights add up to 255) and the division by 255 done as
-// (t + (t >> 8)) >> 8 of t + 128, which rounds exactly as the division does.
-void blendRow(uint32_t* row, const uint8_t* cov, int count, uint32_t rgb, uint32_t alpha) {
-  const uint32_t srb = rgb & 0xFF00FF, sg = (rgb >> 8) & 0xFF, solid = rgb | alpha;
-  for (int i = 0; i < count; ++i) {
-    const uint32_t c = cov[i];
-    if (!c) continue;
-    if (c == 255) {
-      row[i] = solid;
-      continue;
+// Rows of a plain 32-bit target covered by `rgb` at each coverage (0..255).
+// Four pixels at a time where the vector unit has it: the same arithmetic
+// in 16-bit lanes (d * k + s * c + 128 stays below 65536, and
+// (t + (t >> 8)) >> 8 is the high half of t * 257), so the result is bit
+// for bit the one-pixel one; runs of four pixels left alone or fully
+// covered cost a compare.
+class RowBlender {
+ public:
+  RowBlender(uint32_t rgb, uint32_t alpha)
+      : srb_(rgb & 0xFF00FF), sg_((rgb >> 8) & 0xFF), alpha_(alpha), solid_(rgb | alpha) {}
+
+  void blend(uint32_t* row, const uint8_t* cov, int count) const {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+      uint32_t four;
+      std::memcpy(&four, cov + i, 4);
+      if (four == 0) continue;
+      auto* at = reinterpret_cast<__m128i*>(row + i);
+      if (four == 0xFFFFFFFFu) {
+        _mm_storeu_si128(at, solids_);
+        continue;
+      }
+      // Each pixel's coverage in its four 16-bit lanes.
+      const __m128i c8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero_);
+      const __m128i c = _mm_unpacklo_epi16(c8, c8);
+      const __m128i d = _mm_loadu_si128(at);
+      const __m128i lo = mix(_mm_unpacklo_epi8(d, zero_), _mm_unpacklo_epi32(c, c));
+      const __m128i hi = mix(_mm_unpackhi_epi8(d, zero_), _mm_unpackhi_epi32(c, c));
+      const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colour_), opaque_);
+      // Pixels of no coverage keep all they had, their fourth byte too.
+      const __m128i untouched = _mm_cmpeq_epi32(_mm_unpacklo_epi16(c8, zero_), zero_);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(untouched, d), _mm_andnot_si128(untouched, out)));
     }
-    const uint32_t d = row[i], k = 255 - c;
-    uint32_t rb = (d & 0xFF00FF) * k + srb * c + 0x800080;
-    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    uint32_t g = ((d >> 8) & 0xFF) * k + sg * c + 0x80;
-    g = ((g + (g >> 8)) >> 8) & 0xFF;
-    row[i] = rb | (g << 8) | alpha;
+#endif
+    for (; i < count; ++i) {
+      const uint32_t c = cov[i];
+      if (!c) continue;
+      row[i] = c == 255 ? solid_ : pixel(row[i], c);
+    }
   }
-}
+
+ private:
+  // Every channel becomes (d * (255 - c) + s * c + 127) / 255, red and blue
+  // side by side in one word (each lane stays below 65536, since the two
+  // weights add up to 255) and the division by 255 done as
+  // (t + (t >> 8)) >> 8 of t + 128, which rounds exactly as the division does.
+  uint32_t pixel(uint32_t d, uint32_t c) const {
+    const uint32_t k = 255 - c;
+    uint32_t rb = (d & 0xFF00FF) * k + srb_ * c + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = ((d >> 8) & 0xFF) * k + sg_ * c + 0x80;
+    g = ((g + (g >> 8)) >> 8) & 0xFF;
+    return rb | (g << 8) | alpha_;
+  }
+
+  uint32_t srb_, sg_, alpha_, solid_;
+#if defined(__SSE2__)
+  __m128i mix(__m128i dst, __m128i c) const {
+    const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full_, c)), _mm_mullo_epi16(source_, c)), half_);
+    return _mm_mulhi_epu16(t, by257_);
+  }
+  const __m128i zero_ = _mm_setzero_si128();
+  const __m128i source_ = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(srb_ | sg_ << 8)), _mm_setzero_si128());
+  const __m128i solids_ = _mm_set1_epi32(static_cast<int>(solid_));
+  const __m128i full_ = _mm_set1_epi16(255), half_ = _mm_set1_epi16(128), by257_ = _mm_set1_epi16(257);
+  const __m128i colour_ = _mm_set1_epi32(0xFFFFFF), opaque_ = _mm_set1_epi32(static_cast<int>(alpha_));
+#endif
+};
 
 }  // namespace
 
@@ -220,17 +271,21 @@ void Painter::mask(int x, int y, int width, int height, const uint8_t* coverage,
   const uint32_t solid = buffer_.rawOfRgb(rgb);
   const int cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;
   const bool plain = buffer_.isPlain32();
-  const uint32_t alpha = buffer_.opaqueAlpha ? 0xFF000000u : 0u;
   rgb &= 0xFFFFFF;
+  const RowBlender blender(rgb, buffer_.opaqueAlpha ? 0xFF000000u : 0u);
+  // The clip's bands are walked down with the rows, not searched for each.
+  const auto& bands = clip_.bands();
+  auto band = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
   for (int j = 0; j < height; ++j) {
     const int dy = y + j;
-    const auto* spans = clip_.rowSpans(dy);
-    if (!spans) continue;
+    while (band != bands.end() && band->bottom <= dy) ++band;
+    if (band == bands.end()) break;
+    if (band->top > dy) continue;
     const uint8_t* cov = coverage + size_t(j) * width;
-    for (const auto& s : *spans) {
+    for (const auto& s : band->spans) {
       int a = std::max(x, s.left), b = std::min(x + width, s.right);
       if (plain && a < b) {
-        blendRow(buffer_.row32(dy + offset_.y) + a + offset_.x, cov + (a - x), b - a, rgb, alpha);
+        blender.blend(buffer_.row32(dy + offset_.y) + a + offset_.x, cov + (a - x), b - a);
         continue;
       }
       for (int dx = a; dx < b; ++dx) {

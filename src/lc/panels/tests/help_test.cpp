@@ -16,7 +16,7 @@ namespace {
 using kytest::RecordingPanel;
 namespace input = win32::input;
 
-constexpr int kClicked = 1, kCommand = 7;
+constexpr int kClicked = 1, kHelpCommand = 7;
 constexpr UINT kCommandId = 4001;
 
 struct Request {
@@ -75,8 +75,8 @@ TEST_F(PanelHelp, ContextOfTheFocusControlItsEventTheCommandOrThePanel) {
     addEvent(p, 10, kClicked, c.eventExtra);
     addEvent(p, 10, 2, 999);
     addEvent(p, static_cast<int>(kCommandId), kClicked, 888);
-    addEvent(p, static_cast<int>(kCommandId), kCommand, c.commandExtra);
-    addEvent(p, static_cast<int>(kCommandId), kCommand, 777);
+    addEvent(p, static_cast<int>(kCommandId), kHelpCommand, c.commandExtra);
+    addEvent(p, static_cast<int>(kCommandId), kHelpCommand, 777);
     requests();
     p->KyPanelHelp(c.command);
     EXPECT_EQ(requests(), std::vector<Request>{c.expected}) << c.what;
@@ -118,7 +118,7 @@ TEST_F(PanelHelp, FrameCommandHelpIsThePanelOfTheFocusElseTheActivePanel) {
   KyCtrl* pSecondControl = nullptr;
   RecordingPanel* second = shownWithFocus(&pSecondControl);
   second->SetHelpId(22);
-  addEvent(second, static_cast<int>(kCommandId), kCommand, 23);
+  addEvent(second, static_cast<int>(kCommandId), kHelpCommand, 23);
 
   const struct {
     const char* what;
