@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,11 @@ inline std::vector<std::string> quietEnvironment(const std::string& home, const 
   return env;
 }
 
-inline int runProcess(const std::vector<std::string>& arguments, std::vector<std::string> env) {
+// `cpuSeconds`, when given, receives the processor time (user and system)
+// the program and its threads used: on a shared machine a steadier figure
+// than the wall time, which counts other programs' turns on the core.
+inline int runProcess(const std::vector<std::string>& arguments, std::vector<std::string> env,
+                      double* cpuSeconds = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -35,22 +40,32 @@ inline int runProcess(const std::vector<std::string>& arguments, std::vector<std
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return -1;
+  if (cpuSeconds) {
+    *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs the program once per iteration; a run that fails stops the benchmark.
+// The counter "program_cpu" is the program's own processor time per run.
 inline void runEachIteration(benchmark::State& state, const std::string& tag,
                              const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
   const auto home = std::filesystem::temp_directory_path() / ("ky_" + tag + "_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
   const std::vector<std::string> env = quietEnvironment(home.string(), extra);
+  double cpu = 0;
   for (auto _ : state) {
-    if (runProcess(arguments, env) != 0) {
+    double one = 0;
+    if (runProcess(arguments, env, &one) != 0) {
       state.SkipWithError("the program failed");
       break;
     }
+    cpu += one;
   }
+  state.counters["program_cpu"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace kybench

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../../bench/common/benchapp.h"
+#include "KyAppContext.h"
 #include "KyCharFld.h"
 #include "KyDateFld.h"
 #include "KyFixedDecFld.h"
@@ -46,6 +47,9 @@ constexpr char kIni[] =
     "Character High Value=ZZZZ\nCharacter Low Value=AAAA\nDate Empty Value=1900-01-01\n";
 
 kybench::BenchApp* app;
+// Held here too: the thread's slot that owns the context is gone before the
+// leak check at exit, and what the context holds is still in use.
+KyAppContext* context;
 
 // The driver's fetch: the value's bytes, then its length/indicator.
 void fetchInto(vioType& column, const uint8_t* data, size_t size, SQLLEN indicator, bool text) {
@@ -110,6 +114,7 @@ void numeric(vioNumeric& column, bool money) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::setenv("KY_MESSAGEBOX_QUIET", "1", 1);
   app = new kybench::BenchApp("column_values_fuzz", kIni);  // for the fuzzer's life
+  context = KyAppContext::Current();
   return 0;
 }
 

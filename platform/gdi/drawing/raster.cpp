@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace win32::gdi {
@@ -194,8 +194,55 @@ void Painter::region(const Region& r, const Ink& ink, uint8_t rop) {
 
 namespace {
 
+#if defined(__SSE2__)
+// The four-pixel arithmetic of RowBlender below, eight pixels at a time on
+// processors with AVX2: blends whole groups of eight from the row's start
+// and answers how many pixels it did.
+__attribute__((target("avx2"))) __m256i mixEight(__m256i dst, __m256i c, __m256i source) {
+  const __m256i t = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), c)),
+                       _mm256_mullo_epi16(source, c)),
+      _mm256_set1_epi16(128));
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) int blendEights(uint32_t* row, const uint8_t* cov, int count, uint32_t rgb,
+                                                uint32_t alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i source = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(rgb)), zero);
+  const __m256i solids = _mm256_set1_epi32(static_cast<int>(rgb | alpha));
+  const __m256i colour = _mm256_set1_epi32(0xFFFFFF), opaque = _mm256_set1_epi32(static_cast<int>(alpha));
+  // A pixel's coverage (the low byte of its 32-bit lane) into the four
+  // 16-bit channel lanes of the pixels the unpacks below take: 0, 1 (4, 5)
+  // and 2, 3 (6, 7) of each half.
+  const __m256i spreadLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
+                                             0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  const __m256i spreadHigh = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,  //
+                                              8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, cov + i, 8);
+    if (eight == 0) continue;
+    auto* at = reinterpret_cast<__m256i*>(row + i);
+    if (eight == ~uint64_t{0}) {
+      _mm256_storeu_si256(at, solids);
+      continue;
+    }
+    const __m256i c = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight)));
+    const __m256i d = _mm256_loadu_si256(at);
+    const __m256i lo = mixEight(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(c, spreadLow), source);
+    const __m256i hi = mixEight(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(c, spreadHigh), source);
+    const __m256i out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), colour), opaque);
+    // Pixels of no coverage keep all they had, their fourth byte too.
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(c, zero)));
+  }
+  return i;
+}
+#endif
+
 // Rows of a plain 32-bit target covered by `rgb` at each coverage (0..255).
-// Four pixels at a time where the vector unit has it: the same arithmetic
+// Eight or four pixels at a time where the vector unit has it: the same arithmetic
 // in 16-bit lanes (d * k + s * c + 128 stays below 65536, and
 // (t + (t >> 8)) >> 8 is the high half of t * 257), so the result is bit
 // for bit the one-pixel one; runs of four pixels left alone or fully
@@ -208,6 +255,7 @@ class RowBlender {
   void blend(uint32_t* row, const uint8_t* cov, int count) const {
     int i = 0;
 #if defined(__SSE2__)
+    if (eights_) i = blendEights(row, cov, count, solid_ & 0xFFFFFF, alpha_);
     for (; i + 4 <= count; i += 4) {
       uint32_t four;
       std::memcpy(&four, cov + i, 4);
@@ -252,6 +300,7 @@ class RowBlender {
 
   uint32_t srb_, sg_, alpha_, solid_;
 #if defined(__SSE2__)
+  const bool eights_ = __builtin_cpu_supports("avx2");
   __m128i mix(__m128i dst, __m128i c) const {
     const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full_, c)), _mm_mullo_epi16(source_, c)), half_);
     return _mm_mulhi_epu16(t, by257_);
