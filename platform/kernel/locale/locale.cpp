@@ -131,13 +131,21 @@ namespace {
 // after setting the last error.
 const std::u16string* lookUp(LCID locale, LCTYPE type, bool bufferMissing, int size, LCID& concrete,
                              bool& asNumber) {
-  constexpr LCTYPE kModifiers = LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER;
+  constexpr LCTYPE kModifiers =
+      LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER | LOCALE_RETURN_GENITIVE_NAMES;
   if (size < 0 || (size && bufferMissing) || !(concrete = resolveLocale(locale))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   asNumber = type & LOCALE_RETURN_NUMBER;
   const LCTYPE item = type & ~kModifiers;
+  // Genitive month names are asked for month names only; the layer's
+  // languages use the same form in both cases.
+  if ((type & LOCALE_RETURN_GENITIVE_NAMES) && !(item >= LOCALE_SMONTHNAME1 && item <= LOCALE_SMONTHNAME12) &&
+      item != LOCALE_SMONTHNAME13) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return nullptr;
+  }
   const std::u16string* value = localeItem(concrete, item);
   if (!value || (asNumber && !isNumericLocaleItem(item))) {
     SetLastError(ERROR_INVALID_FLAGS);

@@ -47,6 +47,7 @@ constexpr Value kCommon[] = {
     {LOCALE_IOPTIONALCALENDAR, u"0"}, {LOCALE_SMONTHNAME13, u""},    {LOCALE_SABBREVMONTHNAME13, u""},
     {LOCALE_ITIMEMARKPOSN, u"0"},   {LOCALE_IMEASURE, u"0"},         {LOCALE_IPAPERSIZE, u"9"},
     {LOCALE_IFIRSTDAYOFWEEK, u"0"}, {LOCALE_IFIRSTWEEKOFYEAR, u"2"}, {LOCALE_IDEFAULTMACCODEPAGE, u"10000"},
+    {LOCALE_IDIGITSUBSTITUTION, u"1"},  // digits are shown as stored (no national digits)
 };
 
 constexpr Value kEnglishUS[] = {
@@ -354,6 +355,25 @@ void addIcuValues(const LocaleFacts& facts, Items& items) {
   items[LOCALE_SABBREVCTRYNAME] = fromAscii(locale.getISO3Country());
   items[LOCALE_SISO639LANGNAME] = fromAscii(locale.getLanguage());
   items[LOCALE_SISO3166CTRYNAME] = fromAscii(locale.getCountry());
+  items[LOCALE_SISO639LANGNAME2] = fromAscii(locale.getISO3Language());
+  items[LOCALE_SISO3166CTRYNAME2] = fromAscii(locale.getISO3Country());
+  items[LOCALE_SPARENT] = fromAscii(locale.getLanguage());  // the neutral locale: the language alone
+}
+
+// The time picture without its seconds: "h:mm:ss tt" gives "h:mm tt".
+std::u16string withoutSeconds(std::u16string_view time) {
+  std::u16string out;
+  for (size_t i = 0; i < time.size(); ++i) {
+    if (time[i] != u's') {
+      out += time[i];
+      continue;
+    }
+    while (i + 1 < time.size() && time[i + 1] == u's') ++i;
+    // The separator before the seconds goes with them.
+    while (!out.empty() && out.back() != u'm' && out.back() != u'h' && out.back() != u'H' && out.back() != u' ')
+      out.pop_back();
+  }
+  return out;
 }
 
 // Items that follow from the others, unless the table gave them.
@@ -368,6 +388,7 @@ void addDerivedValues(const LocaleFacts& facts, Items& items) {
   const std::u16string time = items[LOCALE_STIMEFORMAT];
   items.try_emplace(LOCALE_SDATE, separatorOf(shortDate, u"dMy"));
   items.try_emplace(LOCALE_STIME, separatorOf(time, u"hHms"));
+  items.try_emplace(LOCALE_SSHORTTIME, withoutSeconds(time));
   items.try_emplace(LOCALE_IDATE, dateOrder(shortDate));
   items.try_emplace(LOCALE_ILDATE, dateOrder(longDate));
   items.try_emplace(LOCALE_ICENTURY, contains(shortDate, u"yyyy") ? u"1" : u"0");
@@ -430,7 +451,8 @@ bool isNumericLocaleItem(LCTYPE type) {
     case LOCALE_INEGSEPBYSPACE: case LOCALE_IDEFAULTANSICODEPAGE: case LOCALE_ITIMEMARKPOSN:
     case LOCALE_ICALENDARTYPE: case LOCALE_IPAPERSIZE: case LOCALE_IOPTIONALCALENDAR:
     case LOCALE_IFIRSTDAYOFWEEK: case LOCALE_IFIRSTWEEKOFYEAR: case LOCALE_INEGNUMBER:
-    case LOCALE_IDEFAULTMACCODEPAGE: case LOCALE_IDEFAULTEBCDICCODEPAGE: return true;
+    case LOCALE_IDEFAULTMACCODEPAGE: case LOCALE_IDEFAULTEBCDICCODEPAGE: case LOCALE_IDIGITSUBSTITUTION:
+      return true;
     default: return false;
   }
 }

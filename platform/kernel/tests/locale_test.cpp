@@ -146,6 +146,18 @@ TEST(Locale, AnswersWindowsValues) {
       {kJP, LOCALE_SABBREVLANGNAME, "JPN"},        {kJP, LOCALE_ICOUNTRY, "81"},
       {kJP, LOCALE_SLANGUAGE, "Japanese (Japan)"}, {kJP, LOCALE_SABBREVMONTHNAME1, "1"},
       {kJP, LOCALE_SINTLSYMBOL, "JPY"},            {kJP, LOCALE_ITIMEMARKPOSN, "1"},
+      // Three-letter codes, the neutral parent, the short time and digit substitution.
+      {kUS, LOCALE_SISO639LANGNAME2, "eng"},       {kUS, LOCALE_SISO3166CTRYNAME2, "USA"},
+      {kGB, LOCALE_SISO3166CTRYNAME2, "GBR"},      {kDE, LOCALE_SISO639LANGNAME2, "deu"},
+      {kFR, LOCALE_SISO639LANGNAME2, "fra"},       {kJP, LOCALE_SISO3166CTRYNAME2, "JPN"},
+      {kUS, LOCALE_SPARENT, "en"},                 {kDE, LOCALE_SPARENT, "de"},
+      {kUS, LOCALE_SSHORTTIME, "h:mm tt"},         {kGB, LOCALE_SSHORTTIME, "HH:mm"},
+      {kDE, LOCALE_SSHORTTIME, "HH:mm"},           {kJP, LOCALE_SSHORTTIME, "H:mm"},
+      {kUS, LOCALE_IDIGITSUBSTITUTION, "1"},       {kFR, LOCALE_IDIGITSUBSTITUTION, "1"},
+      // Genitive month names are the month names in these languages.
+      {kUS, LOCALE_SMONTHNAME3 | LOCALE_RETURN_GENITIVE_NAMES, "March"},
+      {kDE, LOCALE_SMONTHNAME3 | LOCALE_RETURN_GENITIVE_NAMES, "M\xe4rz"},
+      {kUS, LOCALE_SMONTHNAME13 | LOCALE_RETURN_GENITIVE_NAMES, ""},
       // The 8-bit form converts through the locale's code page, 932.
       {kJP, LOCALE_SDAYNAME1, "\x8c\x8e\x97\x6a\x93\xfa"}, {kJP, LOCALE_S1159, "\x8c\xdf\x91\x4f"},
   };
@@ -197,6 +209,7 @@ TEST(Locale, SizesAndErrors) {
       {LOCALE_INVARIANT, LOCALE_SDECIMAL, buffer, 8, ERROR_INVALID_PARAMETER},
       {0x0409, 0x7777, buffer, 8, ERROR_INVALID_FLAGS},
       {0x0409, LOCALE_SDECIMAL | LOCALE_RETURN_NUMBER, buffer, 8, ERROR_INVALID_FLAGS},
+      {0x0409, LOCALE_SDAYNAME1 | LOCALE_RETURN_GENITIVE_NAMES, buffer, 8, ERROR_INVALID_FLAGS},
       {0x0409, LOCALE_SDECIMAL, nullptr, 8, ERROR_INVALID_PARAMETER},
       {0x0409, LOCALE_SDECIMAL, buffer, -1, ERROR_INVALID_PARAMETER},
   };
@@ -212,6 +225,7 @@ TEST(Locale, NumbersOnRequest) {
       {kUS, LOCALE_IDEFAULTANSICODEPAGE, 1252}, {kJP, LOCALE_IDEFAULTANSICODEPAGE, 932},
       {kDE, LOCALE_ICOUNTRY, 49},               {kFR, LOCALE_ILANGUAGE, 0x040C},  // hexadecimal
       {kJP, LOCALE_ICURRDIGITS, 0},             {kGB, LOCALE_IDATE, 1},
+      {kUS, LOCALE_IDIGITSUBSTITUTION, 1},
   };
   for (const auto& c : cases) {
     DWORD number = 0xFFFFFFFF;
