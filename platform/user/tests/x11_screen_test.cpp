@@ -134,6 +134,21 @@ TEST(X11Screen, LogicalDpiIsTheUsersXftDpi) {
   ReleaseDC(nullptr, dc);
 }
 
+// On a display WinHelp tells the user that a Windows Help file cannot be
+// shown, naming the file, and answers that it failed.
+TEST(X11Screen, WinHelpSaysTheFileCannotBeShown) {
+  ASSERT_TRUE(server.running()) << server.error();
+  win32::script::clearMessageBoxLog();
+  win32::script::pushMessageBoxAnswer(IDOK);
+  SetLastError(0);
+  EXPECT_FALSE(WinHelpA(nullptr, "C:\\HELP\\ORDERS.HLP", HELP_CONTEXT, 12));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
+  const auto boxes = win32::script::messageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("ORDERS.HLP"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("cannot be shown"), std::string::npos) << boxes[0].text;
+}
+
 TEST(X11Screen, MessageBoxStandsInTheMiddleOfTheDisplay) {
   ASSERT_TRUE(server.running()) << server.error();
   MSGBOXPARAMSA params{sizeof params};
