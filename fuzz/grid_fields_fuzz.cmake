@@ -1,5 +1,4 @@
-# The reader is compiled into the fuzzer with coverage instrumentation; it
-# needs nothing but the C++ library.
-add_library(grid_fields_fuzz_sources OBJECT ${CMAKE_SOURCE_DIR}/src/lc/controls/grid/KyGridFields.cpp)
-target_include_directories(grid_fields_fuzz_sources PUBLIC ${CMAKE_SOURCE_DIR}/src/lc/controls/grid)
-set(links grid_fields_fuzz_sources)
+# The grid is made on a panel of the run-time library, from the test panel
+# library and with the English language library, both loaded by name.
+set(links ky721lc ky721nwi user32)
+set(loads lc_fixture_panel ky721lnc_eng)

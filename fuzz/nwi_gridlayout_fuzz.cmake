@@ -1,1 +1,1 @@
-set(links ky721nwi)
+set(links ky721nwi user32)

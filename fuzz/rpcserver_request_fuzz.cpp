@@ -4,7 +4,8 @@
 // an interface whose procedures read what the request carries (procedure 0
 // hands the bytes back reversed, procedure 1 reads a conformant string with
 // the NDR routines). Nothing may crash, every answer is a whole response,
-// and the server ends each connection the client ends.
+// and the server ends each connection the client ends. The fuzzer's own
+// alarm signal interrupts the client's waits: an interrupted wait goes on.
 #include <poll.h>
 #include <rpc.h>
 #include <windows.h>
@@ -12,6 +13,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +77,19 @@ const RPC_SERVER_INTERFACE kInterface = {
 
 uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
+// Whether the socket became readable before the deadline, waits cut short
+// by a signal included.
+bool readableBy(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -114,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
   for (size_t sent = 0; sent < size;) {
     const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the server ended the connection: the rest is not read
     sent += static_cast<size_t>(n);
   }
@@ -121,12 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Everything the server answers, until it ends the connection (it must:
   // the request stream has ended).
   std::vector<unsigned char> answer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    require(::poll(&p, 1, 20000) == 1);
+    require(readableBy(fd, deadline));
     unsigned char buffer[4096];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // ended, or reset when it left a request unread
     answer.insert(answer.end(), buffer, buffer + n);
   }
   ::close(fd);

@@ -1,6 +1,9 @@
 // Server replies of arbitrary bytes to the AS/400 conversation: a status
 // answer after the sign-on, the status and output data of a call in
-// single-connection mode, and a call whose message connection speaks. The
+// single-connection mode, and a call whose message connection speaks; to
+// the Unix conversation: its status answer (a byte 0, or a status line);
+// to the Java and .NET conversations: a call's status answer, then its
+// output data. The
 // bytes arrive on one end of a socket pair that is then closed for
 // writing; every read must end (no wait past the data), and nothing may
 // read or write outside the conversation's buffers.
@@ -12,6 +15,8 @@
 #include <string>
 
 #include "KyAS400TcpipConversation.h"
+#include "KyUnixTcpipConversation.h"
+#include "KyVMTcpipConversation.h"
 
 namespace {
 
@@ -23,6 +28,17 @@ class Harness : public KyAS400TcpipConversation {
     m_Message = message >= 0 ? static_cast<UINT_PTR>(message) : kNoSocket;
     m_fSingleConnection = single;
     m_fAllocated = 1;
+  }
+};
+
+// The Unix, Java and .NET conversations on the end of a socket pair.
+template <class Conversation>
+class Connected : public Conversation {
+ public:
+  explicit Connected(int data) : Conversation("FUZZ") {
+    this->m_iTimeout = 1;
+    this->m_Data = static_cast<UINT_PTR>(data);
+    this->m_fAllocated = 1;
   }
 };
 
@@ -53,14 +69,39 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 8192) return 0;
-  const int scenario = data[0] % 3;
+  const int scenario = data[0] % 6;
   const size_t replySize = data[1];
   data += 2;
   size -= 2;
-  Harness conversation;
-  if (!conversation.IsUsable()) std::abort();  // WS2_32.DLL lies beside the fuzzer
   int mine = -1;
   const int other = pairWith(data, size, &mine);
+  if (scenario == 3) {
+    Connected<KyUnixTcpipConversation> unix(mine);
+    if (!unix.IsUsable()) std::abort();
+    const int status = unix.ReadStatus(static_cast<UINT_PTR>(mine));
+    if (std::string(unix.GetLastStatus()).size() > 255 || (status != 0 && status != 1)) std::abort();
+    ::close(other);
+    return 0;
+  }
+  if (scenario >= 4) {
+    auto receive = [&](KyVMTcpipConversation& vm) {
+      if (!vm.IsUsable()) std::abort();
+      std::string reply(replySize, '\0');
+      if (vm.PrepareToReceive()) vm.ReceiveData(reply.data(), static_cast<int>(reply.size()));
+      if (std::string(vm.GetLastStatus()).size() > 255) std::abort();
+    };
+    if (scenario == 4) {
+      Connected<KyJavaTcpipConversation> java(mine);
+      receive(java);
+    } else {
+      Connected<KyCSharpTcpipConversation> csharp(mine);
+      receive(csharp);
+    }
+    ::close(other);
+    return 0;
+  }
+  Harness conversation;
+  if (!conversation.IsUsable()) std::abort();  // WS2_32.DLL lies beside the fuzzer
   switch (scenario) {
     case 0:
       conversation.connectTo(mine, -1, true);

@@ -34,7 +34,8 @@ struct AltStack {
   }
   void ensure() {
     if (memory) return;
-    memory = std::make_unique<char[]>(kAltStackSize);
+    // Untouched until a signal uses it: zeroing it would fault in every page.
+    memory = std::make_unique_for_overwrite<char[]>(kAltStackSize);
     stack_t stack{};
     stack.ss_sp = memory.get();
     stack.ss_size = kAltStackSize;

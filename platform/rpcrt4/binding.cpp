@@ -130,18 +130,17 @@ void setWaitLimit(int fd, unsigned long timeoutMs) {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
-bool sendAll(int fd, const void* bytes, size_t length) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  while (length > 0) {
-    const ssize_t n = ::send(fd, p, length, MSG_NOSIGNAL);
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    length -= static_cast<size_t>(n);
+long sendSome(int fd, const void* bytes, size_t length) {
+  for (;;) {
+    const ssize_t n = ::send(fd, bytes, length, MSG_NOSIGNAL);
+    if (n > 0) return static_cast<long>(n);
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
   }
-  return true;
+}
+
+bool sendAll(int fd, const void* bytes, size_t length) {
+  return sendAll(fd, bytes, length, [] { return false; });
 }
 
 int readAhead(int fd, std::string& pending) {

@@ -47,8 +47,13 @@ bool localPipeHost(const std::string& address);
 // (0: none): SO_SNDTIMEO and SO_RCVTIMEO.
 void setWaitLimit(int fd, unsigned long timeoutMs);
 // Sends the whole buffer; false when the peer closed, an error came or a
-// wait ran out.
+// wait ran out. keepWaiting is asked when a wait ran out: true waits again.
+template <class KeepWaiting>
+bool sendAll(int fd, const void* bytes, size_t length, KeepWaiting keepWaiting);
 bool sendAll(int fd, const void* bytes, size_t length);
+// One send of what is left; the bytes sent, 0 when the wait ran out, -1 when
+// the peer closed or an error came.
+long sendSome(int fd, const void* bytes, size_t length);
 // Receives exactly length bytes, taking bytes read ahead first and reading
 // ahead what else has come (so that a message usually takes one read).
 // keepWaiting is asked when a wait ran out: true waits again.
@@ -74,6 +79,18 @@ bool receiveAll(int fd, std::string& pending, void* bytes, size_t length, KeepWa
     pending.erase(0, take);
     p += take;
     length -= take;
+  }
+  return true;
+}
+
+template <class KeepWaiting>
+bool sendAll(int fd, const void* bytes, size_t length, KeepWaiting keepWaiting) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  while (length > 0) {
+    const long n = sendSome(fd, p, length);
+    if (n < 0 || (n == 0 && !keepWaiting())) return false;
+    p += n;
+    length -= static_cast<size_t>(n);
   }
   return true;
 }

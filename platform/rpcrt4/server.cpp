@@ -73,14 +73,25 @@ const RPC_SERVER_INTERFACE* findInterface(const unsigned char* uuid, uint16_t ma
   return nullptr;
 }
 
-void respond(int fd, RPC_STATUS status, const void* body, size_t length) {
+// Whether a wait that began at `begun` may go on: the server is not
+// stopping, and the peer has had less than the limit.
+bool withinLimit(std::chrono::steady_clock::time_point begun) {
+  return !server().stopping &&
+         std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(kRequestWaitMs);
+}
+
+// A client that reads its responses late (one that sends several requests
+// before it reads) is waited for, up to the limit; false when the response
+// could not leave whole, which leaves the connection's framing broken.
+bool respond(int fd, RPC_STATUS status, const void* body, size_t length) {
   std::vector<unsigned char> response(kResponseHeader + length);
   std::memcpy(response.data(), "KYRS", 4);
   put32(&response[4], static_cast<uint32_t>(length));
   put32(&response[8], static_cast<uint32_t>(status));
   put32(&response[12], NDR_LOCAL_DATA_REPRESENTATION);
   if (length) std::memcpy(&response[kResponseHeader], body, length);
-  sendAll(fd, response.data(), response.size());
+  const auto begun = std::chrono::steady_clock::now();
+  return sendAll(fd, response.data(), response.size(), [begun] { return withinLimit(begun); });
 }
 
 // A connection over gives its socket up at once, not when listening stops
@@ -129,10 +140,8 @@ void serveRequests(int fd) {
     unsigned char header[kRequestHeader];
     if (!receiveAll(fd, pending, header, 1, [] { return !server().stopping.load(); })) break;
     const auto begun = std::chrono::steady_clock::now();
-    auto withinLimit = [begun] {
-      return !server().stopping && std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(kRequestWaitMs);
-    };
-    if (!receiveAll(fd, pending, header + 1, sizeof header - 1, withinLimit)) break;
+    auto inTime = [begun] { return withinLimit(begun); };
+    if (!receiveAll(fd, pending, header + 1, sizeof header - 1, inTime)) break;
     const uint32_t length = get32(header + 4);
     if (std::memcmp(header, "KYRQ", 4) != 0 || length > kMaxBody) break;  // not a peer of ours
     // The body grows as its bytes come: a length announced but never sent
@@ -142,17 +151,17 @@ void serveRequests(int fd) {
     while (whole && body.size() < length) {
       const size_t at = body.size(), piece = std::min<size_t>(kBodyPiece, length - at);
       body.resize(at + piece);
-      whole = receiveAll(fd, pending, body.data() + at, piece, withinLimit);
+      whole = receiveAll(fd, pending, body.data() + at, piece, inTime);
     }
     if (!whole) break;
     const unsigned procNum = get16(header + 8);
     const RPC_SERVER_INTERFACE* iface = findInterface(header + 12, get16(header + 28));
     if (!iface) {
-      respond(fd, RPC_S_UNKNOWN_IF, nullptr, 0);
+      if (!respond(fd, RPC_S_UNKNOWN_IF, nullptr, 0)) break;
       continue;
     }
     if (!iface->DispatchTable || procNum >= iface->DispatchTable->DispatchTableCount) {
-      respond(fd, RPC_S_PROCNUM_OUT_OF_RANGE, nullptr, 0);
+      if (!respond(fd, RPC_S_PROCNUM_OUT_OF_RANGE, nullptr, 0)) break;
       continue;
     }
     RPC_MESSAGE message{};
@@ -163,11 +172,10 @@ void serveRequests(int fd) {
     message.RpcInterfaceInformation = iface;
     const RPC_STATUS status = iface->DispatchTable->DispatchTable[procNum](&message);
     const bool ownReply = message.Buffer != body.data();
-    if (status == RPC_S_OK)
-      respond(fd, RPC_S_OK, message.Buffer, message.BufferLength);
-    else
-      respond(fd, status, nullptr, 0);
+    const bool sent = status == RPC_S_OK ? respond(fd, RPC_S_OK, message.Buffer, message.BufferLength)
+                                         : respond(fd, status, nullptr, 0);
     if (ownReply) std::free(message.Buffer);
+    if (!sent) break;
   }
 }
 

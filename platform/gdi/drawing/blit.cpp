@@ -93,6 +93,36 @@ class SourceReader {
     return true;
   }
 
+  // The pixels of the source block [x0,x1) x [y0,y1) that a shrinking
+  // transfer folds into one, as the stretch mode says: BLACKONWHITE ANDs
+  // them, WHITEONBLACK ORs them, HALFTONE averages their colours.
+  // False when the block lies outside the source.
+  bool combine(int mode, int x0, int y0, int x1, int y1, uint32_t& value) const {
+    uint32_t folded = mode == BLACKONWHITE ? 0xFFFFFFFFu : 0u;
+    uint64_t sum[3] = {0, 0, 0};
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        uint32_t v;
+        if (!read(x, y, v)) continue;
+        ++count;
+        if (mode == BLACKONWHITE) folded &= v;
+        else if (mode == WHITEONBLACK) folded |= v;
+        else {
+          const uint32_t rgb = dest_->rgbOfRaw(v);
+          for (int c = 0; c < 3; ++c) sum[c] += (rgb >> (8 * c)) & 0xFF;
+        }
+      }
+    if (!count) return false;
+    if (mode == HALFTONE) {
+      uint32_t rgb = 0;
+      for (int c = 0; c < 3; ++c) rgb |= uint32_t((sum[c] + count / 2) / count) << (8 * c);
+      folded = dest_->rawOfRgb(rgb);
+    }
+    value = folded;
+    return true;
+  }
+
   // The source colour (before conversion), for TransparentBlt.
   bool rgbAt(int x, int y, uint32_t& rgb) const {
     x += offset_.x;
@@ -179,6 +209,21 @@ bool transfer(const Transfer& t) {
                   (out.opaqueAlpha ? 0xFF000000u : 0u);
     }
   }
+  // Shrinking folds several source pixels into one, as the destination's
+  // stretch mode says; COLORONCOLOR (and any enlarging) keeps one of them.
+  const int stretchMode = dest.state.stretchMode;
+  const bool folds = reader && !t.transparent && stretchMode != COLORONCOLOR &&
+                     (s.width > d.width || s.height > d.height);
+  // The source pixels [first, last) that destination pixel `i` of `dn` covers out of `sn`, mirrored when flipped.
+  auto coveredRange = [](int i, int dn, int sn, bool flip, int& first, int& last) {
+    first = static_cast<int>(int64_t(i) * sn / dn);
+    last = std::max(first + 1, static_cast<int>(int64_t(i + 1) * sn / dn));
+    if (flip) {
+      const int f = sn - last;
+      last = sn - first;
+      first = f;
+    }
+  };
   for (int j = 0; j < d.height; ++j) {
     const int y = d.y + j;
     const auto* spans = painter.clip().rowSpans(y);
@@ -186,6 +231,8 @@ bool transfer(const Transfer& t) {
     int sj = static_cast<int>((int64_t(j) * 2 + 1) * s.height / (int64_t(d.height) * 2));
     if (flipY) sj = s.height - 1 - sj;
     const int sy = s.y + sj;
+    int rowFirst = sj, rowLast = sj + 1;
+    if (folds && s.height > d.height) coveredRange(j, d.height, s.height, flipY, rowFirst, rowLast);
     for (const auto& span : *spans) {
       int a = std::max(d.x, span.left), b = std::min(d.x + d.width, span.right);
       if (a >= b) continue;
@@ -212,7 +259,12 @@ bool transfer(const Transfer& t) {
         if (flipX) si = s.width - 1 - si;
         const int sx = s.x + si;
         uint32_t sv = 0, pv = 0;
-        if (reader) {
+        if (folds) {
+          int colFirst = si, colLast = si + 1;
+          if (s.width > d.width) coveredRange(i, d.width, s.width, flipX, colFirst, colLast);
+          if (!reader->combine(stretchMode, s.x + colFirst, s.y + rowFirst, s.x + colLast, s.y + rowLast, sv))
+            continue;
+        } else if (reader) {
           if (!reader->read(sx, sy, sv)) continue;
           if (t.transparent) {
             uint32_t rgb;

@@ -158,6 +158,67 @@ TEST(Blit, StretchAndMirror) {
   EXPECT_EQ(dst.at(3, 0), RGB(255, 0, 0));
 }
 
+// Shrinking folds source pixels as the destination DC's stretch mode says;
+// enlarging repeats them in every mode.
+TEST(Blit, StretchModesFoldShrunkPixels) {
+  const COLORREF dark = RGB(0x10, 0x20, 0x30), light = RGB(0xF0, 0xE0, 0xD2);
+  struct Case {
+    int mode;
+    COLORREF shrunk;  // a 2x2 source of dark, light / light, dark to 1x1
+  } cases[] = {
+      {BLACKONWHITE, dark & light},
+      {WHITEONBLACK, dark | light},
+      {HALFTONE, RGB(0x80, 0x80, 0x81)},
+  };
+  Canvas src(2, 2), dst(2, 2);
+  SetPixel(src.dc(), 0, 0, dark);
+  SetPixel(src.dc(), 1, 0, light);
+  SetPixel(src.dc(), 0, 1, light);
+  SetPixel(src.dc(), 1, 1, dark);
+  EXPECT_EQ(GetStretchBltMode(dst.dc()), BLACKONWHITE);  // the default
+  for (const Case& c : cases) {
+    EXPECT_NE(SetStretchBltMode(dst.dc(), c.mode), 0);
+    EXPECT_EQ(GetStretchBltMode(dst.dc()), c.mode);
+    EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 2, SRCCOPY));
+    EXPECT_EQ(dst.at(0, 0), c.shrunk) << c.mode;
+    // Mirrored, the same pixels fold the same way.
+    EXPECT_TRUE(StretchBlt(dst.dc(), 1, 0, -1, 1, src.dc(), 0, 0, 2, 2, SRCCOPY));
+    EXPECT_EQ(dst.at(0, 0), c.shrunk) << c.mode;
+    // Enlarging a pixel repeats it.
+    EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, 2, 2, src.dc(), 1, 0, 1, 1, SRCCOPY));
+    EXPECT_EQ(dst.count(light), 4) << c.mode;
+  }
+  // COLORONCOLOR keeps one of the pixels it drops between.
+  SetStretchBltMode(dst.dc(), COLORONCOLOR);
+  EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 2, SRCCOPY));
+  EXPECT_TRUE(dst.at(0, 0) == dark || dst.at(0, 0) == light);
+  // A mode Windows does not know is refused and the old one kept.
+  EXPECT_EQ(SetStretchBltMode(dst.dc(), 0), 0);
+  EXPECT_EQ(SetStretchBltMode(dst.dc(), 5), 0);
+  EXPECT_EQ(GetStretchBltMode(dst.dc()), COLORONCOLOR);
+}
+
+// A two-colour drawing shrunk keeps its black lines under BLACKONWHITE and
+// its white ones under WHITEONBLACK, where COLORONCOLOR drops them.
+TEST(Blit, ShrinkingKeepsThinLinesOfItsMode) {
+  Canvas src(8, 8), dst(2, 2);
+  PatBlt(src.dc(), 0, 0, 8, 8, WHITENESS);
+  PatBlt(src.dc(), 3, 0, 1, 8, BLACKNESS);  // one black column inside the first half
+  struct Case {
+    int mode;
+    COLORREF left, right;
+  } cases[] = {
+      {BLACKONWHITE, RGB(0, 0, 0), RGB(255, 255, 255)},
+      {WHITEONBLACK, RGB(255, 255, 255), RGB(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SetStretchBltMode(dst.dc(), c.mode);
+    EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, 2, 2, src.dc(), 0, 0, 8, 8, SRCCOPY));
+    EXPECT_EQ(dst.at(0, 1), c.left) << c.mode;
+    EXPECT_EQ(dst.at(1, 1), c.right) << c.mode;
+  }
+}
+
 TEST(Blit, OverlappingCopyWithinOneBitmap) {
   Canvas c(6, 1);
   for (int x = 0; x < 6; ++x) SetPixel(c.dc(), x, 0, RGB(x * 40, 0, 0));

@@ -54,7 +54,24 @@ std::optional<std::string> mappedRoot(char letter) {
 // or renamed in it changes that time).
 struct Listing {
   timespec mtime{};
-  std::vector<std::string> names;
+  // Each name as its length byte and its characters, back to back: one
+  // buffer for a directory of thousands of names (PATH's /usr/bin).
+  std::string names;
+
+  void add(std::string_view name) {
+    names += static_cast<char>(name.size());  // d_name holds at most 255 bytes
+    names += name;
+  }
+  std::string find(std::string_view name) const {
+    if (name.size() > 255) return {};
+    for (size_t at = 0; at < names.size();) {
+      const size_t length = static_cast<unsigned char>(names[at]);
+      const std::string_view entry(names.data() + at + 1, length);
+      if (length == name.size() && equalsIgnoringCase(entry, name)) return std::string(entry);
+      at += 1 + length;
+    }
+    return {};
+  }
 };
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -85,19 +102,15 @@ std::string findIgnoringCase(const std::string& dir, std::string_view name) {
     Listing fresh{st.st_mtim, {}};
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(path.c_str()), ::closedir);
     if (!d) return {};
-    while (dirent* e = ::readdir(d.get())) fresh.names.emplace_back(e->d_name);
+    while (dirent* e = ::readdir(d.get())) fresh.add(e->d_name);
     if (changedJustNow(st.st_mtim) || key.empty()) {
       if (it != listings->end()) listings->erase(it);
-      for (const std::string& entry : fresh.names)
-        if (equalsIgnoringCase(entry, name)) return entry;
-      return {};
+      return fresh.find(name);
     }
     if (listings->size() > 256) listings->clear();  // a walk over many directories keeps no more
     it = listings->insert_or_assign(key, std::move(fresh)).first;
   }
-  for (const std::string& entry : it->second.names)
-    if (equalsIgnoringCase(entry, name)) return entry;
-  return {};
+  return it->second.find(name);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -334,12 +335,15 @@ bool stampAgrees(int fd, uint64_t size) {
   if (!readAt(fd, tail.data(), tail.size(), size - kImageStampSize)) return false;
   const StampKind kind = readImageStamp(tail, size, stamp);
   if (kind != StampKind::Whole) return kind == StampKind::None;
-  std::vector<uint8_t> chunk(std::min<uint64_t>(stamp.length, 1 << 20));
+  // A cache-sized buffer, left as read() fills it: zeroing a large one only
+  // faults in pages the reads overwrite.
+  constexpr size_t kChunk = 64 * 1024;
+  const auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kChunk);
   uint32_t crc = 0;
   for (uint64_t at = 0; at < stamp.length;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), stamp.length - at));
-    if (!readAt(fd, chunk.data(), n, at)) return false;
-    crc = imageCrc32(crc, std::span(chunk).first(n));
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, stamp.length - at));
+    if (!readAt(fd, chunk.get(), n, at)) return false;
+    crc = imageCrc32(crc, std::span<const uint8_t>(chunk.get(), n));
     at += n;
   }
   return crc == stamp.crc;

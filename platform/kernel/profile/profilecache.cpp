@@ -254,7 +254,9 @@ class ProfileCache {
       current = std::make_shared<const ProfileFile>(std::string());  // the write creates it
     }
     std::optional<std::string> bytes = edit(*current);
-    if (!bytes) return true;
+    // Edits that end where they began (a section removed and written back
+    // as it was) leave the file, its time and the disk alone.
+    if (!bytes || *bytes == current->text()) return true;
     FileStamp stamp;
     if (int err = writeFileAtomically(path, *bytes, stamp)) {
       error = errorFromErrno(err, path);

@@ -375,6 +375,47 @@ TEST_F(Profile, BatchedWritesGiveTheBytesOfSingleWritesInOneReplacement) {
   EXPECT_EQ(get("Second", "m", "", file), "9");
 }
 
+TEST_F(Profile, WritesThatEndAsTheFileWasLeaveItUntouched) {
+  const std::string file = path("bars.ini");
+  writeBytes(file, "[Options]\r\nk=1\r\n[Bar0]\r\nBarID=59392\r\n[Bar1]\r\nBarID=59419\r\nBars=1\r\n");
+  const std::string original = readBytes(file);
+  struct stat before{};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const timespec old[2] = {{1600000000, 0}, {1600000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+  std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+  for (const char* name : {"Bar0", "Bar1"}) {
+    std::vector<char> body(4096);
+    GetPrivateProfileSectionA(name, body.data(), static_cast<DWORD>(body.size()), file.c_str());
+    sections.emplace_back(name, splitList(body.data()));
+  }
+  {
+    // Sections removed and written back key by key, as tool bars save their state.
+    win32::ProfileBatch batch;
+    for (const auto& [name, lines] : sections) {
+      ASSERT_TRUE(WritePrivateProfileStringA(name.c_str(), nullptr, nullptr, file.c_str()));
+      for (const std::string& line : lines) {
+        const size_t eq = line.find('=');
+        ASSERT_NE(eq, std::string::npos) << line;
+        ASSERT_TRUE(WritePrivateProfileStringA(name.c_str(), line.substr(0, eq).c_str(),
+                                               line.substr(eq + 1).c_str(), file.c_str()));
+      }
+    }
+    ASSERT_TRUE(batch.Commit());
+  }
+  // A single write of the value already there.
+  ASSERT_TRUE(WritePrivateProfileStringA("Options", "k", "1", file.c_str()));
+  struct stat after{};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(readBytes(file), original);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  EXPECT_EQ(after.st_mtim.tv_sec, 1600000000);
+  // A real change still lands.
+  ASSERT_TRUE(WritePrivateProfileStringA("Options", "k", "2", file.c_str()));
+  EXPECT_EQ(get("Options", "k", "", file), "2");
+  EXPECT_NE(readBytes(file), original);
+}
+
 TEST_F(Profile, BatchCommitReportsAFileThatCannotBeWritten) {
   const std::string good = path("good.ini");
   const std::string bad = path("no/such/dir/bad.ini");

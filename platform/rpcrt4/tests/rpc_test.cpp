@@ -5,7 +5,10 @@
 // that no provider gives.
 #include <gtest/gtest.h>
 #include <rpc.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -218,6 +221,53 @@ TEST_F(Rpc, ServerGivesUpTheSocketOfEachClientThatLeaves) {
     after = openDescriptors();
   }
   EXPECT_LE(after, before + 2);
+  stopServing();
+}
+
+// A client may send many requests before it reads a response (the wire
+// allows it). The server waits for the client to make room instead of
+// dropping the responses it could not send at once.
+TEST_F(Rpc, ServerKeepsEveryResponseForAClientThatReadsLate) {
+  ASSERT_EQ(serve({"ncacn_np"}).size(), 1u);
+  std::string socketPath;
+  for (const auto& file : std::filesystem::directory_iterator(dir_ / "pipes")) socketPath = file.path();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // Requests for an interface nobody serves, each answered by a header alone:
+  // far more responses than the socket holds.
+  constexpr int kRequests = 2000;
+  std::string request(36, '\0');
+  std::memcpy(&request[0], "KYRQ", 4);
+  std::string requests;
+  for (int i = 0; i < kRequests; ++i) requests += request;
+  for (size_t sent = 0; sent < requests.size();) {
+    const ssize_t n = ::send(fd, requests.data() + sent, requests.size() - sent, MSG_NOSIGNAL);
+    ASSERT_GT(n, 0);
+    sent += static_cast<size_t>(n);
+  }
+  ::shutdown(fd, SHUT_WR);
+  usleep(300000);  // the client is busy elsewhere; the server must wait
+  std::string answer;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 20000), 1);
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  ASSERT_EQ(answer.size(), kRequests * 16u);
+  for (size_t at = 0; at < answer.size(); at += 16) {
+    ASSERT_EQ(answer.compare(at, 4, "KYRS"), 0) << at;
+    uint32_t status = 0;
+    std::memcpy(&status, &answer[at + 8], 4);
+    ASSERT_EQ(status, static_cast<uint32_t>(RPC_S_UNKNOWN_IF)) << at;
+  }
   stopServing();
 }
 

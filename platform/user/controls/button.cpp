@@ -8,6 +8,8 @@
 #include "systemclass.h"
 #include "window.h"
 
+#include <algorithm>
+#include <vector>
 
 namespace win32::user::button {
 namespace {
@@ -51,25 +53,39 @@ void redraw(HWND hwnd, UINT action) {
   ReleaseDC(hwnd, dc);
 }
 
-// The other members of `hwnd`'s group: the siblings from the nearest
-// WS_GROUP window at or before it up to the next WS_GROUP window.
+// The other windows of `hwnd`'s group, starting after it and going round:
+// the siblings from the nearest WS_GROUP window at or before it up to the
+// next WS_GROUP window.
 template <class Visit>
-void forEachInGroup(HWND hwnd, Visit visit) {
+void forEachOtherInGroup(HWND hwnd, Visit visit) {
   HWND first = hwnd;
   while (!(GetWindowLongA(first, GWL_STYLE) & WS_GROUP)) {
     HWND prev = GetWindow(first, GW_HWNDPREV);
     if (!prev) break;
     first = prev;
   }
+  std::vector<HWND> group;
   for (HWND h = first; h; h = GetWindow(h, GW_HWNDNEXT)) {
     if (h != first && (GetWindowLongA(h, GWL_STYLE) & WS_GROUP)) break;
-    if (h != hwnd) visit(h);
+    group.push_back(h);
   }
+  auto at = std::find(group.begin(), group.end(), hwnd);
+  if (at == group.end()) return;
+  std::rotate(group.begin(), std::next(at), group.end());
+  group.pop_back();  // `hwnd` itself, now last
+  for (HWND h : group)
+    if (IsWindow(h)) visit(h);
 }
 
-bool isAutoRadio(HWND hwnd) {
-  if (!stateOf(hwnd)) return false;  // not a button (of whatever class name)
-  return typeOf((DWORD)GetWindowLongA(hwnd, GWL_STYLE)) == BS_AUTORADIOBUTTON;
+// A checked automatic radio button clears every other radio button of its
+// group, of whatever type or class: the ones whose dialog code says radio
+// button and that are checked.
+void clearOtherRadioButtons(HWND hwnd) {
+  forEachOtherInGroup(hwnd, [](HWND other) {
+    UINT code = (UINT)SendMessageA(other, WM_GETDLGCODE, 0, 0);
+    if ((code & (DLGC_BUTTON | DLGC_RADIOBUTTON)) != (DLGC_BUTTON | DLGC_RADIOBUTTON)) return;
+    if (SendMessageA(other, BM_GETCHECK, 0, 0) != BST_UNCHECKED) SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
+  });
 }
 
 void setPushed(HWND hwnd, bool pushed) { SendMessageA(hwnd, BM_SETSTATE, pushed, 0); }
@@ -132,11 +148,8 @@ LRESULT onSetCheck(HWND hwnd, ButtonState& st, WPARAM wParam) {
     LONG style = GetWindowLongA(hwnd, GWL_STYLE);
     setStyleQuietly(hwnd, check ? style | WS_TABSTOP : style & ~WS_TABSTOP);
   }
-  if (kind.radio && kind.automatic && check == BST_CHECKED && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) {
-    forEachInGroup(hwnd, [](HWND other) {
-      if (isAutoRadio(other)) SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
-    });
-  }
+  if (kind.radio && kind.automatic && check == BST_CHECKED && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD))
+    clearOtherRadioButtons(hwnd);
   return 0;
 }
 
@@ -178,6 +191,8 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT: {
       control::PaintScope scope(hwnd, wParam);
       paint(hwnd, scope.dc(), *st, ODA_DRAWENTIRE);
+      // A DC the caller gave keeps the button's font selected, as on Windows.
+      if (wParam && st->font) SelectObject(scope.dc(), st->font);
       return 0;
     }
     case WM_ENABLE:

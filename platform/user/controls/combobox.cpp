@@ -256,7 +256,7 @@ LRESULT comboMessage(ComboBox& cb, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_GETDROPPEDSTATE: return cb.dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT:
       if (!lParam) return CB_ERR;
-      *(RECT*)lParam = droppedRect(cb);
+      *(RECT*)lParam = droppedControlRect(cb);
       return TRUE;
     case CB_SETEXTENDEDUI: cb.extendedUI = wParam != 0; return CB_OKAY;
     case CB_GETEXTENDEDUI: return cb.extendedUI ? TRUE : FALSE;
@@ -316,9 +316,10 @@ void onChildCommand(ComboBox& cb, HWND from, WORD code) {
   if (from != cb.edit) return;
   switch (code) {
     case EN_SETFOCUS:
-      // However the edit got the focus, its text is selected whole, as Windows does.
-      SendMessageA(cb.edit, EM_SETSEL, 0, -1);
+      // The combo gaining the focus selects the edit's text whole; the focus
+      // coming back to the edit from the combo's own list keeps the selection.
       if (!cb.focused) {
+        SendMessageA(cb.edit, EM_SETSEL, 0, -1);
         cb.focused = true;
         notifyCombo(cb, CBN_SETFOCUS);
       }
@@ -493,8 +494,8 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // Characters go to the edit where there is one, else to the list.
       return SendMessageA(cb->edit ? cb->edit : cb->list, WM_CHAR, wParam, lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: comboButtonDown(*cb, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
-    case WM_LBUTTONUP: comboButtonUp(*cb); return 0;
+    case WM_LBUTTONDBLCLK: comboButtonDown(*cb, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return TRUE;
+    case WM_LBUTTONUP: comboButtonUp(*cb); return TRUE;
     case WM_MOUSEWHEEL:
       if (!cb->dropped) SendMessageA(cb->list, WM_KEYDOWN, (short)HIWORD(wParam) > 0 ? VK_UP : VK_DOWN, 0);
       else SendMessageA(cb->list, msg, wParam, lParam);

@@ -49,6 +49,9 @@ void dropDown(ComboBox& cb, bool fromMouse);
 void closeUp(ComboBox& cb, bool ok);
 // Where the list drops, in screen coordinates.
 RECT droppedRect(ComboBox& cb);
+// CB_GETDROPPEDCONTROLRECT: the combo's top-left corner to the bottom-right
+// corner of the list at the height it was given.
+RECT droppedControlRect(ComboBox& cb);
 // Keys of the combo and of its edit: true when the combo used the key.
 bool comboKey(ComboBox& cb, UINT vk, bool alt);
 void comboButtonDown(ComboBox& cb, POINT p);

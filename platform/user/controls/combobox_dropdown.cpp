@@ -28,6 +28,15 @@ RECT droppedRect(ComboBox& cb) {
   return RECT{w.left, w.bottom, w.left + width, w.bottom + height};
 }
 
+RECT droppedControlRect(ComboBox& cb) {
+  // From the combo's top-left corner to the bottom-right corner of the list
+  // as tall as it was asked for, however few items it shows.
+  RECT w{};
+  GetWindowRect(cb.self, &w);
+  int width = std::max<int>(cb.droppedWidth, w.right - w.left);
+  return RECT{w.left, w.top, w.left + width, w.bottom + cb.dropHeight};
+}
+
 void dropDown(ComboBox& cb, bool fromMouse) {
   if (cb.dropped || cb.simple()) return;
   notifyCombo(cb, CBN_DROPDOWN);

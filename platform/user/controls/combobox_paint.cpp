@@ -35,7 +35,10 @@ void paintSelectedItem(ComboBox& cb, HDC dc, const RECT& text, HBRUSH background
     std::string s(length > 0 ? (size_t)length + 1 : 1, '\0');
     if (length > 0) SendMessageA(cb.list, LB_GETTEXT, current, (LPARAM)s.data());
     s.resize(length > 0 ? (size_t)length : 0);
-    SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    // Unless highlighted or disabled, the text keeps the colour the owner's
+    // WM_CTLCOLOREDIT answer set in the DC.
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    else if (highlight) SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     SetBkMode(dc, TRANSPARENT);
     control::FontScope font(dc, cb.font);
     ExtTextOutA(dc, text.left + 2, text.top, ETO_CLIPPED, &text, s.c_str(), (UINT)s.size(), nullptr);
@@ -50,11 +53,14 @@ void paintCombo(ComboBox& cb, HDC dc) {
   RECT client{};
   GetClientRect(cb.self, &client);
   bool enabled = IsWindowEnabled(cb.self) != 0;
+  // The owner colours the face: WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC while
+  // disabled; without an answer it is the window colour.
   HBRUSH background = nullptr;
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   if (cb.parent)
     background = (HBRUSH)SendMessageA(cb.parent, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, (WPARAM)dc,
                                       (LPARAM)cb.self);
-  if (!background) background = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_3DFACE);
+  if (!background) background = GetSysColorBrush(COLOR_WINDOW);
   // A simple combo's area beside its list belongs to the dialog.
   if (cb.simple() && client.bottom > face.bottom) {
     RECT below{client.left, face.bottom, client.right, client.bottom};

@@ -21,7 +21,7 @@
 namespace win32::user {
 
 bool ListBox::isSelected(int index) const {
-  if (!valid(index)) return false;
+  if (!valid(index) || (style & LBS_NOSEL)) return false;
   return multiple() ? items.at(index).selected : index == current;
 }
 

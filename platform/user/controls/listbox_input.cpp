@@ -17,7 +17,10 @@ void navigate(ListBox& lb, int target, bool shift, bool ctrl) {
   if (n == 0) return;
   target = std::clamp(target, 0, n - 1);
   if (lb.style & LBS_NOSEL) {
-    // Items of an LBS_NOSEL list are looked at, never selected.
+    // Items of an LBS_NOSEL list are looked at, never shown selected nor
+    // notified; a single-selection list still answers LB_GETCURSEL and
+    // LB_GETANCHORINDEX with the item reached, as Windows does.
+    if (!lb.multiple()) lb.current = lb.anchor = target;
     moveCaret(lb, target);
     ensureVisible(lb, target);
     return;
@@ -81,6 +84,10 @@ void toggleCaret(ListBox& lb, bool ctrl) {
 // Selection by the mouse at `index`: a press (`first`) or a drag over items.
 void mouseSelect(ListBox& lb, int index, bool first, UINT keys) {
   if (lb.style & LBS_NOSEL) {
+    if (!lb.multiple()) {
+      lb.current = index;
+      if (first) lb.anchor = index;
+    }
     moveCaret(lb, index);
     return;
   }

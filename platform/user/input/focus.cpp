@@ -67,7 +67,8 @@ bool activateWindow(HWND hwnd, bool mouse) {
       if (!w || !sharesInputLocked(*q, *w)) return false;
       w = topLevelOf(w);
       hwnd = w->handle;
-      needsTop = w->parent && !w->parent->children.empty() && w->parent->children.front() != w;
+      // Only the windows it owns may stand above it once it is active.
+      needsTop = !onTopOfGroupLocked(w);
     }
     previous = q->inputState->active;
     if (previous == hwnd) return true;

@@ -366,3 +366,109 @@ TEST_F(Button, SnapshotOfEveryKindNormalFocusedAndDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+class ButtonGroup : public test::ControlTest {};
+
+// An automatic radio button clears the other checked radio buttons of its
+// group, whatever their type or class (their dialog code says radio button),
+// and leaves the unchecked ones alone.
+TEST_F(ButtonGroup, AutoRadioButtonClearsEveryCheckedRadioButtonOfItsGroup) {
+  HWND plain = child("Button", "plain", BS_RADIOBUTTON | WS_GROUP, 1, 10, 10, 100, 20);
+  HWND clicked = child("Button", "auto", BS_AUTORADIOBUTTON, 2, 10, 30, 100, 20);
+  HWND checkedOwn = CreateWindowExA(0, test::recorderClass(), "", WS_CHILD | WS_VISIBLE, 10, 50, 100, 20, frame,
+                                    (HMENU)3, nullptr, nullptr);
+  HWND uncheckedOwn = CreateWindowExA(0, test::recorderClass(), "", WS_CHILD | WS_VISIBLE, 10, 70, 100, 20, frame,
+                                      (HMENU)4, nullptr, nullptr);
+  HWND box = child("Button", "box", BS_AUTOCHECKBOX, 5, 10, 90, 100, 20);
+  SendMessageA(plain, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+  test::answer() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+    if (h != checkedOwn && h != uncheckedOwn) return false;
+    if (msg == WM_GETDLGCODE) r = DLGC_BUTTON | DLGC_RADIOBUTTON;
+    else if (msg == BM_GETCHECK) r = h == checkedOwn ? BST_CHECKED : BST_UNCHECKED;
+    else return false;
+    return true;
+  };
+  settle();
+  SendMessageA(clicked, BM_CLICK, 0, 0);
+  input::pumpMessages();
+  EXPECT_EQ(SendMessageA(clicked, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageA(plain, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);  // not a radio button
+  std::vector<std::pair<HWND, WPARAM>> setChecks;
+  for (const test::Logged& l : test::log())
+    if (l.msg == BM_SETCHECK) setChecks.emplace_back(l.hwnd, l.wParam);
+  EXPECT_EQ(setChecks, (std::vector<std::pair<HWND, WPARAM>>{{checkedOwn, BST_UNCHECKED}}));
+  EXPECT_EQ(test::notifications(), (std::vector<Notification>{{2, BN_CLICKED}}));
+}
+
+// WM_PRINTCLIENT (and WM_PAINT with a DC) leaves the button's font selected
+// in the caller's DC.
+TEST_F(ButtonGroup, PaintingIntoAGivenDCLeavesTheButtonsFontSelected) {
+  HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  const DWORD styles[] = {BS_PUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON, BS_GROUPBOX, BS_OWNERDRAW};
+  for (DWORD style : styles) {
+    for (UINT msg : {WM_PRINTCLIENT, WM_PAINT}) {
+      HWND b = child("Button", "b", style, 1, 10, 10, 100, 30);
+      SendMessageA(b, WM_SETFONT, (WPARAM)font, FALSE);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 30);
+      HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+      HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+      SendMessageA(b, msg, (WPARAM)dc, 0);
+      EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), (HGDIOBJ)font) << std::hex << style << " " << msg;
+      SelectObject(dc, oldFont);
+      SelectObject(dc, oldBitmap);
+      DeleteObject(bitmap);
+      DeleteDC(dc);
+      DestroyWindow(b);
+    }
+  }
+  DeleteObject(font);
+}
+
+}  // namespace
+
+namespace {
+
+class ButtonColour : public test::ControlTest {};
+
+// A visible button repaints at once on focus and state changes, and each
+// repaint starts with the colour message of its kind to the parent, before
+// any notification of the change.
+TEST_F(ButtonColour, FocusAndStateChangesRepaintStartingWithTheColourMessage) {
+  struct Case {
+    DWORD style;
+    UINT colour;
+  } cases[] = {{BS_PUSHBUTTON, WM_CTLCOLORBTN}, {BS_AUTOCHECKBOX | BS_NOTIFY, WM_CTLCOLORSTATIC},
+               {BS_AUTORADIOBUTTON | BS_NOTIFY, WM_CTLCOLORSTATIC}};
+  const struct Change {
+    const char* name;
+    void (*apply)(HWND);
+  } changes[] = {
+      {"focus", [](HWND b) { SetFocus(b); }},
+      {"state", [](HWND b) { SendMessageA(b, BM_SETSTATE, TRUE, 0); }},
+      {"check", [](HWND b) { SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0); }},
+  };
+  for (const Case& c : cases)
+    for (const Change& change : changes) {
+      if (c.style == BS_PUSHBUTTON && change.apply == changes[2].apply) continue;  // no check to show
+      HWND b = child("Button", "b", c.style, 7, 10, 10, 100, 30);
+      UpdateWindow(b);
+      SetFocus(frame);
+      settle();
+      change.apply(b);
+      UINT first = 0;
+      for (const test::Logged& l : test::log())
+        if (l.hwnd == frame && (l.msg == WM_CTLCOLORBTN || l.msg == WM_CTLCOLORSTATIC || l.msg == WM_COMMAND)) {
+          first = l.msg;
+          break;
+        }
+      EXPECT_EQ(first, c.colour) << std::hex << c.style << " " << change.name;
+      DestroyWindow(b);
+    }
+}
+
+}  // namespace

@@ -87,12 +87,20 @@ TEST_F(ComboBoxTest, ADropDownIsAsHighAsItsFaceAndDropsTheHeightAskedFor) {
   GetWindowRect(cb, &w);
   int face = (int)SendMessageA(cb, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
   EXPECT_EQ(w.bottom - w.top, face + 6);
+  // From the combo's top-left corner to the list's bottom at the height the
+  // combo was made with.
   ASSERT_TRUE(SendMessageA(cb, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped));
-  EXPECT_EQ(dropped.top, w.bottom);
+  EXPECT_EQ(dropped.top, w.top);
   EXPECT_EQ(dropped.left, w.left);
-  // Four items need less than the height asked for: the list shrinks to them.
+  EXPECT_EQ(dropped.bottom - dropped.top, 150);
+  // Four items need less than that: the dropped list shrinks to them.
   int item = (int)SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0);
-  EXPECT_EQ(dropped.bottom - dropped.top, 4 * item + 2);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT list;
+  GetWindowRect(listOf(cb), &list);
+  EXPECT_EQ(list.top, w.bottom);
+  EXPECT_EQ(list.bottom - list.top, 4 * item + 2);
+  SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
   EXPECT_EQ(SendMessageA(cb, CB_SETDROPPEDWIDTH, 300, 0), 300);
   SendMessageA(cb, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
   EXPECT_EQ(dropped.right - dropped.left, 300);
@@ -299,6 +307,73 @@ TEST_F(ComboBoxTest, ComboBoxInfoNamesItsParts) {
   EXPECT_FALSE(GetComboBoxInfo(cb, &bad));
   EXPECT_FALSE(GetComboBoxInfo(frame, &info));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
+
+namespace {
+
+class ComboBoxFace : public ComboBoxTest {};
+
+// The face of a drop-down list takes the owner's WM_CTLCOLOREDIT answer:
+// its brush for the background and the text colour it set in the DC.
+TEST_F(ComboBoxFace, PaintsWithTheBrushAndTextColourTheOwnerAnswers) {
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  test::answer() = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT& r) {
+    if (msg != WM_CTLCOLOREDIT) return false;
+    SetTextColor((HDC)wParam, RGB(255, 0, 0));
+    r = (LRESULT)green;
+    return true;
+  };
+  HWND cb = make(CBS_DROPDOWNLIST);
+  SendMessageA(cb, CB_SETCURSEL, 3, 0);  // "yellow", not focused: not highlighted
+  InvalidateRect(cb, nullptr, TRUE);
+  UpdateWindow(cb);
+  RECT client;
+  GetClientRect(cb, &client);
+  int greenPixels = 0, redPixels = 0;
+  for (int y = 3; y < client.bottom - 3; ++y)
+    for (int x = 3; x < client.right / 2; ++x) {
+      COLORREF c = win32::snapshot::windowPixel(cb, x, y);
+      if (c == RGB(0, 255, 0)) ++greenPixels;
+      else if (GetRValue(c) > 128 && GetGValue(c) < 128 && GetBValue(c) < 128) ++redPixels;
+    }
+  test::answer() = nullptr;
+  EXPECT_GT(greenPixels, 0);
+  EXPECT_GT(redPixels, 0);
+  DestroyWindow(cb);
+  DeleteObject(green);
+}
+
+TEST_F(ComboBoxFace, MouseButtonMessagesAnswerTrue) {
+  HWND cb = make(CBS_DROPDOWNLIST);
+  RECT client;
+  GetClientRect(cb, &client);
+  EXPECT_EQ(SendMessageA(cb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 5, 5)), TRUE);
+  EXPECT_EQ(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  EXPECT_EQ(SendMessageA(cb, WM_LBUTTONUP, 0, MAKELPARAM(client.right - 5, 5)), TRUE);
+  SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+// The edit's text is selected whole when the combo gains the focus, not
+// when the focus comes back to the edit while the combo has it.
+TEST_F(ComboBoxFace, EditTextIsSelectedOnlyWhenTheComboGainsTheFocus) {
+  HWND cb = make(CBS_DROPDOWN);
+  SetWindowTextA(cb, "abcdef");
+  HWND other = child("Button", "x", BS_PUSHBUTTON, 1, 200, 20, 40, 20);
+  SetFocus(other);
+  SetFocus(cb);
+  input::pumpMessages();
+  EXPECT_EQ(SendMessageA(cb, CB_GETEDITSEL, 0, 0), MAKELONG(0, 6));
+  SendMessageA(cb, CB_SETEDITSEL, 0, MAKELPARAM(2, 3));
+  COMBOBOXINFO info{sizeof info};
+  ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+  SetFocus(info.hwndList);  // the combo's own list: the combo keeps the focus
+  SetFocus(info.hwndItem);
+  EXPECT_EQ(SendMessageA(cb, CB_GETEDITSEL, 0, 0), MAKELONG(2, 3));
+  SetFocus(other);
+  SetFocus(cb);
+  EXPECT_EQ(SendMessageA(cb, CB_GETEDITSEL, 0, 0), MAKELONG(0, 6));
 }
 
 }  // namespace

@@ -219,6 +219,10 @@ TEST_F(Navigation, TabGoesIntoADialogInsideTheDialog) {
   EXPECT_EQ(GetNextDlgTabItem(dialog, item(IDC_APPLY), FALSE), GetDlgItem(inner, IDOK));
   EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(inner, IDCANCEL), FALSE), item(IDC_NAME));
   EXPECT_EQ(GetNextDlgTabItem(dialog, item(IDC_NAME), TRUE), GetDlgItem(inner, IDCANCEL));
+  // Without a control, backwards starts at the last control: the inner dialog's last tab stop.
+  EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, TRUE), GetDlgItem(inner, IDCANCEL));
+  EnableWindow(GetDlgItem(inner, IDCANCEL), FALSE);
+  EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, TRUE), GetDlgItem(inner, IDOK));
 }
 
 // The standard controls of the layer ("Button", "Edit", "ListBox", "ComboBox", "Static").

@@ -212,14 +212,23 @@ TEST_F(ListBoxInput, OwnerDrawnListsWithoutStringsAskTheOwnerForCharacters) {
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 2);
 }
 
-TEST_F(ListBoxInput, NoSelListsMoveTheCaretOnly) {
+// A single-selection LBS_NOSEL list: clicks and keys move the current item,
+// the anchor and the caret together, but no item is ever selected or drawn
+// selected, and the parent hears nothing.
+TEST_F(ListBoxInput, NoSelListsFollowClicksAndKeysWithoutSelecting) {
   HWND lb = make(LBS_NOSEL);
-  input::keyPress(VK_DOWN);
+  auto state = [&] {
+    return std::vector<LRESULT>{SendMessageA(lb, LB_GETCURSEL, 0, 0), SendMessageA(lb, LB_GETANCHORINDEX, 0, 0),
+                                SendMessageA(lb, LB_GETCARETINDEX, 0, 0), SendMessageA(lb, LB_GETSELCOUNT, 0, 0)};
+  };
+  EXPECT_EQ(state(), (std::vector<LRESULT>{LB_ERR, LB_ERR, 0, LB_ERR}));
+  clickItem(lb, 1);
+  EXPECT_EQ(state(), (std::vector<LRESULT>{1, 1, 1, LB_ERR}));
+  EXPECT_EQ(SendMessageA(lb, LB_GETSEL, 1, 0), 0);
   input::keyPress(VK_DOWN);
   input::pumpMessages();
-  clickItem(lb, 4);
-  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), LB_ERR);
-  EXPECT_EQ(SendMessageA(lb, LB_GETCARETINDEX, 0, 0), 4);
+  EXPECT_EQ(state(), (std::vector<LRESULT>{2, 2, 2, LB_ERR}));
+  EXPECT_EQ(SendMessageA(lb, LB_GETSEL, 2, 0), 0);
   EXPECT_TRUE(got().empty());
 }
 

@@ -150,9 +150,10 @@ TEST_F(X11Display, DropDownListIsOverrideRedirect) {
   settle();
   const xcb_window_t frameId = frameWindow();
   SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO info{sizeof info};
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
   RECT list{};
-  SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&list);
-  list.top += 30;  // below the face: the list alone
+  GetWindowRect(info.hwndList, &list);  // below the face: the list alone
   bool overrideRedirect = false;
   xcb_window_t id = 0;
   ASSERT_TRUE(test::pumpUntil([&] { return (id = x.mappedCovering(list, &overrideRedirect)) != 0 && id != frameId; }))

@@ -240,6 +240,17 @@ void activateOtherWindow(HWND hwnd);
 // or a sibling), keeping topmost windows above the others.
 void linkWindowLocked(Window* w, HWND after);
 void unlinkWindowLocked(Window* w);
+// ownerzorder.cpp (lock held): does `w` stand above every sibling of its
+// group (topmost or not) other than the windows it owns?
+bool onTopOfGroupLocked(const Window* w);
+// ownerzorder.cpp (lock held): after `w` (top-level) moved in the z-order,
+// keeps it above its owners and spreads a change of its topmost state
+// (`wasTopmost` is the state before) to the windows it owns and its owners.
+void keepOwnerOrderLocked(Window* w, bool wasTopmost);
+// ownerzorder.cpp (lock held): the windows `w` owns directly, top first.
+std::vector<HWND> ownedInZOrderLocked(const Window* w);
+// ownerzorder.cpp (lock not held): moves those windows directly above `hwnd`.
+void raiseOwnedAbove(HWND hwnd, const std::vector<HWND>& owned);
 // Moves a window's rectangle, keeping its parent's index of children true.
 void setWindowRectLocked(Window* w, const RECT& rect);
 // Answers the rectangles WM_NCCALCSIZE gives for a window rectangle (client from window).

@@ -120,8 +120,10 @@ void linkWindowLocked(Window* w, HWND after) {
       list.insert(isTopmost(w) ? list.begin() : firstNonTopmost(), w);
       return;
     }
-    // Behind a topmost window a non-topmost window stays below all topmost ones.
+    // Behind a topmost window a non-topmost window stays below all topmost
+    // ones; a topmost window put behind a non-topmost one stops being topmost.
     if (!isTopmost(w) && isTopmost(*it)) it = std::prev(firstNonTopmost());
+    else if (isTopmost(w) && !isTopmost(*it)) w->exStyle &= ~WS_EX_TOPMOST;
     list.insert(std::next(it), w);
   }
 }
@@ -186,11 +188,21 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
     if (oldWindow.right - oldWindow.left == pos.cx && oldWindow.bottom - oldWindow.top == pos.cy)
       pos.flags |= SWP_NOSIZE;
     if (oldWindow.left == pos.x && oldWindow.top == pos.y) pos.flags |= SWP_NOMOVE;
-    if (after == hwnd) pos.flags |= SWP_NOZORDER;
-    if (!(pos.flags & SWP_NOZORDER) && after == HWND_TOP && w->parent && !w->parent->children.empty() &&
+    if (w->isChild()) pos.flags |= SWP_NOACTIVATE;
+    // An inactive window cannot be activated without coming to the top of
+    // its group, whatever place was asked; the active one goes where asked.
+    if (!(pos.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && (wasVisible || (pos.flags & SWP_SHOWWINDOW)) &&
+        ((pos.flags & SWP_NOZORDER) || (after != HWND_TOPMOST && after != HWND_NOTOPMOST))) {
+      auto q = currentQueue();
+      if (sharesInputLocked(*q, *w) && q->inputState->active != hwnd) {
+        pos.flags &= ~SWP_NOZORDER;
+        pos.hwndInsertAfter = HWND_TOP;
+      }
+    }
+    if (pos.hwndInsertAfter == hwnd) pos.flags |= SWP_NOZORDER;
+    if (!(pos.flags & SWP_NOZORDER) && pos.hwndInsertAfter == HWND_TOP && w->parent && !w->parent->children.empty() &&
         w->parent->children.front() == w.get())
       pos.flags |= SWP_NOZORDER;
-    if (w->isChild()) pos.flags |= SWP_NOACTIVATE;
   }
   if (!(pos.flags & SWP_NOSENDCHANGING)) sendInternal(hwnd, WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos);
   if (w->gone) return FALSE;
@@ -219,6 +231,7 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
       (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED | SWP_STATECHANGED));
   const bool repaints = changed && !(pos.flags & SWP_NOREDRAW);
   bool sizeChanged;
+  std::vector<HWND> ownedToRaise;
   PlaceBefore before;
   {
     Lock lock(userMutex());
@@ -231,7 +244,14 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
     setWindowRectLocked(w.get(), newWindow);
     w->clientRect = newClient;
     if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = newWindow;
-    if (!(pos.flags & SWP_NOZORDER)) linkWindowLocked(w.get(), pos.hwndInsertAfter);
+    if (!(pos.flags & SWP_NOZORDER)) {
+      const bool wasTopmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+      linkWindowLocked(w.get(), pos.hwndInsertAfter);
+      if (!(pos.flags & SWP_NOOWNERZORDER)) {
+        keepOwnerOrderLocked(w.get(), wasTopmost);
+        ownedToRaise = ownedInZOrderLocked(w.get());
+      }
+    }
     if (pos.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
     if (pos.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     sizeChanged = (newWindow.right - newWindow.left != oldWindow.right - oldWindow.left) ||
@@ -243,6 +263,7 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
     if (newClient.left == oldClient.left && newClient.top == oldClient.top) pos.flags |= SWP_NOCLIENTMOVE;
   }
   if (repaints) repaintAfterMove(hwnd, before, sizeChanged, pos.flags);
+  raiseOwnedAbove(hwnd, ownedToRaise);
   // Shown on the server before it is activated there.
   if (display::onServer() && !w->isChild()) display::placeChanged(hwnd);
 

@@ -8,11 +8,15 @@ HDIB ReadDIBFile(LPCSTR pszPath) {
   if (!pszPath) return nullptr;
   OFSTRUCT of{};
   HFILE hFile = OpenFile(pszPath, &of, OF_READ);
-  if (hFile == HFILE_ERROR) return nullptr;
+  if (hFile == HFILE_ERROR) {
+    SetLastError(of.nErrCode ? of.nErrCode : ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   HDIB hDIB = ReadDIB(hFile);
   _lclose(hFile);
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  if (!hDIB) SetLastError(ERROR_INVALID_DATA);
   return hDIB;
 }
 

@@ -10,7 +10,8 @@
 typedef HGLOBAL HDIB;
 
 // The packed DIB of the bitmap file at the path; null when the file cannot
-// be opened or is no readable bitmap. Shows the wait cursor while reading.
+// be opened (the last error says why) or is no readable bitmap
+// (ERROR_INVALID_DATA). Shows the wait cursor while reading.
 HDIB ReadDIBFile(LPCSTR pszPath);
 // The packed DIB of the bitmap file that starts at the file's current
 // position; null for a short, corrupt or unsupported file.

@@ -90,6 +90,7 @@ TEST(ReadDIB, FilesAreReadFromThePath) {
   FreeDIBHandle(dib);
   DeleteFileA(path);
   EXPECT_EQ(ReadDIBFile(path), nullptr);  // gone
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(ReadDIBFile(nullptr), nullptr);
   EXPECT_EQ(ReadDIB(HFILE_ERROR), nullptr);
 }

@@ -49,13 +49,6 @@ std::string fileNameOf(const char* pszName) {
   return file;
 }
 
-// Why the file gave no DIB: missing, or there but no bitmap we can read.
-DWORD fileError(const std::string& file) {
-  OFSTRUCT of{};
-  if (OpenFile(file.c_str(), &of, OF_EXIST) == HFILE_ERROR) return of.nErrCode ? of.nErrCode : ERROR_FILE_NOT_FOUND;
-  return ERROR_INVALID_DATA;
-}
-
 }  // namespace
 
 KyPicture::KyPicture(const char* pszName) { Load(pszName); }
@@ -85,9 +78,9 @@ BOOL KyPicture::Load(const char* pszName) {
   if (HRSRC hResource = hModule ? FindResourceA(hModule, pszName, RT_BITMAP) : nullptr) {
     hDIB = readResourceDIB(hModule, hResource);
   } else {
-    std::string file = fileNameOf(pszName);
-    hDIB = ReadDIBFile(file.c_str());
-    if (!hDIB) dwError = fileError(file);
+    // One search for the file: its failure already says missing or unreadable.
+    hDIB = ReadDIBFile(fileNameOf(pszName).c_str());
+    if (!hDIB) dwError = GetLastError();
   }
   if (!hDIB) {
     SetLastError(dwError);

@@ -1,0 +1,2 @@
+# Column values into fields: the run-time library alone.
+set(links ky721lc)
