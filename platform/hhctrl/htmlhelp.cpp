@@ -17,7 +17,9 @@
 #include <internal/userscript.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 

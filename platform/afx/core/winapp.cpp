@@ -161,13 +161,13 @@ void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
   // (a context, else its default topic), WinHelp for any other.
   if (isCompiledHelp(request.strHelpFile)) {
     if (HtmlHelpEntry htmlHelp = htmlHelpEntry())
-      htmlHelp(m_hWnd, request.strHelpFile, nCmd == HELP_CONTEXT ? kHtmlHelpContext : kHtmlHelpTopic,
+      htmlHelp(m_hWnd, (LPCSTR)request.strHelpFile, nCmd == HELP_CONTEXT ? kHtmlHelpContext : kHtmlHelpTopic,
                nCmd == HELP_CONTEXT ? dwData : 0);
     else
-      win32::script::announce("HtmlHelp: no viewer (hhctrl.ocx) for " + std::string(request.strHelpFile));
+      win32::script::announce(std::string("HtmlHelp: no viewer (hhctrl.ocx) for ") + (LPCSTR)request.strHelpFile);
     return;
   }
-  ::WinHelpA(m_hWnd, request.strHelpFile, nCmd, dwData);
+  ::WinHelpA(m_hWnd, (LPCSTR)request.strHelpFile, nCmd, dwData);
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {

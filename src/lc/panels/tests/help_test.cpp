@@ -5,6 +5,7 @@
 #include <afxres.h>
 #include <afxframe.h>
 #include <gtest/gtest.h>
+#include <internal/userscript.h>
 
 #include "KyKeyHook.h"
 #include "KySplitter.h"
@@ -78,8 +79,15 @@ TEST_F(PanelHelp, ContextOfTheFocusControlItsEventTheCommandOrThePanel) {
     addEvent(p, static_cast<int>(kCommandId), kCommand, c.commandExtra);
     addEvent(p, static_cast<int>(kCommandId), kCommand, 777);
     requests();
+    win32::script::clearHelpLog();
     p->KyPanelHelp(c.command);
     EXPECT_EQ(requests(), std::vector<Request>{c.expected}) << c.what;
+    // The request reached the help engine of the application's help file (WinHelp's ".HLP").
+    const auto engine = win32::script::helpLog();
+    ASSERT_EQ(engine.size(), 1u) << c.what;
+    EXPECT_EQ(Request({engine[0].command, engine[0].data}), c.expected) << c.what;
+    EXPECT_STREQ(engine[0].file.c_str(), AfxGetApp()->m_pszHelpFilePath) << c.what;
+    EXPECT_FALSE(engine[0].html) << c.what;
   }
 }
 
