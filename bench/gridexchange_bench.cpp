@@ -90,6 +90,29 @@ void GridRowsWithFields(benchmark::State& state) {
 }
 BENCHMARK(GridRowsWithFields)->Unit(benchmark::kMillisecond);
 
+// The walk and the write access alone, without fields: the floor the
+// grid's own messages set.
+void GridRowsMessagesOnly(benchmark::State& state) {
+  kybench::GridPanel panel(true);
+  HGrid* grid = panel.grid();
+  for (int i = 0; i < kRows; ++i) {
+    Row row = Row::numbered(i);
+    grid->StartAccess(AccAdd);
+    exchange(panel, AccWrite, row);
+    grid->EndAccess(AccAdd);
+  }
+  for (auto _ : state) {
+    int count = 0;
+    for (int found = grid->fGetFirstRecord(); found; found = grid->fGetNextRecord(), ++count) {
+      grid->StartAccess(AccWrite);
+      grid->EndAccess(AccWrite);
+    }
+    if (count != kRows) state.SkipWithError("rows missing");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(GridRowsMessagesOnly)->Unit(benchmark::kMillisecond);
+
 void FieldToField(benchmark::State& state) {
   std::vector<Row> rows;
   for (int i = 0; i < kRows; ++i) rows.push_back(Row::numbered(i));

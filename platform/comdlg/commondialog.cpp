@@ -22,7 +22,7 @@ INT_PTR CALLBACK CommonDialog::procedure(HWND hwnd, UINT message, WPARAM wParam,
     self->dialog_ = hwnd;
     self->onInit();
     if (self->hook_) return static_cast<INT_PTR>(self->hook_(hwnd, message, wParam, self->hookParameter_));
-    return TRUE;
+    return !self->focusSet_;
   }
   auto* self = reinterpret_cast<CommonDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
   if (!self) return FALSE;

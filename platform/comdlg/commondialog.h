@@ -46,6 +46,9 @@ class CommonDialog {
   std::optional<int> itemNumber(int id) const;
 
   HWND dialog_ = nullptr;
+  // Set by onInit when it gave a control the focus itself, which the
+  // dialog manager then leaves there (WM_INITDIALOG answers FALSE).
+  bool focusSet_ = false;
 
  private:
   static INT_PTR CALLBACK procedure(HWND, UINT, WPARAM, LPARAM);

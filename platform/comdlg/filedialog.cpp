@@ -38,6 +38,19 @@ std::string joinPath(const std::string& folder, const std::string& name) {
   return folder + (folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? "\\" : "/") + name;
 }
 
+bool isRoot(const std::string& folder) {
+  return folder == "/" || folder == "\\" || (folder.size() <= 3 && folder.size() >= 2 && folder[1] == ':');
+}
+
+std::string parentOf(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  size_t cut = folder.find_last_of("/\\");
+  if (cut == std::string::npos) return folder;
+  if (cut == 0) return folder.substr(0, 1);
+  if (cut == 2 && folder[1] == ':') return folder.substr(0, 3);
+  return folder.substr(0, cut);
+}
+
 namespace {
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

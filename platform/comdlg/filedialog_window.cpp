@@ -1,10 +1,14 @@
 // The shown Open and Save As dialog: a file name edit, the files of the
-// folder that match the chosen file type, the folder's subfolders (".."
-// goes up; a double click or Return opens one), the file types of the
-// filter and the drives the layer has. OK (or a double click on a file)
-// takes the typed or picked name(s); a typed folder or wildcard browses
-// instead. The checks and the record's result are filename.h's, shared
-// with the answer script.
+// folder that match the chosen file type and its subfolders, the file
+// types of the filter. The classic layout lists files and folders apart
+// (".." goes up; a double click or Return opens a folder) with the drives
+// the layer has; the Explorer layout (OFN_EXPLORER) shows both in one list
+// view (explorerview.h) under a "Look in" combo of the folder chain and the
+// up, new-folder and view buttons. OK (or a double click on a file) takes
+// the typed or picked name(s); a typed folder or wildcard browses instead.
+// A file another opener keeps others from (a sharing violation) is refused
+// unless the caller is share-aware or its hook takes it. The checks and
+// the record's result are filename.h's, shared with the answer script.
 //
 // An Explorer-style caller (OFN_EXPLORER) with a hook or a template gets a
 // child dialog of ours: its template (or an empty one) with the hook as
@@ -12,13 +16,20 @@
 // an stc32 control, around them. The hook is told what happens through
 // WM_NOTIFY (CDN_*) and asks through CDM_* messages sent to its parent;
 // an old-style hook is the dialog's own hook and gets the registered
-// messages instead.
+// messages instead. Folders and files are told to the hook by the shell's
+// item lists (shlobj.h): the folder's for CDM_GETFOLDERIDLIST, a file's,
+// relative to its folder, for CDN_INCLUDEITEM.
 #include "commondialog.h"
+#include "explorerids.h"
+#include "explorerview.h"
 #include "filename.h"
 
+#include <commctrl.h>
 #include <dlgs.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,24 +43,33 @@ bool isFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool isRoot(const std::string& folder) {
-  return folder == "/" || folder == "\\" || (folder.size() <= 3 && folder.size() >= 2 && folder[1] == ':');
-}
-
-std::string parentOf(std::string folder) {
-  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-  size_t cut = folder.find_last_of("/\\");
-  if (cut == std::string::npos) return folder;
-  if (cut == 0) return folder.substr(0, 1);
-  if (cut == 2 && folder[1] == ':') return folder.substr(0, 3);
-  return folder.substr(0, cut);
-}
-
 std::string fullPath(const std::string& path) {
   char full[MAX_PATH] = {};
   DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
   return n > 0 && n < sizeof full ? std::string(full) : path;
 }
+
+// True when another opener of the file (in this process or another) keeps
+// us from the access the dialog's kind needs: a sharing violation.
+bool sharingViolation(const std::string& path, FileDialogKind kind) {
+  const DWORD access = kind == FileDialogKind::open ? GENERIC_READ : GENERIC_WRITE;
+  HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// The shell's item list of a place, freed with its owner.
+struct ItemList {
+  explicit ItemList(const std::string& path) : list(ILCreateFromPathA(path.c_str())) {}
+  ~ItemList() { ILFree(list); }
+  ItemList(const ItemList&) = delete;
+  ItemList& operator=(const ItemList&) = delete;
+  LPITEMIDLIST list;
+};
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; }
 
@@ -94,6 +114,7 @@ class FileDialog : public CommonDialog {
                      reinterpret_cast<LPARAM>(&ofn)),
         ofn_(ofn),
         kind_(kind),
+        explorer_(isExplorer(ofn)),
         types_(fileTypes(ofn)) {}
 
   BOOL result() const { return result_; }
@@ -107,7 +128,10 @@ class FileDialog : public CommonDialog {
     CheckDlgButton(dialog_, chx1, (ofn_.Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
     showItem(pshHelp, (ofn_.Flags & OFN_SHOWHELP) != 0);
     fillTypes();
-    fillDrives();
+    if (explorer_)
+      prepareExplorerLayout();
+    else
+      fillDrives();
     std::string initial = ofn_.lpstrFile ? ofn_.lpstrFile : "";
     if (hasWildcard(initial)) initial.clear();
     std::string start = ofn_.lpstrInitialDir && *ofn_.lpstrInitialDir ? ofn_.lpstrInitialDir : ".";
@@ -119,6 +143,7 @@ class FileDialog : public CommonDialog {
     setItemText(edt1, initial.empty() ? patterns() : initial);
     selectTypedText();
     SetFocus(item(edt1));
+    focusSet_ = true;  // the name edit, wherever it stands in the tab order
     if (isExplorer(ofn_) && (ofn_.Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE))) {
       if (!makeChild()) {
         childFailed_ = true;
@@ -126,12 +151,18 @@ class FileDialog : public CommonDialog {
         return;
       }
       SetFocus(item(edt1));  // the name edit keeps the focus a child's initialisation may take
+      // From now on the hook chooses the files listed, the first folder's too.
+      if (ofn_.Flags & OFN_ENABLEINCLUDENOTIFY) browse(folder_);
       notify(CDN_INITDONE);
       notify(CDN_FOLDERCHANGE);
     }
   }
 
   bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override {
+    if (message == WM_NOTIFY && explorer_ && reinterpret_cast<const NMHDR*>(lParam)->idFrom == lst1) {
+      viewNotification(*reinterpret_cast<const NMHDR*>(lParam));
+      return false;
+    }
     if (!child_ || message < CDM_FIRST || message > CDM_LAST) return false;
     SetWindowLongPtrA(dialog_, DWLP_MSGRESULT, answerRequest(message, wParam, lParam));
     result = TRUE;
@@ -141,8 +172,9 @@ class FileDialog : public CommonDialog {
   bool onCommand(WORD id, WORD code, HWND) override {
     switch (id) {
       case IDOK:
-        if (GetFocus() == item(lst2)) {
+        if (!explorer_ && GetFocus() == item(lst2)) {
           openPickedFolder();
+        } else if (explorer_ && GetFocus() == item(lst1) && openPickedViewFolder()) {
         } else {
           accept();
         }
@@ -166,8 +198,17 @@ class FileDialog : public CommonDialog {
         if (code == CBN_SELCHANGE) typeChanged();
         return true;
       case cmb2:
-        if (code == CBN_SELCHANGE) driveChanged();
+        if (code == CBN_SELCHANGE) explorer_ ? lookInChanged() : driveChanged();
         return true;
+      case IDC_UPFOLDER:
+        if (explorer_ && code == BN_CLICKED && !isRoot(folder_)) browse(parentOf(folder_));
+        return explorer_;
+      case IDC_NEWFOLDER:
+        if (explorer_ && code == BN_CLICKED) newFolder();
+        return explorer_;
+      case IDC_VIEWSTYLE:
+        if (explorer_ && code == BN_CLICKED) toggleDetails(item(lst1));
+        return explorer_;
       default: return false;
     }
   }
@@ -243,7 +284,9 @@ class FileDialog : public CommonDialog {
   }
 
   // Shows `folder`: its files of the chosen type and its subfolders.
-  void browse(const std::string& folder) {
+  void browse(std::string folder) {
+    // One spelling per folder (a typed "dir/" is "dir"), a root's separator kept.
+    while (folder.size() > 1 && !isRoot(folder) && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     const bool moved = folder != folder_;
     folder_ = folder;
     std::vector<std::string> files, folders;
@@ -257,18 +300,24 @@ class FileDialog : public CommonDialog {
         if (hidden && !(ofn_.Flags & OFN_FORCESHOWHIDDEN)) continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
           folders.push_back(name);
-        else if (matchesPatterns(shownPattern_, name))
+        else if (matchesPatterns(shownPattern_, name) && hookIncludes(joinPath(folder, name)))
           files.push_back(name);
       } while (FindNextFileA(find, &found));
       FindClose(find);
     }
     std::sort(files.begin(), files.end(), lessIgnoringCase);
     std::sort(folders.begin(), folders.end(), lessIgnoringCase);
-    if (!isRoot(folder)) folders.insert(folders.begin(), "..");
-    fillList(lst1, files);
-    fillList(lst2, folders);
-    setItemText(stc1, folder);
-    selectDriveOf(folder);
+    if (explorer_) {
+      fillFolderView(item(lst1), folder, folders, files);
+      lookIn_ = fillLookIn(item(cmb2), folder);
+      EnableWindow(item(IDC_UPFOLDER), !isRoot(folder));
+    } else {
+      if (!isRoot(folder)) folders.insert(folders.begin(), "..");
+      fillList(lst1, files);
+      fillList(lst2, folders);
+      setItemText(stc1, folder);
+      selectDriveOf(folder);
+    }
     if (moved) notify(CDN_FOLDERCHANGE);
   }
 
@@ -310,7 +359,16 @@ class FileDialog : public CommonDialog {
     } else if (LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0); at >= 0) {
       names.push_back(listText(list, at));
     }
-    if (names.empty()) return;
+    if (!showPicked(names)) return;
+    if (oldStyleHook(ofn_))
+      callHook(RegisterWindowMessageA(LBSELCHSTRINGA), lst1,
+               MAKELPARAM(static_cast<WORD>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)), CD_LBSELCHANGE));
+  }
+
+  // Picked names into the name edit: one as it is, several quoted; false
+  // when none is picked.
+  bool showPicked(const std::vector<std::string>& names) {
+    if (names.empty()) return false;
     std::string text;
     if (names.size() == 1) {
       text = names[0];
@@ -319,9 +377,84 @@ class FileDialog : public CommonDialog {
     }
     setItemText(edt1, text);
     notify(CDN_SELCHANGE);
-    if (oldStyleHook(ofn_))
-      callHook(RegisterWindowMessageA(LBSELCHSTRINGA), lst1,
-               MAKELPARAM(static_cast<WORD>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)), CD_LBSELCHANGE));
+    return true;
+  }
+
+  // The Explorer layout's texts for saving, its list's selection kind.
+  void prepareExplorerLayout() {
+    if (kind_ == FileDialogKind::save) {
+      setItemText(stc4, "Save &in:");
+      setItemText(stc2, "Save as &type:");
+      setItemText(IDOK, "&Save");
+    }
+    HWND list = item(lst1);
+    const LONG style = GetWindowLongA(list, GWL_STYLE);
+    if (!(ofn_.Flags & OFN_ALLOWMULTISELECT)) SetWindowLongA(list, GWL_STYLE, style | LVS_SINGLESEL);
+  }
+
+  // What the list view tells: a new selection shows the picked files'
+  // names; an activated item opens a folder or takes a file; Backspace
+  // goes up.
+  void viewNotification(const NMHDR& header) {
+    switch (header.code) {
+      case LVN_ITEMCHANGED: {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if ((change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) &&
+            (change.uNewState & LVIS_SELECTED)) {
+          std::vector<std::string> names;
+          for (const ListedItem& picked : pickedItems(item(lst1)))
+            if (!picked.folder) names.push_back(picked.name);
+          showPicked(names);
+        }
+        break;
+      }
+      case LVN_ITEMACTIVATE:
+        if (!openPickedViewFolder()) accept();
+        break;
+      case LVN_KEYDOWN:
+        if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_BACK && !isRoot(folder_))
+          browse(parentOf(folder_));
+        break;
+      default: break;
+    }
+  }
+
+  // Opens the folder picked alone in the list view; false when none is.
+  bool openPickedViewFolder() {
+    std::vector<ListedItem> picked = pickedItems(item(lst1));
+    if (picked.size() != 1 || !picked[0].folder) return false;
+    browse(joinPath(folder_, picked[0].name));
+    return true;
+  }
+
+  void lookInChanged() {
+    LRESULT at = SendMessageA(item(cmb2), CB_GETCURSEL, 0, 0);
+    if (at >= 0 && static_cast<size_t>(at) < lookIn_.size() && lookIn_[at] != folder_) browse(lookIn_[at]);
+  }
+
+  // A new folder here, shown picked; a failure told as Windows tells it.
+  void newFolder() {
+    std::optional<std::string> made = makeNewFolder(folder_);
+    if (!made) {
+      char reason[256] = {};
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, reason,
+                     sizeof reason, nullptr);
+      const std::string text = "Unable to create folder 'New Folder': " + std::string(reason);
+      MessageBoxA(dialog_, text.c_str(), "Error Creating Folder", MB_OK | MB_ICONERROR);
+      return;
+    }
+    browse(folder_);
+    HWND list = item(lst1);
+    LVFINDINFOA find{};
+    find.flags = LVFI_STRING;
+    find.psz = made->c_str();
+    const LRESULT at = SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
+    if (at < 0) return;
+    LVITEMA state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, at, reinterpret_cast<LPARAM>(&state));
+    SendMessageA(list, LVM_ENSUREVISIBLE, at, FALSE);
+    SetFocus(list);
   }
 
   void typeChanged() {
@@ -376,6 +509,12 @@ class FileDialog : public CommonDialog {
       stayOnName();
       return;
     }
+    for (const std::string& path : paths) {
+      if (!sharedAsTheHookSays(path)) {
+        stayOnName();
+        return;
+      }
+    }
     // The record holds the choice while the hook looks at it; a hook that
     // refuses keeps the dialog open (the record is written again on the next OK).
     const bool readOnly = IsDlgButtonChecked(dialog_, chx1) == BST_CHECKED;
@@ -415,14 +554,55 @@ class FileDialog : public CommonDialog {
   }
 
   // Tells the Explorer-style child what happened; its answer (DWLP_MSGRESULT).
-  LRESULT notify(UINT code) {
+  LRESULT notify(UINT code, LPSTR file = nullptr) {
     if (!child_) return 0;
     OFNOTIFYA note{};
     note.hdr.hwndFrom = dialog_;
     note.hdr.idFrom = 0;
     note.hdr.code = code;
     note.lpOFN = &ofn_;
+    note.pszFile = file;
     return SendMessageA(child_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+  }
+
+  // With OFN_ENABLEINCLUDENOTIFY the Explorer-style hook chooses the files
+  // listed (CDN_INCLUDEITEM, 0 leaves one out), each told by its item list
+  // relative to the folder. Folders are listed whatever it says, as Windows
+  // lists file system folders.
+  bool hookIncludes(const std::string& file) {
+    if (!child_ || !(ofn_.Flags & OFN_ENABLEINCLUDENOTIFY)) return true;
+    ItemList whole(file);
+    if (!whole.list) return true;
+    OFNOTIFYEXA note{};
+    note.hdr.hwndFrom = dialog_;
+    note.hdr.code = CDN_INCLUDEITEM;
+    note.lpOFN = &ofn_;
+    note.psf = nullptr;
+    note.pidl = ILFindLastID(whole.list);
+    return SendMessageA(child_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note)) != 0;
+  }
+
+  // A file another opener keeps from us is refused with the standard
+  // warning, unless the caller is share-aware (it deals with sharing
+  // itself) or its hook answers otherwise: OFN_SHAREFALLTHROUGH takes it,
+  // OFN_SHARENOWARN refuses it silently. True when the name is taken.
+  bool sharedAsTheHookSays(const std::string& path) {
+    if ((ofn_.Flags & OFN_SHAREAWARE) || !sharingViolation(path, kind_)) return true;
+    std::string name = path;
+    LRESULT answer = OFN_SHAREWARN;
+    if (child_)
+      answer = notify(CDN_SHAREVIOLATION, name.data());
+    else if (oldStyleHook(ofn_))
+      answer = static_cast<LRESULT>(
+          callHook(RegisterWindowMessageA(SHAREVISTRINGA), 0, reinterpret_cast<LPARAM>(name.data())));
+    if (answer == OFN_SHAREFALLTHROUGH) return true;
+    if (answer != OFN_SHARENOWARN) {
+      const std::string text = path.substr(nameStart(path)) +
+                               "\nThis file is in use.\nEnter a new name or close the file that's open in another "
+                               "program.";
+      MessageBoxA(dialog_, text.c_str(), title().c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
   }
 
   // The child dialog from the caller's template (or an empty one), the hook
@@ -508,12 +688,23 @@ class FileDialog : public CommonDialog {
         defaultExtension_ = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
         defaultExtensionSet_ = true;
         return 1;
-      default: return -1;  // no item id lists here
+      case CDM_GETFOLDERIDLIST: {
+        // The folder's item list copied when the buffer holds it; its size
+        // in bytes either way, below 0 when the folder has none.
+        ItemList folder(folder_);
+        if (!folder.list) return -1;
+        const UINT size = ILGetSize(folder.list);
+        if (lParam && wParam >= size) std::memcpy(reinterpret_cast<void*>(lParam), folder.list, size);
+        return static_cast<LRESULT>(size);
+      }
+      default: return -1;
     }
   }
 
   OPENFILENAMEA& ofn_;
   FileDialogKind kind_;
+  bool explorer_;  // the Explorer layout (else the classic one)
+  std::vector<std::string> lookIn_;  // the path of each "Look in" entry
   std::vector<FileType> types_;
   std::string folder_;
   std::string shownPattern_;
@@ -531,9 +722,9 @@ class FileDialog : public CommonDialog {
 BOOL showFileDialog(OPENFILENAMEA& ofn, FileDialogKind kind) {
   setExtendedError(0);
   FileDialog dialog(ofn, kind);
-  const WORD own = (ofn.Flags & OFN_ALLOWMULTISELECT) ? MULTIFILEOPENORD : FILEOPENORD;
   // An Explorer-style template is the child's: the dialog itself is ours.
   const bool explorer = isExplorer(ofn);
+  const WORD own = explorer ? NEWFILEOPENORD : (ofn.Flags & OFN_ALLOWMULTISELECT) ? MULTIFILEOPENORD : FILEOPENORD;
   if (explorer && (ofn.Flags & OFN_ENABLETEMPLATE) && !(ofn.Flags & OFN_ENABLETEMPLATEHANDLE) &&
       (!ofn.lpTemplateName || !FindResourceA(ofn.hInstance, ofn.lpTemplateName, MAKEINTRESOURCEA(5)))) {
     setExtendedError(CDERR_FINDRESFAILURE);

@@ -20,6 +20,10 @@ size_t extensionStart(const std::string& path);
 bool isAbsolutePath(const std::string& path);
 // `folder` and `name` with one separator between them.
 std::string joinPath(const std::string& folder, const std::string& name);
+// Whether `folder` is a root ("/" or a drive's "D:\"); the folder above
+// `folder` (a root is its own).
+bool isRoot(const std::string& folder);
+std::string parentOf(std::string folder);
 
 // A typed name made whole: relative names are in `folder` (none: as they
 // stand); a name without extension gets the default one.

@@ -1,7 +1,7 @@
 // The shown Page Setup dialog: the paper size and source, the orientation,
 // the four margins in the record's units, a sample page drawn to scale
-// with its margins, and the Printer... button, which opens Print Setup on
-// the same set-up. A typed margin takes effect on leaving its edit; one
+// with its margins (a page-paint hook may draw any part of it), and the
+// Printer... button, which opens Print Setup on the same set-up. A typed margin takes effect on leaving its edit; one
 // that is not a number, is below the printer's least margin or makes the
 // margins meet is refused and the old value comes back (on OK with a
 // message, the dialog staying).
@@ -219,8 +219,33 @@ class PageSetupDialog : public CommonDialog {
     if (pd.hDevNames) GlobalFree(pd.hDevNames);
   }
 
+  // Asks the page-paint hook about a part of the sample; TRUE: the hook
+  // drew it (or, for the whole sample, wants none drawn). The hook gets its
+  // own copy of the part's rectangle and a DC restored afterwards.
+  bool painterTakes(UINT message, HDC dc, const RECT* part) {
+    if (!(psd_.Flags & PSD_ENABLEPAGEPAINTHOOK) || !psd_.lpfnPagePaintHook) return false;
+    if (!part)  // the whole sample: the paper and how it lies
+      return psd_.lpfnPagePaintHook(dialog_, message, MAKEWPARAM(chosen_.mode.dmPaperSize, paperKind()),
+                                    reinterpret_cast<LPARAM>(&psd_)) != 0;
+    RECT copy = *part;
+    const int saved = SaveDC(dc);
+    const bool taken =
+        psd_.lpfnPagePaintHook(dialog_, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&copy)) != 0;
+    RestoreDC(dc, saved);
+    return taken;
+  }
+
+  // The kind of paper and printer the hook is told with the paper: a page
+  // printer's paper, standing or lying.
+  WORD paperKind() const {
+    constexpr WORD kPagePrinterPortrait = 0x0007, kPagePrinterLandscape = 0x0003;
+    return chosen_.mode.dmOrientation == DMORIENT_LANDSCAPE ? kPagePrinterLandscape : kPagePrinterPortrait;
+  }
+
   // The page to scale with its shadow, the margins dotted and lines of
-  // text between them.
+  // text between them. A page-paint hook is asked about the whole sample,
+  // then about each part in turn: the page, the least margins (which we do
+  // not draw), the margins and the text.
   void drawSample(const DRAWITEMSTRUCT& draw) {
     HDC dc = draw.hDC;
     const RECT area = draw.rcItem;
@@ -228,35 +253,49 @@ class PageSetupDialog : public CommonDialog {
     if (psd_.Flags & PSD_DISABLEPAGEPAINTING) return;
     std::optional<POINT> paper = paperSize(chosen_, metric_);
     if (!paper || paper->x <= 0 || paper->y <= 0) return;
+    if (painterTakes(WM_PSD_PAGESETUPDLG, dc, nullptr)) return;
     const int roomX = area.right - area.left - 4, roomY = area.bottom - area.top - 4;
     const double scale = std::min(static_cast<double>(roomX) / paper->x, static_cast<double>(roomY) / paper->y);
     const int width = static_cast<int>(paper->x * scale), height = static_cast<int>(paper->y * scale);
     RECT page{area.left + (roomX - width) / 2, area.top + (roomY - height) / 2, 0, 0};
     page.right = page.left + width;
     page.bottom = page.top + height;
-    RECT shadow = page;
-    OffsetRect(&shadow, 2, 2);
-    FillRect(dc, &shadow, GetSysColorBrush(COLOR_3DSHADOW));
-    FillRect(dc, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    FrameRect(dc, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    RECT inner{page.left + static_cast<int>(margins_.left * scale), page.top + static_cast<int>(margins_.top * scale),
-               page.right - static_cast<int>(margins_.right * scale),
-               page.bottom - static_cast<int>(margins_.bottom * scale)};
-    if (inner.right <= inner.left || inner.bottom <= inner.top) return;
-    HPEN dotted = CreatePen(PS_DOT, 1, GetSysColor(COLOR_3DSHADOW));
-    HGDIOBJ oldPen = SelectObject(dc, dotted);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, inner.left, inner.top, inner.right, inner.bottom);
-    HPEN lines = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
-    SelectObject(dc, lines);
-    for (int y = inner.top + 2; y + 1 < inner.bottom; y += 4) {
-      MoveToEx(dc, inner.left + 2, y, nullptr);
-      LineTo(dc, std::max(inner.left + 2, inner.right - 2), y);
+    if (!painterTakes(WM_PSD_FULLPAGERECT, dc, &page)) {
+      RECT shadow = page;
+      OffsetRect(&shadow, 2, 2);
+      FillRect(dc, &shadow, GetSysColorBrush(COLOR_3DSHADOW));
+      FillRect(dc, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      FrameRect(dc, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(lines);
-    DeleteObject(dotted);
+    auto within = [&](const RECT& margins) {
+      return RECT{page.left + static_cast<int>(margins.left * scale), page.top + static_cast<int>(margins.top * scale),
+                  page.right - static_cast<int>(margins.right * scale),
+                  page.bottom - static_cast<int>(margins.bottom * scale)};
+    };
+    const RECT least = within(psd_.rtMinMargin);
+    painterTakes(WM_PSD_MINMARGINRECT, dc, &least);
+    const RECT inner = within(margins_);
+    if (inner.right <= inner.left || inner.bottom <= inner.top) return;
+    if (!painterTakes(WM_PSD_MARGINRECT, dc, &inner)) {
+      HPEN dotted = CreatePen(PS_DOT, 1, GetSysColor(COLOR_3DSHADOW));
+      HGDIOBJ oldPen = SelectObject(dc, dotted);
+      HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+      Rectangle(dc, inner.left, inner.top, inner.right, inner.bottom);
+      SelectObject(dc, oldBrush);
+      SelectObject(dc, oldPen);
+      DeleteObject(dotted);
+    }
+    const RECT text{inner.left + 2, inner.top + 2, std::max(inner.left + 2, inner.right - 2), inner.bottom - 1};
+    if (!painterTakes(WM_PSD_GREEKTEXTRECT, dc, &text)) {
+      HPEN lines = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
+      HGDIOBJ oldPen = SelectObject(dc, lines);
+      for (int y = text.top; y < text.bottom; y += 4) {
+        MoveToEx(dc, text.left, y, nullptr);
+        LineTo(dc, text.right, y);
+      }
+      SelectObject(dc, oldPen);
+      DeleteObject(lines);
+    }
   }
 
   PAGESETUPDLGA& psd_;

@@ -86,6 +86,23 @@ typedef struct _OFNOTIFYA {
 } OFNOTIFYA, *LPOFNOTIFYA;
 typedef OFNOTIFYA OFNOTIFY;
 typedef LPOFNOTIFYA LPOFNOTIFY;
+// CDN_INCLUDEITEM's record: the folder's shell folder object (null: the
+// layer has none; CDM_GETFOLDERIDLIST gives the folder's item list) and the
+// item's identifier list relative to the folder (shlobj.h).
+typedef struct _OFNOTIFYEXA {
+  NMHDR hdr;
+  LPOPENFILENAMEA lpOFN;
+  LPVOID psf;
+  LPVOID pidl;
+} OFNOTIFYEXA, *LPOFNOTIFYEXA;
+typedef OFNOTIFYEXA OFNOTIFYEX;
+typedef LPOFNOTIFYEXA LPOFNOTIFYEX;
+// A hook's answer to a sharing violation (CDN_SHAREVIOLATION, SHAREVISTRING).
+#define OFN_SHAREWARN 0         // refuse the name with the standard warning
+#define OFN_SHARENOWARN 1       // refuse it without a word
+#define OFN_SHAREFALLTHROUGH 2  // take it all the same
+// FlagsEx.
+#define OFN_EX_NOPLACESBAR 0x00000001
 #define CDN_FIRST (0U - 601U)
 #define CDN_LAST (0U - 699U)
 #define CDN_INITDONE (CDN_FIRST - 0x0000)
@@ -106,6 +123,17 @@ typedef LPOFNOTIFYA LPOFNOTIFY;
 #define CDM_SETCONTROLTEXT (CDM_FIRST + 0x0004)
 #define CDM_HIDECONTROL (CDM_FIRST + 0x0005)
 #define CDM_SETDEFEXT (CDM_FIRST + 0x0006)
+#define CommDlg_OpenSave_GetSpec(d, buffer, size) SendMessageA((d), CDM_GETSPEC, (WPARAM)(size), (LPARAM)(LPSTR)(buffer))
+#define CommDlg_OpenSave_GetFilePath(d, buffer, size) \
+  SendMessageA((d), CDM_GETFILEPATH, (WPARAM)(size), (LPARAM)(LPSTR)(buffer))
+#define CommDlg_OpenSave_GetFolderPath(d, buffer, size) \
+  SendMessageA((d), CDM_GETFOLDERPATH, (WPARAM)(size), (LPARAM)(LPSTR)(buffer))
+#define CommDlg_OpenSave_GetFolderIDList(d, buffer, size) \
+  SendMessageA((d), CDM_GETFOLDERIDLIST, (WPARAM)(size), (LPARAM)(LPVOID)(buffer))
+#define CommDlg_OpenSave_SetControlText(d, id, text) \
+  SendMessageA((d), CDM_SETCONTROLTEXT, (WPARAM)(id), (LPARAM)(LPCSTR)(text))
+#define CommDlg_OpenSave_HideControl(d, id) SendMessageA((d), CDM_HIDECONTROL, (WPARAM)(id), 0)
+#define CommDlg_OpenSave_SetDefExt(d, ext) SendMessageA((d), CDM_SETDEFEXT, 0, (LPARAM)(LPCSTR)(ext))
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA lpofn);
 BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA lpofn);
@@ -291,7 +319,11 @@ typedef LPPAGESETUPDLGA LPPAGESETUPDLG;
 #define PSD_ENABLEPAGEPAINTHOOK 0x00040000
 #define PSD_DISABLEPAGEPAINTING 0x00080000
 #define PSD_NONETWORKBUTTON 0x00200000
-// What the page-paint hook is sent while the sample page is drawn.
+// What the page-paint hook is sent while the sample page is drawn, in this
+// order. WM_PSD_PAGESETUPDLG: wParam's low word the paper (DMPAPER_*), its
+// high word the paper's kind and orientation, lParam the record; the others:
+// wParam the sample's DC, lParam the part's RECT. A TRUE answer skips the
+// default drawing of that part (of the whole sample for the first).
 #define WM_PSD_PAGESETUPDLG (WM_USER)
 #define WM_PSD_FULLPAGERECT (WM_USER + 1)
 #define WM_PSD_MINMARGINRECT (WM_USER + 2)
@@ -307,11 +339,13 @@ DWORD WINAPI CommDlgExtendedError(void);
 // Registered messages a dialog sends to its hook procedure.
 #define FILEOKSTRINGA "commdlg_FileNameOK"
 #define LBSELCHSTRINGA "commdlg_LBSelChangedNotify"
+#define SHAREVISTRINGA "commdlg_ShareViolation"
 #define HELPMSGSTRINGA "commdlg_help"
 #define COLOROKSTRINGA "commdlg_ColorOK"
 #define SETRGBSTRINGA "commdlg_SetRGBColor"
 #define FILEOKSTRING FILEOKSTRINGA
 #define LBSELCHSTRING LBSELCHSTRINGA
+#define SHAREVISTRING SHAREVISTRINGA
 #define HELPMSGSTRING HELPMSGSTRINGA
 #define COLOROKSTRING COLOROKSTRINGA
 #define SETRGBSTRING SETRGBSTRINGA

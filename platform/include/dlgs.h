@@ -56,6 +56,7 @@
 #define PRNSETUPDLGORD 1539
 #define FORMATDLGORD31 1543
 #define PAGESETUPDLGORD 1546
+#define NEWFILEOPENORD 1547
 #define COLORDLGORD 10
 
 // The colour dialog's own controls.

@@ -1,14 +1,20 @@
 // Explorer-style hooks of the Open and Save As dialogs (a child dialog with
 // the hook as its procedure, told what happens through CDN_* notifications
 // and asking through CDM_* messages), child templates, and the custom
-// filter the caller keeps; driven headless by the idle script.
+// filter the caller keeps, item lists of folders and files, sharing
+// violations; driven headless by the idle script.
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <shlobj.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <internal/idlescript.h>
 #include <internal/userscript.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +43,7 @@ struct Seen {
   LRESULT shortPathAnswer = 0;
   std::string shortPath;
   LRESULT folderListAnswer = 0;
+  std::string folderFromList;  // the path of the folder's item list, fetched whole
 };
 Seen g_seen;
 
@@ -65,6 +72,13 @@ UINT_PTR CALLBACK explorerHook(HWND child, UINT message, WPARAM, LPARAM lParam) 
   g_seen.shortPathAnswer = SendMessageA(dialog, CDM_GETFILEPATH, sizeof small, (LPARAM)small);
   g_seen.shortPath = small;
   g_seen.folderListAnswer = SendMessageA(dialog, CDM_GETFOLDERIDLIST, 0, 0);
+  if (g_seen.folderListAnswer > 0) {
+    std::vector<BYTE> list((size_t)g_seen.folderListAnswer);
+    char path[MAX_PATH] = {};
+    if (CommDlg_OpenSave_GetFolderIDList(dialog, list.data(), list.size()) == g_seen.folderListAnswer &&
+        SHGetPathFromIDListA((LPCITEMIDLIST)list.data(), path))
+      g_seen.folderFromList = path;
+  }
   if (g_seen.refusals > 0) {
     --g_seen.refusals;
     SetWindowLongPtrA(child, DWLP_MSGRESULT, 1);
@@ -116,7 +130,7 @@ class ExplorerFileDialog : public ::testing::Test {
 };
 
 TEST_F(ExplorerFileDialog, TheHookIsToldWhatHappensInOrder) {
-  ASSERT_TRUE(open("click:1136:All files;dblclick:1121:sub;dblclick:1121:..;click:1120:notes.log;key:Return"));
+  ASSERT_TRUE(open("click:1136:All files;dblclick:1120:sub;click:Up;click:1120:notes.log;key:Return"));
   EXPECT_EQ(std::string(buffer), dir + "/notes.log");
   EXPECT_NE(g_seen.child, nullptr);
   EXPECT_EQ(g_seen.initParameter, (LPARAM)&ofn);
@@ -133,7 +147,12 @@ TEST_F(ExplorerFileDialog, TheHookIsToldWhatHappensInOrder) {
   EXPECT_EQ(g_seen.path, dir + "/notes.log");
   EXPECT_EQ(g_seen.shortPathAnswer, (LRESULT)(dir.size() + strlen("/notes.log") + 1));  // the size it needs
   EXPECT_EQ(g_seen.shortPath, dir.substr(0, 3));                                          // cut, never overrun
-  EXPECT_LT(g_seen.folderListAnswer, 0);
+  // The folder's item list: its size when asked without room, then whole.
+  LPITEMIDLIST folder = ILCreateFromPathA(dir.c_str());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(g_seen.folderListAnswer, (LRESULT)ILGetSize(folder));
+  ILFree(folder);
+  EXPECT_EQ(g_seen.folderFromList, dir);
 }
 
 TEST_F(ExplorerFileDialog, AHookRefusingTheNameKeepsTheDialogOpen) {
@@ -271,6 +290,220 @@ TEST_F(ExplorerFileDialog, TheCustomFilterIsListedFirstAndKeepsThePatternUsed) {
   ofn.nFilterIndex = 3;
   ASSERT_TRUE(open("dblclick:1120:report.txt"));
   EXPECT_EQ(std::string(custom + 5), "*.log");
+}
+
+// CDN_INCLUDEITEM: each file of the folder told by its item list relative
+// to the folder; the hook leaves out what it answers 0 for.
+std::vector<std::string> g_offered;
+UINT_PTR CALLBACK includingHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY || ((NMHDR*)lParam)->code != CDN_INCLUDEITEM) return FALSE;
+  auto* note = (OFNOTIFYEXA*)lParam;
+  BYTE folderList[1024];
+  char path[MAX_PATH] = {};
+  LRESULT size = CommDlg_OpenSave_GetFolderIDList(GetParent(child), folderList, sizeof folderList);
+  LPITEMIDLIST whole = size > 0 ? ILCombine((LPCITEMIDLIST)folderList, (LPCITEMIDLIST)note->pidl) : nullptr;
+  if (whole && SHGetPathFromIDListA(whole, path)) g_offered.push_back(path);
+  ILFree(whole);
+  const bool keep = std::string(path).find("notes") == std::string::npos;
+  SetWindowLongPtrA(child, DWLP_MSGRESULT, keep);
+  return keep;
+}
+
+// The list view's item texts, read when the dialog first goes idle.
+std::vector<std::string> g_listed;
+LRESULT CALLBACK listReadingOwner(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENTERIDLE && g_listed.empty()) {
+    HWND list = GetDlgItem((HWND)lParam, lst1);
+    const int count = (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      char text[MAX_PATH] = {};
+      LVITEMA item{};
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(list, LVM_GETITEMTEXTA, i, (LPARAM)&item);
+      g_listed.push_back(text);
+    }
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND listReadingOwnerWindow() {
+  WNDCLASSA kind{};
+  kind.lpfnWndProc = listReadingOwner;
+  kind.hInstance = GetModuleHandleA(nullptr);
+  kind.lpszClassName = "ListReadingOwner";
+  RegisterClassA(&kind);
+  return CreateWindowExA(0, kind.lpszClassName, "owner", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                         kind.hInstance, nullptr);
+}
+
+TEST_F(ExplorerFileDialog, TheHookChoosesTheFilesListedByTheirItemLists) {
+  ofn.lpfnHook = includingHook;
+  ofn.Flags |= OFN_ENABLEINCLUDENOTIFY;
+  ofn.nFilterIndex = 3;  // all files
+  HWND owner = listReadingOwnerWindow();
+  ASSERT_NE(owner, nullptr);
+  ofn.hwndOwner = owner;
+  g_offered.clear();
+  g_listed.clear();
+  ASSERT_TRUE(open("text:report.txt;key:Return"));
+  DestroyWindow(owner);
+  // Every file was offered as a path of the folder; folders are listed whatever the hook says.
+  std::sort(g_offered.begin(), g_offered.end());
+  g_offered.erase(std::unique(g_offered.begin(), g_offered.end()), g_offered.end());
+  EXPECT_EQ(g_offered, (std::vector<std::string>{dir + "/notes.log", dir + "/report.txt"}));
+  EXPECT_EQ(g_listed, (std::vector<std::string>{"sub", "report.txt"}));
+  // Without the flag the hook is not asked.
+  g_offered.clear();
+  ofn.hwndOwner = nullptr;
+  ofn.Flags &= ~(DWORD)OFN_ENABLEINCLUDENOTIFY;
+  ASSERT_TRUE(open("text:report.txt;key:Return"));
+  EXPECT_TRUE(g_offered.empty());
+}
+
+// A sharing violation: another process holds the file open, sharing nothing.
+class HeldElsewhere {
+ public:
+  explicit HeldElsewhere(const std::string& path) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(release[1]);  // the release comes when the parent closes its end
+      HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      char done = file != INVALID_HANDLE_VALUE ? 'y' : 'n';
+      (void)!write(ready[1], &done, 1);
+      (void)!read(release[0], &done, 1);
+      _exit(0);
+    }
+    char answer = 'n';
+    (void)!read(ready[0], &answer, 1);
+    held_ = answer == 'y';
+    release_ = release[1];
+    close(ready[0]);
+    close(ready[1]);
+    close(release[0]);
+  }
+  ~HeldElsewhere() {
+    if (child_ <= 0) return;
+    close(release_);
+    waitpid(child_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+std::vector<std::string> g_violations;
+LRESULT g_shareAnswer = OFN_SHAREWARN;
+UINT_PTR CALLBACK sharingExplorerHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY || ((NMHDR*)lParam)->code != CDN_SHAREVIOLATION) return FALSE;
+  g_violations.push_back(((OFNOTIFYA*)lParam)->pszFile);
+  SetWindowLongPtrA(child, DWLP_MSGRESULT, g_shareAnswer);
+  return TRUE;
+}
+UINT_PTR CALLBACK sharingOldStyleHook(HWND, UINT message, WPARAM, LPARAM lParam) {
+  if (message != RegisterWindowMessageA(SHAREVISTRINGA)) return FALSE;
+  g_violations.push_back((LPCSTR)lParam);
+  return g_shareAnswer;
+}
+
+TEST_F(ExplorerFileDialog, ASharingViolationIsRefusedUnlessTheHookOrTheFlagsSayOtherwise) {
+  HeldElsewhere held(dir + "/report.txt");
+  ASSERT_TRUE(held.held());
+  struct Case {
+    const char* how;
+    DWORD flags;
+    LPOFNHOOKPROC hook;
+    LRESULT answer;
+    std::string expected;  // the name taken ("notes.log": report.txt was refused)
+    size_t violations, warnings;
+  } cases[] = {
+      {"explorer hook, fall through", OFN_EXPLORER | OFN_ENABLEHOOK, sharingExplorerHook, OFN_SHAREFALLTHROUGH,
+       "report.txt", 1, 0},
+      {"explorer hook, no warning", OFN_EXPLORER | OFN_ENABLEHOOK, sharingExplorerHook, OFN_SHARENOWARN, "notes.log",
+       1, 0},
+      {"explorer hook, warning", OFN_EXPLORER | OFN_ENABLEHOOK, sharingExplorerHook, OFN_SHAREWARN, "notes.log", 1, 1},
+      {"old-style hook, fall through", OFN_ENABLEHOOK, sharingOldStyleHook, OFN_SHAREFALLTHROUGH, "report.txt", 1, 0},
+      {"old-style hook, no warning", OFN_ENABLEHOOK, sharingOldStyleHook, OFN_SHARENOWARN, "notes.log", 1, 0},
+      {"no hook", OFN_EXPLORER, nullptr, 0, "notes.log", 0, 1},
+      {"share-aware", OFN_EXPLORER | OFN_SHAREAWARE | OFN_ENABLEHOOK, sharingExplorerHook, OFN_SHARENOWARN,
+       "report.txt", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ofn.Flags = c.flags | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    ofn.lpfnHook = c.hook;
+    ofn.nFilterIndex = 3;
+    g_shareAnswer = c.answer;
+    g_violations.clear();
+    script::clearMessageBoxLog();
+    ASSERT_TRUE(open("text:report.txt;key:Return;text:notes.log;key:Return"));
+    EXPECT_EQ(std::string(buffer), dir + "/" + c.expected);
+    EXPECT_EQ(g_violations.size(), c.violations);
+    if (!g_violations.empty()) EXPECT_EQ(g_violations[0], dir + "/report.txt");
+    auto boxes = script::messageBoxLog();
+    ASSERT_EQ(boxes.size(), c.warnings);
+    if (!boxes.empty()) EXPECT_NE(boxes[0].text.find("report.txt\nThis file is in use."), std::string::npos);
+  }
+}
+
+// The Explorer layout's list as it stood when OK was checked: each item's
+// name and type column, and whether it showed the details.
+struct ListSeen {
+  std::vector<std::string> names, types;
+  bool details = false;
+  std::string okText;
+};
+ListSeen g_list;
+UINT_PTR CALLBACK listRecordingHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY || ((NMHDR*)lParam)->code != CDN_FILEOK) return FALSE;
+  HWND dialog = GetParent(child);
+  HWND list = GetDlgItem(dialog, lst1);
+  g_list = {};
+  g_list.details = (GetWindowLongA(list, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT;
+  const int count = (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    for (int column : {0, 2}) {
+      char text[MAX_PATH] = {};
+      LVITEMA item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(list, LVM_GETITEMTEXTA, i, (LPARAM)&item);
+      (column == 0 ? g_list.names : g_list.types).push_back(text);
+    }
+  }
+  char ok[32] = {};
+  GetDlgItemTextA(dialog, IDOK, ok, sizeof ok);
+  g_list.okText = ok;
+  return FALSE;
+}
+
+TEST_F(ExplorerFileDialog, TheFolderButtonsMakeFoldersAndSwitchTheView) {
+  ofn.lpfnHook = listRecordingHook;
+  // Two new folders (the second numbered), then the details.
+  // The name edit holds the pattern "*.txt": rubbed out before the name is typed.
+  std::string typeName = "click:" + std::to_string(edt1) + ";key:End";
+  for (int i = 0; i < 5; ++i) typeName += ";key:Back";
+  typeName += ";text:";
+  ASSERT_TRUE(open("click:New;click:New;click:View;" + typeName + "report.txt;key:Return"));
+  EXPECT_TRUE(fs::is_directory(dir + "/New Folder"));
+  EXPECT_TRUE(fs::is_directory(dir + "/New Folder (2)"));
+  EXPECT_EQ(g_list.names, (std::vector<std::string>{"New Folder", "New Folder (2)", "sub", "report.txt"}));
+  EXPECT_EQ(g_list.types, (std::vector<std::string>{"File Folder", "File Folder", "File Folder", "TXT File"}));
+  EXPECT_TRUE(g_list.details);
+  EXPECT_EQ(g_list.okText, "&Open");
+  // View twice is the list again; Save As names its button so.
+  buffer[0] = '\0';  // the name edit shows the pattern again
+  script::setIdleScript("click:View;click:View;" + typeName + "draft.txt;key:Return");
+  ASSERT_TRUE(GetSaveFileNameA(&ofn));
+  EXPECT_EQ(std::string(buffer), dir + "/draft.txt");
+  EXPECT_FALSE(g_list.details);
+  EXPECT_EQ(g_list.okText, "&Save");
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 //   click:CONTROL       a left click in the middle of a control of that
 //                       window: CONTROL is its id (decimal) or its text
 //                       ("OK", "Cancel"; a '&' of the text may be left out)
-//   click:CONTROL:ITEM  a click on the item of a list box or combo box whose
-//                       text is ITEM (a combo box's list is opened first)
+//   click:CONTROL:ITEM  a click on the item of a list box, list view or combo
+//                       box whose text is ITEM (a combo box's list is opened
+//                       first)
 //   dblclick:...        the same forms, double-clicked
 //   close               WM_CLOSE to that window
 // An action that cannot be done is told on stderr and skipped.

@@ -1,4 +1,5 @@
 // The idle script of runs without a display (see internal/idlescript.h).
+#include <commctrl.h>
 #include <internal/idlescript.h>
 #include <internal/snapshot.h>
 #include <internal/testinput.h>
@@ -132,6 +133,21 @@ bool itemPoint(HWND list, const std::string& item, POINT& at) {
   return true;
 }
 
+// The same for a list view's item (by its label), on its label.
+bool listViewItemPoint(HWND list, const std::string& item, POINT& at) {
+  LVFINDINFOA find{};
+  find.flags = LVFI_STRING;
+  find.psz = item.c_str();
+  LRESULT index = SendMessageA(list, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find);
+  if (index < 0) return false;
+  SendMessageA(list, LVM_ENSUREVISIBLE, index, FALSE);
+  RECT rect{};
+  rect.left = LVIR_LABEL;
+  if (!SendMessageA(list, LVM_GETITEMRECT, index, (LPARAM)&rect)) return false;
+  at = POINT{rect.left + 2, (rect.top + rect.bottom) / 2};
+  return true;
+}
+
 void press(HWND hwnd, POINT at, bool twice) {
   if (twice)
     win32::input::doubleClick(hwnd, at.x, at.y);
@@ -172,12 +188,13 @@ void clickAction(const std::string& target, HWND window, bool twice) {
     list = info.hwndList;
     // A drop-down combo box shows its list first, as a click on it does.
     if ((GetWindowLongA(hwnd, GWL_STYLE) & 3) != CBS_SIMPLE) SendMessageA(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
-  } else if (!isClass(hwnd, "ListBox")) {
+  } else if (!isClass(hwnd, "ListBox") && !isClass(hwnd, WC_LISTVIEWA)) {
     announce("input script: " + control + " has no items");
     return;
   }
   POINT at{};
-  if (!itemPoint(list, item, at)) {
+  const bool found = isClass(list, WC_LISTVIEWA) ? listViewItemPoint(list, item, at) : itemPoint(list, item, at);
+  if (!found) {
     announce("input script: no item " + item + " in " + control);
     if (list != hwnd) SendMessageA(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
     return;

@@ -70,8 +70,8 @@ void keepOwnerOrderLocked(Window* w, bool wasTopmost) {
       below = o;
     }
   }
-  // Never below an owner: the nearest owner found above `w` keeps it
-  // directly above itself.
+  // Never below an owner: `w` goes directly above the highest of its
+  // owners that stands above it.
   auto at = std::find(list.begin(), list.end(), w);
   for (auto it = list.begin(); it != at; ++it) {
     if (ownedBy(w, *it)) {

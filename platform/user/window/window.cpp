@@ -322,6 +322,7 @@ void discardUnborn(const WindowPtr& w) {
   table().windows.erase((uint32_t)(uintptr_t)w->handle);
   w->cls->windowCount--;
   w->gone = true;
+  procedureGeneration()++;  // a hook may have looked it up already
   releaseWindowHandle(w->handle);
 }
 

@@ -11,6 +11,9 @@ namespace win32::user {
 namespace {
 // A control's procedure asks for its state with every message.
 thread_local OwnedLookup<void*> recentStates;
+// The windows of this thread whose longs were read lately: a procedure that
+// reads its object pointer with every message does so without the table.
+__attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<Window*> recentWindows;
 }  // namespace
 
 void* controlState(HWND hwnd, const void* kind) {
@@ -54,9 +57,22 @@ std::string propKey(LPCSTR name) {
   return key;
 }
 
+// A window long of `width` bytes, and with `write` its replacement; the
+// lock is held, or the window is one of the calling thread's (the only
+// thread that frees it) and the long is one no other call moves in memory.
+LONG_PTR accessLong(Window& w, int index, const LONG_PTR* write, size_t width);
+
+// Reads of these longs may skip the table: the parent is left to the lock,
+// because SetParent moves it from any thread.
+bool readsWithoutTable(int index) { return index != GWLP_HWNDPARENT; }
+
 // Reads (and with `write`, replaces) a window long of `width` bytes.
 // Style changes send WM_STYLECHANGING/WM_STYLECHANGED around the change.
 LONG_PTR windowLong(HWND hwnd, int index, const LONG_PTR* write, size_t width) {
+  if (!write && readsWithoutTable(index)) {
+    if (Window* known = nullptr; recentWindows.find(hwnd, nullptr, known)) return accessLong(*known, index, nullptr, width);
+  }
+  const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
   auto w = findWindow(hwnd);
   if (!w) return 0;
   if (write && (index == GWL_STYLE || index == GWL_EXSTYLE)) {
@@ -92,6 +108,13 @@ LONG_PTR windowLong(HWND hwnd, int index, const LONG_PTR* write, size_t width) {
     return (LONG_PTR)old;
   }
   Lock lock(userMutex());
+  if (!write && readsWithoutTable(index) && !w->gone && w->threadId == callingThreadId())
+    recentWindows.remember(hwnd, nullptr, w.get(), generation);
+  return accessLong(*w, index, write, width);
+}
+
+LONG_PTR accessLong(Window& window, int index, const LONG_PTR* write, size_t width) {
+  Window* w = &window;
   LONG_PTR old = 0;
   if (index >= 0) {
     if (index + width > w->extra.size()) {

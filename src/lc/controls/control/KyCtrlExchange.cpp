@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "KyAppContext.h"
 #include "KyBlobFld.h"
@@ -313,13 +314,14 @@ int KyCtrl::exchangeText(int iAccMode, KyCharFld& field) {
   const bool pairs = !m_ValuePairs.empty();
   switch (iAccMode) {
     case kRead: {
-      const KyString saved(field.GetString());
+      // A short text is kept without a heap block (the small-string buffer).
+      const std::string saved(field.GetString(), static_cast<size_t>(field.GetLength()));
       const short savedState = static_cast<short>(field.GetFieldState());
       int result = 1;
       if (!pairs) {
         result = GetTextValue(field);
         if (result < 0) {
-          field = KyCharFld(saved.GetString());
+          field = KyCharFld(saved.c_str());
           field.SetFieldState(savedState);
           return 0;
         }
@@ -328,7 +330,7 @@ int KyCtrl::exchangeText(int iAccMode, KyCharFld& field) {
         field.SetEmpty();
       }
       trimBoth(field);
-      if (std::strcmp(field.GetString(), saved.GetString()) == 0) field.SetFieldState(savedState);
+      if (std::strcmp(field.GetString(), saved.c_str()) == 0) field.SetFieldState(savedState);
       return result;
     }
     case kShow:

@@ -52,13 +52,13 @@ double columnNumber(const BYTE* bytes, int length, char storage) {
 }
 
 // A double into the column; false, the column untouched, when its storage
-// cannot hold it.
-bool putNumberBytes(BYTE* out, int length, char storage, double number) {
+// cannot hold it. `numberSize`: the storage's size of a number, as bound.
+bool putNumberBytes(BYTE* out, int length, char storage, int numberSize, double number) {
   if (isTextColumn(storage)) {
     putTextBytes(out, length, numberText(number));
     return true;
   }
-  if (length < HCtlStorageSize('n', storage)) return false;
+  if (length < numberSize) return false;
   return HCtlDoubleToValue(out, storage, number) != 0;
 }
 
@@ -104,13 +104,13 @@ int readTyped(const BYTE* bytes, int length, char storage, const KyTypedValue& v
 
 // The caller's typed form into the column's bytes; false, the column
 // untouched, when refused.
-bool writeTyped(const KyTypedValue& value, BYTE* out, int length, char storage) {
+bool writeTyped(const KyTypedValue& value, BYTE* out, int length, char storage, int numberSize) {
   switch (value.kind) {
     case KyTypedKind::Double: {
       if (value.size < static_cast<int>(sizeof(double))) return false;
       double number;
       std::memcpy(&number, value.data, sizeof number);
-      return putNumberBytes(out, length, storage, number);
+      return putNumberBytes(out, length, storage, numberSize, number);
     }
     case KyTypedKind::LongLong: {
       if (value.size < static_cast<int>(sizeof(int64_t))) return false;
@@ -125,7 +125,7 @@ bool writeTyped(const KyTypedValue& value, BYTE* out, int length, char storage) 
         putTextBytes(out, length, std::to_string(number));
         return true;
       }
-      return putNumberBytes(out, length, storage, static_cast<double>(number));
+      return putNumberBytes(out, length, storage, numberSize, static_cast<double>(number));
     }
     case KyTypedKind::DecimalText: {
       const auto* text = static_cast<const char*>(value.data);
@@ -134,7 +134,7 @@ bool writeTyped(const KyTypedValue& value, BYTE* out, int length, char storage) 
         putTextBytes(out, length, decimal);
         return true;
       }
-      return putNumberBytes(out, length, storage, std::strtod(decimal.c_str(), nullptr));
+      return putNumberBytes(out, length, storage, numberSize, std::strtod(decimal.c_str(), nullptr));
     }
     default:
       std::memset(out, 0, static_cast<size_t>(length));
@@ -165,7 +165,7 @@ int HGColumnEditor<Base>::SetTypedValue(const KyTypedValue& value) {
   std::vector<BYTE> scratch;
   BYTE* target = writeTarget(scratch);
   if (!target || !value.data || value.size < 1) return 0;
-  if (!writeTyped(value, target, this->GetValueLength(), this->GetStorage())) return 0;
+  if (!writeTyped(value, target, this->GetValueLength(), this->GetStorage(), this->GetNumberSize())) return 0;
   return commit(target);
 }
 
@@ -173,10 +173,17 @@ template <class Base>
 int HGColumnEditor<Base>::GetTextValue(KyCharFld& text) {
   const BYTE* bytes = this->ValueBytes();
   if (!bytes) return kCannotRead;
+  // Straight into the field's own buffer, with the state a fresh text has.
   const char storage = this->GetStorage();
-  const std::string value = isTextColumn(storage) ? columnText(bytes, this->GetValueLength())
-                                                  : numberText(HCtlValueToDouble(bytes, storage));
-  text = KyCharFld(value.c_str());
+  if (isTextColumn(storage)) {
+    const auto* chars = reinterpret_cast<const char*>(bytes);
+    text.SetBytes(static_cast<int>(strnlen(chars, static_cast<size_t>(std::min(this->GetValueLength(), kMostRead)))),
+                  chars);
+  } else {
+    const std::string value = numberText(HCtlValueToDouble(bytes, storage));
+    text.SetBytes(static_cast<int>(value.size()), value.data());
+  }
+  text.SetFieldState(KyStateValue);
   return 1;
 }
 
@@ -190,7 +197,7 @@ int HGColumnEditor<Base>::SetTextValue(const char* pszText) {
   const char storage = this->GetStorage();
   if (isTextColumn(storage))
     putTextBytes(target, length, text);
-  else if (!putNumberBytes(target, length, storage, std::strtod(text.c_str(), nullptr)))
+  else if (!putNumberBytes(target, length, storage, this->GetNumberSize(), std::strtod(text.c_str(), nullptr)))
     return 0;
   return commit(target);
 }

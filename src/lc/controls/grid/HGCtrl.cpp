@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "HGrid.h"
+#include "datatypes.h"
 #include "grid.h"
 
 namespace {
@@ -29,6 +30,7 @@ void HGCtrl::Rebind() {
   m_iOffset = static_cast<int>(columnMessage(KYM_GRIDGETFIELDOFFSET));
   m_iLength = static_cast<int>(columnMessage(KYM_GRIDGETFIELDSIZE));
   m_cStorage = static_cast<char>(columnMessage(KYM_GRIDGETFIELDSTORE));
+  m_iNumberSize = HCtlStorageSize('n', m_cStorage);
 }
 
 HWND HGCtrl::GridWindow() const { return m_pGrid ? m_pGrid->GetWindowHandle() : nullptr; }

@@ -59,6 +59,9 @@ class HGCtrl {
   int GetValueLength() const { return m_iLength; }
   // The grid's storage letter of the column ('s' text, 'd' double ...).
   char GetStorage() const { return m_cStorage; }
+  // The bytes a number takes in that storage (0 when it holds no number),
+  // found once at binding rather than with every value.
+  int GetNumberSize() const { return m_iNumberSize; }
   const HGCellStateRecord& GetPendingState() const { return m_Pending; }
   const HGCellStateRecord& GetRowState() const { return m_RowState; }
   // The column's bytes in the row buffer; null without a buffer or when
@@ -82,6 +85,7 @@ class HGCtrl {
   int m_iOffset = 0;
   int m_iLength = 0;
   char m_cStorage = 's';
+  int m_iNumberSize = 0;
   HGCellStateRecord m_Pending;
   HGCellStateRecord m_RowState;
 };

@@ -140,6 +140,29 @@ TEST_F(CellEditor, ValuesAreBoundedByTheColumnAndTheTypedForm) {
   EXPECT_STREQ(small, "23456");
 }
 
+TEST_F(CellEditor, ATextCellIsReadIntoTheFieldWithItsState) {
+  standOn(1);  // name "row1"
+  struct Case {
+    const char* what;
+    KyCharFld field;
+    const char* text;
+    short state;
+  };
+  KyCharFld nulled("old");
+  nulled.SetFieldState(KyStateNull);
+  KyCharFld longer("a much longer text than the cell holds");
+  const Case cases[] = {
+      {"a null field takes the value", nulled, "row1", KyStateValue},
+      {"a longer text is replaced", longer, "row1", KyStateValue},
+  };
+  for (const Case& c : cases) {
+    KyCharFld field = c.field;
+    EXPECT_EQ(editors_[0]->DDX(AccRead, field), 1) << c.what;
+    EXPECT_STREQ(field.GetString(), c.text) << c.what;
+    EXPECT_EQ(field.GetFieldState(), c.state) << c.what;
+  }
+}
+
 TEST_F(CellEditor, AComboValueReachesTheCellAtOnceOnlyOutsideAnAccess) {
   auto* combo = dynamic_cast<grHComb*>(editors_[11]);
   ASSERT_NE(combo, nullptr);

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -61,7 +62,14 @@ double KyReadDouble(const char* pszText) {
     while (digit < exponent && (*digit == '0' || *digit == '.')) ++digit;
     const char* point = static_cast<const char*>(std::memchr(p, '.', static_cast<size_t>(exponent - p)));
     const char* intEnd = point ? point : exponent;
-    power += digit < intEnd ? (intEnd - digit) : -(digit - intEnd);
+    // The exponent read saturates; adding the digits' shift saturates too,
+    // so that a huge exponent keeps its sign.
+    const long long shift = digit < intEnd ? (intEnd - digit) : -(digit - intEnd);
+    constexpr long long kMost = std::numeric_limits<long long>::max(), kLeast = std::numeric_limits<long long>::min();
+    if (shift > 0)
+      power = power > kMost - shift ? kMost : power + shift;
+    else
+      power = power < kLeast - shift ? kLeast : power + shift;
     value = power > 0 ? DBL_MAX : 0.0;
   }
   return negative ? -value : value;

@@ -211,6 +211,10 @@ TEST_F(NumericFields, FloatingPointTextInIsClampedAndNeverNaN) {
       {"-1e39", -1e39, -FLT_MAX},  {"1e400", DBL_MAX, FLT_MAX},    {"-1e400", -DBL_MAX, -FLT_MAX},
       {"1e-400", 0.0, 0.0f},       {"nan", 0.0, 0.0f},             {"inf", 0.0, 0.0f},
       {"0x10", 0.0, 0.0f},         {"-.5x", -0.5, -0.5f},          {"", 0.0, 0.0f},
+      // An exponent beyond any integer, with digits before or after the point.
+      {"666666666e99999999999999999999", DBL_MAX, FLT_MAX},
+      {"-666666666e99999999999999999999", -DBL_MAX, -FLT_MAX},
+      {"0.000000001e-99999999999999999999", 0.0, 0.0f},
   };
   for (const Case& c : cases) {
     KyDblFld d;
