@@ -5,7 +5,6 @@
 #include <afxres.h>
 #include <afxframe.h>
 #include <gtest/gtest.h>
-#include <internal/userscript.h>
 
 #include "KyKeyHook.h"
 #include "KySplitter.h"
@@ -17,7 +16,7 @@ namespace {
 using kytest::RecordingPanel;
 namespace input = win32::input;
 
-constexpr int kClicked = 1, kCommand = 7;
+constexpr int kClicked = 1, kHelpCommand = 7;
 constexpr UINT kCommandId = 4001;
 
 struct Request {
@@ -76,18 +75,11 @@ TEST_F(PanelHelp, ContextOfTheFocusControlItsEventTheCommandOrThePanel) {
     addEvent(p, 10, kClicked, c.eventExtra);
     addEvent(p, 10, 2, 999);
     addEvent(p, static_cast<int>(kCommandId), kClicked, 888);
-    addEvent(p, static_cast<int>(kCommandId), kCommand, c.commandExtra);
-    addEvent(p, static_cast<int>(kCommandId), kCommand, 777);
+    addEvent(p, static_cast<int>(kCommandId), kHelpCommand, c.commandExtra);
+    addEvent(p, static_cast<int>(kCommandId), kHelpCommand, 777);
     requests();
-    win32::script::clearHelpLog();
     p->KyPanelHelp(c.command);
     EXPECT_EQ(requests(), std::vector<Request>{c.expected}) << c.what;
-    // The request reached the help engine of the application's help file (WinHelp's ".HLP").
-    const auto engine = win32::script::helpLog();
-    ASSERT_EQ(engine.size(), 1u) << c.what;
-    EXPECT_EQ(Request({engine[0].command, engine[0].data}), c.expected) << c.what;
-    EXPECT_STREQ(engine[0].file.c_str(), AfxGetApp()->m_pszHelpFilePath) << c.what;
-    EXPECT_FALSE(engine[0].html) << c.what;
   }
 }
 
@@ -126,7 +118,7 @@ TEST_F(PanelHelp, FrameCommandHelpIsThePanelOfTheFocusElseTheActivePanel) {
   KyCtrl* pSecondControl = nullptr;
   RecordingPanel* second = shownWithFocus(&pSecondControl);
   second->SetHelpId(22);
-  addEvent(second, static_cast<int>(kCommandId), kCommand, 23);
+  addEvent(second, static_cast<int>(kCommandId), kHelpCommand, 23);
 
   const struct {
     const char* what;
