@@ -58,6 +58,43 @@ function(ky_library)
   endforeach()
   target_include_directories(${A_NAME} PUBLIC ${public} PRIVATE ${own})
   target_link_libraries(${A_NAME} PUBLIC ${A_LINK} PRIVATE ${A_PRIVATE_LINK})
+  ky_unity_sources(${A_NAME})
+endfunction()
+
+# ky_unity_sources(<target>)
+# Compiles the target's sources KY_UNITY_BATCH at a time as one translation
+# unit each: the standard headers every file includes are read and their
+# templates compiled once a batch instead of once a file, which was two
+# thirds of a library's compile. A file keeps a unit of its own when it
+# defines or undefines a macro at file level (the macro would reach the files
+# after it) or when its folder's CMakeLists.txt marks it
+# SKIP_UNITY_BUILD_INCLUSION. A new file whose helpers (anonymous namespace or
+# static) share a name with another file's of the same library fails to
+# compile with "redefinition of" or "is ambiguous": rename the helper (or
+# share one), or mark the file; -DKY_UNITY_BATCH=0 compiles each library as
+# one unit, which shows every such clash at once.
+set(KY_UNITY_BATCH 12 CACHE STRING "Library source files per translation unit (0: the whole library)")
+function(ky_unity_sources TARGET)
+  if(KY_UNITY_BATCH EQUAL 1)
+    return()
+  endif()
+  set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KY_UNITY_BATCH})
+  # A class of one file using that file's anonymous types is no fault when
+  # the file is compiled as part of a unit.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${TARGET} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+  get_target_property(sources ${TARGET} SOURCES)
+  get_target_property(dir ${TARGET} SOURCE_DIR)
+  foreach(src ${sources})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+    if(EXISTS ${path})
+      file(STRINGS ${path} macros REGEX "^#[ ]*(define|undef) ")
+      if(macros)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # Test programs of one file are compiled without optimisation and without
@@ -93,10 +130,15 @@ endfunction()
 # (namespace-scope initialisers that set the environment, start a server or
 # answer as a child process: in a shared program they would run for every
 # file's tests), when a CMakeLists.txt or *.cmake file names its program
-# (resources, extra links, options or fixtures of that program alone) or when
-# it names its program itself. Every other file of a folder joins the
-# folder's one program.
+# (resources, options or fixtures of that program alone) or when it names its
+# program itself. Every other file of a folder joins the folder's one
+# program. Naming a test in ky_test_needs does not count: what it adds is
+# given to the shared program.
 set(KY_TEST_ACTS_EARLY "^(static |const |inline )*[A-Za-z_][A-Za-z0-9_:<>]* [A-Za-z_][A-Za-z0-9_]*( *= *(\\[|[A-Za-z_:]+\\(|$)| *\\(.*\\);$| *\\{.*\\};$|;$)|^} [A-Za-z_][A-Za-z0-9_]*;$|childprocess\\.h|AddGlobalTestEnvironment|^int main\\(")
+# Of those lines, the ones that only define data nothing runs for: standard
+# containers made empty, values of the Win32 types (all capitals, at most
+# braced constants), enumerations and aliases.
+set(KY_TEST_PLAIN_DATA "^(static |const )*std::(vector|string|map|set|deque)(<.*>)? [A-Za-z_][A-Za-z0-9_]*;$|^(static |const )*[A-Z][A-Z0-9_]* [A-Za-z_][A-Za-z0-9_]*( *\\{[^}]*\\})?;$|^(enum|using) ")
 function(ky_test_stands_alone SRC PROGRAM VAR)
   get_property(scanned GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS SET)
   if(NOT scanned)
@@ -113,6 +155,7 @@ function(ky_test_stands_alone SRC PROGRAM VAR)
     set(text)
     foreach(l ${lists})
       file(READ ${l} t)
+      string(REGEX REPLACE "ky_test_needs\\([^)]*\\)" "" t "${t}")
       string(APPEND text "${t}\n")
     endforeach()
     set_property(GLOBAL PROPERTY KY_TEST_NAMED_PROGRAMS "${text}")
@@ -123,6 +166,7 @@ function(ky_test_stands_alone SRC PROGRAM VAR)
   file(READ ${SRC} source)
   string(FIND "${source}" "${PROGRAM}" own)
   file(STRINGS ${SRC} early REGEX "${KY_TEST_ACTS_EARLY}")
+  list(FILTER early EXCLUDE REGEX "${KY_TEST_PLAIN_DATA}")
   if(named GREATER -1 OR own GREATER -1 OR early)
     set(${VAR} TRUE PARENT_SCOPE)
   else()
@@ -134,11 +178,13 @@ endfunction()
 # Every <folder>/tests/*_test.cpp (folder: the calling CMakeLists.txt's by
 # default) is the test <prefix>_<file>, run in a process of its own. The files
 # that may share a program (see ky_test_stands_alone) are built together as
-# one program <prefix>_tests, compiled in batches of a few files per
-# translation unit (GoogleTest's headers are read once a batch instead of once
-# a file), each test running only its file's tests (KY_TEST_FILE, read by
-# cmake/test_file_main.cpp). The others are programs <prefix>_<file> of their
-# own. Fixture files in tests/data/ are found through KY_TEST_DATA; KY_BIN_DIR
+# one program <prefix>_tests, compiled as one translation unit (GoogleTest's
+# headers are read once a folder instead of once a file), each test running
+# only its file's tests (KY_TEST_FILE, read by cmake/test_file_main.cpp).
+# Their names at file level must therefore differ: a file whose helper or
+# constant has the name of another file's fails with "redefinition of" or
+# "is ambiguous"; give it a name of its own. The others are programs
+# <prefix>_<file> of their own. Fixture files in tests/data/ are found through KY_TEST_DATA; KY_BIN_DIR
 # is where the libraries are built.
 function(ky_tests LIB)
   cmake_parse_arguments(A "" "DIR;PREFIX" "LINK" ${ARGN})
@@ -195,6 +241,31 @@ function(ky_tests LIB)
     endif()
     add_test(NAME ${t} COMMAND ${program})
     ky_test_environment(${t} ${program} "KY_TEST_FILE=${stem}.cpp")
+  endforeach()
+endfunction()
+
+# ky_test_needs(<test>... [DEPENDS <target>...] [LINK <library>...] [INCLUDE <folder>...])
+# What the programs running the tests <test> need beyond their folder's:
+# targets built before them (fixture libraries, peer programs, libraries
+# loaded by name), libraries they link and folders they include. A test of a
+# folder's shared program gives them to that program. Call it after the
+# folder's ky_tests; names of tests that are not built are ignored.
+function(ky_test_needs)
+  cmake_parse_arguments(A "" "" "DEPENDS;LINK;INCLUDE" ${ARGN})
+  foreach(test ${A_UNPARSED_ARGUMENTS})
+    get_property(program GLOBAL PROPERTY KY_TEST_PROGRAM_${test})
+    if(NOT program OR NOT TARGET ${program})
+      continue()
+    endif()
+    if(A_DEPENDS)
+      add_dependencies(${program} ${A_DEPENDS})
+    endif()
+    if(A_LINK)
+      target_link_libraries(${program} PRIVATE ${A_LINK})
+    endif()
+    if(A_INCLUDE)
+      target_include_directories(${program} PRIVATE ${A_INCLUDE})
+    endif()
   endforeach()
 endfunction()
 
@@ -282,6 +353,8 @@ function(ky_resources TARGET RC)
     COMMAND ${CMAKE_COMMAND} -DIN=${res} -DOUT=${cpp} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedBlob.cmake
     DEPENDS ${res} ${CMAKE_SOURCE_DIR}/cmake/EmbedBlob.cmake)
   target_sources(${TARGET} PRIVATE ${cpp})
+  # Generated at build time, and a table of bytes only: its own unit.
+  set_source_files_properties(${cpp} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   add_dependencies(${TARGET} ky_rc_defines)
   get_target_property(type ${TARGET} TYPE)
   if(type STREQUAL "EXECUTABLE")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang (libFuzzer, ASan, UBSan, the libraries
 # under test instrumented too) into build-fuzz/ and runs each for SECONDS
-# (default 60), starting from its committed seeds (fuzz/corpus/<target>/)
+# (default 60), starting from its committed seeds
+# (fuzz/<subsystem>/corpus/<target>/)
 # and what earlier runs found (build-fuzz/corpus/<target>/, where new inputs
 # go). Fails on any crash, leak, timeout, out-of-memory or sanitizer report;
 # the inputs are kept in build-fuzz/artifacts/<target>/, every log in
@@ -23,8 +24,16 @@ cmake --build "$build" --target fuzz_targets -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  for src in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  for src in "$root"/fuzz/*/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
+# Each target's committed seeds lie beside its source.
+declare -A seeds_of
+for src in "$root"/fuzz/*/*_fuzz.cpp; do
+  seeds_of[$(basename "$src" .cpp)]="$(dirname "$src")/corpus/$(basename "$src" .cpp)"
+done
+for t in "${targets[@]}"; do
+  [ -n "${seeds_of[$t]:-}" ] || { echo "fuzz: no target $t under fuzz/" >&2; exit 2; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,7 +48,7 @@ export KY_MESSAGEBOX_QUIET=1
 # One target in its own directory (its WIN.INI too); its verdict goes to
 # $work/<target>.rc.
 run_one() {
-  local t=$1 corpus="$build/corpus/$1" seeds="$root/fuzz/corpus/$1" rc=0
+  local t=$1 corpus="$build/corpus/$1" seeds="${seeds_of[$1]}" rc=0
   mkdir -p "$corpus" "$work/$t"
   local dirs=("$corpus")
   [ -d "$seeds" ] && dirs+=("$seeds")

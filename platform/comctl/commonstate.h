@@ -3,7 +3,7 @@
 #pragma once
 
 #include <commctrl.h>
-#include <internal/controlstate.h>
+#include <internal/user/controlstate.h>
 
 #include <memory>
 #include <string_view>
@@ -12,7 +12,7 @@ namespace win32::comctl {
 
 // Each class reserves one pointer of window extra bytes, as the system's
 // classes do, but keeps its state in the window's record, out of reach of
-// SetWindowLong (internal/controlstate.h); made at WM_NCCREATE, freed at
+// SetWindowLong (internal/user/controlstate.h); made at WM_NCCREATE, freed at
 // WM_NCDESTROY.
 constexpr int kStateBytes = sizeof(void*);
 

@@ -1,9 +1,9 @@
 // The answer queues of the common dialogs and the extended error.
 #include "dialogscript.h"
 
-#include <internal/idlescript.h>
-#include <internal/module.h>
-#include <internal/screen.h>
+#include <internal/user/idlescript.h>
+#include <internal/kernel/module.h>
+#include <internal/user/screen.h>
 
 #include <cstdio>
 

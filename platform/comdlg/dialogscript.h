@@ -1,10 +1,10 @@
 // What the common dialogs share: their answer queues (see
-// internal/userscript.h for the forms), the thread's extended error, and
+// internal/user/userscript.h for the forms), the thread's extended error, and
 // the record size check every dialog starts with.
 #pragma once
 
 #include <commdlg.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 namespace win32::comdlg {
 

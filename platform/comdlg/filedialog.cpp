@@ -6,7 +6,7 @@
 #include "dialogscript.h"
 #include "filename.h"
 
-#include <internal/wildcard.h>
+#include <internal/kernel/wildcard.h>
 
 #include <algorithm>
 #include <cstring>

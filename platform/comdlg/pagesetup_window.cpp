@@ -9,7 +9,7 @@
 #include "printchoice.h"
 
 #include <dlgs.h>
-#include <internal/printer.h>
+#include <internal/gdi/printer.h>
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // The set-up travels in the two movable blocks Windows uses: a DEVMODEA and
 // a DEVNAMES (offsets in characters to "winspool", the device and the port).
 // Blocks the caller passes are kept and updated; missing ones are made.
-#include <internal/printer.h>
+#include <internal/gdi/printer.h>
 
 #include <cstring>
 #include <optional>

@@ -7,7 +7,7 @@
 #include "printchoice.h"
 
 #include <dlgs.h>
-#include <internal/printer.h>
+#include <internal/gdi/printer.h>
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // conversation is a connection with the bytes read ahead of it; the table
 // of conversations is process-wide and guarded.
 #include <e32appc.h>
-#include <internal/hoststandin.h>
+#include <internal/kernel/hoststandin.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -12,9 +12,9 @@
 #include "chmarchive.h"
 
 #include <htmlhelp.h>
-#include <internal/hostpath.h>
-#include <internal/screen.h>
-#include <internal/userscript.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/user/screen.h>
+#include <internal/user/userscript.h>
 #include <shellapi.h>
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The common dialogs library (comdlg32): open and save file names, fonts,
 // colours, printing set-up, with the documented names, values and record
 // layouts (64-bit: pointer-sized fields where Windows has them). Headless
-// runs answer them from the interaction script (internal/userscript.h).
+// runs answer them from the interaction script (internal/user/userscript.h).
 #pragma once
 
 #include <windows.h>

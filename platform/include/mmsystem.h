@@ -1,6 +1,6 @@
 // WINMM: the sound functions the run-time plays a button's wave with. There
 // is no audio device here: a request is checked (a readable RIFF WAVE sound),
-// recorded (internal/soundlog.h) and answered as Windows answers without a
+// recorded (internal/winmm/soundlog.h) and answered as Windows answers without a
 // wave output device.
 #pragma once
 

@@ -1402,7 +1402,7 @@ WINUSERAPI int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcS
 
 // --- message box (messagebox.cpp) ------------------------------------------
 // Headless: the answer comes from the user interaction script of the layer
-// (internal/userscript.h, environment KY_MESSAGEBOX_ANSWERS), and the box is
+// (internal/user/userscript.h, environment KY_MESSAGEBOX_ANSWERS), and the box is
 // described on stderr unless KY_MESSAGEBOX_QUIET=1.
 #define MB_OK 0x00000000L
 #define MB_OKCANCEL 0x00000001L
@@ -2351,7 +2351,7 @@ WINUSERAPI BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect);
 // --- menus and accelerators (menu*.cpp, accelerator.cpp) --------------------------
 // Headless: what a person would pick from a popup menu, the menu bar or the
 // system menu comes from the test-input API (win32::input::pushMenuChoice in
-// internal/testinput.h) or the environment KY_MENU_CHOICES ("102,0,7");
+// internal/user/testinput.h) or the environment KY_MENU_CHOICES ("102,0,7");
 // without a choice the menu is dismissed. Each choice is told on stderr
 // unless KY_MESSAGEBOX_QUIET=1.
 #ifndef ERROR_MENU_ITEM_NOT_FOUND

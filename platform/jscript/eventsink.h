@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "internal/comobject.h"
+#include "internal/ole/comobject.h"
 
 namespace jscript {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/comobject.h"
+#include "internal/ole/comobject.h"
 #include "scriptengine.h"
 
 namespace jscript {

@@ -43,7 +43,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/comobject.h"
+#include "internal/ole/comobject.h"
 
 namespace jscript {
 

@@ -1,6 +1,6 @@
 #include "scripttext.h"
 
-#include <internal/utf8.h>
+#include <internal/kernel/utf8.h>
 
 namespace jscript {
 

@@ -7,7 +7,7 @@
 
 #include "addressbook.h"
 
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 
 #include <fcntl.h>
 #include <spawn.h>

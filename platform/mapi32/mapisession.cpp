@@ -7,8 +7,8 @@
 
 #include "addressbook.h"
 
-#include <internal/hostpath.h>
-#include <internal/userscript.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/user/userscript.h>
 
 #include <pwd.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@
 // - Floating precision above 512 is taken as 512, keeping every conversion
 //   bounded; no caller asks for more.
 // - An unknown conversion letter is written as it stands ("%y" gives "y").
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <mscrt.h>
 #include <winnls.h>
 

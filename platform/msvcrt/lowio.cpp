@@ -7,7 +7,7 @@
 // Sharing modes (_SH_DENY*) are accepted and not enforced: Linux has no
 // mandatory sharing, and the run-time opens these files deny-none or alone.
 #include <fcntl.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 #include <mscrt.h>
 #include <sys/stat.h>
 #include <unistd.h>

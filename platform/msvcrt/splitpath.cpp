@@ -1,7 +1,7 @@
 // _splitpath and _makepath with Windows' rules: '\' and '/' both separate,
 // a drive is the two characters before a ':' in second place, and in a
 // double-byte code page a trail byte 0x5C ('\') is part of its character.
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <mscrt.h>
 
 #include <algorithm>

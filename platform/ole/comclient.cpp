@@ -3,8 +3,8 @@
 // IDispatch calls to the server's objects. A call waits for its reply; a
 // server that went away answers RPC_E_DISCONNECTED, at once and from then
 // on. Arguments passed by reference come back into the caller's storage.
-#include <internal/localserver.h>
-#include <internal/comobject.h>
+#include <internal/ole/localserver.h>
+#include <internal/ole/comobject.h>
 #include <oleauto.h>
 #include <winbase.h>
 

@@ -4,7 +4,7 @@
 // that thread, so calls run there, in its message loop, one at a time, as
 // an apartment-threaded server's do. The objects a connection was given
 // are released when the client lets them go or when the connection ends.
-#include <internal/localserver.h>
+#include <internal/ole/localserver.h>
 #include <oleauto.h>
 #include <winuser.h>
 

@@ -2,7 +2,7 @@
 // loaded.
 #include "comtransport.h"
 
-#include <internal/localserver.h>
+#include <internal/ole/localserver.h>
 
 namespace {
 

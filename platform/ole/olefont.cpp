@@ -3,7 +3,7 @@
 #include <olectl.h>
 #include <windows.h>
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 #include <string>
 
 namespace {

@@ -6,8 +6,8 @@
 #include <pvw32cnv.h>
 #include <windows.h>
 
-#include <internal/comobject.h>
-#include <internal/dib.h>
+#include <internal/ole/comobject.h>
+#include <internal/gdi/dib.h>
 
 #include <cstring>
 #include <string>

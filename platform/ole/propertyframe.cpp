@@ -9,7 +9,7 @@
 #include <olectl.h>
 #include <windows.h>
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
 #include <algorithm>
 #include <string>

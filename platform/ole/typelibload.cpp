@@ -2,7 +2,7 @@
 // Windows' keys under HKEY_CLASSES_ROOT: "TypeLib\{libid}\<major>.<minor>"
 // (hexadecimal) with the library's description as its default value,
 // "<lcid>\win32" or "win64" naming the file, "FLAGS" and "HELPDIR".
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 #include <winreg.h>
 
 #include <cctype>

@@ -1,8 +1,8 @@
 // The library object: answers for the library as a whole, builds new types
 // while the library is written, and saves it in the file form.
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 
 #include <filesystem>
 #include <fstream>

@@ -4,7 +4,7 @@
 // its library and names its type by index.
 #pragma once
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
 #include <atomic>
 #include <map>

@@ -2,7 +2,7 @@
 // library is being built, ICreateTypeInfo to add its members. Descriptions
 // handed out (TYPEATTR, FUNCDESC, VARDESC) are owned by the object until
 // the caller releases them.
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
 #include <algorithm>
 #include <deque>

@@ -6,7 +6,7 @@
 // so that a stale or made-up handle is refused instead of followed. The
 // write reads the file again and releases the record, as the callers use
 // each handle for one write.
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 #include <pvw32cnv.h>
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // stand for named pipes. Shared by RPCRT4.DLL and RPCNS4.DLL.
 #pragma once
 
-#include <internal/hoststandin.h>
+#include <internal/kernel/hoststandin.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // ShellExecuteA over the configured programs (see shellapi.h), started as
 // WinExec starts programs.
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 #include <shellapi.h>
 #include <strings.h>
 #include <unistd.h>

@@ -7,8 +7,8 @@
 #include <mmsystem.h>
 #include <windows.h>
 
-#include <internal/soundlog.h>
-#include <internal/userscript.h>
+#include <internal/winmm/soundlog.h>
+#include <internal/user/userscript.h>
 
 #include "waveout.h"
 

@@ -1,7 +1,7 @@
 // DIBs made from device bitmaps, the screen and windows, and DIBs turned
 // into other formats. Pixels are read with GetDIBits through a screen DC
 // with the given palette realised.
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 
 #include <cstring>
 

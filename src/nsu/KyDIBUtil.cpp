@@ -2,7 +2,7 @@
 // Conversions from bitmaps, the screen and windows are in KyDIBCapture.cpp.
 #include "KyDIBUtil.h"
 
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 
 #include <algorithm>
 #include <cstring>

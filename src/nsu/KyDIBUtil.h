@@ -1,7 +1,7 @@
 // Device-independent bitmaps in global memory for generated code: a packed
 // DIB is one movable block of a BITMAPINFOHEADER (or the older 12-byte
 // BITMAPCOREHEADER), its colour table and the pixel bits. Reading files and
-// the header arithmetic are the layer's (internal/dib.h), shared with the
+// the header arithmetic are the layer's (internal/gdi/dib.h), shared with the
 // run-time; a block handed in is checked against its size before its
 // contents are used.
 #pragma once

@@ -4,7 +4,7 @@
 
 #include "paneltable.h"
 
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 #include <mscrt.h>
 
 #include <array>

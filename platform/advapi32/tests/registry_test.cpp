@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/scratchdir.h"
+#include "internal/kernel/scratchdir.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "afxstate.h"
 
 #include <afxext.h>
-#include <internal/profilebatch.h>
+#include <internal/kernel/profilebatch.h>
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Case of ANSI text for the string class (see charcase.h).
 #include "charcase.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 namespace afx {
 namespace {

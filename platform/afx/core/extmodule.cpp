@@ -2,7 +2,7 @@
 // CDynLinkLibrary.
 #include "afxstate.h"
 
-#include <internal/module.h>
+#include <internal/kernel/module.h>
 
 IMPLEMENT_DYNAMIC(CDynLinkLibrary, CCmdTarget)
 

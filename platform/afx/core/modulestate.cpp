@@ -2,7 +2,7 @@
 // extension libraries searched for resources.
 #include <afx.h>
 
-#include <internal/module.h>
+#include <internal/kernel/module.h>
 
 #include <algorithm>
 #include <mutex>

@@ -2,8 +2,8 @@
 // requests, the wait cursor and the framework's program entry.
 #include "afxstate.h"
 
-#include <internal/fontsetup.h>
-#include <internal/userscript.h>
+#include <internal/gdi/fontsetup.h>
+#include <internal/user/userscript.h>
 #include <mscrt.h>
 
 #include <atomic>

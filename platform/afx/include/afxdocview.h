@@ -8,7 +8,7 @@
 // application's printer without one), OnBeginPrinting, for each page
 // OnPrepareDC and OnPrint between StartPage and EndPage, OnEndPrinting.
 // Print preview runs the same steps page by page onto page images of the
-// printer (internal/printer.h) shown in a preview view that replaces the
+// printer (internal/gdi/printer.h) shown in a preview view that replaces the
 // view in its frame until the preview closes.
 #pragma once
 

@@ -6,7 +6,7 @@
 // the WM_QUIT that ended the message loop.
 #include <afxwin.h>
 
-#include <internal/commandline.h>
+#include <internal/kernel/commandline.h>
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "occpropbag.h"
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <ocidl.h>
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
 #include "occpropbag.h"
 

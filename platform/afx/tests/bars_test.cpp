@@ -2,7 +2,7 @@
 // check state, prompts and tips, and the dialog bar.
 #include <afxext.h>
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <commctrl.h>
 

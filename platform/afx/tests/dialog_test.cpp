@@ -4,9 +4,9 @@
 // and dialog data exchange with its failures.
 #include <afxwin.h>
 
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // saved to and loaded from the application's INI file.
 #include <afxext.h>
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <mscrt.h>
 
 #include <gtest/gtest.h>

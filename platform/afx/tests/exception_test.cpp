@@ -3,7 +3,7 @@
 #include <afx.h>
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // and multiple selection, with the answers a person would give.
 #include <afxdlgs.h>
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

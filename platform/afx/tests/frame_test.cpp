@@ -3,8 +3,8 @@
 // the modal state and the owner of a command's message boxes.
 #include <afxext.h>
 
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

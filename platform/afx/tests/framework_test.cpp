@@ -3,8 +3,8 @@
 // and their command user interface, help requests.
 #include <afxwin.h>
 
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

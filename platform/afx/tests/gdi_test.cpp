@@ -5,8 +5,8 @@
 
 #include "afxstate.h"
 
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 
 #include <gtest/gtest.h>
 

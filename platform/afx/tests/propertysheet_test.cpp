@@ -6,8 +6,8 @@
 #include <afxdlgs.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 // the PreTranslateMessage chain from the target up to the main window.
 #include <afxwin.h>
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <gtest/gtest.h>
 

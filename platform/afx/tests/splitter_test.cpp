@@ -2,7 +2,7 @@
 // ideal sizes (the last taking the rest), and bars dragged with the mouse.
 #include <afxext.h>
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "afxstate.h"
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <afxcview.h>
 #include <afxext.h>
 
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 
 #include <gtest/gtest.h>
 

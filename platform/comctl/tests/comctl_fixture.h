@@ -7,8 +7,8 @@
 #include "../../user/tests/message_log.h"
 
 #include <commctrl.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "x11_client.h"
 
 #include <commctrl.h>
-#include <internal/xserver.h>
+#include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // ChooseColorA, ChooseFontA, PrintDlgA and PageSetupDlgA answered from the
 // script, their refusals and failures.
 #include <commdlg.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // added, cancel; the swatch checked by a pixel probe when OK is pressed.
 #include <commdlg.h>
 #include <dlgs.h>
-#include <internal/idlescript.h>
-#include <internal/snapshot.h>
-#include <internal/userscript.h>
+#include <internal/user/idlescript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
-#include <internal/xserver.h>
+#include <internal/user/xserver.h>
 
 #include "../explorerids.h"
 

@@ -9,8 +9,8 @@
 #include <shlobj.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <internal/idlescript.h>
-#include <internal/userscript.h>
+#include <internal/user/idlescript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // result forms, the checks a choice must pass (a refused answer leaves the
 // dialog open for the next one), a buffer too small, and bad records.
 #include <commdlg.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // fixed-pitch faces only, cancel.
 #include <commdlg.h>
 #include <dlgs.h>
-#include <internal/idlescript.h>
-#include <internal/snapshot.h>
-#include <internal/userscript.h>
+#include <internal/user/idlescript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // parts, the page-paint hook, and the sample page checked by pixel probes.
 #include <commdlg.h>
 #include <dlgs.h>
-#include <internal/idlescript.h>
-#include <internal/snapshot.h>
-#include <internal/userscript.h>
+#include <internal/user/idlescript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace script = win32::script;
 namespace {
 
 // Replaces the text of an edit, as a person would.
-std::string type(int edit, const std::string& value) {
+std::string typeInto(int edit, const std::string& value) {
   return "click:" + std::to_string(edit) + ";key:End;key:Back;key:Back;key:Back;key:Back;key:Back;text:" + value;
 }
 
@@ -137,7 +137,7 @@ class ShownPageSetup : public ::testing::Test {
 
 TEST_F(ShownPageSetup, PaperOrientationAndMarginsChosen) {
   ASSERT_TRUE(setUp(PSD_INTHOUSANDTHSOFINCHES,
-                    "click:1137:A4;click:Landscape;" + type(edt4, "0.5") + ";" + type(edt7, "1,25") + ";click:OK"));
+                    "click:1137:A4;click:Landscape;" + typeInto(edt4, "0.5") + ";" + typeInto(edt7, "1,25") + ";click:OK"));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   DEVMODEA mode = modeOf(psd.hDevMode);
   EXPECT_EQ(mode.dmPaperSize, DMPAPER_A4);
@@ -153,7 +153,7 @@ TEST_F(ShownPageSetup, PaperOrientationAndMarginsChosen) {
 
 TEST_F(ShownPageSetup, MarginsInMillimetresAsTheRecordKeepsThem) {
   psd.rtMargin = {1000, 1000, 1500, 1000};
-  ASSERT_TRUE(setUp(PSD_INHUNDREDTHSOFMILLIMETERS | PSD_MARGINS, type(edt5, "25.4") + ";click:OK"));
+  ASSERT_TRUE(setUp(PSD_INHUNDREDTHSOFMILLIMETERS | PSD_MARGINS, typeInto(edt5, "25.4") + ";click:OK"));
   EXPECT_EQ(psd.rtMargin.left, 1000);
   EXPECT_EQ(psd.rtMargin.top, 2540);
   EXPECT_EQ(psd.rtMargin.right, 1500);
@@ -166,12 +166,12 @@ TEST_F(ShownPageSetup, UnsoundMarginsAreRefusedAndTheOldOnesKept) {
   psd.rtMargin = {750, 750, 750, 750};
   // Not a number, then below the least margin: each put back on leaving the edit.
   ASSERT_TRUE(setUp(PSD_MINMARGINS | PSD_MARGINS,
-                    type(edt4, "abc") + ";" + type(edt6, "0.1") + ";click:OK"));
+                    typeInto(edt4, "abc") + ";" + typeInto(edt6, "0.1") + ";click:OK"));
   EXPECT_EQ(psd.rtMargin.left, 750);
   EXPECT_EQ(psd.rtMargin.right, 750);
   EXPECT_TRUE(script::messageBoxLog().empty());
   // Margins that meet across the paper, taken with Return: told, and the dialog stays.
-  EXPECT_FALSE(setUp(PSD_MARGINS, type(edt4, "8") + ";key:Return;click:Cancel"));
+  EXPECT_FALSE(setUp(PSD_MARGINS, typeInto(edt4, "8") + ";key:Return;click:Cancel"));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_EQ(psd.rtMargin.left, 750);
   auto boxes = script::messageBoxLog();

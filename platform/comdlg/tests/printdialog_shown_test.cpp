@@ -3,8 +3,8 @@
 // (refused out of range), orientation and paper, cancel.
 #include <commdlg.h>
 #include <dlgs.h>
-#include <internal/idlescript.h>
-#include <internal/userscript.h>
+#include <internal/user/idlescript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Programs run by tests script the common dialogs through the environment.
 #include <commdlg.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

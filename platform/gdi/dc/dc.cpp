@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
-#include <internal/gdi_surface.h>
-#include <internal/printer.h>
+#include <internal/gdi/gdi_surface.h>
+#include <internal/gdi/printer.h>
 
 #include "printerpage.h"
 

@@ -1,6 +1,6 @@
 // Device-independent bitmaps: DIB sections, CreateDIBitmap, GetDIBits,
 // SetDIBits, SetDIBitsToDevice, StretchDIBits and the DIB colour table.
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 
 #include <cairo.h>
 

@@ -2,7 +2,7 @@
 // bitmaps made from them, and the reader of bitmap files. The run-time's
 // libraries share this one reader so that a damaged file meets the same
 // checks wherever it is opened.
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 
 #include <algorithm>
 #include <cstdint>

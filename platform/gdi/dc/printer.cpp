@@ -2,7 +2,7 @@
 // (StartDocA .. EndDoc), and the PDF files the documents become.
 #include "printerpage.h"
 
-#include <internal/utf8.h>
+#include <internal/kernel/utf8.h>
 
 #include <cairo-pdf.h>
 #include <malloc.h>
@@ -18,8 +18,8 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <internal/hostpath.h>
-#include <internal/printer.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/gdi/printer.h>
 #include <string_view>
 
 #include "dc.h"

@@ -2,7 +2,7 @@
 // the screen the window system shows windows on, as it tells.
 #include "dc.h"
 
-#include <internal/gdi_surface.h>
+#include <internal/gdi/gdi_surface.h>
 
 #include <atomic>
 

@@ -268,8 +268,7 @@ bool transfer(const Transfer& t) {
           if (!reader->read(sx, sy, sv)) continue;
           if (t.transparent) {
             uint32_t rgb;
-            reader->rgbAt(sx, sy, rgb);
-            if (rgb == t.transparentRgb) continue;
+            if (!reader->rgbAt(sx, sy, rgb) || rgb == t.transparentRgb) continue;
           }
         }
         uint8_t rop = t.foreRop;

@@ -8,7 +8,7 @@
 #include "printerpage.h"
 
 #include <cstdlib>
-#include <internal/gdi_surface.h>
+#include <internal/gdi/gdi_surface.h>
 
 using namespace win32::gdi;
 

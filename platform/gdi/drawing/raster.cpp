@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace win32::gdi {
 
@@ -190,28 +194,124 @@ void Painter::region(const Region& r, const Ink& ink, uint8_t rop) {
 
 namespace {
 
-// `count` pixels of a plain 32-bit row covered by `rgb` at each coverage
-// (0..255): every channel becomes (d * (255 - c) + s * c + 127) / 255, red
-// and blue side by side in one word (each lane stays below 65536, since the
-// two weights add up to 255) and the division by 255 done as
-// (t + (t >> 8)) >> 8 of t + 128, which rounds exactly as the division does.
-void blendRow(uint32_t* row, const uint8_t* cov, int count, uint32_t rgb, uint32_t alpha) {
-  const uint32_t srb = rgb & 0xFF00FF, sg = (rgb >> 8) & 0xFF, solid = rgb | alpha;
-  for (int i = 0; i < count; ++i) {
-    const uint32_t c = cov[i];
-    if (!c) continue;
-    if (c == 255) {
-      row[i] = solid;
+#if defined(__SSE2__)
+// The four-pixel arithmetic of RowBlender below, eight pixels at a time on
+// processors with AVX2: blends whole groups of eight from the row's start
+// and answers how many pixels it did.
+__attribute__((target("avx2"))) __m256i mixEight(__m256i dst, __m256i c, __m256i source) {
+  const __m256i t = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), c)),
+                       _mm256_mullo_epi16(source, c)),
+      _mm256_set1_epi16(128));
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) int blendEights(uint32_t* row, const uint8_t* cov, int count, uint32_t rgb,
+                                                uint32_t alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i source = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(rgb)), zero);
+  const __m256i solids = _mm256_set1_epi32(static_cast<int>(rgb | alpha));
+  const __m256i colour = _mm256_set1_epi32(0xFFFFFF), opaque = _mm256_set1_epi32(static_cast<int>(alpha));
+  // A pixel's coverage (the low byte of its 32-bit lane) into the four
+  // 16-bit channel lanes of the pixels the unpacks below take: 0, 1 (4, 5)
+  // and 2, 3 (6, 7) of each half.
+  const __m256i spreadLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
+                                             0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  const __m256i spreadHigh = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,  //
+                                              8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, cov + i, 8);
+    if (eight == 0) continue;
+    auto* at = reinterpret_cast<__m256i*>(row + i);
+    if (eight == ~uint64_t{0}) {
+      _mm256_storeu_si256(at, solids);
       continue;
     }
-    const uint32_t d = row[i], k = 255 - c;
-    uint32_t rb = (d & 0xFF00FF) * k + srb * c + 0x800080;
-    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    uint32_t g = ((d >> 8) & 0xFF) * k + sg * c + 0x80;
-    g = ((g + (g >> 8)) >> 8) & 0xFF;
-    row[i] = rb | (g << 8) | alpha;
+    const __m256i c = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight)));
+    const __m256i d = _mm256_loadu_si256(at);
+    const __m256i lo = mixEight(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(c, spreadLow), source);
+    const __m256i hi = mixEight(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(c, spreadHigh), source);
+    const __m256i out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), colour), opaque);
+    // Pixels of no coverage keep all they had, their fourth byte too.
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(c, zero)));
   }
+  return i;
 }
+#endif
+
+// Rows of a plain 32-bit target covered by `rgb` at each coverage (0..255).
+// Eight or four pixels at a time where the vector unit has it: the same arithmetic
+// in 16-bit lanes (d * k + s * c + 128 stays below 65536, and
+// (t + (t >> 8)) >> 8 is the high half of t * 257), so the result is bit
+// for bit the one-pixel one; runs of four pixels left alone or fully
+// covered cost a compare.
+class RowBlender {
+ public:
+  RowBlender(uint32_t rgb, uint32_t alpha)
+      : srb_(rgb & 0xFF00FF), sg_((rgb >> 8) & 0xFF), alpha_(alpha), solid_(rgb | alpha) {}
+
+  void blend(uint32_t* row, const uint8_t* cov, int count) const {
+    int i = 0;
+#if defined(__SSE2__)
+    if (eights_) i = blendEights(row, cov, count, solid_ & 0xFFFFFF, alpha_);
+    for (; i + 4 <= count; i += 4) {
+      uint32_t four;
+      std::memcpy(&four, cov + i, 4);
+      if (four == 0) continue;
+      auto* at = reinterpret_cast<__m128i*>(row + i);
+      if (four == 0xFFFFFFFFu) {
+        _mm_storeu_si128(at, solids_);
+        continue;
+      }
+      // Each pixel's coverage in its four 16-bit lanes.
+      const __m128i c8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero_);
+      const __m128i c = _mm_unpacklo_epi16(c8, c8);
+      const __m128i d = _mm_loadu_si128(at);
+      const __m128i lo = mix(_mm_unpacklo_epi8(d, zero_), _mm_unpacklo_epi32(c, c));
+      const __m128i hi = mix(_mm_unpackhi_epi8(d, zero_), _mm_unpackhi_epi32(c, c));
+      const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colour_), opaque_);
+      // Pixels of no coverage keep all they had, their fourth byte too.
+      const __m128i untouched = _mm_cmpeq_epi32(_mm_unpacklo_epi16(c8, zero_), zero_);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(untouched, d), _mm_andnot_si128(untouched, out)));
+    }
+#endif
+    for (; i < count; ++i) {
+      const uint32_t c = cov[i];
+      if (!c) continue;
+      row[i] = c == 255 ? solid_ : pixel(row[i], c);
+    }
+  }
+
+ private:
+  // Every channel becomes (d * (255 - c) + s * c + 127) / 255, red and blue
+  // side by side in one word (each lane stays below 65536, since the two
+  // weights add up to 255) and the division by 255 done as
+  // (t + (t >> 8)) >> 8 of t + 128, which rounds exactly as the division does.
+  uint32_t pixel(uint32_t d, uint32_t c) const {
+    const uint32_t k = 255 - c;
+    uint32_t rb = (d & 0xFF00FF) * k + srb_ * c + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = ((d >> 8) & 0xFF) * k + sg_ * c + 0x80;
+    g = ((g + (g >> 8)) >> 8) & 0xFF;
+    return rb | (g << 8) | alpha_;
+  }
+
+  uint32_t srb_, sg_, alpha_, solid_;
+#if defined(__SSE2__)
+  const bool eights_ = __builtin_cpu_supports("avx2");
+  __m128i mix(__m128i dst, __m128i c) const {
+    const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full_, c)), _mm_mullo_epi16(source_, c)), half_);
+    return _mm_mulhi_epu16(t, by257_);
+  }
+  const __m128i zero_ = _mm_setzero_si128();
+  const __m128i source_ = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(srb_ | sg_ << 8)), _mm_setzero_si128());
+  const __m128i solids_ = _mm_set1_epi32(static_cast<int>(solid_));
+  const __m128i full_ = _mm_set1_epi16(255), half_ = _mm_set1_epi16(128), by257_ = _mm_set1_epi16(257);
+  const __m128i colour_ = _mm_set1_epi32(0xFFFFFF), opaque_ = _mm_set1_epi32(static_cast<int>(alpha_));
+#endif
+};
 
 }  // namespace
 
@@ -220,17 +320,21 @@ void Painter::mask(int x, int y, int width, int height, const uint8_t* coverage,
   const uint32_t solid = buffer_.rawOfRgb(rgb);
   const int cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;
   const bool plain = buffer_.isPlain32();
-  const uint32_t alpha = buffer_.opaqueAlpha ? 0xFF000000u : 0u;
   rgb &= 0xFFFFFF;
+  const RowBlender blender(rgb, buffer_.opaqueAlpha ? 0xFF000000u : 0u);
+  // The clip's bands are walked down with the rows, not searched for each.
+  const auto& bands = clip_.bands();
+  auto band = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
   for (int j = 0; j < height; ++j) {
     const int dy = y + j;
-    const auto* spans = clip_.rowSpans(dy);
-    if (!spans) continue;
+    while (band != bands.end() && band->bottom <= dy) ++band;
+    if (band == bands.end()) break;
+    if (band->top > dy) continue;
     const uint8_t* cov = coverage + size_t(j) * width;
-    for (const auto& s : *spans) {
+    for (const auto& s : band->spans) {
       int a = std::max(x, s.left), b = std::min(x + width, s.right);
       if (plain && a < b) {
-        blendRow(buffer_.row32(dy + offset_.y) + a + offset_.x, cov + (a - x), b - a, rgb, alpha);
+        blender.blend(buffer_.row32(dy + offset_.y) + a + offset_.x, cov + (a - x), b - a);
         continue;
       }
       for (int dx = a; dx < b; ++dx) {

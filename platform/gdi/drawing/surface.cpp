@@ -1,8 +1,8 @@
 // Window surfaces and their PNG output.
 #include <cairo.h>
 
-#include <internal/gdi_surface.h>
-#include <internal/hostpath.h>
+#include <internal/gdi/gdi_surface.h>
+#include <internal/kernel/hostpath.h>
 #include <winbase.h>
 
 namespace win32::gdi {

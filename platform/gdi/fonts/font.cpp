@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <internal/codepage.h>
-#include <internal/fontsetup.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/codepage.h>
+#include <internal/gdi/fontsetup.h>
+#include <internal/kernel/hostpath.h>
 #include <winnls.h>
 #include <map>
 #include <tuple>
@@ -497,8 +497,9 @@ const Glyph& RealizedFont::charGlyph(const char* text, size_t available, size_t&
   const auto lead = static_cast<unsigned char>(text[0]);
   length = isAnsiLeadByte(lead) ? ansiCharLength(text, available) : 1;
   if (length == 1) return glyph(lead);
-  const uint16_t key = static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(text[1]));
-  auto& slot = pairs_[key];
+  auto& trails = pairs_[lead];
+  if (!trails) trails = std::make_unique<std::unique_ptr<Glyph>[]>(256);
+  auto& slot = trails[static_cast<unsigned char>(text[1])];
   if (!slot) slot = makeGlyph(ansiCharAt(text, available, length));
   return *slot;
 }

@@ -112,7 +112,9 @@ class RealizedFont {
   int lineThickness_ = 1;
   std::unique_ptr<Glyph> glyphs_[256];
   std::unique_ptr<int[]> advances_;
-  std::unordered_map<uint16_t, std::unique_ptr<Glyph>> pairs_;  // double-byte characters, lead byte high
+  // Double-byte characters: a row of 256 trail bytes per lead byte, made
+  // when the lead byte is first drawn, so a character is two indexings away.
+  std::unique_ptr<std::unique_ptr<Glyph>[]> pairs_[256];
 };
 
 // A character of a text laid out for drawing: its glyph, its bytes (1, or 2

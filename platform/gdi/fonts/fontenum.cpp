@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <internal/fontsetup.h>
-#include <internal/hostpath.h>
+#include <internal/gdi/fontsetup.h>
+#include <internal/kernel/hostpath.h>
 #include <string>
 #include <vector>
 

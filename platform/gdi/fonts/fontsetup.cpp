@@ -1,5 +1,5 @@
-// Fontconfig's set-up on a thread of its own (see internal/fontsetup.h).
-#include <internal/fontsetup.h>
+// Fontconfig's set-up on a thread of its own (see internal/gdi/fontsetup.h).
+#include <internal/gdi/fontsetup.h>
 
 #include <fontconfig/fontconfig.h>
 

@@ -2,7 +2,7 @@
 // metric queries. Text is in the ANSI code page: under a double-byte page
 // (932 ...) a lead byte and its trail byte are one character, drawn and
 // measured whole; per-byte arrays (lpDx in and out) keep one entry a byte.
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // demand (metafileplayer.h). The handle is a GDI handle of kind
 // OBJ_ENHMETAFILE, released by DeleteEnhMetaFile.
 #include <enhmetafile.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 #include <vector>
 
 #include "canvas.h"

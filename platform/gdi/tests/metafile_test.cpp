@@ -2,7 +2,7 @@
 // metafile records taken by SetWinMetaFileBits and played stretched onto a
 // rectangle, and damaged or foreign data refused.
 #include <enhmetafile.h>
-#include <internal/scratchdir.h>
+#include <internal/kernel/scratchdir.h>
 
 #include <gtest/gtest.h>
 

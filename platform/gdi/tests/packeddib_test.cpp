@@ -1,8 +1,8 @@
 // The shared reader of bitmap files and the arithmetic of packed DIBs: what
 // a good file gives, and that every damaged or unsupported one gives null.
 #include <gtest/gtest.h>
-#include <internal/dib.h>
-#include <internal/testbitmap.h>
+#include <internal/gdi/dib.h>
+#include <internal/gdi/testbitmap.h>
 
 #include <cstdio>
 #include <cstring>

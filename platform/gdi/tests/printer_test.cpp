@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <internal/gdi_surface.h>
-#include <internal/printer.h>
+#include <internal/gdi/gdi_surface.h>
+#include <internal/gdi/printer.h>
 #include <windows.h>
 
 #include "../../kernel/tests/shortscratchdir.h"

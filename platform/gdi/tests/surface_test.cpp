@@ -1,7 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <internal/gdi_surface.h>
-#include <internal/scratchdir.h>
+#include <internal/gdi/gdi_surface.h>
+#include <internal/kernel/scratchdir.h>
 #include <windows.h>
 
 #include <string>

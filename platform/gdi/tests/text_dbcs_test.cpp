@@ -7,7 +7,7 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
-#include <internal/utf8.h>
+#include <internal/kernel/utf8.h>
 
 #include <gtest/gtest.h>
 

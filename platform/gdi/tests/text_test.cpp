@@ -207,6 +207,64 @@ TEST(Text, ExtTextOutOpaqueClippedAndSpacing) {
   EXPECT_FALSE(ExtTextOutA(c.dc(), 0, 0, 0, nullptr, nullptr, 3, nullptr));
 }
 
+// Anti-aliased ink blends the same whatever the layout of the target's
+// rows: a 32-bit section (blended several pixels at a time) and a 24-bit one
+// (pixel by pixel) get the same colours, whichever column the clip starts a
+// glyph's row at, and pixels the ink leaves alone keep their fourth byte.
+TEST(Text, BlendedInkIsTheSameOnEveryTargetAndClipEdge) {
+  constexpr int kW = 120, kH = 24;
+  constexpr uint32_t kBackground = 0x1EA0DC;
+  auto section = [](int bpp, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kW, -kH, 1, static_cast<WORD>(bpp), BI_RGB, 0, 0, 0, 0, 0};
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+  };
+  for (int edge = 0; edge < 4; ++edge) {
+    SCOPED_TRACE(edge);
+    void* bits32 = nullptr;
+    void* bits24 = nullptr;
+    HBITMAP b32 = section(32, &bits32), b24 = section(24, &bits24);
+    ASSERT_TRUE(b32 && b24);
+    auto* p32 = static_cast<uint32_t*>(bits32);
+    auto* p24 = static_cast<uint8_t*>(bits24);
+    const int stride24 = (kW * 3 + 3) & ~3;
+    for (int i = 0; i < kW * kH; ++i) p32[i] = 0x7F000000u | kBackground;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) std::memcpy(p24 + y * stride24 + x * 3, &kBackground, 3);
+    const RECT clip{5 + edge, 0, kW, kH};
+    for (HBITMAP b : {b32, b24}) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ oldBitmap = SelectObject(dc, b);
+      HFONT f = font("Arial", -15);
+      HGDIOBJ oldFont = SelectObject(dc, f);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(200, 40, 90));
+      EXPECT_TRUE(ExtTextOutA(dc, 2, 2, ETO_CLIPPED, &clip, "Wavy gloss & 1234", 17, nullptr));
+      GdiFlush();
+      SelectObject(dc, oldFont);
+      SelectObject(dc, oldBitmap);
+      DeleteObject(f);
+      DeleteDC(dc);
+    }
+    int blended = 0, differing = 0, lostByte = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        uint32_t rgb24 = 0;
+        std::memcpy(&rgb24, p24 + y * stride24 + x * 3, 3);
+        const uint32_t v = p32[y * kW + x];
+        differing += (v & 0xFFFFFF) != rgb24;
+        const bool untouched = (v & 0xFFFFFF) == kBackground;
+        blended += !untouched && (v & 0xFFFFFF) != 0xC8285A;
+        lostByte += untouched && (v >> 24) != 0x7F;
+      }
+    EXPECT_GT(blended, 20);  // the edges of the ink are partly covered
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(lostByte, 0);
+    DeleteObject(b32);
+    DeleteObject(b24);
+  }
+}
+
 TEST(Text, UnderlineAndBoldChangeTheInk) {
   auto inkCount = [](HFONT f) {
     Canvas c(120, 30);

@@ -3,7 +3,7 @@
 #include "chmfixture.h"
 
 #include <htmlhelp.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

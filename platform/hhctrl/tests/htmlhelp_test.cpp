@@ -7,8 +7,8 @@
 #include "chmfixture.h"
 
 #include <htmlhelp.h>
-#include <internal/userscript.h>
-#include <internal/xserver.h>
+#include <internal/user/userscript.h>
+#include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
 

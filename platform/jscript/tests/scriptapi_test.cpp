@@ -2,7 +2,7 @@
 // scriptlets: functions called and variables read and written by name from
 // C++, a scriptlet made the handler function of an item's event.
 #include "scriptsite.h"
-#include "internal/testvariant.h"
+#include "internal/ole/testvariant.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../ole/testserver/testserverfixture.h"
-#include "internal/comobject.h"
+#include "internal/ole/comobject.h"
 #include "scripttext.h"
 
 struct ReportedError {

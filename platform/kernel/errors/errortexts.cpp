@@ -3,7 +3,7 @@
 // describe the last error. Texts are plain English sentences ending with
 // ".\r\n", the form Windows gives its system texts (callers strip or show
 // the line end as they would there).
-#include <internal/messagetext.h>
+#include <internal/kernel/messagetext.h>
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // FormatMessageA: a message text from a string, a module's message table or
 // the system table, with its inserts (%1 .. %99, each with an optional
 // !printf format!) and escapes (%0 %n %r %t %% %. %! %space) expanded.
-#include <internal/messagetext.h>
+#include <internal/kernel/messagetext.h>
 #include <winbase.h>
 #include <winnls.h>
 

@@ -1,5 +1,5 @@
-// errno -> Win32 error codes (see internal/hosterror.h).
-#include <internal/hosterror.h>
+// errno -> Win32 error codes (see internal/kernel/hosterror.h).
+#include <internal/kernel/hosterror.h>
 #include <winbase.h>
 
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Directories: creation, removal and the process's current directory.
-#include <internal/answerbuffer.h>
-#include <internal/hosterror.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/answerbuffer.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/hostpath.h>
 #include <winbase.h>
 
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 // Drives: the letters that exist, their kind and their free space.
 // C: is the file system root; other letters exist when KY_DRIVE_MAP maps
-// them (see internal/hostpath.h). All are fixed disks.
-#include <internal/hosterror.h>
-#include <internal/hostpath.h>
+// them (see internal/kernel/hostpath.h). All are fixed disks.
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/hostpath.h>
 #include <winbase.h>
 
 #include <sys/stat.h>

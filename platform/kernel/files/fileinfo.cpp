@@ -1,6 +1,6 @@
-// Win32 file information from statx (see internal/fileinfo.h).
-#include <internal/fileinfo.h>
-#include <internal/filetime.h>
+// Win32 file information from statx (see internal/kernel/fileinfo.h).
+#include <internal/kernel/fileinfo.h>
+#include <internal/kernel/filetime.h>
 #include <winbase.h>
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // The file kernel object: descriptor ownership, access rights and the
-// handle's byte-range locks (see internal/fileobject.h).
-#include <internal/fileobject.h>
-#include <internal/hosterror.h>
-#include <internal/sharemode.h>
+// handle's byte-range locks (see internal/kernel/fileobject.h).
+#include <internal/kernel/fileobject.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/sharemode.h>
 #include <winbase.h>
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // Operations on files by name: copy, move, delete and attributes.
-#include <internal/fileinfo.h>
-#include <internal/hosterror.h>
-#include <internal/hostpath.h>
-#include <internal/wildcard.h>
+#include <internal/kernel/fileinfo.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/kernel/wildcard.h>
 #include <winbase.h>
 
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 // CreateFileA and the operations on file handles.
-#include <internal/fileinfo.h>
-#include <internal/fileobject.h>
-#include <internal/filetime.h>
-#include <internal/hosterror.h>
-#include <internal/hostpath.h>
-#include <internal/sharemode.h>
+#include <internal/kernel/fileinfo.h>
+#include <internal/kernel/fileobject.h>
+#include <internal/kernel/filetime.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/kernel/sharemode.h>
 #include <winbase.h>
 
 #include <fcntl.h>

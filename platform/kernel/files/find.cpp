@@ -1,9 +1,9 @@
 // FindFirstFileA / FindNextFileA / FindClose over a snapshot of a directory.
-#include <internal/fileinfo.h>
-#include <internal/hosterror.h>
-#include <internal/hostpath.h>
-#include <internal/kobject.h>
-#include <internal/wildcard.h>
+#include <internal/kernel/fileinfo.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/kernel/kobject.h>
+#include <internal/kernel/wildcard.h>
 #include <winbase.h>
 
 #include <dirent.h>

@@ -1,5 +1,5 @@
-// Windows path spellings onto the Linux file system (see internal/hostpath.h).
-#include <internal/hostpath.h>
+// Windows path spellings onto the Linux file system (see internal/kernel/hostpath.h).
+#include <internal/kernel/hostpath.h>
 
 #include <dirent.h>
 #include <sys/stat.h>

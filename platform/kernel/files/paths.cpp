@@ -1,8 +1,8 @@
 // Full, long and short path names and temporary file names. Answers are in host spelling
 // with '/' (see the section comment in winbase.h).
-#include <internal/answerbuffer.h>
-#include <internal/hosterror.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/answerbuffer.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/hostpath.h>
 #include <winbase.h>
 
 #include <fcntl.h>

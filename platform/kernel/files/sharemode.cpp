@@ -1,4 +1,4 @@
-// Share modes enforced between openers (internal/sharemode.h).
+// Share modes enforced between openers (internal/kernel/sharemode.h).
 //
 // For each of read, write and delete there are two marker bytes: an opener
 // holds a shared lock on "uses" when its access includes that right, and on
@@ -9,7 +9,7 @@
 // rather than both succeed. The locks go with the open file description,
 // that is with the last handle to it, or with the process.
 #include <fcntl.h>
-#include <internal/sharemode.h>
+#include <internal/kernel/sharemode.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,12 +1,12 @@
-// Windows wildcard matching of file names (see internal/wildcard.h).
+// Windows wildcard matching of file names (see internal/kernel/wildcard.h).
 //
 // Windows turns a FindFirstFile pattern into its DOS forms before matching:
 // '?' becomes DOS_QM (one character, or none at a '.' or the end of the
 // name), '.' before '?' / '*' or at the end becomes DOS_DOT (a dot or the
 // end of the name) and '*' before '.' becomes DOS_STAR (any characters up to,
 // not past, the name's final dot). The matcher below applies those forms.
-#include <internal/hostpath.h>
-#include <internal/wildcard.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/kernel/wildcard.h>
 
 #include <cstdint>
 #include <vector>

@@ -18,7 +18,7 @@
 // WC_DISCARDNS and otherwise converted on its own). MB_USEGLYPHCHARS is
 // accepted and changes nothing: the control bytes stay control characters.
 #include <iconv.h>
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <winbase.h>
 #include <winnls.h>
 
@@ -379,7 +379,7 @@ std::string_view defaultCharacter(const Table& t, const char* given) {
 
 }  // namespace
 
-// --- helpers for the layer (internal/codepage.h) ------------------------------
+// --- helpers for the layer (internal/kernel/codepage.h) ------------------------------
 
 UINT resolveCodePage(UINT codePage) {
   switch (codePage) {

@@ -1,6 +1,6 @@
 // Character types and simple case mapping of UTF-16 code units, for the
-// scripts the supported code pages carry (see internal/codepage.h).
-#include <internal/codepage.h>
+// scripts the supported code pages carry (see internal/kernel/codepage.h).
+#include <internal/kernel/codepage.h>
 #include <winnls.h>
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // run-time takes the user's settings from WIN.INI "intl" itself.
 #include "locale_ids.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <winbase.h>
 #include <winnls.h>
 #include <winnls.h>

@@ -20,7 +20,7 @@
 #include "locale_collator.h"
 #include "locale_ids.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <winbase.h>
 #include <winnls.h>
 

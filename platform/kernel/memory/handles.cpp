@@ -1,5 +1,5 @@
 // The process's handle table for kernel objects.
-#include <internal/kobject.h>
+#include <internal/kernel/kobject.h>
 #include <winbase.h>
 
 #include <mutex>

@@ -3,9 +3,9 @@
 // every process of the user that names it maps the same bytes; a mapping of
 // a file maps that file's descriptor. Views are MAP_SHARED mmaps, recorded
 // by base address, and keep their mapping alive as on Windows.
-#include <internal/fileobject.h>
-#include <internal/namedobject.h>
-#include <internal/sharedsegment.h>
+#include <internal/kernel/fileobject.h>
+#include <internal/kernel/namedobject.h>
+#include <internal/kernel/sharedsegment.h>
 #include <winbase.h>
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The pointer id table: two maps under one lock. Ids count up from 1 and
 // skip the ones still in use when they wrap, so that a forgotten id is not
 // given out again while an older holder may still present it.
-#include <internal/pointerid.h>
+#include <internal/kernel/pointerid.h>
 
 #include <mutex>
 #include <unordered_map>

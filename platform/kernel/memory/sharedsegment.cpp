@@ -1,5 +1,5 @@
 // Named shared memory segments with Windows' lifetime of named objects.
-#include <internal/sharedsegment.h>
+#include <internal/kernel/sharedsegment.h>
 #include <winbase.h>
 
 #include <fcntl.h>

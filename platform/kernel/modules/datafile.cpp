@@ -1,10 +1,10 @@
 // Libraries loaded as data: the file read whole, its resource image found
-// through the ELF section headers (see internal/datafile.h).
-#include <internal/datafile.h>
-#include <internal/elfimage.h>
-#include <internal/hosterror.h>
-#include <internal/imagechecksum.h>
-#include <internal/resource.h>
+// through the ELF section headers (see internal/kernel/datafile.h).
+#include <internal/kernel/datafile.h>
+#include <internal/kernel/elfimage.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/imagechecksum.h>
+#include <internal/kernel/resource.h>
 #include <winbase.h>
 #include <winerror.h>
 

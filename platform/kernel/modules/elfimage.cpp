@@ -1,9 +1,9 @@
 // Checks an ELF shared object against its file size before it is mapped.
 #include <elf.h>
 #include <fcntl.h>
-#include <internal/elfimage.h>
-#include <internal/hosterror.h>
-#include <internal/imagechecksum.h>
+#include <internal/kernel/elfimage.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/imagechecksum.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <winerror.h>

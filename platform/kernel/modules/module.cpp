@@ -1,6 +1,6 @@
 // Libraries loaded by name: LoadLibraryA, FreeLibrary, GetModuleHandleA,
 // GetModuleFileNameA, GetProcAddress, SetErrorMode; and the module table that
-// the resource functions read (internal/module.h).
+// the resource functions read (internal/kernel/module.h).
 //
 // A library is an ELF shared object under its Windows file name. HMODULE is
 // the address of the object's first mapped segment (dladdr's dli_fbase),
@@ -14,12 +14,12 @@
 // dladdr. Those take the C library's loader lock, which dlopen keeps while a
 // library's constructors run; a constructor calling LoadLibraryA or
 // GetModuleHandleA would otherwise deadlock against another thread.
-#include <internal/datafile.h>
-#include <internal/elfimage.h>
-#include <internal/hostpath.h>
-#include <internal/module.h>
-#include <internal/modulesearch.h>
-#include <internal/resource.h>
+#include <internal/kernel/datafile.h>
+#include <internal/kernel/elfimage.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/kernel/module.h>
+#include <internal/kernel/modulesearch.h>
+#include <internal/kernel/resource.h>
 #include <winbase.h>
 
 #include <dlfcn.h>

@@ -1,8 +1,8 @@
 // Search paths for files named without a directory: LoadLibraryA's library
 // search, SearchPathA, SetDllDirectoryA / GetDllDirectoryA.
-#include <internal/answerbuffer.h>
-#include <internal/hostpath.h>
-#include <internal/modulesearch.h>
+#include <internal/kernel/answerbuffer.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/kernel/modulesearch.h>
 #include <winbase.h>
 
 #include <sys/stat.h>

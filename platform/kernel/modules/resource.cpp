@@ -1,9 +1,9 @@
-// Resources of a module: the .res image embedded in it (internal/resource.h),
+// Resources of a module: the .res image embedded in it (internal/kernel/resource.h),
 // FindResourceA/ExA, LoadResource, LockResource, SizeofResource, FreeResource,
 // LoadStringA and the enumerations.
-#include <internal/codepage.h>
-#include <internal/module.h>
-#include <internal/resource.h>
+#include <internal/kernel/codepage.h>
+#include <internal/kernel/module.h>
+#include <internal/kernel/resource.h>
 #include <winbase.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // GetCommandLineA: the process's arguments as one Windows command line.
-#include <internal/commandline.h>
+#include <internal/kernel/commandline.h>
 #include <winbase.h>
 
 #include <fstream>

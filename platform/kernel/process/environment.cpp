@@ -4,8 +4,8 @@
 // The variables live in the C library's environment (environ), so that
 // getenv and child processes see what SetEnvironmentVariableA set; the lock
 // below keeps the layer's own readers and writers apart.
-#include <internal/answerbuffer.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/answerbuffer.h>
+#include <internal/kernel/hostpath.h>
 #include <winbase.h>
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // GetStdHandle: the standard descriptors as file objects.
-#include <internal/fileobject.h>
+#include <internal/kernel/fileobject.h>
 #include <winbase.h>
 
 #include <fcntl.h>

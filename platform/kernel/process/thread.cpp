@@ -1,6 +1,6 @@
 // Threads: CreateThread runs the start routine on a POSIX thread; the
 // thread's object is signalled when it ends, carrying its exit code.
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 
 #include <pthread.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // WinExec: starts a program with a Windows command line.
-#include <internal/commandline.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/commandline.h>
+#include <internal/kernel/hostpath.h>
 #include <winbase.h>
 
 #include <spawn.h>

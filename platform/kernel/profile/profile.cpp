@@ -6,9 +6,9 @@
 // truncation and return values, last errors.
 #include <winbase.h>
 
-#include <internal/answerbuffer.h>
-#include <internal/hostpath.h>
-#include <internal/profilebatch.h>
+#include <internal/kernel/answerbuffer.h>
+#include <internal/kernel/hostpath.h>
+#include <internal/kernel/profilebatch.h>
 
 #include "profilecache.h"
 #include "profilefile.h"

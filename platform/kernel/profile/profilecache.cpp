@@ -1,9 +1,9 @@
 // The cache of parsed INI files and their atomic writes (see profilecache.h).
 #include "profilecache.h"
 
-#include <internal/fileinfo.h>
-#include <internal/hosterror.h>
-#include <internal/hostpath.h>
+#include <internal/kernel/fileinfo.h>
+#include <internal/kernel/hosterror.h>
+#include <internal/kernel/hostpath.h>
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,7 +1,7 @@
 // Parsing and editing of INI files (see profilefile.h).
 #include "profilefile.h"
 
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 
 #include <algorithm>
 #include <cstring>

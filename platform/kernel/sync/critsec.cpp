@@ -1,7 +1,7 @@
 // Critical sections: recursive locks owned by a thread. The lock itself is
 // a recursive pthread mutex reached through LockSemaphore; OwningThread and
 // RecursionCount are kept as Windows keeps them, since code inspects them.
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 
 #include <pthread.h>
 

@@ -1,6 +1,6 @@
 // Event objects: manual- and auto-reset, named within the process.
-#include <internal/namedobject.h>
-#include <internal/wait.h>
+#include <internal/kernel/namedobject.h>
+#include <internal/kernel/wait.h>
 
 namespace {
 

@@ -3,9 +3,9 @@
 // is a robust, recursive, process-shared pthread mutex in a shared memory
 // segment, so that every process of the user that names it shares it and a
 // process that dies holding it leaves it abandoned (EOWNERDEAD).
-#include <internal/namedobject.h>
-#include <internal/sharedsegment.h>
-#include <internal/wait.h>
+#include <internal/kernel/namedobject.h>
+#include <internal/kernel/sharedsegment.h>
+#include <internal/kernel/wait.h>
 
 #include <pthread.h>
 #include <sys/mman.h>

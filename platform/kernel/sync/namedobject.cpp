@@ -1,6 +1,6 @@
 // The process's table of named kernel objects. It holds weak references:
 // a name lives as long as some handle (or wait) keeps its object.
-#include <internal/namedobject.h>
+#include <internal/kernel/namedobject.h>
 #include <winbase.h>
 
 #include <mutex>

@@ -1,6 +1,6 @@
 // Semaphore objects: a count between 0 and a maximum, named within the process.
-#include <internal/namedobject.h>
-#include <internal/wait.h>
+#include <internal/kernel/namedobject.h>
+#include <internal/kernel/wait.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 // wakes its registered waiters, which then test their whole set again under
 // waitLock(). Objects shared between processes are re-tried at short
 // intervals, since no in-process lock sees their changes.
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 
 #include <pthread.h>
 #include <sched.h>

@@ -3,7 +3,7 @@
 // Calendar arithmetic is done on day numbers (days since 1970-01-01, the
 // proleptic Gregorian calendar Windows uses back to 1601) so that every
 // FILETIME converts, whatever the range of time_t or struct tm.
-#include <internal/filetime.h>
+#include <internal/kernel/filetime.h>
 #include <winbase.h>
 
 #include <ctime>

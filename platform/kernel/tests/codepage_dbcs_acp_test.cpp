@@ -1,6 +1,6 @@
 // The ANSI code page comes from KY_ACP, read once per process: this program
 // sets it to 932 before anything asks.
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

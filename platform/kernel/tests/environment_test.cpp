@@ -1,4 +1,4 @@
-#include <internal/commandline.h>
+#include <internal/kernel/commandline.h>
 #include <winbase.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 #include <winbase.h>
 
 #include <gtest/gtest.h>

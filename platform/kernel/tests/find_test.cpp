@@ -1,4 +1,4 @@
-#include <internal/wildcard.h>
+#include <internal/kernel/wildcard.h>
 #include <winbase.h>
 
 #include <gtest/gtest.h>

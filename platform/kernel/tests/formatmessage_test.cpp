@@ -1,4 +1,4 @@
-#include <internal/messagetext.h>
+#include <internal/kernel/messagetext.h>
 #include <winbase.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <internal/kobject.h>
+#include <internal/kernel/kobject.h>
 #include <winbase.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <internal/hosterror.h>
+#include <internal/kernel/hosterror.h>
 #include <winbase.h>
 
 #include <gtest/gtest.h>

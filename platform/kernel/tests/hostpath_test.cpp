@@ -1,4 +1,4 @@
-#include <internal/hostpath.h>
+#include <internal/kernel/hostpath.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <internal/imagechecksum.h>
-#include <internal/module.h>
+#include <internal/kernel/imagechecksum.h>
+#include <internal/kernel/module.h>
 #include <winbase.h>
 
 #include <elf.h>

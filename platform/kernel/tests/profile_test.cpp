@@ -1,5 +1,5 @@
 #include <windows.h>
-#include <internal/profilebatch.h>
+#include <internal/kernel/profilebatch.h>
 
 #include <gtest/gtest.h>
 

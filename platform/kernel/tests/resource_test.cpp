@@ -1,6 +1,6 @@
 #include "data/testres.h"
 
-#include <internal/resource.h>
+#include <internal/kernel/resource.h>
 #include <winbase.h>
 #include <winuser.h>
 

@@ -1,4 +1,4 @@
-#include <internal/filetime.h>
+#include <internal/kernel/filetime.h>
 #include <winbase.h>
 
 #include <gtest/gtest.h>

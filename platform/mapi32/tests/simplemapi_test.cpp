@@ -6,11 +6,11 @@
 #include <windows.h>
 #include <mapi.h>
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 
-#include <internal/scratchdir.h>
+#include <internal/kernel/scratchdir.h>
 
 #include <sys/stat.h>
 #include <sys/time.h>

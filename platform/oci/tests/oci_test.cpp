@@ -3,7 +3,7 @@
 // and errors, the NUMBER conversions, and stale handles refused.
 #include <oci.h>
 
-#include <internal/scratchdir.h>
+#include <internal/kernel/scratchdir.h>
 
 #include <gtest/gtest.h>
 

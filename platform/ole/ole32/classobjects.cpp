@@ -2,7 +2,7 @@
 // process serves. A class registered for CLSCTX_LOCAL_SERVER is offered to
 // other processes through the local-server transport; in the registering
 // process itself CoGetClassObject answers the registered object directly.
-#include <internal/localserver.h>
+#include <internal/ole/localserver.h>
 #include <objbase.h>
 
 #include <map>

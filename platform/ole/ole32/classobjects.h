@@ -1,7 +1,7 @@
 // What creation needs of the registered class objects.
 #pragma once
 
-#include <internal/localserver.h>
+#include <internal/ole/localserver.h>
 #include <objbase.h>
 
 namespace ole32 {

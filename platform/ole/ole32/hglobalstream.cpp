@@ -4,7 +4,7 @@
 #include <objidl.h>
 #include <windows.h>
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 #include <cstring>
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../comwire.h"
-#include "internal/testvariant.h"
+#include "internal/ole/testvariant.h"
 
 namespace {
 

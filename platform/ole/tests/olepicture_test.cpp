@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imagefixture.h"
-#include "internal/scratchdir.h"
+#include "internal/kernel/scratchdir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "internal/scratchdir.h"
+#include "internal/kernel/scratchdir.h"
 
 TEST(PropertyFrame, RefusesWhatItCannotShow) {
   kytest::ScratchDir dir;

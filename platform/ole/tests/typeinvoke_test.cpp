@@ -14,16 +14,16 @@
 
 #include <gtest/gtest.h>
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
-#include "internal/scratchdir.h"
-#include "internal/typelibwriter.h"
-#include "internal/testvariant.h"
+#include "internal/kernel/scratchdir.h"
+#include "internal/ole/typelibwriter.h"
+#include "internal/ole/testvariant.h"
 
 namespace {
 
-constexpr GUID kLibId = {0x5B0C7E21, 0x1D44, 0x4A7B, {0x93, 0x10, 0x2C, 0x66, 0x7E, 0x01, 0x00, 0x01}};
-constexpr IID kThingId = {0x5B0C7E21, 0x1D44, 0x4A7B, {0x93, 0x10, 0x2C, 0x66, 0x7E, 0x01, 0x00, 0x02}};
+constexpr GUID kInvokeLibId = {0x5B0C7E21, 0x1D44, 0x4A7B, {0x93, 0x10, 0x2C, 0x66, 0x7E, 0x01, 0x00, 0x01}};
+constexpr IID kInvokeThingId = {0x5B0C7E21, 0x1D44, 0x4A7B, {0x93, 0x10, 0x2C, 0x66, 0x7E, 0x01, 0x00, 0x02}};
 
 // Records what reached it and answers a number.
 class Thing final : public IDispatch {
@@ -64,8 +64,8 @@ TEST(TypeInfoInvoke, DispatchMembersGoToTheInstanceWhenTheDescriptionFits) {
   const std::string path = dir / "thing.tlb";
   {
     using namespace oleaut::writer;
-    LibraryWriter lib(path, kLibId, "ThingLib", 1, 0);
-    TypeWriter thing = lib.type("IThing", TKIND_DISPATCH, kThingId);
+    LibraryWriter lib(path, kInvokeLibId, "ThingLib", 1, 0);
+    TypeWriter thing = lib.type("IThing", TKIND_DISPATCH, kInvokeThingId);
     thing.func(1, INVOKE_FUNC, {VT_I4}, {{{VT_I4}}, {{VT_I4}}}, {"Add", "a", "b"})
         .func(2, INVOKE_PROPERTYGET, {VT_BSTR}, {}, {"Name"})
         .func(2, INVOKE_PROPERTYPUT, {VT_VOID}, {{{VT_BSTR}}}, {"Name"})
@@ -77,7 +77,7 @@ TEST(TypeInfoInvoke, DispatchMembersGoToTheInstanceWhenTheDescriptionFits) {
   ITypeLib* lib = nullptr;
   ASSERT_EQ(LoadTypeLib(reinterpret_cast<LPCOLESTR>(file.c_str()), &lib), S_OK);
   ITypeInfo* info = nullptr;
-  ASSERT_EQ(lib->GetTypeInfoOfGuid(kThingId, &info), S_OK);
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(kInvokeThingId, &info), S_OK);
   Thing* thing = new Thing;
   VARIANT args[2];
   for (VARIANT& a : args) {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/scratchdir.h"
-#include "internal/typelibwriter.h"
+#include "internal/kernel/scratchdir.h"
+#include "internal/ole/typelibwriter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "internal/scratchdir.h"
+#include "internal/kernel/scratchdir.h"
 #include "kycomtest.h"
 
 class TestServerFixture : public ::testing::Test {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include "imagefixture.h"
 #include "shortscratchdir.h"

@@ -57,7 +57,10 @@ inline constexpr RPC_STATUS RPC_S_UNKNOWN_IF = 1717;
 inline constexpr RPC_STATUS RPC_S_NO_BINDINGS = 1718;
 inline constexpr RPC_STATUS RPC_S_NO_PROTSEQS = 1719;
 inline constexpr RPC_STATUS RPC_S_CANT_CREATE_ENDPOINT = 1720;
+// objbase.h gives the same value as a macro (as winerror.h does on Windows).
+#ifndef RPC_S_SERVER_UNAVAILABLE
 inline constexpr RPC_STATUS RPC_S_SERVER_UNAVAILABLE = 1722;
+#endif
 inline constexpr RPC_STATUS RPC_S_CALL_FAILED = 1726;
 inline constexpr RPC_STATUS RPC_S_PROTOCOL_ERROR = 1728;
 inline constexpr RPC_STATUS RPC_S_PROCNUM_OUT_OF_RANGE = 1745;

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include <internal/controlstate.h>
+#include <internal/user/controlstate.h>
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace win32::user::control {
 
 // Each control class reserves one pointer of window extra bytes, as the
 // system's classes do, but keeps its state in the window's record
-// (internal/controlstate.h), out of reach of SetWindowLong: created at
+// (internal/user/controlstate.h), out of reach of SetWindowLong: created at
 // WM_NCCREATE, freed at WM_NCDESTROY.
 constexpr int kStateBytes = sizeof(void*);
 

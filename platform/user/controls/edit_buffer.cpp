@@ -3,7 +3,7 @@
 // replacing the selection with the limit and one level of undo.
 #include "edit.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 #include <algorithm>
 

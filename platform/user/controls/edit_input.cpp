@@ -3,7 +3,7 @@
 // and the clipboard.
 #include "edit.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 #include <algorithm>
 #include <cstring>

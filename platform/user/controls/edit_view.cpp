@@ -3,7 +3,7 @@
 #include "control.h"
 #include "edit.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "display.h"
 #include "messagebox.h"
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 #include <mmsystem.h>
 #include <winuser.h>
 

@@ -5,7 +5,7 @@
 // checks ok() once after a record instead of after every field.
 #pragma once
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <windows.h>
 
 #include <cstddef>

@@ -10,7 +10,7 @@
 // character everywhere here (never split by a break, an ellipsis or a
 // prefix), and a line of them may break between any two of them, as
 // ideographic text has no spaces.
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <windows.h>
 
 #include <algorithm>

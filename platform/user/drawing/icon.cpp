@@ -2,7 +2,7 @@
 // loading from resources.
 #include "icon.h"
 
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 
 #include <algorithm>
 #include <cstring>

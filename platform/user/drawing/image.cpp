@@ -4,8 +4,8 @@
 // Everything read is checked against its size before use: a truncated or
 // corrupt file gives NULL with ERROR_INVALID_DATA (ERROR_FILE_NOT_FOUND when
 // it does not exist), never a read past the data.
-#include <internal/dib.h>
-#include <internal/hostpath.h>
+#include <internal/gdi/dib.h>
+#include <internal/kernel/hostpath.h>
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // tell). The record of requests also holds those of HTML Help.
 #include "display.h"
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // KERNEL32's lstr family: stepping through double-byte text, case mapping
 // and character classes in the ANSI code page, comparison with the
 // locale's word sort, and wsprintf.
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 #include <windows.h>
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "queue.h"
 #include "x11_server.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 #include <cctype>
 #include <cstring>

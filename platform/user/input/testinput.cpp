@@ -1,5 +1,5 @@
-// The test-input API (internal/testinput.h) over the layer's raw input.
-#include <internal/testinput.h>
+// The test-input API (internal/user/testinput.h) over the layer's raw input.
+#include <internal/user/testinput.h>
 
 #include "input.h"
 

@@ -20,8 +20,8 @@
 // system menu) unless TPM_RETURNCMD asks for it as the answer.
 // EndMenu from one of those handlers dismisses the menu: no further item is
 // opened or chosen, the closing messages still come.
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include "display.h"
 #include "menu.h"

@@ -7,7 +7,7 @@
 #include "display.h"
 #include "window.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 #include <cstring>
 

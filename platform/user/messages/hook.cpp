@@ -5,7 +5,7 @@
 
 #include "window.h"
 
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
-// The idle script of runs without a display (see internal/idlescript.h).
+// The idle script of runs without a display (see internal/user/idlescript.h).
 #include <commctrl.h>
-#include <internal/idlescript.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/idlescript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 #include <windows.h>
 
 #include "display.h"

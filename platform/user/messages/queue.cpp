@@ -11,7 +11,7 @@
 #include "hook.h"
 #include "queue.h"
 
-#include <internal/idlescript.h>
+#include <internal/user/idlescript.h>
 
 #include <algorithm>
 #include <climits>

@@ -8,7 +8,7 @@
 
 #include "window.h"
 
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 
 #include <deque>
 #include <functional>

@@ -1,5 +1,5 @@
 // The user interaction script's queues and its stderr announcements.
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "data/menudialog.h"
 #include "message_log.h"
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

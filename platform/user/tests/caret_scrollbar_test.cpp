@@ -1,8 +1,8 @@
 // Caret state and the standard scroll bars of a window.
 #include "message_log.h"
 
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

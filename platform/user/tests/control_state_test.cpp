@@ -1,7 +1,7 @@
 // The standard controls keep their state where the application cannot
 // reach it, and a class made from one of them with GetClassInfoA under
 // another name (a superclass) is that control.
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

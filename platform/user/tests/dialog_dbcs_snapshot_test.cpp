@@ -4,8 +4,8 @@
 // comes from KY_ACP, read once per process.
 #include "data/japanesedialog.h"
 
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "data/menudialog.h"
 #include "dialog_testcontrols.h"
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

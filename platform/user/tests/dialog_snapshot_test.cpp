@@ -3,8 +3,8 @@
 // (build dir) for people to look at; a few pixels are checked here.
 #include "data/menudialog.h"
 
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // of the surface reads back as the same pixels.
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <internal/gdi_surface.h>
-#include <internal/scratchdir.h>
+#include <internal/gdi/gdi_surface.h>
+#include <internal/kernel/scratchdir.h>
 
 #include <cstring>
 #include <string>

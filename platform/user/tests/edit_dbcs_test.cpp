@@ -3,7 +3,7 @@
 // ANSI code page comes from KY_ACP, read once per process.
 #include "control_fixture.h"
 
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <cstdlib>
 #include <string>

@@ -3,7 +3,7 @@
 // a full repaint and a full layout.
 #include "control_fixture.h"
 
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <string>
 #include <vector>

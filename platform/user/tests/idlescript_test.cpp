@@ -3,7 +3,7 @@
 // snapshot of the window, key presses, a close request; unknown actions are
 // told and skipped.
 #include <gtest/gtest.h>
-#include <internal/scratchdir.h>
+#include <internal/kernel/scratchdir.h>
 #include <windows.h>
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Synthetic keyboard and mouse input through the queue.
 #include "message_log.h"
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // cascading its children, and the default procedures of frame and children.
 #include "message_log.h"
 
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

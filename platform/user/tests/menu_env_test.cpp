@@ -1,6 +1,6 @@
 // The environment's menu choices (KY_MENU_CHOICES) reach TrackPopupMenu (a
 // program of its own, so that the variable is read at its first menu).
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

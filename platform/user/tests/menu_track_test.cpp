@@ -4,8 +4,8 @@
 #include "data/menudialog.h"
 #include "message_log.h"
 
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Sending and posting: order, nesting, threads, filters, quit and timers.
 #include "message_log.h"
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

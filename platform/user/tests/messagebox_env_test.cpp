@@ -1,6 +1,6 @@
 // The environment's answers reach message boxes (a program of its own, so
 // that the variable is read at this program's first box).
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

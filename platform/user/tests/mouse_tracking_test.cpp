@@ -3,7 +3,7 @@
 // time; querying and cancelling.
 #include "message_log.h"
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

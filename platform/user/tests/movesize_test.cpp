@@ -4,7 +4,7 @@
 // tracking sizes hold, and a caption button acts when released over itself.
 #include "message_log.h"
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

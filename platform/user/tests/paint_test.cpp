@@ -1,8 +1,8 @@
 // Invalidation, WM_PAINT and the pixels windows leave on their surface.
 #include "message_log.h"
 
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // where it shows something it did not show before (unless SWP_NOCOPYBITS),
 // nothing with SWP_NOREDRAW; and a child that paints early is not painted
 // over by a parent that paints its whole client area.
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // help (HELP_QUIT) has nothing to close and succeeds.
 #include <windows.h>
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "message_log.h"
 #include "x11_client.h"
 
-#include <internal/codepage.h>
-#include <internal/xserver.h>
+#include <internal/kernel/codepage.h>
+#include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "control_fixture.h"
 #include "x11_client.h"
 
-#include <internal/scratchdir.h>
-#include <internal/xserver.h>
+#include <internal/kernel/scratchdir.h>
+#include <internal/user/xserver.h>
 
 #include <cairo.h>
 

@@ -4,7 +4,7 @@
 #include "control_fixture.h"
 #include "x11_client.h"
 
-#include <internal/xserver.h>
+#include <internal/user/xserver.h>
 
 #include <atomic>
 #include <functional>

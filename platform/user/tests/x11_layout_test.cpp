@@ -5,7 +5,7 @@
 #include "message_log.h"
 #include "x11_client.h"
 
-#include <internal/xserver.h>
+#include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
 

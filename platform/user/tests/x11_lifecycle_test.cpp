@@ -2,7 +2,7 @@
 // server goes away: run with the display tests' peer program.
 #include "x11_client.h"
 
-#include <internal/xserver.h>
+#include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // scripted answers still answer without showing.
 #include "x11_client.h"
 
-#include <internal/userscript.h>
-#include <internal/xserver.h>
+#include <internal/user/userscript.h>
+#include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
 

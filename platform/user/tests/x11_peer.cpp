@@ -1,7 +1,7 @@
 // The peer program of the display tests: shows a top-level window titled by
 // its argument, says on stdout whether it is on a server ("server") or not
 // ("headless"), then runs its message loop until it is ended.
-#include <internal/screen.h>
+#include <internal/user/screen.h>
 #include <windows.h>
 
 #include <cstdio>

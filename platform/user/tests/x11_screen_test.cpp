@@ -5,8 +5,8 @@
 #include "message_log.h"
 #include "x11_client.h"
 
-#include <internal/userscript.h>
-#include <internal/xserver.h>
+#include <internal/user/userscript.h>
+#include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "display.h"
 #include "window.h"
 
-#include <internal/gdi_surface.h>
+#include <internal/gdi/gdi_surface.h>
 
 #include <cstring>
 #include <mutex>

@@ -11,7 +11,7 @@
 #include "queue.h"
 #include "window.h"
 
-#include <internal/gdi_surface.h>
+#include <internal/gdi/gdi_surface.h>
 
 #include <cairo.h>
 

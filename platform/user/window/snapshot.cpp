@@ -1,7 +1,7 @@
 // Rendering a window with its children to a PNG file or reading its pixels.
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
-#include <internal/gdi_surface.h>
+#include <internal/gdi/gdi_surface.h>
 
 #include "window.h"
 

@@ -8,7 +8,7 @@
 #include "systemclass.h"
 #include "windowhandle.h"
 
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 
 #include <unordered_map>
 

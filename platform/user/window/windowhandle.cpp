@@ -1,7 +1,7 @@
 // Allocation and lookup of machine-wide window handles (see windowhandle.h).
 #include "windowhandle.h"
 
-#include <internal/sharedsegment.h>
+#include <internal/kernel/sharedsegment.h>
 #include <winbase.h>
 
 #include <pthread.h>

@@ -2,7 +2,7 @@
 #include "ownedlookup.h"
 #include "window.h"
 
-#include <internal/controlstate.h>
+#include <internal/user/controlstate.h>
 
 #include <cstring>
 

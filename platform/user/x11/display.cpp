@@ -3,8 +3,8 @@
 
 #include "x11_server.h"
 
-#include <internal/gdi_surface.h>
-#include <internal/screen.h>
+#include <internal/gdi/gdi_surface.h>
+#include <internal/user/screen.h>
 
 #include <cstdlib>
 

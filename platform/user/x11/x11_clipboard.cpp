@@ -13,7 +13,7 @@
 // the last one, and ends with an empty piece.
 #include "x11_server.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 #include <algorithm>
 #include <chrono>

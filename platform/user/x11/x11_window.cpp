@@ -14,7 +14,7 @@
 
 #include "window.h"
 
-#include <internal/codepage.h>
+#include <internal/kernel/codepage.h>
 
 #include <xcb/shm.h>
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <internal/scratchdir.h>
-#include <internal/xserver.h>
+#include <internal/kernel/scratchdir.h>
+#include <internal/user/xserver.h>
 
 #include <chrono>
 #include <filesystem>

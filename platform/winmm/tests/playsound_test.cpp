@@ -4,8 +4,8 @@
 #include <mmsystem.h>
 #include <windows.h>
 
-#include <internal/scratchdir.h>
-#include <internal/soundlog.h>
+#include <internal/kernel/scratchdir.h>
+#include <internal/winmm/soundlog.h>
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <mmsystem.h>
 #include <windows.h>
 
-#include <internal/scratchdir.h>
+#include <internal/kernel/scratchdir.h>
 
 #include <cstdlib>
 #include <fstream>

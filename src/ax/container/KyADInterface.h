@@ -10,7 +10,7 @@
 
 #include <map>
 
-#include "internal/comobject.h"
+#include "internal/ole/comobject.h"
 
 class KyActiveXContainer;
 

@@ -10,7 +10,7 @@
 #include <oletypelib.h>
 #include <windows.h>
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 
 #include <atomic>
 #include <functional>

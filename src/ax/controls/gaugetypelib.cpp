@@ -1,6 +1,6 @@
 #include "controltypelibs.h"
 
-#include "internal/typelibwriter.h"
+#include "internal/ole/typelibwriter.h"
 #include "kygauge.h"
 
 #include <olectl.h>

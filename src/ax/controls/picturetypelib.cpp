@@ -1,7 +1,7 @@
 #include <olectl.h>
 
 #include "controltypelibs.h"
-#include "internal/typelibwriter.h"
+#include "internal/ole/typelibwriter.h"
 #include "kypicture.h"
 
 HRESULT writePictureTypeLib(const std::string& path) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "internal/codepage.h"
+#include "internal/kernel/codepage.h"
 
 namespace ax {
 

@@ -3,9 +3,9 @@
 // drop-down and by double clicks, values set and reset, logical events
 // mapped and made with "New Event", OK and Cancel. The strings composed at
 // OK and what the control then does are checked.
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <deque>
 #include <functional>

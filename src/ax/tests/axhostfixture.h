@@ -19,7 +19,7 @@
 #include "KyDispParams.h"
 #include "controls/kygauge.h"
 #include "controls/kypicture.h"
-#include "internal/scratchdir.h"
+#include "internal/kernel/scratchdir.h"
 
 // The picture box's title edit on its property page, wherever the page sits
 // below the frame; null when the page shows none.

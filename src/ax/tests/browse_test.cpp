@@ -2,9 +2,9 @@
 // the rows, a row chosen with the keys that shows the class's server, icon and help, Create,
 // a double click, Cancel, and registering another module with "Browse...".
 #include <commctrl.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 #include <winreg.h>
 
 #include <string>

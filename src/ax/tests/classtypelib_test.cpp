@@ -8,8 +8,8 @@
 
 #include "KyAxHelpers.h"
 #include "KyClassTypeLib.h"
-#include "internal/scratchdir.h"
-#include "internal/typelibwriter.h"
+#include "internal/kernel/scratchdir.h"
+#include "internal/ole/typelibwriter.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // at, choices on either tab, the custom colour through the standard colour
 // dialog, OK with no entry, Cancel, a click outside it, and where it stands.
 #include <commctrl.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

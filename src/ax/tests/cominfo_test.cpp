@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "KyComInfo.h"
-#include "internal/scratchdir.h"
-#include "internal/typelibwriter.h"
+#include "internal/kernel/scratchdir.h"
+#include "internal/ole/typelibwriter.h"
 
 namespace {
 

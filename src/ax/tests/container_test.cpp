@@ -2,9 +2,9 @@
 // text in every form, events as logical events, persistence, and the
 // placeholder of a control that cannot be made.
 #include <commctrl.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <cstring>
 #include <string>

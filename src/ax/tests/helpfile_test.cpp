@@ -1,7 +1,7 @@
 // Help of controls and of their members: WinHelp of ".HLP" files with the
 // control's file and context, HTML Help of ".CHM" files through the
 // viewer's library (a stand-in of ours here), and no help without a file.
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 #include <winreg.h>
 
 #include <string>

@@ -1,8 +1,8 @@
 // Hosting the second control of ours, the picture box: pictures set from
 // files (and the messages of files that are none), property-change
 // notifications counted by the wrapper, state kept in a property bag.
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <fstream>
 #include <functional>

@@ -2,8 +2,8 @@
 // enumeration values, set and reset, and the dialog editors of colours,
 // fonts and pictures answered as a person would.
 #include <gtest/gtest.h>
-#include <internal/scratchdir.h>
-#include <internal/userscript.h>
+#include <internal/kernel/scratchdir.h>
+#include <internal/user/userscript.h>
 
 #include <oleauto.h>
 

@@ -2,8 +2,8 @@
 // methods and properties by name, read and write named fields through
 // "AD", trigger logical events, obey the directives, and fail through the
 // error dialog (answered here as a person would).
-#include <internal/snapshot.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/userscript.h>
 #include <unistd.h>
 
 #include <fstream>

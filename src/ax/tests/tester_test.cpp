@@ -7,9 +7,9 @@
 // control's own pages, events in the tracer, menu states, the window
 // placement in the profile, and a picture of it. Modal windows are
 // answered from a timer, as a person at the screen would.
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 #include <prsht.h>
 
 #include <cstdlib>

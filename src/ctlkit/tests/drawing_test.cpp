@@ -160,7 +160,7 @@ TEST(Drawing, DisabledButtonTextIsGray) {
 
 }  // namespace
 
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <string>
 

@@ -5,7 +5,7 @@
 
 #include "KyApp.h"
 
-#include <internal/pointerid.h>
+#include <internal/kernel/pointerid.h>
 #include <mapi.h>
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // The native button: caption conventions, standard and owner-drawn faces
 // with pictures, alignment codes, click and check notifications, and the
 // click sound.
-#include <internal/snapshot.h>
-#include <internal/soundlog.h>
+#include <internal/user/snapshot.h>
+#include <internal/winmm/soundlog.h>
 #include <mmsystem.h>
 
 #include "bitmapfile.h"

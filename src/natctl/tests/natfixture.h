@@ -7,7 +7,7 @@
 
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <cstdlib>
 #include <initializer_list>

@@ -3,7 +3,7 @@
 // items, an owner-drawn button with icon and caption, a group, lines and a
 // picture field. Written as a PNG (kept with KY_KEEP_SNAPSHOTS) and checked
 // at a few telling pixels.
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include "bitmapfile.h"
 #include "natfixture.h"

@@ -2,8 +2,8 @@
 // pictures loaded from files (any header size the format allows) and
 // shared through the cache, the refusal of names it cannot show, the
 // picture handle set whole, and the chooser.
-#include <internal/snapshot.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/userscript.h>
 
 #include "../../../platform/gdi/tests/canvas.h"
 #include "bitmapfile.h"

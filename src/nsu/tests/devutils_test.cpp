@@ -1,7 +1,7 @@
 // Developer and GDI helpers: the check box's answers, the abort, trace
 // output switched by AFX.INI, unit conversion and centring on the screen.
 #include <gtest/gtest.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <cstdlib>
 #include <fstream>

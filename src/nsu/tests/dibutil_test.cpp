@@ -2,7 +2,7 @@
 // converted to and from device bitmaps with their pixels, and the refusals
 // of blocks and files that are not sound DIBs.
 #include <gtest/gtest.h>
-#include <internal/testbitmap.h>
+#include <internal/gdi/testbitmap.h>
 
 #include <cstring>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Pictures: loaded from bitmap files by extension, looked for by name when
 // the path is missing, drawn only at their own size, shared by copies.
 #include <gtest/gtest.h>
-#include <internal/testbitmap.h>
+#include <internal/gdi/testbitmap.h>
 
 #include <fstream>
 #include <string>

@@ -2,7 +2,7 @@
 // shared cache, drawing.
 #include "picture.h"
 
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Library-wide state and the window-class helpers that every class shares.
 #include "library.h"
 
-#include <internal/module.h>
+#include <internal/kernel/module.h>
 
 #include <algorithm>
 #include <cctype>

@@ -3,9 +3,9 @@
 // notifications, sounds, and every kind and state drawn (a PNG of them is
 // written beside the test programs).
 #include <gtest/gtest.h>
-#include <internal/snapshot.h>
-#include <internal/soundlog.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/winmm/soundlog.h>
+#include <internal/user/testinput.h>
 #include <mmsystem.h>
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // bitmaps (or copied) in the conversion folder of the temporary directory;
 // what cannot be found or converted is told once and changes nothing; F2
 // opens the file dialog, answered here by script; a picture to look at.
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 #include <unistd.h>
 
 #include <cstdlib>

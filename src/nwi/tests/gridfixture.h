@@ -4,7 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <cstdlib>
 #include <string>

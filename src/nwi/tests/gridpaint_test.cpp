@@ -2,7 +2,7 @@
 // (edit, combo, drop-down list, list, check button), a coded column shows
 // its list's text, null cells, columns that show nothing, and a cell's own
 // look that must not leak into the cells drawn after it.
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <algorithm>
 #include <cstring>

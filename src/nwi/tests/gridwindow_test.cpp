@@ -1,7 +1,7 @@
 // The grid window: editing in place with synthetic keys, moving the
 // current cell, copy and paste round trips, sorting by a title click, the
 // notifications it sends, and what it paints.
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <algorithm>
 #include <cstring>

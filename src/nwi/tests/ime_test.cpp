@@ -3,7 +3,7 @@
 // on with the IME functions inactive. (RavletsInit runs once per process:
 // this program has the one test that sets the language first.)
 #include <gtest/gtest.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include "library.h"
 #include "ravlets.h"

@@ -193,7 +193,7 @@ TEST_F(ControlWindows, ColourBrushComesFromTheTargetOrIsWhite) {
   ReleaseDC(control_, dc);
 }
 
-LRESULT CALLBACK plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT CALLBACK ravletPlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 TEST(Dispatcher, WithoutARecordOnlyTheInstanceMessagesAreAnswered) {
   // A window of a dispatcher class whose handler makes no record.
@@ -216,7 +216,7 @@ TEST(Dispatcher, WithoutARecordOnlyTheInstanceMessagesAreAnswered) {
   EXPECT_EQ(SendMessageA(w, KYM_GETINSTANCE, 0, 0), reinterpret_cast<LRESULT>(&dummy));
   SendMessageA(w, KYM_SETINSTANCE, 0, 0);
   DestroyWindow(w);
-  (void)plainProc;
+  (void)ravletPlainProc;
 }
 
 // RavletsInit runs once per process: these tests share one prefix.

@@ -3,7 +3,7 @@
 // without carry, the button column (hit test, first click, auto-repeat of a
 // held button, drag tracking) and the keys. A PNG of spins is written beside
 // the test programs.
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <algorithm>
 #include <chrono>

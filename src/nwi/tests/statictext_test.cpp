@@ -1,7 +1,7 @@
 // The static control rendered: markup colours, types, styles, and its
 // messages. A PNG of a panel of statics is written to the build directory.
 #include <gtest/gtest.h>
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <cstdlib>
 #include <string>

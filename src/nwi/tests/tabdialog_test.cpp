@@ -1,6 +1,6 @@
 // Tab, Shift+Tab, Enter and Alt+mnemonics through a dialog that embeds a tab page.
 #include <gtest/gtest.h>
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include "ravlets.h"
 

@@ -4,8 +4,8 @@
 // and the dialog around the control. A PNG of tab controls is written
 // beside the test programs.
 #include <gtest/gtest.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 
 #include <cstring>
 #include <set>

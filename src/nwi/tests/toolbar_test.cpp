@@ -3,8 +3,8 @@
 // target, thickness, brush and font; the library's own template of fixed
 // class names. A PNG of docked bars is written beside the test programs.
 #include <gtest/gtest.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The auto-repeat tracking loop ends on the button's release or on a veto,
 // feeds the control synthetic moves, and never runs twice at once.
 #include <gtest/gtest.h>
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <algorithm>
 #include <vector>

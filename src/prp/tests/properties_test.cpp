@@ -5,8 +5,8 @@
 // "*DIALOG" answered by script.
 #include <gtest/gtest.h>
 
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <cstring>
 #include <map>

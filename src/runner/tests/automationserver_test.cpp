@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include <internal/scratchdir.h>
+#include <internal/kernel/scratchdir.h>
 
 namespace fs = std::filesystem;
 

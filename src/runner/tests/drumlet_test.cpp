@@ -2,7 +2,7 @@
 // start-up, seen through the exit code and the boxes printed on stderr.
 #include <gtest/gtest.h>
 
-#include <internal/elfimage.h>
+#include <internal/kernel/elfimage.h>
 #include <sys/wait.h>
 #include <winreg.h>
 

@@ -3,7 +3,7 @@
 // boxes, and the order of the end.
 #include <gtest/gtest.h>
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include <internal/wait.h>
+#include <internal/kernel/wait.h>
 
 #include <cstdint>
 #include <cstring>

@@ -8,7 +8,7 @@
 // the exit code is then 3 when AfxWinMain destroyed that window.
 #include <afxwin.h>
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // ky_imagestamp FILE...: gives each library the checksum LoadLibrary checks
 // (imagechecksum.h), replacing the stamp it already carries. The build runs
 // it on every library it links.
-#include <internal/imagechecksum.h>
+#include <internal/kernel/imagechecksum.h>
 
 #include <cstdio>
 #include <filesystem>

@@ -2,8 +2,8 @@
 // DoDragDrop driven by the thread's mouse and Escape key.
 #include <ole2.h>
 
-#include <internal/testdataobject.h>
-#include <internal/testinput.h>
+#include <internal/ole/testdataobject.h>
+#include <internal/user/testinput.h>
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <thread>
 
-#include "internal/scratchdir.h"
-#include "internal/testvariant.h"
+#include "internal/kernel/scratchdir.h"
+#include "internal/ole/testvariant.h"
 #include "../../testserver/kycomtest.h"
 
 extern char** environ;

@@ -3,8 +3,8 @@
 // design information, the panel from the panel library, the Close event
 // ending the function, both side by side with one calling the other.
 #include <gtest/gtest.h>
-#include <internal/snapshot.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/userscript.h>
 
 #include <cstdio>
 #include <filesystem>

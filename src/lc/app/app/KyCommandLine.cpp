@@ -3,7 +3,7 @@
 
 #include <mscrt.h>
 
-#include <internal/commandline.h>
+#include <internal/kernel/commandline.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "KyWindowPlacement.h"
 
 #include <afxwin.h>
-#include <internal/profilebatch.h>
+#include <internal/kernel/profilebatch.h>
 
 #include <string>
 

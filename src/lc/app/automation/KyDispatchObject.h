@@ -6,7 +6,7 @@
 #pragma once
 
 #include <objbase.h>
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 #include <oleauto.h>
 
 #include <string>

@@ -1,7 +1,7 @@
 // The class factory of "App" and the application's lock count.
 #include "KyOLEServer.h"
 
-#include <internal/comobject.h>
+#include <internal/ole/comobject.h>
 #include <mscrt.h>
 #include <objbase.h>
 

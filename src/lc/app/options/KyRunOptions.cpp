@@ -1,7 +1,7 @@
 // KyRunOptions: the option table and its INI reading and writing.
 #include "KyRunOptions.h"
 
-#include <internal/profilebatch.h>
+#include <internal/kernel/profilebatch.h>
 
 #include "KyProfile.h"
 #include "KyRemoteInfo.h"

@@ -1,6 +1,6 @@
 #include "KyDIB.h"
 
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 
 HDIB ReadDIB(HFILE hFile) { return win32::gdi::readBitmapFile(hFile); }
 

@@ -1,7 +1,7 @@
 // Device-independent bitmaps read from bitmap files: a packed DIB (a
 // BITMAPINFOHEADER, its colour table and the bits in one movable global
 // block), its palette, a device bitmap made from it and its painting. The
-// reading and checking itself is the layer's (internal/dib.h), shared with
+// reading and checking itself is the layer's (internal/gdi/dib.h), shared with
 // the other libraries that read bitmap files.
 #pragma once
 

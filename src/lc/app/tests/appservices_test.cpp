@@ -2,7 +2,7 @@
 // the owner window, window placement in the INI file, RTF picture names.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 #include <windows.h>
 
 #include <filesystem>

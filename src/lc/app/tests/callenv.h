@@ -3,7 +3,7 @@
 // resource module, and the message boxes shown meanwhile.
 #pragma once
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

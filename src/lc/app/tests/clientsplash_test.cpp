@@ -4,9 +4,9 @@
 // interface; a timed splash stays until its timer has fired.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 #include <windows.h>
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 // the binding destroys the handle and frees the library.
 #include <gtest/gtest.h>
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <memory>
 #include <string>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <internal/dib.h>
-#include <internal/testbitmap.h>
+#include <internal/gdi/dib.h>
+#include <internal/gdi/testbitmap.h>
 
 #include "KyDIB.h"
 

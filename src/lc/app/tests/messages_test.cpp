@@ -2,8 +2,8 @@
 // the message log window and its commands, status texts, HRESULT checks.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <internal/snapshot.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/userscript.h>
 #include <windows.h>
 
 #include <filesystem>

@@ -17,8 +17,8 @@
 namespace {
 
 // A panel whose resource library is the test library.
-struct TestPanel : KyPanel {
-  explicit TestPanel(HINSTANCE hModule) : KyPanel(nullptr) { m_hResInstance = hModule; }
+struct ResourcePanel : KyPanel {
+  explicit ResourcePanel(HINSTANCE hModule) : KyPanel(nullptr) { m_hResInstance = hModule; }
 };
 
 class ResourceServices : public ::testing::Test {
@@ -42,7 +42,7 @@ class ResourceServices : public ::testing::Test {
 };
 
 TEST_F(ResourceServices, PanelStringsComeFromThePanelLibraryThenTheCurrentModule) {
-  TestPanel panel(panelLibrary);
+  ResourcePanel panel(panelLibrary);
   struct Case {
     UINT id;
     KyPanel* panel;
@@ -67,7 +67,7 @@ TEST_F(ResourceServices, FunctionStringsNeedAFunctionWithALibrary) {
 }
 
 TEST_F(ResourceServices, RcdataIsLoadedFromThePanelLibrary) {
-  TestPanel panel(panelLibrary);
+  ResourcePanel panel(panelLibrary);
   KyRCDATA data(&panel, 100 | 0x10000);  // only the low 16 bits name the resource
   ASSERT_NE(data.m_pData, nullptr);
   EXPECT_EQ(data.m_dwSize, 7u);
@@ -82,14 +82,14 @@ TEST_F(ResourceServices, RcdataIsLoadedFromThePanelLibrary) {
 }
 
 TEST_F(ResourceServices, ScopeMakesThePanelLibraryCurrentAndRestores) {
-  TestPanel panel(panelLibrary);
+  ResourcePanel panel(panelLibrary);
   {
     KyResourceScope scope(&panel);
     EXPECT_EQ(AfxGetResourceHandle(), panelLibrary);
   }
   EXPECT_EQ(AfxGetResourceHandle(), languageLibrary);
   {
-    TestPanel noLibrary(nullptr);
+    ResourcePanel noLibrary(nullptr);
     KyResourceScope scope(&noLibrary);  // nothing to switch to: the module stays
     EXPECT_EQ(AfxGetResourceHandle(), languageLibrary);
   }

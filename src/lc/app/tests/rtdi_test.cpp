@@ -123,7 +123,7 @@ TEST_F(RTDIFunction, ConnectionNameGoesToTheFirstMatchingCall) {
 }
 
 // An object that only counts its references.
-class Counted : public IUnknown {
+class RtdiCounted : public IUnknown {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
     *ppv = this;
@@ -140,7 +140,7 @@ class Counted : public IUnknown {
 // the map (a map registered again at the index replaces it).
 TEST_F(RTDIFunction, AComFieldIsMappedThroughAPointerFieldOfItsOwn) {
   registerAll(0, 0);
-  Counted object;
+  RtdiCounted object;
   KyComFldOf<IUnknown> com(IID_IUnknown);
   KyRTDI::AddVarFld(&variable_, com, 2, 0, 'D', 7);
   const KyRTDIVarFldMap* map = variable_.GetRTDIFldArray()->At(2);

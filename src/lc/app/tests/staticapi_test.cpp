@@ -4,7 +4,7 @@
 // locations, temporary and report files.
 #include <afxfile.h>
 #include <gtest/gtest.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <filesystem>
 #include <fstream>

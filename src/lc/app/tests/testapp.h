@@ -14,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-#include <internal/scratchdir.h>
+#include <internal/kernel/scratchdir.h>
 
 #include "KyApp.h"
 #include "KyWinClientApp.h"

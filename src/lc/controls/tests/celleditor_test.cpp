@@ -5,7 +5,7 @@
 // cell, refused input keeping the cell.
 #include <gtest/gtest.h>
 
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 // limits, spin steps in decimal arithmetic with 28-digit values, and the
 // exchange with fixed-decimal fields.
 #include <gtest/gtest.h>
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include "HEditFixedDec.h"
 #include "KyDecimalMask.h"

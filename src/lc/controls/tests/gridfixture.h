@@ -5,7 +5,7 @@
 // through the editors.
 #pragma once
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <string>
 #include <vector>

@@ -10,12 +10,12 @@
 
 namespace {
 
-std::vector<UINT> seen;
+std::vector<UINT> inputSeen;
 
 LRESULT CALLBACK recordingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message >= WM_USER || message == WM_KEYDOWN || message == WM_COMMAND || message == WM_LBUTTONDOWN ||
       message == WM_SETTEXT || message == WM_VSCROLL)
-    seen.push_back(message);
+    inputSeen.push_back(message);
   return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
@@ -47,9 +47,9 @@ TEST(InputState, OffSwallowsInputAndTheBlockedRangeOnly) {
   for (const Case& c : cases) {
     wrapper.SetInputState(c.enabled, c.first, c.last);
     EXPECT_EQ(wrapper.IsInputEnabled(), c.enabled);
-    seen.clear();
+    inputSeen.clear();
     for (UINT message : sent) SendMessageA(hWnd, message, 0, message == WM_SETTEXT ? reinterpret_cast<LPARAM>("x") : 0);
-    EXPECT_EQ(seen, c.reached) << "enabled " << c.enabled << " range " << c.first << "-" << c.last;
+    EXPECT_EQ(inputSeen, c.reached) << "enabled " << c.enabled << " range " << c.first << "-" << c.last;
   }
   DestroyWindow(hWnd);
 }

@@ -31,8 +31,8 @@ constexpr int kColumns = static_cast<int>(std::size(kItems));
 constexpr const char* kCreate =
     "CREATE TABLE items (k INTEGER PRIMARY KEY, name CHAR(10), note VARCHAR(20), price NUMERIC(7,2), qty SMALLINT, "
     "ratio FLOAT, day DATE, at TIME, stamp TIMESTAMP, big BIGINT)";
-constexpr const char* kSelect = "SELECT k, name, note, price, qty, ratio, day, at, stamp, big FROM items";
-constexpr const char* kInsert =
+constexpr const char* kViewSelect = "SELECT k, name, note, price, qty, ratio, day, at, stamp, big FROM items";
+constexpr const char* kViewInsert =
     "INSERT INTO items (k, name, note, price, qty, ratio, day, at, stamp, big) VALUES (?,?,?,?,?,?,?,?,?,?)";
 
 class Views : public DataTest, public ::testing::WithParamInterface<const char*> {
@@ -86,12 +86,12 @@ class Views : public DataTest, public ::testing::WithParamInterface<const char*>
       column->PutText(texts[static_cast<size_t>(i)] ? texts[static_cast<size_t>(i)] : "");
       if (!texts[static_cast<size_t>(i)]) column->SetNull(1);
     }
-    KySQLStatement statement(kInsert);
+    KySQLStatement statement(kViewInsert);
     return view->Insert(&statement);
   }
   static bool succeeded(int rc) { return rc == 0 || rc == 1; }
   int countRows(KyViewIO* view) {
-    KySQLStatement all(kSelect);
+    KySQLStatement all(kViewSelect);
     int rows = 0;
     for (int rc = view->SelectAndFetch(&all, vioOpGreater, 0); rc == 0 || rc == 1; rc = view->FetchNext(0)) ++rows;
     return rows;
@@ -111,7 +111,7 @@ TEST_P(Views, EveryColumnKindRoundTripsWithNull) {
       {{"3", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
   };
   for (const Row& row : rows) ASSERT_TRUE(succeeded(insert(view_, row.texts))) << view_->GetErrorMsg();
-  KySQLStatement byKey(std::string(kSelect).append(" WHERE (k = ?)").c_str());
+  KySQLStatement byKey(std::string(kViewSelect).append(" WHERE (k = ?)").c_str());
   for (const Row& row : rows) {
     view_->GetColumn(1)->PutText(row.texts[0]);
     ASSERT_EQ(view_->SelectAndFetch(&byKey, vioOpEqual, 1), 0) << view_->GetErrorMsg();
@@ -136,7 +136,7 @@ TEST_P(Views, SelectWithAMaximumDeliversExactlyThatManyRows) {
     const std::string key = std::to_string(k);
     ASSERT_TRUE(succeeded(insert(view_, {key.c_str(), "n", "v", "1", "1", "1", "2000-01-01", "00:00:01", "2000-01-01 00:00:00", "1"})));
   }
-  KySQLStatement all(std::string(kSelect).append(" ORDER BY k").c_str());
+  KySQLStatement all(std::string(kViewSelect).append(" ORDER BY k").c_str());
   for (int max : {0, 1, 3, 5, 9}) {
     int rows = 0;
     for (int rc = view_->SelectAndFetch(&all, vioOpGreater, 0, max); rc == 0 || rc == 1; rc = view_->FetchNext(0))
@@ -153,7 +153,7 @@ TEST_P(Views, RowsComeInOrderWithTheirValues) {
     ASSERT_TRUE(succeeded(insert(view_, {key.c_str(), name.c_str(), k % 2 ? nullptr : "even", "1.25", "1", "0.5",
                                          "2000-01-01", "00:00:01", "2000-01-01 00:00:00", big.c_str()})));
   }
-  KySQLStatement all(std::string(kSelect).append(" ORDER BY k").c_str());
+  KySQLStatement all(std::string(kViewSelect).append(" ORDER BY k").c_str());
   int expected = 1;
   for (int rc = view_->SelectAndFetch(&all, vioOpGreater, 0); rc == 0 || rc == 1; rc = view_->FetchNext(0), ++expected) {
     SCOPED_TRACE(expected);
@@ -171,7 +171,7 @@ TEST_P(Views, EqualSelectStopsAtTheFirstChangedKey) {
     ASSERT_TRUE(succeeded(insert(view_, {key.c_str(), "same", "v", "1", "1", "1", "2000-01-01", "00:00:01", "2000-01-01 00:00:00",
                              "1"})));
   }
-  KySQLStatement fromKey(std::string(kSelect).append(" WHERE (k >= ?) ORDER BY k").c_str());
+  KySQLStatement fromKey(std::string(kViewSelect).append(" WHERE (k >= ?) ORDER BY k").c_str());
   view_->GetColumn(1)->PutText("1");
   EXPECT_EQ(view_->SelectAndFetch(&fromKey, vioOpEqual, 1), 0);
   EXPECT_EQ(view_->FetchNext(1), 100);  // k changed from 1 to 2
@@ -186,7 +186,7 @@ TEST_P(Views, PositionedUpdateAndDeleteActOnTheFetchedRow) {
     ASSERT_TRUE(succeeded(insert(view_, {key.c_str(), "old", "v", "1", "1", "1", "2000-01-01", "00:00:01", "2000-01-01 00:00:00",
                              "1"})));
   }
-  KySQLStatement first(std::string(kSelect).append(" WHERE (k = ?)").c_str());
+  KySQLStatement first(std::string(kViewSelect).append(" WHERE (k = ?)").c_str());
   view_->GetColumn(1)->PutText("1");
   ASSERT_EQ(view_->SelectAndFetch(&first, vioOpEqual, 1), 0);
   // The program changes the key value too: the update still goes to the
@@ -197,7 +197,7 @@ TEST_P(Views, PositionedUpdateAndDeleteActOnTheFetchedRow) {
       "UPDATE items SET k = ?, name = ?, note = ?, price = ?, qty = ?, ratio = ?, day = ?, at = ?, stamp = ?, big = ? "
       "WHERE k = ?");
   ASSERT_TRUE(succeeded(view_->Update(&update, 0))) << view_->GetErrorMsg();
-  KySQLStatement byKey(std::string(kSelect).append(" WHERE (k = ?)").c_str());
+  KySQLStatement byKey(std::string(kViewSelect).append(" WHERE (k = ?)").c_str());
   for (auto [key, name] : {std::pair{"9", "new"}, std::pair{"2", "old"}}) {
     view_->GetColumn(1)->PutText(key);
     ASSERT_EQ(view_->SelectAndFetch(&byKey, vioOpEqual, 1), 0) << key;
@@ -235,7 +235,7 @@ TEST_P(Views, StatusTextsAndRefusedOperations) {
   ASSERT_TRUE(succeeded(insert(view_, {"1", "a%d", "b", "1", "1", "1", "2000-01-01", "00:00:01",
                                        "2000-01-01 00:00:00", "1"})));
   KyCharFld status(3);
-  KySQLStatement all(kSelect);
+  KySQLStatement all(kViewSelect);
   // A '%' in the text is no format: the statement runs as written.
   KySQLStatement likePercent("DELETE FROM items WHERE name LIKE 'a%d%'");
   struct Case {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "KyLobState.h"
-#include "internal/hostpath.h"
+#include "internal/kernel/hostpath.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "KyCharFld.h"
 #include "KyLobHandleTable.h"
 #include "KyRPCStream.h"
-#include "internal/scratchdir.h"
+#include "internal/kernel/scratchdir.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "KyFunctionData.h"
 #include "KyIntegerFld.h"
 #include "KyVariable.h"
-#include "internal/testvariant.h"
+#include "internal/ole/testvariant.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "KyLobManager.h"
-#include "internal/scratchdir.h"
+#include "internal/kernel/scratchdir.h"
 
 namespace {
 

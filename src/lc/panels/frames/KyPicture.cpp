@@ -1,7 +1,7 @@
 #include "KyPicture.h"
 
 #include <afxwin.h>
-#include <internal/dib.h>
+#include <internal/gdi/dib.h>
 
 #include <cstring>
 #include <vector>

@@ -4,7 +4,7 @@
 // of the panel's host calling the control and the panel.
 #include <gtest/gtest.h>
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 #include <ole2.h>
 #include <winreg.h>
 

@@ -4,7 +4,7 @@
 // when the system makes no windows.
 #include <gtest/gtest.h>
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <cstring>
 #include <memory>

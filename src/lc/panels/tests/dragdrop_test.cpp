@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <ole2.h>
 
-#include <internal/testdataobject.h>
+#include <internal/ole/testdataobject.h>
 
 #include <algorithm>
 #include <functional>

@@ -5,7 +5,7 @@
 // processes (checked before use, and sent for real by a second program).
 #include <gtest/gtest.h>
 
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 
 #include <signal.h>
 #include <spawn.h>
@@ -44,7 +44,7 @@ KyCreateCtrl record(int id, int kind, int16_t textId) {
 }
 
 // The generated dispatch: records the logical events it ran.
-class EventPanel : public KyPanel {
+class SenderEventPanel : public KyPanel {
  public:
   using KyPanel::KyPanel;
   void PanelHandler(int iLogicalId) override {
@@ -68,7 +68,7 @@ class PanelEvents : public ::testing::Test {
     // program of the user.
     name_ = "EVENTS" + std::to_string(GetCurrentProcessId());
     function_ = std::make_unique<KyFunctionData>(nullptr, "KYPNLTST", name_.c_str(), name_.c_str(), 721, 0);
-    panel_ = std::make_unique<EventPanel>(function_.get());
+    panel_ = std::make_unique<SenderEventPanel>(function_.get());
     ASSERT_TRUE(panel_->Init(KyTopWindow, 0x00CF0000, 65, 0x100008, 1, 0));
     panel_->CreateControls(records.data(), static_cast<int>(records.size()));
     panel_->StartPanel();
@@ -97,7 +97,7 @@ class PanelEvents : public ::testing::Test {
   std::unique_ptr<kytest::TestClientApp> app_;
   std::unique_ptr<kytest::LanguageLibrary> language_;
   std::unique_ptr<KyFunctionData> function_;
-  std::unique_ptr<EventPanel> panel_;
+  std::unique_ptr<SenderEventPanel> panel_;
 };
 
 class ControlNotifications : public PanelEvents, public ::testing::WithParamInterface<bool> {};

@@ -11,7 +11,7 @@
 #include <afxframe.h>
 #include <gtest/gtest.h>
 
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include <cstdlib>
 #include <string>

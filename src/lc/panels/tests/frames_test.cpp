@@ -6,7 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include "KyAppServices.h"
 #include "KyMDIClient.h"
@@ -20,10 +20,10 @@ namespace {
 using kytest::kGeneratedOptions;
 using kytest::RecordingPanel;
 
-constexpr UINT kStatusBarId = 59393;
-constexpr DWORD kAllBars = 0x61;  // tool bars, status bar, menu bar
+constexpr UINT kFramesStatusBarId = 59393;
+constexpr DWORD kFramesAllBars = 0x61;  // tool bars, status bar, menu bar
 
-std::string windowText(HWND hWnd) {
+std::string framesWindowText(HWND hWnd) {
   char text[256] = {};
   GetWindowTextA(hWnd, text, sizeof text);
   return text;
@@ -32,7 +32,7 @@ std::string windowText(HWND hWnd) {
 class Frames : public kytest::PanelHarness {};
 
 TEST_F(Frames, EachKindGetsItsBarsByOptions) {
-  RecordingPanel* mdi = made(KyMDIFrame, nullptr, kAllBars);
+  RecordingPanel* mdi = made(KyMDIFrame, nullptr, kFramesAllBars);
   struct Case {
     int kind;
     KyPanel* parent;
@@ -40,14 +40,14 @@ TEST_F(Frames, EachKindGetsItsBarsByOptions) {
     bool statusBar;
     bool menuBar;
   } cases[] = {
-      {KyTopWindow, nullptr, kAllBars, true, true},
+      {KyTopWindow, nullptr, kFramesAllBars, true, true},
       {KyTopWindow, nullptr, 0x01, false, false},  // menu bar taken away
-      {KyMDIChild, mdi, kAllBars, false, false},   // children show the frame's bar
-      {KyDialogUnderParent, mdi, kAllBars, true, false},
+      {KyMDIChild, mdi, kFramesAllBars, false, false},   // children show the frame's bar
+      {KyDialogUnderParent, mdi, kFramesAllBars, true, false},
   };
   for (const Case& c : cases) {
     RecordingPanel* p = made(c.kind, c.parent, c.options);
-    HWND hBar = GetDlgItem(p->hHandle(), kStatusBarId);
+    HWND hBar = GetDlgItem(p->hHandle(), kFramesStatusBarId);
     EXPECT_EQ(hBar != nullptr, c.statusBar) << c.kind << " options " << c.options;
     if (c.kind != KyMDIChild) EXPECT_EQ(GetMenu(p->hHandle()) != nullptr, c.menuBar) << c.kind;
     if (!hBar) continue;
@@ -58,13 +58,13 @@ TEST_F(Frames, EachKindGetsItsBarsByOptions) {
     EXPECT_EQ(std::string(pBar->GetPaneText(3)), "CAP") << "the language library's indicator texts";
     EXPECT_EQ(std::string(pBar->GetPaneText(1)), "");
   }
-  EXPECT_NE(GetDlgItem(mdi->hHandle(), kStatusBarId), nullptr);
-  EXPECT_EQ(windowText(mdi->hHandle()).rfind("Orders", 0), 0u) << "title of resource 5";
+  EXPECT_NE(GetDlgItem(mdi->hHandle(), kFramesStatusBarId), nullptr);
+  EXPECT_EQ(framesWindowText(mdi->hHandle()).rfind("Orders", 0), 0u) << "title of resource 5";
 }
 
 TEST_F(Frames, StatusTextsGoToTheFramesBar) {
-  RecordingPanel* mdi = made(KyMDIFrame, nullptr, kAllBars);
-  RecordingPanel* child = made(KyMDIChild, mdi, kAllBars);
+  RecordingPanel* mdi = made(KyMDIFrame, nullptr, kFramesAllBars);
+  RecordingPanel* child = made(KyMDIChild, mdi, kFramesAllBars);
   mdi->StartPanel();
   child->StartPanel();
   child->SetStatusBarText("Pane one", 1);
@@ -105,7 +105,7 @@ TEST_F(Frames, SpeedButtonsTakeTipsPicturesAndMenuChecks) {
   ASSERT_EQ(bars.size(), 2u);
   EXPECT_EQ(GetDlgCtrlID(bars[0]->m_hWnd), 59392);
   EXPECT_EQ(GetDlgCtrlID(bars[1]->m_hWnd), 59425);
-  EXPECT_EQ(windowText(bars[0]->m_hWnd), "Edit");
+  EXPECT_EQ(framesWindowText(bars[0]->m_hWnd), "Edit");
   KyCToolBar* pBar = bars[0];
   for (int i = 0; i < static_cast<int>(std::size(buttons)); ++i) {
     if (!buttons[i].tip) {
@@ -196,7 +196,7 @@ TEST_F(Frames, MDIFrameShowsTheActiveChildsToolBars) {
   idle();
   const auto& bars = mdi->GetFramePart()->GetToolBars();
   ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(windowText(bars[0]->m_hWnd), "Child one");
+  EXPECT_EQ(framesWindowText(bars[0]->m_hWnd), "Child one");
   EXPECT_EQ(GetDlgCtrlID(bars[1]->m_hWnd), 59425);
   EXPECT_EQ(bars[1]->GetItemID(0), 30004u);
   // The child goes: the frame shows its own set again, the surplus slot goes.
@@ -204,7 +204,7 @@ TEST_F(Frames, MDIFrameShowsTheActiveChildsToolBars) {
   pump();
   idle();
   ASSERT_EQ(bars.size(), 1u);
-  EXPECT_EQ(windowText(bars[0]->m_hWnd), "Frame");
+  EXPECT_EQ(framesWindowText(bars[0]->m_hWnd), "Frame");
   EXPECT_EQ(bars[0]->GetItemID(0), 30001u);
 }
 

@@ -5,8 +5,8 @@
 #include <afxframe.h>
 #include <gtest/gtest.h>
 
-#include <internal/snapshot.h>
-#include <internal/userscript.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/userscript.h>
 
 #include <memory>
 #include <string>

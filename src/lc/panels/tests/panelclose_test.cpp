@@ -47,14 +47,14 @@ LRESULT CALLBACK panelWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 // A panel with a frame window and a generated dispatch that records the
 // logical events it ran; its Close event returns the function or not.
-class TestPanel : public KyPanel {
+class ClosingPanel : public KyPanel {
  public:
-  explicit TestPanel(KyFunctionData* pFunction, bool fAgreeOnClose = true) : KyPanel(pFunction), agree_(fAgreeOnClose) {
+  explicit ClosingPanel(KyFunctionData* pFunction, bool fAgreeOnClose = true) : KyPanel(pFunction), agree_(fAgreeOnClose) {
     m_hWnd = CreateWindowExA(0, "KyTestPanelFrame", "Panel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
                              nullptr, nullptr);
     m_fShown = 1;
   }
-  ~TestPanel() override {
+  ~ClosingPanel() override {
     if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
   }
   void PanelHandler(int iLogicalId) override {
@@ -109,9 +109,9 @@ class PanelClose : public ::testing::Test {
         std::make_unique<KyFunctionData>(nullptr, pszPanelLibrary, unique.c_str(), unique.c_str(), 721, 0));
     return functions_.back().get();
   }
-  TestPanel* openPanel(const std::string& name, bool fAgree = true, bool fWithCloseEvent = true) {
-    panels_.push_back(std::make_unique<TestPanel>(function(name), fAgree));
-    TestPanel* pPanel = panels_.back().get();
+  ClosingPanel* openPanel(const std::string& name, bool fAgree = true, bool fWithCloseEvent = true) {
+    panels_.push_back(std::make_unique<ClosingPanel>(function(name), fAgree));
+    ClosingPanel* pPanel = panels_.back().get();
     if (fWithCloseEvent) pPanel->AddEvent(new KyLogEvent(-1, kClose, kCloseEvent, "", "Close", 0));
     app_->AddPanel(pPanel);
     return pPanel;
@@ -123,13 +123,13 @@ class PanelClose : public ::testing::Test {
   std::unique_ptr<kytest::TestClientApp> app_;
   // Panels go before their functions.
   std::vector<std::unique_ptr<KyFunctionData>> functions_;
-  std::vector<std::unique_ptr<TestPanel>> panels_;
+  std::vector<std::unique_ptr<ClosingPanel>> panels_;
 };
 
 TEST_F(PanelClose, CloseEventDecidesAndAPanelWithoutOneAgrees) {
-  TestPanel* pAgrees = openPanel("AGREES");
-  TestPanel* pRefuses = openPanel("REFUSES", false);
-  TestPanel* pPlain = openPanel("PLAIN", true, false);
+  ClosingPanel* pAgrees = openPanel("AGREES");
+  ClosingPanel* pRefuses = openPanel("REFUSES", false);
+  ClosingPanel* pPlain = openPanel("PLAIN", true, false);
 
   EXPECT_TRUE(pAgrees->OnClose());
   EXPECT_EQ(pAgrees->ran, std::vector<int>{kCloseEvent});
@@ -147,8 +147,8 @@ TEST_F(PanelClose, CloseEventDecidesAndAPanelWithoutOneAgrees) {
 }
 
 TEST_F(PanelClose, ClosingSavesThePlacementOnlyWhenThePanelKeepsIt) {
-  TestPanel* pKeeps = openPanel("KEEPS");
-  TestPanel* pForgets = openPanel("FORGETS");
+  ClosingPanel* pKeeps = openPanel("KEEPS");
+  ClosingPanel* pForgets = openPanel("FORGETS");
   pKeeps->SetRestore(1);
   MoveWindow(pKeeps->hHandle(), 30, 40, 300, 200, FALSE);
   ASSERT_TRUE(pKeeps->OnClose());
@@ -163,14 +163,14 @@ TEST_F(PanelClose, ClosingSavesThePlacementOnlyWhenThePanelKeepsIt) {
 
 TEST_F(PanelClose, CloseAllStopsAtTheFirstRefusalAndUndoesEveryReturn) {
   EXPECT_EQ(app_->CloseAllPanels(), 1);  // nothing open
-  TestPanel* pFirst = openPanel("FIRST");
-  TestPanel* pSecond = openPanel("SECOND", false);
-  TestPanel* pThird = openPanel("THIRD");
+  ClosingPanel* pFirst = openPanel("FIRST");
+  ClosingPanel* pSecond = openPanel("SECOND", false);
+  ClosingPanel* pThird = openPanel("THIRD");
 
   EXPECT_EQ(app_->CloseAllPanels(), 0);
   EXPECT_EQ(pFirst->ran.size(), 1u);
   EXPECT_TRUE(pThird->ran.empty());  // never asked
-  for (TestPanel* pPanel : {pFirst, pSecond, pThird}) {
+  for (ClosingPanel* pPanel : {pFirst, pSecond, pThird}) {
     EXPECT_FALSE(pPanel->IsReturning());
     EXPECT_FALSE(pPanel->GetFunctionData()->IsReturned());
   }
@@ -182,12 +182,12 @@ TEST_F(PanelClose, CloseAllStopsAtTheFirstRefusalAndUndoesEveryReturn) {
 }
 
 TEST_F(PanelClose, FindPanelBySpecialNamesAndFunctionNames) {
-  TestPanel* pMain = openPanel("MAINFN");
-  TestPanel* pOther = openPanel("OTHERFN");
+  ClosingPanel* pMain = openPanel("MAINFN");
+  ClosingPanel* pOther = openPanel("OTHERFN");
   // Only a function with a panel resource library keeps its panel.
   KyFunctionData* pCurrentFunction = function("CURRENTFN", "TESTFN");
-  panels_.push_back(std::make_unique<TestPanel>(pCurrentFunction));
-  TestPanel* pCurrent = panels_.back().get();
+  panels_.push_back(std::make_unique<ClosingPanel>(pCurrentFunction));
+  ClosingPanel* pCurrent = panels_.back().get();
   pCurrentFunction->SetPanel(pCurrent);
   ASSERT_EQ(pCurrentFunction->GetPanel(), pCurrent);
   CWnd mainWnd;
@@ -211,7 +211,7 @@ TEST_F(PanelClose, FindPanelBySpecialNamesAndFunctionNames) {
 }
 
 TEST_F(PanelClose, OpenPanelsAreReachableFromOtherProgramsUntilRemoved) {
-  TestPanel* pPanel = openPanel("REACHABLE");
+  ClosingPanel* pPanel = openPanel("REACHABLE");
   std::string name = nameOf(pPanel);
   EXPECT_TRUE(ZEATriggerLogicalEvent(name.c_str(), "Refresh"));
   EXPECT_EQ(received, std::vector<std::string>{"Refresh"});
@@ -223,17 +223,17 @@ TEST_F(PanelClose, OpenPanelsAreReachableFromOtherProgramsUntilRemoved) {
 }
 
 TEST_F(PanelClose, APanelThatNeverOpenedOrAlreadyLeftKeepsOthersReachable) {
-  TestPanel* pOpen = openPanel("SHARED");
+  ClosingPanel* pOpen = openPanel("SHARED");
   const std::string name = nameOf(pOpen);
   // Another panel of the same function that never joined the list goes
   // (its destructor removes it); then the open one leaves twice.
-  { TestPanel never(function("SHARED")); }
+  { ClosingPanel never(function("SHARED")); }
   EXPECT_TRUE(ZEATriggerLogicalEvent(name.c_str(), "Refresh"));
 
-  TestPanel* pOther = openPanel("OTHER");
+  ClosingPanel* pOther = openPanel("OTHER");
   const std::string otherName = nameOf(pOther);
   app_->RemovePanel(pOther);
-  TestPanel* pOtherAgain = openPanel("OTHER");
+  ClosingPanel* pOtherAgain = openPanel("OTHER");
   app_->RemovePanel(pOther);
   EXPECT_TRUE(app_->m_OpenPanels.Find(pOtherAgain));
   EXPECT_TRUE(ZEATriggerLogicalEvent(otherName.c_str(), "Refresh"));
@@ -241,9 +241,9 @@ TEST_F(PanelClose, APanelThatNeverOpenedOrAlreadyLeftKeepsOthersReachable) {
 }
 
 TEST_F(PanelClose, AGoneParentIsForgottenAndTheActiveRolePassesToTheParent) {
-  TestPanel* pParent = openPanel("PARENT");
-  TestPanel* pChild = openPanel("CHILD");
-  TestPanel* pGrandChild = openPanel("GRANDCHILD");
+  ClosingPanel* pParent = openPanel("PARENT");
+  ClosingPanel* pChild = openPanel("CHILD");
+  ClosingPanel* pGrandChild = openPanel("GRANDCHILD");
   pChild->SetParent(pParent);
   pGrandChild->SetParent(pChild);
 
@@ -257,10 +257,10 @@ TEST_F(PanelClose, AGoneParentIsForgottenAndTheActiveRolePassesToTheParent) {
 }
 
 TEST_F(PanelClose, ReturningClosesTheWindowAndHandsTheFocusBack) {
-  TestPanel* pParent = openPanel("PARENT");
+  ClosingPanel* pParent = openPanel("PARENT");
   HWND hEdit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20, pParent->hHandle(),
                                nullptr, nullptr, nullptr);
-  TestPanel* pChild = openPanel("CHILD");
+  ClosingPanel* pChild = openPanel("CHILD");
   pChild->SetParent(pParent);
   SetFocus(pChild->hHandle());
 
@@ -271,7 +271,7 @@ TEST_F(PanelClose, ReturningClosesTheWindowAndHandsTheFocusBack) {
   EXPECT_EQ(GetFocus(), hEdit);  // the parent's first tab stop
 
   // Without a window nothing is posted; the focus still goes back.
-  TestPanel* pWindowless = openPanel("WINDOWLESS");
+  ClosingPanel* pWindowless = openPanel("WINDOWLESS");
   pWindowless->DropWindow();
   pWindowless->SetParent(pParent);
   SetFocus(nullptr);
@@ -285,13 +285,13 @@ TEST_F(PanelClose, ReturningClosesTheWindowAndHandsTheFocusBack) {
 
 TEST_F(PanelClose, TheFunctionKeepsAPanelWithAWindowAndItsReturnEndsThePanel) {
   KyFunctionData* pFunction = function("NOWINDOW", "TESTFN");
-  auto* pPanel = new TestPanel(pFunction);
+  auto* pPanel = new ClosingPanel(pFunction);
   pPanel->DropWindow();
   pFunction->SetPanel(pPanel);  // deletes it (ASan would see a leak or a double delete)
   EXPECT_EQ(pFunction->GetPanel(), nullptr);
 
-  panels_.push_back(std::make_unique<TestPanel>(pFunction));
-  TestPanel* pKept = panels_.back().get();
+  panels_.push_back(std::make_unique<ClosingPanel>(pFunction));
+  ClosingPanel* pKept = panels_.back().get();
   pFunction->SetPanel(pKept);
   ASSERT_EQ(pFunction->GetPanel(), pKept);
   pFunction->Return();
@@ -307,7 +307,7 @@ TEST_F(PanelClose, TheFunctionKeepsAPanelWithAWindowAndItsReturnEndsThePanel) {
 TEST_F(PanelClose, EndingAnEventHandlerReleasesTheFunction) {
   KyFunctionData* pFunction = function("HANDLERS", "TESTFN");
   const int unlocked = pFunction->GetLockCount();
-  auto* pPanel = new TestPanel(pFunction);
+  auto* pPanel = new ClosingPanel(pFunction);
   pFunction->SetPanel(pPanel);
   ASSERT_EQ(pFunction->GetPanel(), pPanel);
   EXPECT_EQ(pFunction->GetLockCount(), unlocked + 1);
@@ -350,9 +350,9 @@ TEST_F(PanelClose, TheCallManagerClosesOpenFunctionsLeafFirst) {
   KyFncParameter inner(caller, nullptr, nullptr, nullptr);
   auto* callee = new KyFunctionData(&inner, new KyLocalVariable, "TESTFN", ("INNER_" + pid).c_str(),
                                     ("INNER_" + pid).c_str(), 721, 0);
-  auto* callerPanel = new TestPanel(caller);
+  auto* callerPanel = new ClosingPanel(caller);
   caller->SetPanel(callerPanel);
-  auto* calleePanel = new TestPanel(callee);
+  auto* calleePanel = new ClosingPanel(callee);
   callee->SetPanel(calleePanel);
   ASSERT_EQ(caller->GetPanel(), callerPanel);
   ASSERT_EQ(callee->GetPanel(), calleePanel);
@@ -376,8 +376,8 @@ TEST_F(PanelClose, TheCallManagerClosesOpenFunctionsLeafFirst) {
 // function it called is alive (that one unlocks its caller at its end).
 TEST_F(PanelClose, UnloadChildWindowsReleasesTheFunctionWithItsPanel) {
   KyRunOptions* options = KyAppContext::Current()->GetRunOptions();
-  auto closePanel = [&](TestPanel* pPanel) {
-    std::erase_if(panels_, [&](const std::unique_ptr<TestPanel>& p) { return p.get() == pPanel; });
+  auto closePanel = [&](ClosingPanel* pPanel) {
+    std::erase_if(panels_, [&](const std::unique_ptr<ClosingPanel>& p) { return p.get() == pPanel; });
   };
   struct Case {
     bool unload;
@@ -388,7 +388,7 @@ TEST_F(PanelClose, UnloadChildWindowsReleasesTheFunctionWithItsPanel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.unload ? "unload" : "keep") + (c.liveCallee ? ", live callee" : ""));
     options->SetBoolOption(63, c.unload);
-    TestPanel* pPanel = openPanel("UNLOAD" + std::to_string(++round));
+    ClosingPanel* pPanel = openPanel("UNLOAD" + std::to_string(++round));
     KyFunctionData* pFunction = pPanel->GetFunctionData();
     ASSERT_TRUE(pFunction->fIsLocked());
     std::unique_ptr<KyFncParameter> bundle;
@@ -408,7 +408,7 @@ TEST_F(PanelClose, UnloadChildWindowsReleasesTheFunctionWithItsPanel) {
 }
 
 TEST_F(PanelClose, EventsRunOneAtATimeAndNotWhileTheThreadIsBusy) {
-  TestPanel* pPanel = openPanel("EVENTS");
+  ClosingPanel* pPanel = openPanel("EVENTS");
   pPanel->AddEvent(new KyLogEvent(7, 1, 201, "Button", "Click", 0));
   pPanel->AddEvent(new KyLogEvent(7, 1, 202, "Button", "Second", 0));  // same source and code: never fires
   pPanel->AddEvent(new KyLogEvent(8, 1, 203, "Other", "Other", 0));
@@ -438,7 +438,7 @@ TEST_F(PanelClose, EventsRunOneAtATimeAndNotWhileTheThreadIsBusy) {
 }
 
 TEST_F(PanelClose, AnEventWaitsUntilAnotherThreadFreesTheFunction) {
-  TestPanel* pPanel = openPanel("WAITS");
+  ClosingPanel* pPanel = openPanel("WAITS");
   KyFunctionData* pFunction = pPanel->GetFunctionData();
   HANDLE hHeld = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   std::atomic<bool> released{false};

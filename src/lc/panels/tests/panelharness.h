@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <functional>
 #include <memory>

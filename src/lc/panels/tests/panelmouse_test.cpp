@@ -16,10 +16,10 @@ namespace {
 using kytest::RecordingPanel;
 namespace input = win32::input;
 
-constexpr int kMoved = 15, kPressed = 16, kContextMenu = 17, kCommand = 7, kNotify = 14;
+constexpr int kMoved = 15, kPressed = 16, kContextMenu = 17, kMouseCommand = 7, kNotify = 14;
 constexpr UINT kOpen = 31001, kDelete = 31002;  // items of submenus 1 and 2 of "POPUPS"
 constexpr UINT KYM_CONTEXTMENU2 = 1454, KYM_CONTEXTMENU1 = 1455;
-constexpr DWORD kAnchorRight = 0x4;
+constexpr DWORD kMouseAnchorRight = 0x4;
 constexpr int kOpened = 701, kDeleted = 702;  // the logical events of the two commands
 
 class PanelMouse : public kytest::PanelHarness {
@@ -112,8 +112,8 @@ TEST_F(PanelMouse, ContextMenuFollowsTheRequestsEvent) {
     RecordingPanel* p = shownWithControl(&pControl);
     on(p, 10, kContextMenu);
     on(p, -1, kContextMenu);
-    p->AddEvent(new KyLogEvent(static_cast<int>(kOpen), kCommand, kOpened, "", "Open", 0));
-    p->AddEvent(new KyLogEvent(static_cast<int>(kDelete), kCommand, kDeleted, "", "Delete", 0));
+    p->AddEvent(new KyLogEvent(static_cast<int>(kOpen), kMouseCommand, kOpened, "", "Open", 0));
+    p->AddEvent(new KyLogEvent(static_cast<int>(kDelete), kMouseCommand, kDeleted, "", "Delete", 0));
     pControl->SetContextMenus(c.controlMenus[0], c.controlMenus[1]);
     p->SetContextMenu(c.panelMenus[0], c.panelMenus[1]);
     // The focus is elsewhere when the request comes.
@@ -140,7 +140,7 @@ TEST_F(PanelMouse, ContextMenuFollowsTheRequestsEvent) {
 // Controls laid out while an event runs move together when it has ended.
 TEST_F(PanelMouse, LayoutDuringAnEventMovesOnceAtItsEnd) {
   KyCtrl* pControl = nullptr;
-  RecordingPanel* p = shownWithControl(&pControl, kAnchorRight);
+  RecordingPanel* p = shownWithControl(&pControl, kMouseAnchorRight);
   on(p, -1, kNotify);
   HWND hControl = pControl->GetWindowHandle();
   auto left = [&] {

@@ -10,7 +10,7 @@ namespace {
 
 using kytest::RecordingPanel;
 
-constexpr DWORD kAnchorRight = 0x4;
+constexpr DWORD kScrollAnchorRight = 0x4;
 
 class PanelScroll : public kytest::PanelHarness {};
 
@@ -39,7 +39,7 @@ TEST_F(PanelScroll, APanelLargerThanItsFrameScrollsToEveryControl) {
     RecordingPanel* p = made(c.kind, c.parent);
     KyCtrl* nearControl = addStatic(p, 1, 8, 8);
     KyCtrl* farControl = addStatic(p, 2, 1000, 760);
-    KyCtrl* anchored = addStatic(p, 3, 200, 40, kAnchorRight);
+    KyCtrl* anchored = addStatic(p, 3, 200, 40, kScrollAnchorRight);
     p->StartPanel();
     SetWindowPos(p->hHandle(), nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     pump();

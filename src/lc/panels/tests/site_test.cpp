@@ -3,7 +3,7 @@
 // the nested panel to its parents, and what the parent shows.
 #include <gtest/gtest.h>
 
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include "KyKeyHook.h"
 #include "KySite.h"

@@ -3,8 +3,8 @@
 // main window disabled, removal, destruction and painting.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <internal/snapshot.h>
-#include <internal/testinput.h>
+#include <internal/user/snapshot.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include <afxres.h>
 #include <gtest/gtest.h>
 
-#include <internal/snapshot.h>
+#include <internal/user/snapshot.h>
 
 #include "KyProfile.h"
 #include "KySplitter.h"

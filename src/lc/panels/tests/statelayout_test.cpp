@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kPanelState = 12288, kNoCaption = 12289, kEmptyPieces = 12290, kWidthOnly = 12291,
+constexpr int kLayoutPanelState = 12288, kNoCaption = 12289, kEmptyPieces = 12290, kWidthOnly = 12291,
               kOddPieces = 12292, kBoldControl = 12300, kMissing = 12399;
 
 std::string hex(COLORREF c) {
@@ -83,22 +83,22 @@ class StateLayout : public ::testing::Test {
 TEST_F(StateLayout, AppliesEveryFieldInItsOrder) {
   Recorder state;
   EXPECT_EQ(state.KeepsState(), 1);
-  state.SetState(kPanelState);
+  state.SetState(kLayoutPanelState);
   const std::vector<std::string> expected = {
       "visible 1",     "enabled 0",        "protected 0", "text Orders", "back 00C0E0FF", "fore FFFFFFFF",
       "size 320,200",  "position 40,30",   "font",        "picture2 ",   "state text ",   "repaint"};
   EXPECT_EQ(state.take(), expected);
   EXPECT_EQ(state.GetStateNumber(), 7u);
   EXPECT_EQ(state.GetStateFlags(), 1u);
-  EXPECT_EQ(state.GetCurrentState(), kPanelState);
+  EXPECT_EQ(state.GetCurrentState(), kLayoutPanelState);
   EXPECT_EQ(state.KeepsState(), 0);
 }
 
 TEST_F(StateLayout, AppliesOnlyWhatChanged) {
   Recorder state;
-  state.SetState(kPanelState);
+  state.SetState(kLayoutPanelState);
   state.take();
-  state.SetState(kPanelState);
+  state.SetState(kLayoutPanelState);
   EXPECT_TRUE(state.take().empty()) << "the same state again changes nothing";
   state.SetState(kNoCaption);
   EXPECT_EQ(state.take(), std::vector<std::string>{"text "}) << "a state without a caption clears it";
@@ -125,7 +125,7 @@ TEST_F(StateLayout, ReadsPiecesAsWritten) {
 // than resetting it to defaults (hidden, at 0,0, of size 0).
 TEST_F(StateLayout, MissingLayoutChangesNothing) {
   Recorder state;
-  state.SetState(kPanelState);
+  state.SetState(kLayoutPanelState);
   state.take();
   state.SetState(kMissing);
   EXPECT_TRUE(state.take().empty());
@@ -136,9 +136,9 @@ TEST_F(StateLayout, MissingLayoutChangesNothing) {
 TEST_F(StateLayout, GridCellAppliesEveryFieldEachTime) {
   Recorder state;
   state.forced = 1;
-  state.SetState(kPanelState);
+  state.SetState(kLayoutPanelState);
   const std::vector<std::string> first = state.take();
-  state.SetState(kPanelState);
+  state.SetState(kLayoutPanelState);
   EXPECT_EQ(state.take(), first);
 }
 

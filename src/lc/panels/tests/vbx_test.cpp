@@ -4,8 +4,8 @@
 // as the panel's logical events, and the library missing.
 #include <gtest/gtest.h>
 
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 
 #include <memory>
 #include <string>
@@ -30,7 +30,7 @@ class EventPanel : public KyPanel {
   std::vector<int> ran;
 };
 
-std::vector<std::string> boxTexts() {
+std::vector<std::string> vbxBoxTexts() {
   std::vector<std::string> texts;
   for (const auto& box : win32::script::messageBoxLog()) texts.push_back(box.text);
   return texts;
@@ -90,7 +90,7 @@ TEST_F(Vbx, ControlsAreCreatedOncePerName) {
   EXPECT_EQ(control->GetStrProperty("Caption"), KyString("Tank"));
   EXPECT_EQ(manager_->CreateVBXCtrl(file().c_str(), "Switch", "", 0, 0, 10, 10, "FUEL"), 0);  // the name is taken
   EXPECT_EQ(manager_->GetControl("fuel"), control);
-  EXPECT_TRUE(boxTexts().empty());
+  EXPECT_TRUE(vbxBoxTexts().empty());
   EXPECT_EQ(manager_->GetControl("Other"), nullptr);
 }
 
@@ -103,8 +103,8 @@ TEST_F(Vbx, AControlTheLibraryCannotMakeIsTold) {
     win32::script::clearMessageBoxLog();
     EXPECT_EQ(manager_->CreateVBXCtrl(c.file.c_str(), c.cls, "", 0, 0, 10, 10, "X"), 0) << c.cls;
     EXPECT_EQ(manager_->GetControl("X"), nullptr);
-    ASSERT_EQ(boxTexts().size(), 1u) << c.cls;
-    EXPECT_TRUE(contains(boxTexts()[0], c.file) && contains(boxTexts()[0], c.cls)) << boxTexts()[0];
+    ASSERT_EQ(vbxBoxTexts().size(), 1u) << c.cls;
+    EXPECT_TRUE(contains(vbxBoxTexts()[0], c.file) && contains(vbxBoxTexts()[0], c.cls)) << vbxBoxTexts()[0];
   }
 }
 
@@ -235,8 +235,8 @@ TEST_F(Vbx, EventsRaiseTheirLogicalEvents) {
   KyBIVBXControl* g = gauge();
   EXPECT_EQ(manager_->RegisterEvents("Fuel", "Click=GaugeClicked Change=GaugeChanged"), 1);
   EXPECT_EQ(manager_->RegisterEvents("Fuel", "Explode=Boom"), 0);
-  ASSERT_EQ(boxTexts().size(), 1u);
-  EXPECT_TRUE(contains(boxTexts()[0], "Explode") && contains(boxTexts()[0], "Fuel")) << boxTexts()[0];
+  ASSERT_EQ(vbxBoxTexts().size(), 1u);
+  EXPECT_TRUE(contains(vbxBoxTexts()[0], "Explode") && contains(vbxBoxTexts()[0], "Fuel")) << vbxBoxTexts()[0];
 
   win32::input::click(g->GetHwnd(), 5, 5);
   win32::input::pumpMessages();
@@ -275,8 +275,8 @@ TEST_F(Vbx, WithoutTheLibraryEverythingFailsCleanly) {
   SetDllDirectoryA(empty.path().c_str());
   EXPECT_EQ(KyBIVBXControl::VBInit32(nullptr, ""), 0);
   EXPECT_EQ(manager_->CreateVBXCtrl(file().c_str(), "Gauge", "", 0, 0, 10, 10, "Fuel"), 0);
-  ASSERT_EQ(boxTexts().size(), 1u);
-  EXPECT_TRUE(contains(boxTexts()[0], "Gauge")) << boxTexts()[0];
+  ASSERT_EQ(vbxBoxTexts().size(), 1u);
+  EXPECT_TRUE(contains(vbxBoxTexts()[0], "Gauge")) << vbxBoxTexts()[0];
   KyBIVBXControl loose;
   EXPECT_EQ(loose.SetNumProperty("Value", 1), 0);
   EXPECT_EQ(loose.GetStrProperty("Caption"), KyString(""));

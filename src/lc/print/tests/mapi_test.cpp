@@ -5,8 +5,8 @@
 #include <windows.h>
 #include <mapi.h>
 
-#include <internal/pointerid.h>
-#include <internal/userscript.h>
+#include <internal/kernel/pointerid.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

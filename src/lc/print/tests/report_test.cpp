@@ -4,9 +4,9 @@
 #include <afxwin.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <internal/gdi_surface.h>
-#include <internal/testinput.h>
-#include <internal/userscript.h>
+#include <internal/gdi/gdi_surface.h>
+#include <internal/user/testinput.h>
+#include <internal/user/userscript.h>
 #include <stdlib.h>
 
 #include <filesystem>

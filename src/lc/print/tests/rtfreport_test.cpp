@@ -3,7 +3,7 @@
 // and the viewer handing the file to the configured programs.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 

@@ -5,9 +5,7 @@ target_include_directories(ky_gxt_generator PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..
 # ICU's IBM converters stand in for the host code pages iconv lacks.
 find_package(ICU REQUIRED COMPONENTS uc)
 target_link_libraries(ky_gxt_generator PRIVATE ICU::uc)
-if(TARGET lc_remote_codepages_test)
-  target_link_libraries(lc_remote_codepages_test PRIVATE ICU::uc)
-endif()
+ky_test_needs(lc_remote_codepages_test LINK ICU::uc)
 set_target_properties(ky_gxt_generator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(ky_gxt_stamp ${CMAKE_BINARY_DIR}/tools/gxt_tables.stamp)
 add_custom_command(OUTPUT ${ky_gxt_stamp}

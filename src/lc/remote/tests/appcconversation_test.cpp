@@ -6,7 +6,7 @@
 // poll gives up after the time-out) or ends the program (its message); the
 // connection dialog in place of the box; the host and user atoms.
 #include <gtest/gtest.h>
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // list and the data-conversion radios, OK and Cancel.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <internal/testinput.h>
+#include <internal/user/testinput.h>
 #include <windows.h>
 
 #include <filesystem>

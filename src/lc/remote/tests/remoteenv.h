@@ -4,7 +4,7 @@
 // message boxes shown meanwhile.
 #pragma once
 
-#include <internal/userscript.h>
+#include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // password, two new passwords that differ, Cancel in each dialog; and the
 // conversations' message dialog.
 #include <gtest/gtest.h>
-#include <internal/idlescript.h>
+#include <internal/user/idlescript.h>
 
 #include <cstdlib>
 #include <string>
