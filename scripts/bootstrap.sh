@@ -24,6 +24,7 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxcb-xtest0-dev libxkbcommon-dev libxkbcommon-x11-dev
   libx11-data xvfb x11-xkb-utils x11-utils openbox
   libasound2-dev
+  libchm-dev
   python3 tzdata
 )
 

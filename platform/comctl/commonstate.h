@@ -5,7 +5,9 @@
 #include <commctrl.h>
 #include <internal/user/controlstate.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace win32::comctl {
@@ -39,6 +41,20 @@ void detachState(HWND hwnd) {
 // when there is nobody to tell.
 LRESULT notify(HWND from, UINT code, NMHDR* header, HWND target = nullptr);
 
+// Sends NM_CUSTOMDRAW at `stage` with what the caller filled in of `info`
+// (the device context, rectangle, item and the control's own fields);
+// answers the parent's CDRF_* flags, CDRF_DODEFAULT when nobody answers.
+LRESULT customDraw(HWND from, NMCUSTOMDRAW& info, DWORD stage);
+
+// In-place label editing (list and tree views): an edit control over
+// `area` of `owner` holding `text` selected, with the focus. Enter or
+// losing the focus ends it with the text, Escape with null; `onEnd` is
+// called once, before the edit is destroyed. Answers the edit, or null.
+using LabelEditEnd = std::function<void(const char* text)>;
+HWND beginLabelEdit(HWND owner, const RECT& area, const std::string& text, HFONT font, LabelEditEnd onEnd);
+// Ends the editing in `edit` now (kept, or cancelled); nothing when it is gone.
+void endLabelEdit(HWND edit, bool cancel);
+
 // The window a control reports to: its parent, else its owner.
 HWND reportTarget(HWND hwnd);
 
@@ -56,6 +72,11 @@ int textWidth(HWND window, HGDIOBJ font, std::string_view text);
 // Sets the window's scroll bar `bar` to `count` units, `page` of them in
 // view (at least 1), the first shown at `pos`.
 void setScrollBar(HWND window, int bar, int count, int page, int pos);
+
+// The state images of the check box styles, 16 pixels square: unchecked,
+// then checked; with `leadingBlank` an empty image comes first (the tree
+// view draws state image i from image i, the list view from image i - 1).
+HIMAGELIST makeCheckBoxImages(HWND hwnd, bool leadingBlank);
 
 // A global class with one pointer of state; false when registration failed
 // for another reason than the class existing already.

@@ -412,3 +412,28 @@ extern "C" BOOL WINAPI ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImag
   list->images[static_cast<size_t>(i)] = std::move(image);
   return TRUE;
 }
+
+// Within one list: ILCF_MOVE puts a copy of image iSrc (and its mask) at
+// iDst, so the image is there twice; ILCF_SWAP exchanges the two.
+extern "C" BOOL WINAPI ImageList_Copy(HIMAGELIST himlDst, int iDst, HIMAGELIST himlSrc, int iSrc, UINT uFlags) {
+  _IMAGELIST* list = listOf(himlDst);
+  if (!list || himlSrc != himlDst || !imageAt(list, iDst) || !imageAt(list, iSrc) || (uFlags & ~ILCF_SWAP)) return FALSE;
+  if (uFlags & ILCF_SWAP) {
+    std::swap(list->images[static_cast<size_t>(iDst)], list->images[static_cast<size_t>(iSrc)]);
+    return TRUE;
+  }
+  if (iDst == iSrc) return TRUE;
+  Image copy = blankImage(*list);
+  if (!copy.color) return FALSE;
+  const Image& source = list->images[static_cast<size_t>(iSrc)];
+  {
+    BitmapDC from(source.color.get()), to(copy.color.get());
+    BitBlt(to, 0, 0, list->size.cx, list->size.cy, from, 0, 0, SRCCOPY);
+  }
+  if (copy.mask && source.mask) {
+    BitmapDC from(source.mask.get()), to(copy.mask.get());
+    BitBlt(to, 0, 0, list->size.cx, list->size.cy, from, 0, 0, SRCCOPY);
+  }
+  list->images[static_cast<size_t>(iDst)] = std::move(copy);
+  return TRUE;
+}

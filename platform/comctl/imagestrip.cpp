@@ -63,5 +63,26 @@ void ImageStrips::draw(HDC dc, int index, SIZE imageSize, int x, int y, bool dis
   }
 }
 
-}  // namespace win32::comctl
+HIMAGELIST ImageStrips::makeImageList(SIZE imageSize) const {
+  if (total_ <= 0 || imageSize.cx <= 0 || imageSize.cy <= 0) return nullptr;
+  HIMAGELIST list = ImageList_Create(imageSize.cx, imageSize.cy, ILC_COLOR32, total_, 0);
+  if (!list) return nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC source = CreateCompatibleDC(screen), target = CreateCompatibleDC(screen);
+  for (const Strip& s : strips_) {
+    // Only the strip's first `count` images belong to the tool bar.
+    HBITMAP images = CreateCompatibleBitmap(screen, s.count * imageSize.cx, imageSize.cy);
+    HGDIOBJ oldSource = SelectObject(source, s.bitmap), oldTarget = SelectObject(target, images);
+    BitBlt(target, 0, 0, s.count * imageSize.cx, imageSize.cy, source, 0, 0, SRCCOPY);
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+    ImageList_Add(list, images, nullptr);
+    DeleteObject(images);
+  }
+  DeleteDC(source);
+  DeleteDC(target);
+  ReleaseDC(nullptr, screen);
+  return list;
+}
 
+}  // namespace win32::comctl

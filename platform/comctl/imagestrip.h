@@ -27,6 +27,9 @@ class ImageStrips {
   // Draws image `index` (size `imageSize`) at (x, y); greyed when disabled.
   // An index outside the strips draws nothing.
   void draw(HDC dc, int index, SIZE imageSize, int x, int y, bool disabled) const;
+  // A new image list of every image of the strips in order (the caller
+  // destroys it); null when there are none.
+  HIMAGELIST makeImageList(SIZE imageSize) const;
 
  private:
   struct Strip {

@@ -5,8 +5,11 @@
 // answer refuses it) and reported after (LVN_ITEMCHANGED), whoever made it;
 // clicks report NM_CLICK, NM_DBLCLK (with LVN_ITEMACTIVATE on an item) and
 // NM_RCLICK, keys LVN_KEYDOWN first. Geometry and painting live in
-// listview_paint.cpp. Not offered: label editing, owner data
-// (LVS_OWNERDATA), groups, tiles, drag images and icon arrangement.
+// listview_paint.cpp, which also tells a custom-drawing parent
+// (NM_CUSTOMDRAW). Labels are edited in place when the program asks
+// (LVM_EDITLABEL); LVS_EX_CHECKBOXES gives each item a check box. Not
+// offered: editing started by clicks, owner data (LVS_OWNERDATA), groups,
+// tiles, drag images and icon arrangement.
 #include "listview.h"
 
 #include <algorithm>
@@ -111,6 +114,16 @@ void deselectAllBut(ListView& lv, int keep) {
     if (i != keep && (lv.items[i].state & LVIS_SELECTED)) changeState(lv, i, 0, LVIS_SELECTED);
 }
 
+bool checkBoxes(const ListView& lv) { return (lv.extended & LVS_EX_CHECKBOXES) && lv.images[LVSIL_STATE]; }
+
+// A check box click or Space: state image 1 (unchecked) and 2 (checked)
+// swap, offered and reported as any state change.
+void toggleCheck(ListView& lv, int index) {
+  if (!validItem(lv, index)) return;
+  const UINT image = (lv.items[index].state & LVIS_STATEIMAGEMASK) >> 12;
+  changeState(lv, index, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+}
+
 void setTop(ListView& lv, int top) {
   top = std::clamp(top, 0, std::max(0, countOf(lv) - rowsPerPage(lv)));
   if (top == lv.top) return;
@@ -184,7 +197,9 @@ int hitTest(const ListView& lv, LVHITTESTINFO& info, bool subItems) {
   for (int c = 0, x = bounds.left; c < static_cast<int>(widths.size()); x += widths[c], ++c)
     if (info.pt.x >= x && info.pt.x < x + widths[c]) column = c;
   const bool fullRow = report(lv) && (lv.extended & LVS_EX_FULLROWSELECT);
-  if (PtInRect(&icon, info.pt)) info.flags = LVHT_ONITEMICON;
+  const RECT state = stateIconRect(lv, index);
+  if (PtInRect(&state, info.pt)) info.flags = LVHT_ONITEMSTATEICON;
+  else if (PtInRect(&icon, info.pt)) info.flags = LVHT_ONITEMICON;
   else if (PtInRect(&label, info.pt) || (fullRow && PtInRect(&bounds, info.pt))) info.flags = LVHT_ONITEMLABEL;
   else if (!(subItems && column > 0)) return -1;
   info.flags = info.flags == LVHT_NOWHERE ? LVHT_ONITEMLABEL : info.flags;
@@ -224,6 +239,7 @@ void onButtonDown(ListView& lv, LPARAM lParam, bool right, bool twice) {
   hitTest(lv, sub, true);
   hit.iSubItem = sub.iSubItem;
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (!right && checkBoxes(lv) && validItem(lv, index) && (hit.flags & LVHT_ONITEMSTATEICON)) toggleCheck(lv, index);
   // A right click keeps a selection it lands in (the context menu acts on it).
   if (!(right && validItem(lv, index) && (lv.items[index].state & LVIS_SELECTED)))
     selectByUser(lv, index, shift && !right, ctrl && !right);
@@ -250,6 +266,7 @@ void onKeyDown(ListView& lv, WPARAM key, LPARAM lParam) {
     case VK_PRIOR: next = focused < 0 ? 0 : focused - std::max(1, page - 1); break;
     case VK_NEXT: next = focused < 0 ? 0 : focused + std::max(1, page - 1); break;
     case VK_SPACE:
+      if (checkBoxes(lv)) toggleCheck(lv, focused);
       if (validItem(lv, focused)) selectByUser(lv, focused, false, GetKeyState(VK_CONTROL) < 0);
       return;
     default: return;
@@ -352,6 +369,8 @@ LRESULT insertItem(ListView& lv, const LVITEMA* from) {
   Item item;
   item.texts.resize(1);
   storeItem(lv, item, *from);
+  const bool stateImageGiven = (from->mask & LVIF_STATE) && (from->stateMask & LVIS_STATEIMAGEMASK);
+  if (checkBoxes(lv) && !stateImageGiven) item.state |= INDEXTOSTATEIMAGEMASK(1);
   lv.items.insert(lv.items.begin() + at, item);
   if (lv.mark >= at) ++lv.mark;
   // The state goes through the same offer and report as any later change,
@@ -399,6 +418,7 @@ LRESULT setItem(ListView& lv, const LVITEMA* from) {
 
 LRESULT deleteItem(ListView& lv, int index) {
   if (!validItem(lv, index)) return FALSE;
+  if (index == lv.editItem) endLabelEdit(lv.edit, true);  // its label goes with it
   notifyList(lv, LVN_DELETEITEM, index, 0);
   if (!validItem(lv, index)) return FALSE;
   lv.items.erase(lv.items.begin() + index);
@@ -538,9 +558,82 @@ HIMAGELIST setImageList(ListView& lv, WPARAM which, HIMAGELIST list) {
   if (which > LVSIL_STATE) return nullptr;
   HIMAGELIST old = lv.images[which];
   lv.images[which] = list;
+  if (old == lv.checkBoxes && old != list) lv.checkBoxes = nullptr;  // the caller has it now
   updateScrollBars(lv);
   invalidateAll(lv);
   return old;
+}
+
+// LVS_EX_CHECKBOXES on: the list makes its state images and every item
+// starts unchecked; off: the images go (the items keep their state bits).
+void setCheckBoxes(ListView& lv, bool on) {
+  if (on) {
+    HIMAGELIST made = makeCheckBoxImages(lv.self, false);
+    if (!made) return;
+    if (lv.checkBoxes) ImageList_Destroy(lv.checkBoxes);
+    lv.images[LVSIL_STATE] = lv.checkBoxes = made;
+    for (Item& item : lv.items) item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(1);
+  } else if (lv.checkBoxes) {
+    if (lv.images[LVSIL_STATE] == lv.checkBoxes) lv.images[LVSIL_STATE] = nullptr;
+    ImageList_Destroy(lv.checkBoxes);
+    lv.checkBoxes = nullptr;
+  }
+  updateScrollBars(lv);
+}
+
+// The end of a label's editing: the parent hears the text (null when
+// cancelled) and a TRUE answer makes it the label.
+void endOfEditing(HWND hwnd, const char* text) {
+  ListView* lv = stateOfList(hwnd);
+  if (!lv) return;
+  const int index = lv->editItem;
+  lv->edit = nullptr;
+  lv->editItem = -1;
+  NMLVDISPINFOA info{};
+  info.item.mask = LVIF_TEXT | LVIF_PARAM;
+  info.item.iItem = index;
+  info.item.lParam = validItem(*lv, index) ? lv->items[index].param : 0;
+  info.item.pszText = const_cast<char*>(text);
+  info.item.cchTextMax = text ? static_cast<int>(std::strlen(text)) + 1 : 0;
+  const LRESULT keep = notify(hwnd, LVN_ENDLABELEDITA, &info.hdr);
+  lv = stateOfList(hwnd);
+  if (!lv || !text || !keep || !validItem(*lv, index) || lv->items[index].textCallback) return;
+  LVITEMA label{};
+  label.mask = LVIF_TEXT;
+  label.iItem = index;
+  label.pszText = const_cast<char*>(text);
+  setItem(*lv, &label);
+}
+
+// LVM_EDITLABEL (LVS_EDITLABELS lists only): any editing in progress is
+// cancelled; -1 stops there. The parent may refuse (a TRUE answer to
+// LVN_BEGINLABELEDIT); otherwise the item is selected and focused and an
+// edit over its label takes the focus.
+HWND editLabel(ListView& lv, int index) {
+  const HWND hwnd = lv.self;
+  endLabelEdit(lv.edit, true);
+  ListView* list = stateOfList(hwnd);
+  if (!list || index < 0 || !(styleOf(*list) & LVS_EDITLABELS) || !validItem(*list, index)) return nullptr;
+  const std::string text = textOf(*list, index, 0);
+  NMLVDISPINFOA info{};
+  info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+  info.item.iItem = index;
+  info.item.state = list->items[index].state;
+  info.item.lParam = list->items[index].param;
+  info.item.pszText = const_cast<char*>(text.c_str());
+  info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+  if (notify(hwnd, LVN_BEGINLABELEDITA, &info.hdr)) return nullptr;
+  list = stateOfList(hwnd);
+  if (!list || !validItem(*list, index)) return nullptr;
+  if (!singleSelection(*list)) deselectAllBut(*list, index);
+  setState(*list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ensureVisible(*list, index, false);
+  RECT area{};
+  itemPart(*list, index, 0, LVIR_LABEL, area);
+  list->editItem = index;
+  list->edit = beginLabelEdit(hwnd, area, text, fontOf(*list), [hwnd](const char* edited) { endOfEditing(hwnd, edited); });
+  if (!list->edit) list->editItem = -1;
+  return list->edit;
 }
 
 LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -557,12 +650,14 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!(styleOf(*lv) & LVS_SHAREIMAGELISTS))
         for (HIMAGELIST& list : lv->images)
           if (list) ImageList_Destroy(list), list = nullptr;
+      if (lv->checkBoxes && lv->images[LVSIL_STATE] == lv->checkBoxes) ImageList_Destroy(lv->checkBoxes);
       detachState<ListView>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_DESTROY:
       deleteAllItems(*lv);
       return 0;
     case WM_PAINT: paint(*lv); return 0;
+    case WM_PRINTCLIENT: paint(*lv, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
       lv->top = std::clamp(lv->top, 0, std::max(0, countOf(*lv) - rowsPerPage(*lv)));
@@ -664,7 +759,14 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_SETCOLUMNWIDTH: return setColumnWidth(*lv, static_cast<int>(wParam), static_cast<short>(LOWORD(lParam)));
     case LVM_GETHEADER: return 0;
     case LVM_GETTOPINDEX: return lv->top;
-    case LVM_GETCOUNTPERPAGE: return rowsPerPage(*lv);
+    case LVM_EDITLABELA: return reinterpret_cast<LRESULT>(editLabel(*lv, static_cast<int>(wParam)));
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(IsWindow(lv->edit) ? lv->edit : nullptr);
+    case LVM_CANCELEDITLABEL: endLabelEdit(lv->edit, true); return 0;
+    case LVM_GETCOUNTPERPAGE: {
+      // The icon views answer every item; the others the rows a page shows.
+      const DWORD view = styleOf(*lv) & LVS_TYPEMASK;
+      return view == LVS_ICON || view == LVS_SMALLICON ? countOf(*lv) : rowsPerPage(*lv);
+    }
     case LVM_SETITEMSTATE: {
       const auto* from = reinterpret_cast<const LVITEMA*>(lParam);
       const int index = static_cast<int>(wParam);
@@ -704,6 +806,7 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
       const DWORD old = lv->extended, mask = wParam ? static_cast<DWORD>(wParam) : ~0u;
       lv->extended = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      if ((old ^ lv->extended) & LVS_EX_CHECKBOXES) setCheckBoxes(*lv, lv->extended & LVS_EX_CHECKBOXES);
       invalidateAll(*lv);
       return old;
     }

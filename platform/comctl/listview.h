@@ -38,6 +38,7 @@ struct ListView {
   std::vector<Item> items;
   std::vector<Column> columns;
   HIMAGELIST images[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
+  HIMAGELIST checkBoxes = nullptr;  // LVS_EX_CHECKBOXES: the state images the list made and owns
   HFONT font = nullptr;
   COLORREF background = 0, text = 0, textBackground = 0;
   DWORD extended = 0;
@@ -45,6 +46,8 @@ struct ListView {
   int scrollX = 0;  // pixels the columns are scrolled left
   int mark = -1;    // the selection mark: the anchor of Shift selections
   bool redraw = true;
+  HWND edit = nullptr;  // the label being edited (LVM_EDITLABEL), of item editItem
+  int editItem = -1;
 };
 
 ListView* stateOfList(HWND hwnd);
@@ -64,11 +67,14 @@ std::vector<int> columnWidths(const ListView& lv);
 RECT rowRect(const ListView& lv, int index);
 // Parts of a row by LVIR_* code, subitem 0 meaning the item itself.
 bool itemPart(const ListView& lv, int index, int subItem, int code, RECT& out);
+// Where the item's state image lies (empty without a state image list).
+RECT stateIconRect(const ListView& lv, int index);
 // The item's label or subitem text, asking the parent for callback labels.
 std::string textOf(const ListView& lv, int index, int subItem);
 HFONT fontOf(const ListView& lv);
 
-void paint(ListView& lv);
+// Paints onto `given` (WM_PRINTCLIENT), or the window's own DC when null.
+void paint(ListView& lv, HDC given = nullptr);
 void updateScrollBars(ListView& lv);
 
 }  // namespace win32::comctl::listview

@@ -62,7 +62,55 @@ void paintHeader(const ListView& lv, HDC dc) {
   }
 }
 
-void paintRow(const ListView& lv, HDC dc, int index, bool hasFocus) {
+// The colours of an item's or subitem's text, which a custom-drawing
+// parent may change before the cell is drawn.
+struct CellColors {
+  COLORREF text;
+  COLORREF back;  // CLR_NONE or the list's background: nothing is filled
+};
+
+void paintCell(const ListView& lv, HDC dc, int index, int column, bool inSelection, bool hasFocus, CellColors colors) {
+  RECT cell{};
+  itemPart(lv, index, column, LVIR_LABEL, cell);
+  if (!inSelection && colors.back != CLR_NONE && colors.back != lv.background) {
+    HBRUSH brush = CreateSolidBrush(colors.back);
+    FillRect(dc, &cell, brush);
+    DeleteObject(brush);
+  }
+  SetTextColor(dc, inSelection && hasFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colors.text);
+  const std::string text = textOf(lv, index, column);
+  RECT area = cell;
+  area.left += column == 0 ? kLabelGap : kSubItemPadding;
+  area.right -= kLabelGap;
+  const int format =
+      report(lv) && column < static_cast<int>(lv.columns.size()) ? lv.columns[column].format : LVCFMT_LEFT;
+  DrawTextA(dc, text.c_str(), -1, &area, kTextFormat | (column == 0 ? DT_LEFT : alignmentOf(format)));
+}
+
+// One row. When the parent asked for item notifications the item is
+// offered first (CDDS_ITEMPREPAINT with the colours it will be drawn in),
+// and with CDRF_NOTIFYSUBITEMDRAW each cell of the report view. The parent
+// may change the list while it is told: the row stops when its item went.
+void paintRow(const ListView& lv, HDC dc, int index, bool hasFocus, bool notifyItems) {
+  const auto gone = [&] { return index >= static_cast<int>(lv.items.size()); };
+  SelectObject(dc, fontOf(lv));
+  NMLVCUSTOMDRAW drawing{};
+  LRESULT answer = CDRF_DODEFAULT;
+  CellColors colors{lv.text, lv.textBackground};
+  if (notifyItems) {
+    const Item& item = lv.items[index];
+    drawing.nmcd.hdc = dc;
+    itemPart(lv, index, 0, LVIR_BOUNDS, drawing.nmcd.rc);
+    drawing.nmcd.dwItemSpec = static_cast<DWORD_PTR>(index);
+    drawing.nmcd.uItemState = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
+                              (hasFocus && (item.state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+    drawing.nmcd.lItemlParam = item.param;
+    drawing.clrText = colors.text;
+    drawing.clrTextBk = colors.back;
+    answer = customDraw(lv.self, drawing.nmcd, CDDS_ITEMPREPAINT);
+    if ((answer & CDRF_SKIPDEFAULT) || gone()) return;
+    colors = CellColors{drawing.clrText, drawing.clrTextBk};
+  }
   const Item& item = lv.items[index];
   const bool selected = item.state & LVIS_SELECTED;
   const bool shown = selected && (hasFocus || (styleOf(lv) & LVS_SHOWSELALWAYS));
@@ -70,25 +118,37 @@ void paintRow(const ListView& lv, HDC dc, int index, bool hasFocus) {
   RECT selectArea{};
   itemPart(lv, index, 0, fullRow ? LVIR_BOUNDS : LVIR_LABEL, selectArea);
   if (shown) FillRect(dc, &selectArea, GetSysColorBrush(hasFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+  // State image i is image i - 1 of the state list; 0 shows none.
+  const int stateIndex = static_cast<int>((item.state & LVIS_STATEIMAGEMASK) >> 12);
+  if (HIMAGELIST states = lv.images[LVSIL_STATE]; states && stateIndex > 0) {
+    const RECT slot = stateIconRect(lv, index);
+    ImageList_Draw(states, stateIndex - 1, dc, slot.left, slot.top + (slot.bottom - slot.top - imageSize(states).cy) / 2,
+                   ILD_TRANSPARENT);
+  }
   RECT icon{};
   itemPart(lv, index, 0, LVIR_ICON, icon);
   if (HIMAGELIST images = rowImages(lv); images && item.image >= 0)
     ImageList_Draw(images, item.image, dc, icon.left, icon.top + (icon.bottom - icon.top - imageSize(images).cy) / 2,
                    ILD_TRANSPARENT);
-  const std::vector<int> widths = columnWidths(lv);
-  for (size_t column = 0; column < widths.size(); ++column) {
-    RECT cell{};
-    itemPart(lv, index, static_cast<int>(column), LVIR_LABEL, cell);
-    const bool inSelection = shown && (column == 0 || fullRow);
-    SetTextColor(dc, inSelection && hasFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : lv.text);
-    const std::string text = textOf(lv, index, static_cast<int>(column));
-    RECT area = cell;
-    area.left += column == 0 ? kLabelGap : kSubItemPadding;
-    area.right -= kLabelGap;
-    const int format = report(lv) && column < lv.columns.size() ? lv.columns[column].format : LVCFMT_LEFT;
-    DrawTextA(dc, text.c_str(), -1, &area, kTextFormat | (column == 0 ? DT_LEFT : alignmentOf(format)));
+  const bool focusShown = hasFocus && (item.state & LVIS_FOCUSED);
+  const int columns = static_cast<int>(columnWidths(lv).size());
+  for (int column = 0; column < columns; ++column) {
+    CellColors cell = colors;
+    if ((answer & CDRF_NOTIFYSUBITEMDRAW) && report(lv)) {
+      NMLVCUSTOMDRAW sub = drawing;
+      sub.iSubItem = column;
+      sub.clrText = colors.text;
+      sub.clrTextBk = colors.back;
+      itemPart(lv, index, column, LVIR_BOUNDS, sub.nmcd.rc);
+      const LRESULT subAnswer = customDraw(lv.self, sub.nmcd, CDDS_ITEMPREPAINT | CDDS_SUBITEM);
+      if (gone()) return;
+      if (subAnswer & CDRF_SKIPDEFAULT) continue;
+      cell = CellColors{sub.clrText, sub.clrTextBk};
+    }
+    paintCell(lv, dc, index, column, shown && (column == 0 || fullRow), hasFocus, cell);
   }
-  if (hasFocus && (item.state & LVIS_FOCUSED)) DrawFocusRect(dc, &selectArea);
+  if (focusShown) DrawFocusRect(dc, &selectArea);
+  if (answer & CDRF_NOTIFYPOSTPAINT) customDraw(lv.self, drawing.nmcd, CDDS_ITEMPOSTPAINT);
 }
 
 void paintGridLines(const ListView& lv, HDC dc) {
@@ -194,6 +254,13 @@ bool itemPart(const ListView& lv, int index, int subItem, int code, RECT& out) {
   }
 }
 
+RECT stateIconRect(const ListView& lv, int index) {
+  RECT icon{};
+  if (!itemPart(lv, index, 0, LVIR_ICON, icon)) return RECT{};
+  const int width = imageSize(lv.images[LVSIL_STATE]).cx;
+  return RECT{icon.left - width, icon.top, icon.left, icon.bottom};
+}
+
 std::string textOf(const ListView& lv, int index, int subItem) {
   if (index < 0 || index >= static_cast<int>(lv.items.size())) return {};
   const Item& item = lv.items[index];
@@ -221,9 +288,9 @@ void updateScrollBars(ListView& lv) {
   setScrollBar(lv.self, SB_HORZ, total, static_cast<int>(clientOf(lv).right), lv.scrollX);
 }
 
-void paint(ListView& lv) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(lv.self, &ps);
+void paint(ListView& lv, HDC given) {
+  PAINTSTRUCT ps{};
+  HDC dc = given ? given : BeginPaint(lv.self, &ps);
   const RECT client = clientOf(lv);
   if (lv.background != CLR_NONE) {
     HBRUSH brush = CreateSolidBrush(lv.background);
@@ -232,18 +299,27 @@ void paint(ListView& lv) {
   }
   HGDIOBJ oldFont = SelectObject(dc, fontOf(lv));
   SetBkMode(dc, TRANSPARENT);
-  const bool hasFocus = GetFocus() == lv.self;
-  const int last = std::min(static_cast<int>(lv.items.size()), lv.top + rowsPerPage(lv) + 1);
-  // Rows are clipped below the header so that a partly shown row never covers it.
-  const int header = headerHeight(lv);
-  SaveDC(dc);
-  IntersectClipRect(dc, client.left, header, client.right, client.bottom);
-  for (int index = lv.top; index < last; ++index) paintRow(lv, dc, index, hasFocus);
-  paintGridLines(lv, dc);
-  RestoreDC(dc, -1);
-  paintHeader(lv, dc);
+  NMLVCUSTOMDRAW whole{};
+  whole.nmcd.hdc = dc;
+  whole.nmcd.rc = client;
+  const LRESULT answer = customDraw(lv.self, whole.nmcd, CDDS_PREPAINT);
+  if (!(answer & CDRF_SKIPDEFAULT)) {
+    const bool hasFocus = GetFocus() == lv.self;
+    const int last = lv.top + rowsPerPage(lv) + 1;
+    // Rows are clipped below the header so that a partly shown row never covers it.
+    const int header = headerHeight(lv);
+    SaveDC(dc);
+    IntersectClipRect(dc, client.left, header, client.right, client.bottom);
+    for (int index = lv.top; index < std::min(static_cast<int>(lv.items.size()), last); ++index)
+      paintRow(lv, dc, index, hasFocus, answer & CDRF_NOTIFYITEMDRAW);
+    SelectObject(dc, fontOf(lv));
+    paintGridLines(lv, dc);
+    RestoreDC(dc, -1);
+    paintHeader(lv, dc);
+  }
+  if (answer & CDRF_NOTIFYPOSTPAINT) customDraw(lv.self, whole.nmcd, CDDS_POSTPAINT);
   SelectObject(dc, oldFont);
-  EndPaint(lv.self, &ps);
+  if (!given) EndPaint(lv.self, &ps);
 }
 
 }  // namespace win32::comctl::listview

@@ -33,6 +33,9 @@ struct Button {
 struct Toolbar {
   std::vector<Button> buttons;
   ImageStrips images;
+  HIMAGELIST imageList = nullptr;  // TB_SETIMAGELIST: the program's, drawn instead of the strips
+  HIMAGELIST stripList = nullptr;  // TB_GETIMAGELIST without one: the strips as a list the tool bar owns
+  int stripListCount = 0;          // images of the strips when stripList was made
   std::vector<std::string> strings;  // TB_ADDSTRING
   SIZE bitmap = kDefaultBitmap;
   SIZE button = kDefaultButton;
@@ -139,6 +142,25 @@ void autoSize(HWND hwnd, Toolbar& tb) {
   layout(hwnd, tb);
 }
 
+// An image of the program's list; greyed as DrawState greys a bitmap.
+void drawListImage(HDC dc, HIMAGELIST list, int index, SIZE size, int x, int y, bool greyed) {
+  if (index < 0 || index >= ImageList_GetImageCount(list)) return;
+  if (!greyed) {
+    ImageList_Draw(list, index, dc, x, y, ILD_TRANSPARENT);
+    return;
+  }
+  HBITMAP single = CreateCompatibleBitmap(dc, size.cx, size.cy);
+  HDC target = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(target, single);
+  RECT all{0, 0, size.cx, size.cy};
+  FillRect(target, &all, GetSysColorBrush(COLOR_BTNFACE));
+  ImageList_Draw(list, index, target, 0, 0, ILD_TRANSPARENT);
+  SelectObject(target, old);
+  DeleteDC(target);
+  DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(single), 0, x, y, size.cx, size.cy, DST_BITMAP | DSS_DISABLED);
+  DeleteObject(single);
+}
+
 void paintButton(HDC dc, HWND hwnd, const Toolbar& tb, const Button& b, bool hot) {
   RECT r = b.rect;
   bool flat = (styleOf(hwnd) & TBSTYLE_FLAT) != 0;
@@ -165,7 +187,11 @@ void paintButton(HDC dc, HWND hwnd, const Toolbar& tb, const Button& b, bool hot
     DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
   int x = r.left + (r.right - r.left - tb.bitmap.cx) / 2 + (down ? 1 : 0);
   int y = r.top + (r.bottom - r.top - tb.bitmap.cy) / 2 + (down ? 1 : 0);
-  tb.images.draw(dc, b.data.iBitmap, tb.bitmap, x, y, !enabled || (state & TBSTATE_INDETERMINATE));
+  const bool greyed = !enabled || (state & TBSTATE_INDETERMINATE);
+  if (tb.imageList)
+    drawListImage(dc, tb.imageList, b.data.iBitmap, tb.bitmap, x, y, greyed);
+  else
+    tb.images.draw(dc, b.data.iBitmap, tb.bitmap, x, y, greyed);
 }
 
 void paint(HWND hwnd, HDC given) {
@@ -515,6 +541,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_NCDESTROY:
       if (tb->ownsTooltips && IsWindow(tb->tooltips)) DestroyWindow(tb->tooltips);
+      if (tb->stripList) ImageList_Destroy(tb->stripList);  // the program's own list stays the program's
       detachState<Toolbar>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SIZE:
@@ -648,6 +675,28 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       relayout(hwnd, *tb);
       return TRUE;
     }
+    case TB_SETIMAGELIST: {
+      // The program's list replaces the strips; its images set the bitmap
+      // size and the buttons grow to hold them.
+      HIMAGELIST old = tb->imageList;
+      tb->imageList = reinterpret_cast<HIMAGELIST>(lParam);
+      int cx = 0, cy = 0;
+      if (tb->imageList && ImageList_GetIconSize(tb->imageList, &cx, &cy) && cx > 0 && cy > 0) {
+        tb->bitmap = SIZE{cx, cy};
+        tb->button.cx = std::max<LONG>(tb->button.cx, cx + kImageMargin);
+        tb->button.cy = std::max<LONG>(tb->button.cy, cy + kImageMargin);
+      }
+      relayout(hwnd, *tb);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TB_GETIMAGELIST:
+      if (tb->imageList) return reinterpret_cast<LRESULT>(tb->imageList);
+      if (tb->images.count() > 0 && (!tb->stripList || tb->stripListCount != tb->images.count())) {
+        if (tb->stripList) ImageList_Destroy(tb->stripList);
+        tb->stripList = tb->images.makeImageList(tb->bitmap);
+        tb->stripListCount = tb->images.count();
+      }
+      return reinterpret_cast<LRESULT>(tb->stripList);
     case TB_AUTOSIZE:
       autoSize(hwnd, *tb);
       return 0;

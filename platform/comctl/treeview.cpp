@@ -9,8 +9,10 @@
 // NM_RCLICK (which, unanswered, becomes WM_CONTEXTMENU; a right click
 // leaves the selection alone). The parent may delete items while it is
 // told anything: every step finds its items again by handle. Geometry and
-// painting live in treeview_paint.cpp. Not offered: label editing, drag
-// images, check boxes, incremental search, tool tips, insert marks.
+// painting live in treeview_paint.cpp, which also tells a custom-drawing
+// parent (NM_CUSTOMDRAW). Labels are edited in place when the program asks
+// (TVM_EDITLABEL). Not offered: editing started by clicks, drag images,
+// incremental search, insert marks.
 #include "treeview.h"
 
 #include <algorithm>
@@ -419,32 +421,6 @@ bool onItem(const TreeView& tv, const TVHITTESTINFO& hit) {
   return (styleOf(tv) & TVS_FULLROWSELECT) && (hit.flags & (TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT));
 }
 
-// The three state images of a check box tree: none, unchecked, checked.
-HIMAGELIST makeCheckBoxes(HWND hwnd) {
-  constexpr int kSize = 16, kBox = 13;
-  constexpr COLORREF kKey = RGB(255, 0, 255);
-  HIMAGELIST list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 3, 0);
-  HDC screen = GetDC(hwnd);
-  HBITMAP strip = CreateCompatibleBitmap(screen, 3 * kSize, kSize);
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(dc, strip);
-  HBRUSH key = CreateSolidBrush(kKey);
-  RECT all{0, 0, 3 * kSize, kSize};
-  FillRect(dc, &all, key);
-  DeleteObject(key);
-  for (int k = 1; k < 3; ++k) {
-    const int left = k * kSize + (kSize - kBox) / 2, top = (kSize - kBox) / 2;
-    RECT box{left, top, left + kBox, top + kBox};
-    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (k == 2 ? DFCS_CHECKED : 0));
-  }
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ReleaseDC(hwnd, screen);
-  if (list) ImageList_AddMasked(list, strip, kKey);
-  DeleteObject(strip);
-  return list;
-}
-
 // Moves an item's state image on to the next one of the state list,
 // after the last back to the first (1), as a check box click does.
 void nextCheckState(TreeView& tv, Item& item) {
@@ -591,13 +567,72 @@ LRESULT setItemHeight(TreeView& tv, int height) {
   return old;
 }
 
+// The end of a label's editing: the parent hears the text (null when
+// cancelled) and a TRUE answer makes it the label.
+void endOfEditing(HWND hwnd, const char* text) {
+  TreeView* tv = stateOfTree(hwnd);
+  if (!tv) return;
+  const HTREEITEM handle = tv->editItem;
+  tv->edit = nullptr;
+  tv->editItem = nullptr;
+  Item* item = find(*tv, handle);
+  if (!item) return;
+  NMTVDISPINFOA info{};
+  info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_TEXT;
+  info.item.hItem = handle;
+  info.item.lParam = item->param;
+  info.item.pszText = const_cast<char*>(text);
+  info.item.cchTextMax = text ? static_cast<int>(std::strlen(text)) + 1 : 0;
+  const LRESULT keep = notify(hwnd, TVN_ENDLABELEDITA, &info.hdr);
+  tv = stateOfTree(hwnd);
+  if (!tv || !text || !keep) return;
+  item = find(*tv, handle);
+  if (!item || item->textCallback) return;
+  item->text = text;
+  layoutChanged(*tv);
+}
+
+// TVM_EDITLABEL (TVS_EDITLABELS trees only): any editing in progress ends
+// first (kept). The parent may refuse (a TRUE answer to
+// TVN_BEGINLABELEDIT); otherwise the item becomes the caret, is scrolled
+// into view and an edit over its label takes the focus.
+HWND editLabel(TreeView& tv, HTREEITEM handle) {
+  const HWND hwnd = tv.self;
+  endLabelEdit(tv.edit, false);
+  TreeView* tree = stateOfTree(hwnd);
+  Item* item = tree ? find(*tree, handle) : nullptr;
+  if (!item || !(styleOf(*tree) & TVS_EDITLABELS)) return nullptr;
+  const std::string text = textOf(*tree, *item);
+  NMTVDISPINFOA info{};
+  info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+  info.item.hItem = handle;
+  info.item.state = item->state;
+  info.item.lParam = item->param;
+  info.item.pszText = const_cast<char*>(text.c_str());
+  info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+  if (notify(hwnd, TVN_BEGINLABELEDITA, &info.hdr)) return nullptr;
+  tree = stateOfTree(hwnd);
+  if (!tree || !find(*tree, handle)) return nullptr;
+  selectItem(*tree, handle, TVC_UNKNOWN);
+  tree = stateOfTree(hwnd);
+  item = tree ? find(*tree, handle) : nullptr;
+  if (!item || !ensureVisible(*tree, handle)) return nullptr;
+  const int row = rowOf(*tree, item);
+  if (row < 0) return nullptr;
+  tree->editItem = handle;
+  tree->edit = beginLabelEdit(hwnd, partsOf(*tree, *item, row).label, text, fontOf(*tree),
+                              [hwnd](const char* edited) { endOfEditing(hwnd, edited); });
+  if (!tree->edit) tree->editItem = nullptr;
+  return tree->edit;
+}
+
 LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) attachState<TreeView>(hwnd)->self = hwnd;
   TreeView* tv = stateOfTree(hwnd);
   if (!tv) return DefWindowProcA(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_CREATE:
-      if (styleOf(*tv) & TVS_CHECKBOXES) tv->images[TVSIL_STATE] = tv->checkBoxes = makeCheckBoxes(hwnd);
+      if (styleOf(*tv) & TVS_CHECKBOXES) tv->images[TVSIL_STATE] = tv->checkBoxes = makeCheckBoxImages(hwnd, true);
       if (!(styleOf(*tv) & TVS_NOTOOLTIPS)) {
         tv->tooltips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
@@ -616,6 +651,7 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       detachState<TreeView>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_PAINT: paint(*tv); return 0;
+    case WM_PRINTCLIENT: paint(*tv, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: layoutChanged(*tv); return 0;
     case WM_SETFONT:
@@ -731,10 +767,14 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       const Item* item = find(*tv, reinterpret_cast<HTREEITEM>(wParam));
       return item ? item->state & static_cast<UINT>(lParam) : 0;
     }
-    case TVM_EDITLABELA:
-    case TVM_GETEDITCONTROL:
+    case TVM_EDITLABELA: return reinterpret_cast<LRESULT>(editLabel(*tv, reinterpret_cast<HTREEITEM>(lParam)));
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(IsWindow(tv->edit) ? tv->edit : nullptr);
+    case TVM_ENDEDITLABELNOW:
+      if (!IsWindow(tv->edit)) return FALSE;
+      endLabelEdit(tv->edit, wParam != 0);
+      return TRUE;
     case TVM_CREATEDRAGIMAGE:
-      return 0;  // no label editing or drag images here
+      return 0;  // no drag images here
     case TVM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(tv->tooltips);
     case TVM_SETTOOLTIPS: {
       // The one before is the caller's from now on.

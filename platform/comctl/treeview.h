@@ -52,6 +52,8 @@ struct TreeView {
   int top = 0;         // first row shown
   int scrollX = 0;     // pixels the rows are scrolled left
   bool redraw = true;
+  HWND edit = nullptr;            // the label being edited (TVM_EDITLABEL), of item editItem
+  HTREEITEM editItem = nullptr;
 };
 
 TreeView* stateOfTree(HWND hwnd);
@@ -88,7 +90,8 @@ RowParts partsOf(const TreeView& tv, const Item& item, int row);
 // Pixels from the row's left edge to the first level's content.
 int rootOffset(const TreeView& tv);
 
-void paint(TreeView& tv);
+// Paints onto `given` (WM_PRINTCLIENT), or the window's own DC when null.
+void paint(TreeView& tv, HDC given = nullptr);
 void updateScrollBars(TreeView& tv);
 
 }  // namespace win32::comctl::treeview

@@ -94,7 +94,10 @@ void paintButton(const TreeView& tv, HDC dc, const Item& item, const RowParts& p
   DeleteObject(pen);
 }
 
-void paintRow(const TreeView& tv, HDC dc, const Item& item, int row, bool hasFocus) {
+// The label is drawn in `textColor` on `textBack` (filled only where it
+// differs from the tree's background).
+void paintRow(const TreeView& tv, HDC dc, const Item& item, int row, bool hasFocus, COLORREF textColor,
+              COLORREF textBack) {
   const RowParts parts = partsOf(tv, item, row);
   const DWORD style = styleOf(tv);
   if (style & TVS_HASLINES) paintLines(tv, dc, item, parts);
@@ -114,8 +117,14 @@ void paintRow(const TreeView& tv, HDC dc, const Item& item, int row, bool hasFoc
   RECT area = parts.label;
   if (style & TVS_FULLROWSELECT) area.right = parts.row.right;
   const bool highlight = drop || (selected && hasFocus);
-  if (shown) FillRect(dc, &area, GetSysColorBrush(highlight ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-  SetTextColor(dc, shown && highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColorOf(tv));
+  if (shown) {
+    FillRect(dc, &area, GetSysColorBrush(highlight ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+  } else if (textBack != CLR_NONE && textBack != backgroundOf(tv)) {
+    HBRUSH brush = CreateSolidBrush(textBack);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+  }
+  SetTextColor(dc, shown && highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
   RECT text = parts.label;
   text.left += kLabelPadding;
   const std::string label = textOf(tv, item);
@@ -250,21 +259,64 @@ void updateScrollBars(TreeView& tv) {
   setScrollBar(tv.self, SB_HORZ, widest, static_cast<int>(clientOf(tv).right), tv.scrollX);
 }
 
-void paint(TreeView& tv) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(tv.self, &ps);
+namespace {
+
+// One row, offered first to a parent that asked for item notifications
+// (CDDS_ITEMPREPAINT with the colours it will be drawn in). The parent may
+// change the tree while it is told: the row is drawn only if its item stays.
+void paintOfferedRow(const TreeView& tv, HDC dc, HTREEITEM handle, int row, bool hasFocus, bool notifyItems) {
+  const Item* item = find(tv, handle);
+  if (!item) return;
+  SelectObject(dc, fontOf(tv));
+  if (!notifyItems) {
+    paintRow(tv, dc, *item, row, hasFocus, textColorOf(tv), backgroundOf(tv));
+    return;
+  }
+  NMTVCUSTOMDRAW drawing{};
+  drawing.nmcd.hdc = dc;
+  drawing.nmcd.rc = partsOf(tv, *item, row).row;
+  drawing.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(handle);
+  drawing.nmcd.uItemState = ((item->state & TVIS_SELECTED) ? CDIS_SELECTED : 0) |
+                            (hasFocus && item == tv.selected ? CDIS_FOCUS : 0);
+  drawing.nmcd.lItemlParam = item->param;
+  drawing.clrText = textColorOf(tv);
+  drawing.clrTextBk = backgroundOf(tv);
+  drawing.iLevel = depthOf(item);
+  const LRESULT answer = customDraw(tv.self, drawing.nmcd, CDDS_ITEMPREPAINT);
+  if (answer & CDRF_SKIPDEFAULT) return;
+  item = find(tv, handle);
+  if (!item) return;
+  paintRow(tv, dc, *item, row, hasFocus, drawing.clrText, drawing.clrTextBk);
+  if (answer & CDRF_NOTIFYPOSTPAINT) customDraw(tv.self, drawing.nmcd, CDDS_ITEMPOSTPAINT);
+}
+
+}  // namespace
+
+void paint(TreeView& tv, HDC given) {
+  PAINTSTRUCT ps{};
+  HDC dc = given ? given : BeginPaint(tv.self, &ps);
   const RECT client = clientOf(tv);
   HBRUSH back = CreateSolidBrush(backgroundOf(tv));
   FillRect(dc, &client, back);
   DeleteObject(back);
   HGDIOBJ oldFont = SelectObject(dc, fontOf(tv));
   SetBkMode(dc, TRANSPARENT);
-  const bool hasFocus = GetFocus() == tv.self;
-  const std::vector<Item*> rows = visibleRows(tv);
-  const int last = std::min(static_cast<int>(rows.size()), tv.top + rowsPerPage(tv) + 1);
-  for (int row = tv.top; row < last; ++row) paintRow(tv, dc, *rows[row], row, hasFocus);
+  NMTVCUSTOMDRAW whole{};
+  whole.nmcd.hdc = dc;
+  whole.nmcd.rc = client;
+  const LRESULT answer = customDraw(tv.self, whole.nmcd, CDDS_PREPAINT);
+  if (!(answer & CDRF_SKIPDEFAULT)) {
+    const bool hasFocus = GetFocus() == tv.self;
+    // The rows by handle: a parent told of one row may delete others.
+    std::vector<HTREEITEM> rows;
+    for (const Item* item : visibleRows(tv)) rows.push_back(item->handle);
+    const int last = std::min(static_cast<int>(rows.size()), tv.top + rowsPerPage(tv) + 1);
+    for (int row = tv.top; row < last; ++row)
+      paintOfferedRow(tv, dc, rows[row], row, hasFocus, answer & CDRF_NOTIFYITEMDRAW);
+  }
+  if (answer & CDRF_NOTIFYPOSTPAINT) customDraw(tv.self, whole.nmcd, CDDS_POSTPAINT);
   SelectObject(dc, oldFont);
-  EndPaint(tv.self, &ps);
+  if (!given) EndPaint(tv.self, &ps);
 }
 
 }  // namespace win32::comctl::treeview

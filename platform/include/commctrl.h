@@ -60,6 +60,68 @@ BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 #define NM_RDBLCLK (NM_FIRST - 6)
 #define NM_SETFOCUS (NM_FIRST - 7)
 #define NM_KILLFOCUS (NM_FIRST - 8)
+#define NM_CUSTOMDRAW (NM_FIRST - 12)
+
+// Custom draw: the stages a control tells its parent of while it paints,
+// the parent's answers, and the item states it reports.
+#define CDDS_PREPAINT 0x00000001
+#define CDDS_POSTPAINT 0x00000002
+#define CDDS_PREERASE 0x00000003
+#define CDDS_POSTERASE 0x00000004
+#define CDDS_ITEM 0x00010000
+#define CDDS_ITEMPREPAINT (CDDS_ITEM | CDDS_PREPAINT)
+#define CDDS_ITEMPOSTPAINT (CDDS_ITEM | CDDS_POSTPAINT)
+#define CDDS_ITEMPREERASE (CDDS_ITEM | CDDS_PREERASE)
+#define CDDS_ITEMPOSTERASE (CDDS_ITEM | CDDS_POSTERASE)
+#define CDDS_SUBITEM 0x00020000
+#define CDRF_DODEFAULT 0x00000000
+#define CDRF_NEWFONT 0x00000002
+#define CDRF_SKIPDEFAULT 0x00000004
+#define CDRF_DOERASE 0x00000008
+#define CDRF_NOTIFYPOSTPAINT 0x00000010
+#define CDRF_NOTIFYITEMDRAW 0x00000020
+#define CDRF_NOTIFYSUBITEMDRAW 0x00000020
+#define CDRF_NOTIFYPOSTERASE 0x00000040
+#define CDRF_SKIPPOSTPAINT 0x00000100
+#define CDIS_SELECTED 0x0001
+#define CDIS_GRAYED 0x0002
+#define CDIS_DISABLED 0x0004
+#define CDIS_CHECKED 0x0008
+#define CDIS_FOCUS 0x0010
+#define CDIS_DEFAULT 0x0020
+#define CDIS_HOT 0x0040
+#define CDIS_MARKED 0x0080
+#define CDIS_INDETERMINATE 0x0100
+#define CDIS_SHOWKEYBOARDCUES 0x0200
+typedef struct tagNMCUSTOMDRAWINFO {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  DWORD_PTR dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+} NMCUSTOMDRAW, *LPNMCUSTOMDRAW;
+typedef struct tagNMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iSubItem;
+  DWORD dwItemType;
+  COLORREF clrFace;
+  int iIconEffect;
+  int iIconPhase;
+  int iPartId;
+  int iStateId;
+  RECT rcText;
+  UINT uAlign;
+} NMLVCUSTOMDRAW, *LPNMLVCUSTOMDRAW;
+typedef struct tagNMTVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iLevel;
+} NMTVCUSTOMDRAW, *LPNMTVCUSTOMDRAW;
 
 #define TTN_FIRST (0U - 520U)
 #define TBN_FIRST (0U - 700U)
@@ -320,6 +382,8 @@ typedef struct tagTBREPLACEBITMAP {
 #define TB_GETBUTTONTEXTA (WM_USER + 45)
 #define TB_REPLACEBITMAP (WM_USER + 46)
 #define TB_SETINDENT (WM_USER + 47)
+#define TB_SETIMAGELIST (WM_USER + 48)
+#define TB_GETIMAGELIST (WM_USER + 49)
 #define TB_GETRECT (WM_USER + 51)
 #define TB_SETSTYLE (WM_USER + 56)
 #define TB_GETSTYLE (WM_USER + 57)
@@ -479,6 +543,9 @@ BOOL WINAPI ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
 BOOL WINAPI ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount);
 BOOL WINAPI ImageList_Remove(HIMAGELIST himl, int i);
 BOOL WINAPI ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask);
+#define ILCF_MOVE 0x00000000
+#define ILCF_SWAP 0x00000001
+BOOL WINAPI ImageList_Copy(HIMAGELIST himlDst, int iDst, HIMAGELIST himlSrc, int iSrc, UINT uFlags);
 BOOL WINAPI ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy, COLORREF rgbBk,
                              COLORREF rgbFg, UINT fStyle);
 #define ImageList_RemoveAll(himl) ImageList_Remove((himl), -1)
@@ -736,6 +803,13 @@ typedef LVFINDINFOA LVFINDINFO;
 typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 
 #define LVM_FIRST 0x1000
+#define LVM_EDITLABELA (LVM_FIRST + 23)
+#define LVM_EDITLABEL LVM_EDITLABELA
+#define LVM_GETEDITCONTROL (LVM_FIRST + 24)
+#define LVM_CANCELEDITLABEL (LVM_FIRST + 179)
+#define ListView_EditLabel(hwnd, i) ((HWND)SendMessageA((hwnd), LVM_EDITLABELA, (WPARAM)(int)(i), 0))
+#define ListView_GetEditControl(hwnd) ((HWND)SendMessageA((hwnd), LVM_GETEDITCONTROL, 0, 0))
+#define ListView_CancelEditLabel(hwnd) ((void)SendMessageA((hwnd), LVM_CANCELEDITLABEL, 0, 0))
 #define LVM_GETBKCOLOR (LVM_FIRST + 0)
 #define LVM_SETBKCOLOR (LVM_FIRST + 1)
 #define LVM_GETIMAGELIST (LVM_FIRST + 2)
@@ -797,6 +871,10 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVN_INSERTITEM (LVN_FIRST - 2)
 #define LVN_DELETEITEM (LVN_FIRST - 3)
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4)
+#define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
+#define LVN_ENDLABELEDITA (LVN_FIRST - 6)
+#define LVN_BEGINLABELEDIT LVN_BEGINLABELEDITA
+#define LVN_ENDLABELEDIT LVN_ENDLABELEDITA
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_ITEMACTIVATE (LVN_FIRST - 14)
 #define LVN_GETDISPINFOA (LVN_FIRST - 50)
@@ -859,6 +937,7 @@ typedef struct tagLVKEYDOWN {
 #define ListView_EnsureVisible(hwnd, i, partialOK) ((BOOL)SendMessageA((hwnd), LVM_ENSUREVISIBLE, (WPARAM)(i), MAKELPARAM((partialOK), 0)))
 #define ListView_GetTopIndex(hwnd) ((int)SendMessageA((hwnd), LVM_GETTOPINDEX, 0, 0))
 #define ListView_GetCountPerPage(hwnd) ((int)SendMessageA((hwnd), LVM_GETCOUNTPERPAGE, 0, 0))
+#define ListView_SetBkColor(hwnd, color) ((BOOL)SendMessageA((hwnd), LVM_SETBKCOLOR, 0, (LPARAM)(COLORREF)(color)))
 #define ListView_SetImageList(hwnd, himl, which) ((HIMAGELIST)SendMessageA((hwnd), LVM_SETIMAGELIST, (WPARAM)(which), (LPARAM)(himl)))
 #define ListView_GetImageList(hwnd, which) ((HIMAGELIST)SendMessageA((hwnd), LVM_GETIMAGELIST, (WPARAM)(which), 0))
 #define ListView_HitTest(hwnd, pinfo) ((int)SendMessageA((hwnd), LVM_HITTEST, 0, (LPARAM)(pinfo)))
@@ -893,6 +972,11 @@ inline void ListView_SetItemState(HWND hwnd, int i, UINT state, UINT mask) {
 }
 #endif
 #define ListView_GetItemState(hwnd, i, mask) ((UINT)SendMessageA((hwnd), LVM_GETITEMSTATE, (WPARAM)(i), (LPARAM)(mask)))
+// Check boxes (LVS_EX_CHECKBOXES): state image 1 is unchecked, 2 checked.
+#define ListView_GetCheckState(hwnd, i) \
+  ((((UINT)SendMessageA((hwnd), LVM_GETITEMSTATE, (WPARAM)(i), LVIS_STATEIMAGEMASK)) >> 12) - 1)
+#define ListView_SetCheckState(hwnd, i, check) \
+  ListView_SetItemState((hwnd), (i), INDEXTOSTATEIMAGEMASK((check) ? 2 : 1), LVIS_STATEIMAGEMASK)
 
 // --- tree view ---------------------------------------------------------------
 #define WC_TREEVIEWA "SysTreeView32"
@@ -1009,6 +1093,9 @@ typedef TVINSERTSTRUCTA TV_INSERTSTRUCT;
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
 #define TVM_SORTCHILDRENCB (TV_FIRST + 21)
 #define TVM_ENDEDITLABELNOW (TV_FIRST + 22)
+#define TreeView_EditLabel(hwnd, item) ((HWND)SendMessageA((hwnd), TVM_EDITLABELA, 0, (LPARAM)(HTREEITEM)(item)))
+#define TreeView_GetEditControl(hwnd) ((HWND)SendMessageA((hwnd), TVM_GETEDITCONTROL, 0, 0))
+#define TreeView_EndEditLabelNow(hwnd, cancel) ((BOOL)SendMessageA((hwnd), TVM_ENDEDITLABELNOW, (WPARAM)(cancel), 0))
 #define TVM_GETISEARCHSTRINGA (TV_FIRST + 23)
 #define TVM_SETTOOLTIPS (TV_FIRST + 24)
 #define TVM_GETTOOLTIPS (TV_FIRST + 25)

@@ -31,6 +31,9 @@ void replaceHeapString(LPCSTR& field, const std::string& value) {
 
 // Fixed-size buffer of the framework's GetProfileString.
 constexpr DWORD profileBufferSize = 4096;
+// HTML Help: its export's ordinal in the viewer's library, and its commands.
+constexpr WORD kHtmlHelpOrdinal = 14;
+constexpr UINT kHtmlHelpTopic = 0x0000, kHtmlHelpContext = 0x000F;  // HH_DISPLAY_TOPIC, HH_HELP_CONTEXT
 
 struct HelpLog {
   std::mutex lock;
@@ -126,15 +129,45 @@ void CWinApp::SetCurrentHandles() {
 
 // --- help -----------------------------------------------------------------------
 
+namespace {
+
+// HTML Help's entry in the viewer's library, looked for once.
+using HtmlHelpEntry = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+HtmlHelpEntry htmlHelpEntry() {
+  static const HtmlHelpEntry entry = [] {
+    HMODULE viewer = ::LoadLibraryA("hhctrl.ocx");
+    return viewer ? reinterpret_cast<HtmlHelpEntry>(reinterpret_cast<void (*)()>(
+                        ::GetProcAddress(viewer, MAKEINTRESOURCEA(kHtmlHelpOrdinal))))
+                  : nullptr;
+  }();
+  return entry;
+}
+
+bool isCompiledHelp(const CString& file) {
+  return file.GetLength() >= 4 && file.Right(4).CompareNoCase(".chm") == 0;
+}
+
+}  // namespace
+
 void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
   CWinApp* pApp = AfxGetApp();
   AFX_HELP_REQUEST request{m_hWnd, CString(pApp ? pApp->m_pszHelpFilePath : nullptr), nCmd, dwData};
-  char line[96];
-  std::snprintf(line, sizeof line, "WinHelp: command %u, data %llu, file ", nCmd, (unsigned long long)dwData);
-  win32::script::announce(std::string(line) + (LPCSTR)request.strHelpFile);
-  HelpLog& log = HelpLog::instance();
-  std::lock_guard guard(log.lock);
-  log.requests.push_back(request);
+  {
+    HelpLog& log = HelpLog::instance();
+    std::lock_guard guard(log.lock);
+    log.requests.push_back(request);
+  }
+  // The help engine of the file's kind: HTML Help for a compiled help file
+  // (a context, else its default topic), WinHelp for any other.
+  if (isCompiledHelp(request.strHelpFile)) {
+    if (HtmlHelpEntry htmlHelp = htmlHelpEntry())
+      htmlHelp(m_hWnd, (LPCSTR)request.strHelpFile, nCmd == HELP_CONTEXT ? kHtmlHelpContext : kHtmlHelpTopic,
+               nCmd == HELP_CONTEXT ? dwData : 0);
+    else
+      win32::script::announce(std::string("HtmlHelp: no viewer (hhctrl.ocx) for ") + (LPCSTR)request.strHelpFile);
+    return;
+  }
+  ::WinHelpA(m_hWnd, (LPCSTR)request.strHelpFile, nCmd, dwData);
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {

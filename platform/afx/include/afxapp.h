@@ -54,9 +54,9 @@ class CWinThread : public CCmdTarget {
   UINT m_nMsgLast = 0;
 };
 
-// One WinHelp request of the application (there is no help engine: requests
-// are recorded, told on stderr unless KY_MESSAGEBOX_QUIET=1, and answered
-// as done).
+// One WinHelp request of the application. Each is recorded, then goes to
+// the help engine of the file's kind: HTML Help (hhctrl.ocx) for a ".chm"
+// file, WinHelpA for any other, which record and announce it in turn.
 struct AFX_HELP_REQUEST {
   HWND hWnd;
   CString strHelpFile;

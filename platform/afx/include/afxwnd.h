@@ -23,22 +23,6 @@ class CDataExchange;
 class CScrollBar;
 struct CCreateContext;
 
-// WinHelp commands (the system header has no help engine to declare them).
-#ifndef HELP_CONTEXT
-#define HELP_CONTEXT 0x0001L
-#define HELP_QUIT 0x0002L
-#define HELP_INDEX 0x0003L
-#define HELP_CONTENTS 0x0003L
-#define HELP_HELPONHELP 0x0004L
-#define HELP_SETINDEX 0x0005L
-#define HELP_CONTEXTPOPUP 0x0008L
-#define HELP_FORCEFILE 0x0009L
-#define HELP_KEY 0x0101L
-#define HELP_COMMAND 0x0102L
-#define HELP_PARTIALKEY 0x0105L
-#define HELP_FINDER 0x000BL
-#endif
-
 // CWnd::m_nFlags
 #define WF_TOOLTIPS 0x0001
 #define WF_TEMPHIDE 0x0002

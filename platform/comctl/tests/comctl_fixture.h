@@ -48,6 +48,44 @@ inline std::vector<Event>& events() {
   return got;
 }
 
+// A control printed (WM_PRINTCLIENT) into a bitmap of its client size.
+struct Printed {
+  explicit Printed(HWND control) {
+    GetClientRect(control, &client);
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    picture = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(dc, picture);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+  }
+  ~Printed() {
+    SelectObject(dc, old);
+    DeleteObject(picture);
+    DeleteDC(dc);
+  }
+  // Pixels of `area` other than `background`.
+  int inked(RECT area, COLORREF background) const {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) count += GetPixel(dc, x, y) != background;
+    return count;
+  }
+  RECT client{};
+  HDC dc = nullptr;
+  HBITMAP picture = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+// One NM_CUSTOMDRAW a control sent: the stage, the item and subitem.
+struct Drawn {
+  DWORD stage;
+  DWORD_PTR item;
+  int subItem;
+  bool operator==(const Drawn&) const = default;
+};
+
 inline std::string snapshotPath(const char* name) { return std::string(KY_BIN_DIR) + "/../" + name; }
 
 class CommonControlTest : public ::testing::Test {

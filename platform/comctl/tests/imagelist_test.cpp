@@ -369,3 +369,45 @@ TEST(ImageList, SizeCountRemoveAndReplace) {
   DeleteObject(strip);
   ImageList_Destroy(list);
 }
+
+TEST(ImageList, CopyMovesACopyOrSwapsWithinTheList) {
+  // Images (drawn over blue, magenta masked): 0 "rb", 1 "bg", then 2 = a copy of 0.
+  struct Case {
+    int dst, src;
+    UINT flags;
+    BOOL result;
+    const char* rows[3];  // images 0, 1, 2 afterwards
+  } cases[] = {
+      {1, 0, ILCF_MOVE, TRUE, {"rb", "rb", "rb"}},   // image 0 now twice more
+      {0, 1, ILCF_SWAP, TRUE, {"bg", "rb", "rb"}},
+      {2, 1, ILCF_MOVE, TRUE, {"rb", "bg", "bg"}},
+      {0, 0, ILCF_MOVE, TRUE, {"rb", "bg", "rb"}},   // onto itself: nothing moves
+      {3, 0, ILCF_MOVE, FALSE, {"rb", "bg", "rb"}},  // past the end
+      {0, -1, ILCF_SWAP, FALSE, {"rb", "bg", "rb"}},
+      {0, 1, 2, FALSE, {"rb", "bg", "rb"}},          // an unknown flag
+  };
+  HBITMAP strip = twoImageStrip();
+  for (const Case& c : cases) {
+    HIMAGELIST list = ImageList_Create(2, 1, ILC_COLOR32 | ILC_MASK, 3, 0);
+    ASSERT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+    ASSERT_TRUE(ImageList_SetImageCount(list, 3));
+    ASSERT_TRUE(ImageList_Copy(list, 2, list, 0, ILCF_MOVE));
+    EXPECT_EQ(ImageList_Copy(list, c.dst, list, c.src, c.flags), c.result) << c.dst << " " << c.src;
+    EXPECT_EQ(ImageList_GetImageCount(list), 3);
+    for (int i = 0; i < 3; ++i) {
+      Surface s(2, 1, RGB(0, 0, 255));
+      EXPECT_TRUE(ImageList_Draw(list, i, s.dc(), 0, 0, ILD_TRANSPARENT));
+      EXPECT_EQ(s.row(), c.rows[i]) << c.dst << " " << c.src << " image " << i;
+    }
+    ImageList_Destroy(list);
+  }
+  // Between two lists nothing is copied.
+  HIMAGELIST a = ImageList_Create(2, 1, ILC_COLOR32, 1, 0), b = ImageList_Create(2, 1, ILC_COLOR32, 1, 0);
+  ImageList_Add(a, strip, nullptr);
+  ImageList_Add(b, strip, nullptr);
+  EXPECT_FALSE(ImageList_Copy(a, 0, b, 1, ILCF_MOVE));
+  EXPECT_FALSE(ImageList_Copy(nullptr, 0, nullptr, 0, ILCF_MOVE));
+  ImageList_Destroy(a);
+  ImageList_Destroy(b);
+  DeleteObject(strip);
+}

@@ -104,7 +104,7 @@ class ListView : public test::CommonControlTest {
     std::vector<UINT> got;
     for (const test::Notified& n : test::notified())
       if (n.id == kListId && (withChanges || (n.code != LVN_ITEMCHANGING && n.code != LVN_ITEMCHANGED)) &&
-          n.code != NM_SETFOCUS && n.code != NM_KILLFOCUS)
+          n.code != NM_SETFOCUS && n.code != NM_KILLFOCUS && n.code != NM_CUSTOMDRAW)  // every paint tells it
         got.push_back(n.code);
     return got;
   }
@@ -446,4 +446,237 @@ TEST_F(ListView, PictureOfAReportWithImagesAndSelection) {
   EXPECT_EQ(GetPixel(window, icon.left + 8, (icon.top + icon.bottom) / 2), RGB(0, 160, 0));
   EXPECT_EQ(GetPixel(window, icon.left + 1, (icon.top + icon.bottom) / 2), GetSysColor(COLOR_WINDOW));  // masked out
   ReleaseDC(list, window);
+}
+
+TEST_F(ListView, CheckBoxesStartUncheckedAndToggleByClickAndSpace) {
+  make(0, kEvents);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES);
+  HIMAGELIST states = ListView_GetImageList(list, LVSIL_STATE);
+  ASSERT_NE(states, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(states), 2);  // unchecked, checked
+  add({"Leave"});
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ListView_GetCheckState(list, i), 0u) << i;
+  settle();
+  auto boxOf = [&](int index) {
+    RECT bounds{};
+    ListView_GetItemRect(list, index, &bounds, LVIR_BOUNDS);
+    return POINT{bounds.left + 8, (bounds.top + bounds.bottom) / 2};
+  };
+  LVHITTESTINFO hit{};
+  hit.pt = boxOf(2);
+  EXPECT_EQ(ListView_HitTest(list, &hit), 2);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(LVHT_ONITEMSTATEICON));
+  // A click on the box checks it through the ordinary offer and report.
+  changes.clear();
+  input::click(list, boxOf(2).x, boxOf(2).y);
+  input::pumpMessages();
+  EXPECT_EQ(ListView_GetCheckState(list, 2), 1u);
+  bool reported = false;
+  for (const Change& c : changes)
+    if (c.code == LVN_ITEMCHANGED && c.item == 2 &&
+        ((c.newState ^ c.oldState) & LVIS_STATEIMAGEMASK)) {  // the box's change (not the selection's)
+      EXPECT_EQ(c.newState & LVIS_STATEIMAGEMASK, static_cast<UINT>(INDEXTOSTATEIMAGEMASK(2)));
+      EXPECT_EQ(c.oldState & LVIS_STATEIMAGEMASK, static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+      EXPECT_EQ(c.changed, static_cast<UINT>(LVIF_STATE));
+      reported = true;
+    }
+  EXPECT_TRUE(reported);
+  input::click(list, boxOf(2).x, boxOf(2).y);
+  input::pumpMessages();
+  EXPECT_EQ(ListView_GetCheckState(list, 2), 0u);
+  // A click on the label leaves the box; Space checks the focused item.
+  clickItem(1);
+  EXPECT_EQ(ListView_GetCheckState(list, 1), 0u);
+  input::keyPress(VK_SPACE);
+  input::pumpMessages();
+  EXPECT_EQ(ListView_GetCheckState(list, 1), 1u);
+  // The parent may refuse the change.
+  veto = 3;
+  input::click(list, boxOf(3).x, boxOf(3).y);
+  input::pumpMessages();
+  EXPECT_EQ(ListView_GetCheckState(list, 3), 0u);
+  veto = -1;
+  ListView_SetCheckState(list, 0, TRUE);
+  EXPECT_EQ(ListView_GetCheckState(list, 0), 1u);
+  // Without the style the state images are gone.
+  ListView_SetExtendedListViewStyle(list, 0);
+  EXPECT_EQ(ListView_GetImageList(list, LVSIL_STATE), nullptr);
+}
+
+TEST_F(ListView, PrintClientPaintsTheBackgroundAndTheCheckBoxes) {
+  make(LVS_NOCOLUMNHEADER, kEvents);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES);
+  ListView_SetCheckState(list, 1, TRUE);
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  const COLORREF tinted = RGB(0, 128, 64);
+  ListView_SetBkColor(list, tinted);
+  {
+    test::Printed printed(list);
+    // Below the last row lies the list's background.
+    EXPECT_EQ(GetPixel(printed.dc, printed.client.right / 2, printed.client.bottom - 3), tinted);
+  }
+  ListView_SetBkColor(list, background);
+  test::Printed printed(list);
+  // The box slot: an unchecked box is a frame with an empty middle, a
+  // checked one has its mark there.
+  auto box = [&](int index, bool middle) {
+    RECT bounds{};
+    ListView_GetItemRect(list, index, &bounds, LVIR_BOUNDS);
+    const int y = (bounds.top + bounds.bottom) / 2;
+    return middle ? RECT{bounds.left + 5, y - 3, bounds.left + 11, y + 3} : RECT{bounds.left, y - 8, bounds.left + 16, y + 8};
+  };
+  EXPECT_GT(printed.inked(box(0, false), background), 0);
+  EXPECT_EQ(printed.inked(box(0, true), background), 0);
+  EXPECT_GT(printed.inked(box(1, true), background), 0);
+}
+
+TEST_F(ListView, CustomDrawOffersTheItemsTheParentAsksFor) {
+  make(LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS, kEvents);
+  ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  const COLORREF background = GetSysColor(COLOR_WINDOW), yellow = RGB(255, 255, 0);
+  std::vector<test::Drawn> drawn;
+  std::vector<UINT> states;
+  std::vector<LPARAM> params;
+  LRESULT wholeAnswer = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+  test::notifyAnswer() = [&](NMHDR* header) -> LRESULT {
+    if (header->idFrom != kListId || header->code != NM_CUSTOMDRAW) return 0;
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    EXPECT_NE(cd->nmcd.hdc, nullptr);
+    drawn.push_back(test::Drawn{cd->nmcd.dwDrawStage, cd->nmcd.dwItemSpec, cd->iSubItem});
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return wholeAnswer;
+    if (cd->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+    states.push_back(cd->nmcd.uItemState);
+    params.push_back(cd->nmcd.lItemlParam);
+    EXPECT_EQ(cd->clrText, GetSysColor(COLOR_WINDOWTEXT));
+    switch (cd->nmcd.dwItemSpec) {
+      case 1: return CDRF_NOTIFYSUBITEMDRAW;
+      case 2: cd->clrTextBk = yellow; return CDRF_NOTIFYPOSTPAINT;
+      case 3: return CDRF_SKIPDEFAULT;
+      default: return CDRF_DODEFAULT;
+    }
+  };
+  {
+    test::Printed printed(list);
+    const std::vector<test::Drawn> expected = {
+        {CDDS_PREPAINT, 0, 0},
+        {CDDS_ITEMPREPAINT, 0, 0},
+        {CDDS_ITEMPREPAINT, 1, 0},
+        {CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0},
+        {CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 1},
+        {CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 2},
+        {CDDS_ITEMPREPAINT, 2, 0},
+        {CDDS_ITEMPOSTPAINT, 2, 0},
+        {CDDS_ITEMPREPAINT, 3, 0},
+        {CDDS_POSTPAINT, 0, 0},
+    };
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(states, (std::vector<UINT>{CDIS_SELECTED, 0, 0, 0}));  // the list has no focus
+    EXPECT_EQ(params, (std::vector<LPARAM>{1000, 1001, 1002, 1003}));
+    // Item 2's label on the colour the parent gave; item 3 left undrawn.
+    RECT label{}, skipped{};
+    ListView_GetItemRect(list, 2, &label, LVIR_LABEL);
+    ListView_GetItemRect(list, 3, &skipped, LVIR_BOUNDS);
+    EXPECT_EQ(GetPixel(printed.dc, label.right - 2, (label.top + label.bottom) / 2), yellow);
+    EXPECT_EQ(printed.inked(skipped, background), 0);
+  }
+  // A parent that asks for nothing hears of the whole paint only.
+  drawn.clear();
+  wholeAnswer = CDRF_DODEFAULT;
+  { test::Printed printed(list); }
+  EXPECT_EQ(drawn, (std::vector<test::Drawn>{{CDDS_PREPAINT, 0, 0}}));
+}
+
+TEST_F(ListView, CountPerPageIsEveryItemInTheIconViews) {
+  make(0, kEvents, 60);
+  const int reportPage = ListView_GetCountPerPage(list);
+  EXPECT_GT(reportPage, 0);
+  EXPECT_LT(reportPage, 4);
+  struct Case {
+    DWORD view;
+    int expected;
+  } cases[] = {{LVS_ICON, 4}, {LVS_SMALLICON, 4}, {LVS_REPORT, reportPage}};
+  for (const Case& c : cases) {
+    SetWindowLongA(list, GWL_STYLE, (GetWindowLongA(list, GWL_STYLE) & ~LVS_TYPEMASK) | c.view);
+    EXPECT_EQ(ListView_GetCountPerPage(list), c.expected) << c.view;
+  }
+}
+
+namespace {
+
+// How an edit of a label ends, what the parent answers, and what follows.
+enum class Ending { enter, escape, focusLeaves, cancelMessage, editMinusOne };
+struct EditCase {
+  Ending ending;
+  LRESULT parentKeeps;
+  bool toldText;      // LVN_ENDLABELEDIT carried the edited text (else null)
+  const char* label;  // the label afterwards
+};
+constexpr EditCase kEditCases[] = {
+    {Ending::enter, TRUE, true, "Renamed"},        {Ending::enter, FALSE, true, "Changed"},
+    {Ending::focusLeaves, TRUE, true, "Renamed"},  {Ending::escape, TRUE, false, "Changed"},
+    {Ending::cancelMessage, TRUE, false, "Changed"}, {Ending::editMinusOne, TRUE, false, "Changed"},
+};
+
+}  // namespace
+
+TEST_F(ListView, LabelsAreEditedInPlaceAndTheParentDecides) {
+  make(LVS_EDITLABELS, kEvents);
+  for (const EditCase& c : kEditCases) {
+    test::notifyAnswer() = nullptr;  // the last case's answer refers to its own locals
+    ListView_SetItemText(list, 1, 0, const_cast<char*>("Changed"));
+    std::vector<UINT> told;
+    std::string endText = "<none>";
+    bool refuse = false;
+    test::notifyAnswer() = [&](NMHDR* header) -> LRESULT {
+      if (header->idFrom != kListId) return 0;
+      auto* info = reinterpret_cast<NMLVDISPINFOA*>(header);
+      if (header->code == LVN_BEGINLABELEDITA) {
+        told.push_back(header->code);
+        EXPECT_EQ(info->item.iItem, 1);
+        EXPECT_STREQ(info->item.pszText, "Changed");
+        return refuse;
+      }
+      if (header->code == LVN_ENDLABELEDITA) {
+        told.push_back(header->code);
+        EXPECT_EQ(info->item.iItem, 1);
+        endText = info->item.pszText ? info->item.pszText : "<null>";
+        return c.parentKeeps;
+      }
+      return 0;
+    };
+    // A parent answering TRUE to the start refuses the edit.
+    refuse = true;
+    EXPECT_EQ(ListView_EditLabel(list, 1), nullptr);
+    refuse = false;
+    HWND edit = ListView_EditLabel(list, 1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(ListView_GetEditControl(list), edit);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(GetParent(edit), list);
+    char inside[32] = "";
+    GetWindowTextA(edit, inside, sizeof inside);
+    EXPECT_STREQ(inside, "Changed");
+    EXPECT_EQ(ListView_GetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED), static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED));
+    SetWindowTextA(edit, "Renamed");
+    switch (c.ending) {
+      case Ending::enter: input::keyPress(VK_RETURN); break;
+      case Ending::escape: input::keyPress(VK_ESCAPE); break;
+      case Ending::focusLeaves: SetFocus(frame); break;
+      case Ending::cancelMessage: ListView_CancelEditLabel(list); break;
+      case Ending::editMinusOne: EXPECT_EQ(ListView_EditLabel(list, -1), nullptr); break;
+    }
+    input::pumpMessages();
+    const int n = static_cast<int>(c.ending);
+    EXPECT_FALSE(IsWindow(edit)) << n;
+    EXPECT_EQ(ListView_GetEditControl(list), nullptr) << n;
+    EXPECT_EQ(told, (std::vector<UINT>{LVN_BEGINLABELEDITA, LVN_BEGINLABELEDITA, LVN_ENDLABELEDITA})) << n;
+    EXPECT_EQ(endText, c.toldText ? "Renamed" : "<null>") << n;
+    EXPECT_EQ(text(1), c.label) << n;
+    test::notifyAnswer() = nullptr;
+  }
+  // Without LVS_EDITLABELS no edit starts and nobody is asked.
+  SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) & ~LVS_EDITLABELS);
+  test::notified().clear();
+  EXPECT_EQ(ListView_EditLabel(list, 1), nullptr);
+  EXPECT_TRUE(codes().empty());
 }

@@ -413,3 +413,95 @@ TEST_F(Toolbar, OwnTooltipsAskTheParentForTheButtonText) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image list of `colors.size()` square images of `size` pixels, each
+// filled with its colour.
+HIMAGELIST solidImages(int size, const std::vector<COLORREF>& colors) {
+  HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(colors.size()), 0);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP strip = CreateCompatibleBitmap(screen, size * static_cast<int>(colors.size()), size);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, strip);
+  for (size_t i = 0; i < colors.size(); ++i) {
+    RECT r{static_cast<LONG>(i) * size, 0, static_cast<LONG>(i + 1) * size, size};
+    HBRUSH brush = CreateSolidBrush(colors[i]);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ImageList_Add(list, strip, nullptr);
+  DeleteObject(strip);
+  return list;
+}
+
+COLORREF imagePixel(HIMAGELIST list, int index, int x, int y) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP target = CreateCompatibleBitmap(screen, 32, 32);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, target);
+  ImageList_Draw(list, index, dc, 0, 0, ILD_NORMAL);
+  const COLORREF got = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteObject(target);
+  DeleteDC(dc);
+  return got;
+}
+
+}  // namespace
+
+TEST_F(Toolbar, GetImageListAnswersTheAddedBitmapsAsAList) {
+  HWND tb = make();
+  auto list = reinterpret_cast<HIMAGELIST>(SendMessageA(tb, TB_GETIMAGELIST, 0, 0));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(list), 4);
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
+  EXPECT_EQ(cx, 16);
+  EXPECT_EQ(cy, 15);
+  // Image order follows the strip: red, green, blue, black.
+  struct Case {
+    int index;
+    COLORREF color;
+  } cases[] = {{0, RGB(255, 0, 0)}, {1, RGB(0, 128, 0)}, {2, RGB(0, 0, 255)}, {3, RGB(0, 0, 0)}};
+  for (const Case& c : cases) EXPECT_EQ(imagePixel(list, c.index, 8, 7), c.color) << c.index;
+}
+
+TEST_F(Toolbar, SetImageListDrawsTheProgramsImagesAndAnswersTheListBefore) {
+  HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 300, 40, frame, nullptr,
+                            nullptr, nullptr);
+  ASSERT_NE(tb, nullptr);
+  EXPECT_EQ(SendMessageA(tb, TB_GETIMAGELIST, 0, 0), 0);  // none yet
+  HIMAGELIST first = solidImages(20, {RGB(255, 255, 0), RGB(0, 255, 255)});
+  HIMAGELIST second = solidImages(20, {RGB(255, 0, 255)});
+  EXPECT_EQ(SendMessageA(tb, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(first)), 0);
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageA(tb, TB_GETIMAGELIST, 0, 0)), first);
+  // The buttons grow to hold the list's images.
+  const DWORD size = static_cast<DWORD>(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0));
+  EXPECT_GT(LOWORD(size), 20);
+  EXPECT_GT(HIWORD(size), 20);
+  SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  const TBBUTTON buttons[] = {button(1, 10, TBSTYLE_BUTTON), button(0, 11, TBSTYLE_BUTTON)};
+  SendMessageA(tb, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
+  settle();
+  RECT wr{}, fr{};
+  GetWindowRect(tb, &wr);
+  GetWindowRect(frame, &fr);
+  const int dx = wr.left - fr.left, dy = wr.top - fr.top;
+  POINT c = centre(tb, 0);
+  EXPECT_EQ(win32::snapshot::windowPixel(frame, dx + c.x, dy + c.y), RGB(0, 255, 255));
+  c = centre(tb, 1);
+  EXPECT_EQ(win32::snapshot::windowPixel(frame, dx + c.x, dy + c.y), RGB(255, 255, 0));
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageA(tb, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(second))),
+            first);
+  // The lists stay the program's: the tool bar's end leaves them whole.
+  DestroyWindow(tb);
+  EXPECT_EQ(ImageList_GetImageCount(first), 2);
+  EXPECT_EQ(ImageList_GetImageCount(second), 1);
+  ImageList_Destroy(first);
+  ImageList_Destroy(second);
+}

@@ -117,7 +117,8 @@ class TreeView : public test::CommonControlTest {
   std::vector<UINT> codes() {
     std::vector<UINT> got;
     for (const test::Notified& n : test::notified())
-      if (n.id == kTreeId && n.code != NM_SETFOCUS && n.code != NM_KILLFOCUS && n.code != TVN_GETDISPINFOA)
+      if (n.id == kTreeId && n.code != NM_SETFOCUS && n.code != NM_KILLFOCUS && n.code != TVN_GETDISPINFOA &&
+          n.code != NM_CUSTOMDRAW)  // every paint tells it
         got.push_back(n.code);
     return got;
   }
@@ -701,3 +702,139 @@ TEST_F(TreeView, PaintsLinesButtonsImagesAndTheSelection) {
 }
 
 }  // namespace
+
+TEST_F(TreeView, CustomDrawOffersTheRowsTheParentAsksFor) {
+  make();
+  sample();
+  TreeView_Expand(tree, root, TVE_EXPAND);
+  TreeView_SelectItem(tree, props);
+  clear();
+  const COLORREF background = GetSysColor(COLOR_WINDOW), yellow = RGB(255, 255, 0);
+  std::vector<test::Drawn> drawn;
+  std::vector<int> levels;
+  std::vector<UINT> states;
+  std::vector<LPARAM> params;
+  LRESULT wholeAnswer = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+  react = [&](NMHDR* header) -> LRESULT {
+    if (header->code != NM_CUSTOMDRAW) return 0;
+    auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+    drawn.push_back(test::Drawn{cd->nmcd.dwDrawStage, cd->nmcd.dwItemSpec, 0});
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return wholeAnswer;
+    if (cd->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+    levels.push_back(cd->iLevel);
+    states.push_back(cd->nmcd.uItemState);
+    params.push_back(cd->nmcd.lItemlParam);
+    EXPECT_EQ(cd->clrText, GetSysColor(COLOR_WINDOWTEXT));
+    const auto item = reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec);
+    if (item == methods) {
+      cd->clrTextBk = yellow;
+      return CDRF_NOTIFYPOSTPAINT;
+    }
+    return item == events ? CDRF_SKIPDEFAULT : CDRF_DODEFAULT;
+  };
+  const auto spec = [](HTREEITEM item) { return reinterpret_cast<DWORD_PTR>(item); };
+  {
+    test::Printed printed(tree);
+    const std::vector<test::Drawn> expected = {
+        {CDDS_PREPAINT, 0, 0},
+        {CDDS_ITEMPREPAINT, spec(root), 0},
+        {CDDS_ITEMPREPAINT, spec(props), 0},
+        {CDDS_ITEMPREPAINT, spec(methods), 0},
+        {CDDS_ITEMPOSTPAINT, spec(methods), 0},
+        {CDDS_ITEMPREPAINT, spec(events), 0},
+        {CDDS_POSTPAINT, 0, 0},
+    };
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(levels, (std::vector<int>{0, 1, 1, 1}));
+    EXPECT_EQ(states, (std::vector<UINT>{0, CDIS_SELECTED, 0, 0}));  // the tree has no focus
+    EXPECT_EQ(params, (std::vector<LPARAM>{1, 2, 5, 7}));
+    // The methods label on the colour the parent gave; the events row left undrawn.
+    RECT label{}, skipped{};
+    TreeView_GetItemRect(tree, methods, &label, TRUE);
+    TreeView_GetItemRect(tree, events, &skipped, TRUE);
+    EXPECT_EQ(GetPixel(printed.dc, label.right - 1, (label.top + label.bottom) / 2), yellow);
+    EXPECT_EQ(printed.inked(skipped, background), 0);
+  }
+  drawn.clear();
+  wholeAnswer = CDRF_DODEFAULT;
+  { test::Printed printed(tree); }
+  EXPECT_EQ(drawn, (std::vector<test::Drawn>{{CDDS_PREPAINT, 0, 0}}));
+}
+
+TEST_F(TreeView, LabelsAreEditedInPlaceAndTheParentDecides) {
+  // How the edit ends, what the parent answers, what it is told, the label after.
+  enum class Ending { enter, escape, focusLeaves, endNowCancel, endNowKeep };
+  struct Case {
+    Ending ending;
+    LRESULT parentKeeps;
+    bool toldText;
+    const char* label;
+  } cases[] = {
+      {Ending::enter, TRUE, true, "Renamed"},       {Ending::enter, FALSE, true, "Methods"},
+      {Ending::focusLeaves, TRUE, true, "Renamed"}, {Ending::escape, TRUE, false, "Methods"},
+      {Ending::endNowCancel, TRUE, false, "Methods"}, {Ending::endNowKeep, TRUE, true, "Renamed"},
+  };
+  make(TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS);
+  sample();
+  for (const Case& c : cases) {
+    TVITEMA name{};
+    name.mask = TVIF_TEXT | TVIF_HANDLE;
+    name.hItem = methods;
+    name.pszText = const_cast<char*>("Methods");
+    TreeView_SetItem(tree, &name);
+    std::vector<UINT> heard;
+    std::string endText = "<none>";
+    bool refuse = false;
+    react = [&](NMHDR* header) -> LRESULT {
+      auto* info = reinterpret_cast<NMTVDISPINFOA*>(header);
+      if (header->code == TVN_BEGINLABELEDITA) {
+        heard.push_back(header->code);
+        EXPECT_EQ(info->item.hItem, methods);
+        EXPECT_STREQ(info->item.pszText, "Methods");
+        EXPECT_EQ(info->item.lParam, 5);
+        return refuse;
+      }
+      if (header->code == TVN_ENDLABELEDITA) {
+        heard.push_back(header->code);
+        EXPECT_EQ(info->item.hItem, methods);
+        endText = info->item.pszText ? info->item.pszText : "<null>";
+        return c.parentKeeps;
+      }
+      return 0;
+    };
+    refuse = true;
+    EXPECT_EQ(TreeView_EditLabel(tree, methods), nullptr);
+    refuse = false;
+    // The item is shown (its parent expanded) and becomes the caret.
+    HWND edit = TreeView_EditLabel(tree, methods);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(TreeView_GetEditControl(tree), edit);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(TreeView_GetSelection(tree), methods);
+    char inside[32] = "";
+    GetWindowTextA(edit, inside, sizeof inside);
+    EXPECT_STREQ(inside, "Methods");
+    SetWindowTextA(edit, "Renamed");
+    switch (c.ending) {
+      case Ending::enter: input::keyPress(VK_RETURN); break;
+      case Ending::escape: input::keyPress(VK_ESCAPE); break;
+      case Ending::focusLeaves: SetFocus(frame); break;
+      case Ending::endNowCancel: EXPECT_TRUE(TreeView_EndEditLabelNow(tree, TRUE)); break;
+      case Ending::endNowKeep: EXPECT_TRUE(TreeView_EndEditLabelNow(tree, FALSE)); break;
+    }
+    input::pumpMessages();
+    const int n = static_cast<int>(c.ending);
+    EXPECT_FALSE(IsWindow(edit)) << n;
+    EXPECT_EQ(TreeView_GetEditControl(tree), nullptr) << n;
+    EXPECT_FALSE(TreeView_EndEditLabelNow(tree, TRUE)) << n;  // nothing left to end
+    EXPECT_EQ(heard, (std::vector<UINT>{TVN_BEGINLABELEDITA, TVN_BEGINLABELEDITA, TVN_ENDLABELEDITA})) << n;
+    EXPECT_EQ(endText, c.toldText ? "Renamed" : "<null>") << n;
+    EXPECT_EQ(text(methods), c.label) << n;
+    react = nullptr;  // it refers to this case's locals
+  }
+  react = nullptr;
+  SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) & ~TVS_EDITLABELS);
+  clear();
+  EXPECT_EQ(TreeView_EditLabel(tree, methods), nullptr);
+  EXPECT_TRUE(told.empty());
+}

@@ -28,19 +28,6 @@ std::shared_ptr<DCObject> findDC(HDC handle) {
   return dc;
 }
 
-PixelBuffer screenPixels() {
-  // Allocated on first use; the headless desktop starts white.
-  static std::vector<uint32_t>* pixels =
-      new std::vector<uint32_t>(size_t(kScreenWidth) * kScreenHeight, 0xFFFFFF);
-  PixelBuffer b;
-  b.top = reinterpret_cast<uint8_t*>(pixels->data());
-  b.stride = kScreenWidth * 4;
-  b.width = kScreenWidth;
-  b.height = kScreenHeight;
-  b.bpp = 32;
-  return b;
-}
-
 DCObject::DCObject(Kind kind) : GdiObject(kind == Kind::Memory ? OBJ_MEMDC : OBJ_DC), kind(kind) {}
 
 DCObject::~DCObject() {
@@ -89,7 +76,7 @@ PixelBuffer DCObject::target(POINT* offset) {
     case Kind::Memory:
       return state.bitmap ? state.bitmap->pixels : PixelBuffer{};
     case Kind::Display:
-      return screenPixels();
+      return screenPixels(screen);
     case Kind::Information:
       return {};
     case Kind::Printer:
@@ -243,8 +230,12 @@ namespace {
 HDC createDC(LPCSTR driver, LPCSTR device, const DEVMODEA* mode, DCObject::Kind displayKind) {
   auto isDisplay = [](LPCSTR name) { return name && strcasecmp(name, "DISPLAY") == 0; };
   if (isDisplay(driver) || isDisplay(device)) {
+    // The screen's size is learned before the lock: the window system may answer it.
+    const ScreenInfo info = screenInfo();
     GdiLock lock(gdiMutex());
-    return newDC(std::make_shared<DCObject>(displayKind));
+    auto dc = std::make_shared<DCObject>(displayKind);
+    dc->screen = SIZE{info.width, info.height};
+    return newDC(std::move(dc));
   }
   const char* printerName = device && *device ? device : driver;
   if (!printerExists(printerName)) {
@@ -354,6 +345,9 @@ int printerCaps(const PrinterPage& page, int index) {
 }  // namespace
 
 extern "C" int WINAPI GetDeviceCaps(HDC hdc, int index) {
+  // Every DC but a printer's answers the screen's capabilities (a memory DC
+  // those of the display it is compatible with).
+  const ScreenInfo screen = screenInfo();
   GdiLock lock(gdiMutex());
   auto dc = findDC(hdc);
   if (!dc) return 0;
@@ -366,12 +360,12 @@ extern "C" int WINAPI GetDeviceCaps(HDC hdc, int index) {
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return mulDiv(kScreenWidth, 254, kScreenDpi * 10);   // mm
-    case VERTSIZE: return mulDiv(kScreenHeight, 254, kScreenDpi * 10);  // mm
+    case HORZSIZE: return screen.widthMm;
+    case VERTSIZE: return screen.heightMm;
     case HORZRES:
-    case DESKTOPHORZRES: return kScreenWidth;
+    case DESKTOPHORZRES: return screen.width;
     case VERTRES:
-    case DESKTOPVERTRES: return kScreenHeight;
+    case DESKTOPVERTRES: return screen.height;
     case BITSPIXEL: return mono ? 1 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:
@@ -392,7 +386,7 @@ extern "C" int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
     case LOGPIXELSX:
-    case LOGPIXELSY: return kScreenDpi;
+    case LOGPIXELSY: return screen.dpi;
     case SIZEPALETTE:
     case NUMRESERVED: return 0;
     case COLORRES: return 24;

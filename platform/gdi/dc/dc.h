@@ -83,6 +83,7 @@ class DCObject : public GdiObject {
   POINT origin{0, 0};                  // Surface kind: device (0,0) in surface pixels
   std::optional<Region> windowClip;    // Surface kind: device coordinates
   HWND window = nullptr;
+  SIZE screen{0, 0};                   // Display kind: the screen's size when made
   std::unique_ptr<PrinterPage> printer;  // Printer kind: its page and document
 
   void resetState();
@@ -126,7 +127,8 @@ std::shared_ptr<DCObject> findDC(HDC handle);
 // Round-to-nearest a * b / c in 64 bits (MulDiv), c != 0.
 int mulDiv(int64_t a, int64_t b, int64_t c);
 
-// The process's headless screen: what DCs of the display draw on.
-PixelBuffer screenPixels();
+// What DCs of the display draw on: the process's own copy of a screen of
+// `size` (the screen's pixels are not read back from a display).
+PixelBuffer screenPixels(SIZE size);
 
 }  // namespace win32::gdi

@@ -1,6 +1,7 @@
 // The screen as the display has it (the test's own Xvfb of an unusual size):
-// the screen metrics are the display's, a message box stands in the middle
-// of it, and a box's Help button asks the owner for help without closing.
+// the screen metrics and GDI's display DCs are the display's, a message box
+// stands in the middle of it, and a box's Help button asks the owner for
+// help without closing.
 #include "message_log.h"
 #include "x11_client.h"
 
@@ -51,6 +52,101 @@ TEST(X11Screen, MetricsAreTheDisplays) {
   GetWindowRect(GetDesktopWindow(), &desktop);
   EXPECT_EQ(desktop.right, 1000);
   EXPECT_EQ(desktop.bottom, 700);
+}
+
+// Every DC of the display answers the display's size in pixels and
+// millimetres (a memory DC those of the display it is compatible with), and
+// a screen DC draws up to the display's edge and not beyond.
+TEST(X11Screen, DisplayDCsAreTheDisplays) {
+  ASSERT_TRUE(server.running()) << server.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.connection())).data;
+  const struct Case {
+    const char* what;
+    std::function<HDC()> make;
+    std::function<void(HDC)> release;
+    bool drawsOnScreen;
+  } cases[] = {
+      {"GetDC(NULL)", [] { return GetDC(nullptr); }, [](HDC dc) { ReleaseDC(nullptr, dc); }, true},
+      {"the desktop window's", [] { return GetDC(GetDesktopWindow()); },
+       [](HDC dc) { ReleaseDC(GetDesktopWindow(), dc); }, true},
+      {"CreateDC(\"DISPLAY\")", [] { return CreateDCA("DISPLAY", nullptr, nullptr, nullptr); },
+       [](HDC dc) { DeleteDC(dc); }, true},
+      {"a compatible memory DC", [] { return CreateCompatibleDC(nullptr); }, [](HDC dc) { DeleteDC(dc); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HDC dc = c.make();
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1000);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 700);
+    EXPECT_EQ(GetDeviceCaps(dc, DESKTOPHORZRES), 1000);
+    EXPECT_EQ(GetDeviceCaps(dc, DESKTOPVERTRES), 700);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), screen->width_in_millimeters);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTSIZE), screen->height_in_millimeters);
+    if (c.drawsOnScreen) {
+      RECT box{};
+      EXPECT_NE(GetClipBox(dc, &box), ERROR);
+      EXPECT_EQ(box.right, 1000);
+      EXPECT_EQ(box.bottom, 700);
+      EXPECT_EQ(SetPixel(dc, 999, 699, RGB(255, 0, 0)), RGB(255, 0, 0));
+      EXPECT_EQ(GetPixel(dc, 999, 699), RGB(255, 0, 0));
+      EXPECT_EQ(GetPixel(dc, 1000, 350), CLR_INVALID);
+      EXPECT_EQ(GetPixel(dc, 500, 700), CLR_INVALID);
+    }
+    c.release(dc);
+  }
+}
+
+// The logical dpi (LOGPIXELSX/Y) is the user's Xft.dpi among the server's
+// resources, followed when it changes; without one it is Windows' 96.
+TEST(X11Screen, LogicalDpiIsTheUsersXftDpi) {
+  ASSERT_TRUE(server.running()) << server.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  auto setResources = [&](const std::string& text) {
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, x.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
+                        8, (uint32_t)text.size(), text.data());
+    x.sync();
+  };
+  const struct Case {
+    const char* resources;
+    int dpi;
+  } cases[] = {
+      {"Xft.antialias:\t1\nXft.dpi:\t120\n", 120},
+      {"Xft.dpi:\t144.2\nXft.hinting:\t1\n", 144},
+      {"Xft.dpi:\t9000\n", 96},  // no screen has that: the default stands
+      {"Xcursor.size:\t24\n", 96},
+  };
+  HDC dc = GetDC(nullptr);
+  ASSERT_TRUE(dc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resources);
+    setResources(c.resources);
+    EXPECT_TRUE(test::pumpUntil([&] { return GetDeviceCaps(dc, LOGPIXELSY) == c.dpi; }))
+        << GetDeviceCaps(dc, LOGPIXELSY);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), c.dpi);
+  }
+  xcb_delete_property(x.connection(), x.root(), XCB_ATOM_RESOURCE_MANAGER);
+  x.sync();
+  EXPECT_TRUE(test::pumpUntil([&] { return GetDeviceCaps(dc, LOGPIXELSY) == 96; }));
+  ReleaseDC(nullptr, dc);
+}
+
+// On a display WinHelp tells the user that a Windows Help file cannot be
+// shown, naming the file, and answers that it failed.
+TEST(X11Screen, WinHelpSaysTheFileCannotBeShown) {
+  ASSERT_TRUE(server.running()) << server.error();
+  win32::script::clearMessageBoxLog();
+  win32::script::pushMessageBoxAnswer(IDOK);
+  SetLastError(0);
+  EXPECT_FALSE(WinHelpA(nullptr, "C:\\HELP\\ORDERS.HLP", HELP_CONTEXT, 12));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
+  const auto boxes = win32::script::messageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("ORDERS.HLP"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("cannot be shown"), std::string::npos) << boxes[0].text;
 }
 
 TEST(X11Screen, MessageBoxStandsInTheMiddleOfTheDisplay) {

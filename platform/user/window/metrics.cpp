@@ -3,7 +3,8 @@
 // The screen is 1280x1024 (or the display's size, on one) at 96 dpi with the Windows 2000 "classic" scheme:
 // 1-pixel borders, 3-pixel fixed (dialog) frames, 4-pixel sizing frames,
 // a 19-pixel caption (18 plus its bottom line), a 19-pixel menu bar and
-// 16-pixel scroll bars. The work area is the whole screen (no task bar).
+// 16-pixel scroll bars. The work area is the whole screen (no task bar), or
+// on a display what its window manager leaves free.
 #include "display.h"
 #include "window.h"
 
@@ -64,14 +65,30 @@ void defaultFont(LOGFONTA& f, LONG height, LONG weight) {
   strncpy(f.lfFaceName, "MS Sans Serif", sizeof f.lfFaceName - 1);
 }
 
-// On a display the screen's sizes are the display's, not the virtual screen's.
+// The work area: the manager's on a display that has one, else the whole screen.
+RECT workArea() {
+  RECT area;
+  if (display::workArea(&area)) return area;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// On a display the screen's sizes are the display's, not the virtual
+// screen's; the full-screen and maximized sizes are those of its work area.
 int followScreen(int index, int value) {
   SIZE real;
   switch (index) {
-    case SM_CXSCREEN: case SM_CXFULLSCREEN: case SM_CXMAXTRACK: case SM_CXMAXIMIZED: case SM_CXVIRTUALSCREEN:
+    case SM_CXSCREEN: case SM_CXMAXTRACK: case SM_CXVIRTUALSCREEN:
       return display::screenSize(&real) ? value - kScreenX + real.cx : value;
-    case SM_CYSCREEN: case SM_CYFULLSCREEN: case SM_CYMAXTRACK: case SM_CYMAXIMIZED: case SM_CYVIRTUALSCREEN:
+    case SM_CYSCREEN: case SM_CYMAXTRACK: case SM_CYVIRTUALSCREEN:
       return display::screenSize(&real) ? value - kScreenY + real.cy : value;
+    case SM_CXFULLSCREEN: case SM_CXMAXIMIZED: {
+      const RECT area = workArea();
+      return value - kScreenX + (area.right - area.left);
+    }
+    case SM_CYFULLSCREEN: case SM_CYMAXIMIZED: {
+      const RECT area = workArea();
+      return value - kScreenY + (area.bottom - area.top);
+    }
     default:
       return value;
   }
@@ -146,7 +163,7 @@ extern "C" BOOL WINAPI SystemParametersInfoA(UINT action, UINT param, PVOID out,
   switch (action) {
     case SPI_GETWORKAREA:
       if (!out) break;
-      *(RECT*)out = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+      *(RECT*)out = workArea();
       return TRUE;
     case SPI_GETBORDER:
       if (!out) break;

@@ -3,6 +3,7 @@
 
 #include "x11_server.h"
 
+#include <internal/gdi/gdi_surface.h>
 #include <internal/user/screen.h>
 
 #include <cstdlib>
@@ -63,6 +64,11 @@ bool screenSize(SIZE* size) {
   return true;
 }
 
+bool workArea(RECT* area) {
+  auto* s = x11::Server::instance();
+  return s && s->workArea(*area);
+}
+
 bool managerFrame(DWORD style, DWORD exStyle, RECT* insets) {
   auto* s = x11::Server::instance();
   RECT r{};
@@ -74,6 +80,26 @@ bool managerFrame(DWORD style, DWORD exStyle, RECT* insets) {
 void flush() {
   if (auto* s = x11::Server::instance()) s->flushThread(GetCurrentThreadId());
 }
+
+namespace {
+
+// The screen behind GDI's display DCs: the display's, in pixels, millimetres and the user's dpi.
+bool displayScreen(gdi::ScreenInfo* info) {
+  auto* s = x11::Server::instance();
+  if (!s) return false;
+  const xcb_screen_t* screen = s->screen();
+  info->width = screen->width_in_pixels;
+  info->height = screen->height_in_pixels;
+  info->widthMm = screen->width_in_millimeters;
+  info->heightMm = screen->height_in_millimeters;
+  if (const int dpi = s->dpi()) info->dpi = dpi;
+  return true;
+}
+
+// GDI asks the window system for the screen from the moment the library is loaded.
+[[maybe_unused]] const bool screenSourceSet = (gdi::setScreenSource(&displayScreen), true);
+
+}  // namespace
 
 }  // namespace win32::user::display
 

@@ -53,6 +53,9 @@ void clipboardChanged();
 bool foreignClipboardText(std::u16string& text);
 // Lock held or not. The size of the display's screen; false when headless.
 bool screenSize(SIZE* size);
+// Lock held or not. The part of the display's screen a window manager
+// leaves to windows (_NET_WORKAREA); false when headless or when none says.
+bool workArea(RECT* area);
 // Lock held or not. True when a window manager draws the frame and title
 // bar of a top-level window of these styles; `insets` are its widths on
 // each side (left, top, right, bottom), which the layer takes for the

@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <poll.h>
 #include <vector>
 
 namespace win32::user::x11 {
@@ -39,9 +39,9 @@ int kindOf(DWORD style, DWORD exStyle) {
 
 bool hasCaption(DWORD style) { return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION; }
 
-std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property) {
+std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, uint32_t most = 64) {
   std::vector<xcb_atom_t> out;
-  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_ATOM, 0, 64), nullptr);
+  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_ATOM, 0, most), nullptr);
   if (r && r->format == 32) {
     const auto* v = (const xcb_atom_t*)xcb_get_property_value(r);
     out.assign(v, v + xcb_get_property_value_length(r) / 4);
@@ -105,12 +105,17 @@ void Server::findManager() {
     manager_ = false;
     return;
   }
-  // One unmapped window per kind of frame; the manager answers each with its widths.
+  // A manager that does not offer frame extents ahead of mapping leaves the frames to the layer.
+  const std::vector<xcb_atom_t> supported = atomList(conn_, root, atoms_.netSupported, 4096);
+  if (std::find(supported.begin(), supported.end(), atoms_.netRequestFrameExtents) == supported.end()) return;
+  // One unmapped window per kind of frame; the manager answers each with its
+  // widths, which are waited for as they come (a busy manager may take long).
   xcb_window_t probes[4];
+  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
   for (int kind = 0; kind < 4; ++kind) {
     probes[kind] = xcb_generate_id(conn_);
     xcb_create_window(conn_, XCB_COPY_FROM_PARENT, probes[kind], root, 0, 0, 100, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_EVENT_MASK, &events);
     const DWORD style = WS_CAPTION | WS_SYSMENU | ((kind & 1) ? WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX : 0);
     writeManagedHints(conn_, atoms_, probes[kind], style, (kind & 2) ? WS_EX_TOOLWINDOW : 0, false, 100, 100);
     xcb_client_message_event_t m{};
@@ -122,25 +127,39 @@ void Server::findManager() {
                    (const char*)&m);
   }
   xcb_flush(conn_);
-  for (int tries = 0; tries < 100; ++tries) {
-    bool all = true;
-    for (int kind = 0; kind < 4; ++kind) {
-      if (managerFrameKnown_[kind]) continue;
-      auto* r = xcb_get_property_reply(
-          conn_, xcb_get_property(conn_, 0, probes[kind], atoms_.netFrameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-      if (r && r->format == 32 && xcb_get_property_value_length(r) >= 16) {
-        const auto* v = (const uint32_t*)xcb_get_property_value(r);
-        // Widths beyond any screen are no frame.
-        if (v[0] < 0x1000 && v[1] < 0x1000 && v[2] < 0x1000 && v[3] < 0x1000) {
-          managerFrames_[kind] = RECT{(LONG)v[0], (LONG)v[2], (LONG)v[1], (LONG)v[3]};
-          managerFrameKnown_[kind] = true;
-        }
+  auto learn = [&](int kind) {
+    auto* r = xcb_get_property_reply(
+        conn_, xcb_get_property(conn_, 0, probes[kind], atoms_.netFrameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (r && r->format == 32 && xcb_get_property_value_length(r) >= 16) {
+      const auto* v = (const uint32_t*)xcb_get_property_value(r);
+      // Widths beyond any screen are no frame.
+      if (v[0] < 0x1000 && v[1] < 0x1000 && v[2] < 0x1000 && v[3] < 0x1000) {
+        managerFrames_[kind] = RECT{(LONG)v[0], (LONG)v[2], (LONG)v[1], (LONG)v[3]};
+        managerFrameKnown_[kind] = true;
       }
-      free(r);
-      all = all && managerFrameKnown_[kind];
     }
-    if (all) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    free(r);
+  };
+  for (int kind = 0; kind < 4; ++kind) learn(kind);
+  // The event thread does not run yet: this one reads the answers (the
+  // program has no windows whose events could be lost meanwhile). The bound
+  // only keeps a manager that never answers from holding the program.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto allKnown = [&] { return std::all_of(std::begin(managerFrameKnown_), std::end(managerFrameKnown_), [](bool k) { return k; }); };
+  while (!allKnown() && !xcb_connection_has_error(conn_)) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
+      if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+        const auto* e = (const xcb_property_notify_event_t*)event;
+        for (int kind = 0; kind < 4; ++kind)
+          if (e->window == probes[kind] && e->atom == atoms_.netFrameExtents) learn(kind);
+      }
+      free(event);
+    }
+    if (allKnown()) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd readable{xcb_get_file_descriptor(conn_), POLLIN, 0};
+    poll(&readable, 1, (int)left.count());
   }
   for (xcb_window_t probe : probes) xcb_destroy_window(conn_, probe);
   xcb_flush(conn_);
@@ -183,6 +202,10 @@ void Server::sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint
 
 void Server::followState(ShownWindow& shown, DWORD style) {
   if (shown.overrideRedirect) return;
+  // The manager changed the state and its command has not reached the
+  // window yet: the layer's styles are behind, and asking the manager to
+  // follow them would undo what the user just did.
+  if (shown.managerCommands > 0) return;
   const bool minimized = (style & WS_MINIMIZE) != 0, maximized = (style & WS_MAXIMIZE) != 0;
   if (!shown.mapped) {
     // Before the first map the state is written, not asked for.
@@ -219,12 +242,14 @@ void Server::managerStateChanged(xcb_window_t id) {
   const bool hidden = has(atoms_.netWmStateHidden);
   const bool maximized = has(atoms_.netWmStateMaxVert) && has(atoms_.netWmStateMaxHorz);
   HWND hwnd = nullptr;
+  DWORD thread = 0;
   WPARAM command = 0;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     ShownWindow* shown = byId(id);
     if (!shown || !shown->mapped) return;
     hwnd = shown->hwnd;
+    thread = shown->threadId;
     if (hidden == shown->iconic) shown->iconicPending = false;
     if (maximized == shown->maximizedAsked) shown->maximizedPending = false;
     if (!shown->iconicPending && hidden != shown->iconic) {
@@ -235,7 +260,23 @@ void Server::managerStateChanged(xcb_window_t id) {
       command = maximized ? SC_MAXIMIZE : SC_RESTORE;
     }
   }
-  if (command) PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+  if (!command) return;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (ShownWindow* shown = byHandle(hwnd)) ++shown->managerCommands;
+  }
+  // The command runs on the window's thread in the order of the server's
+  // events: the manager's configure notices of the same change come after
+  // it, and see the window in the state the manager gave it.
+  runOnThread(thread, [this, hwnd, command] {
+    if (IsWindow(hwnd)) SendMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (ShownWindow* shown = byHandle(hwnd)) --shown->managerCommands;
+    }
+    // A window that refused the command (its own WM_SYSCOMMAND) asks the manager back to its state.
+    place(hwnd);
+  });
 }
 
 }  // namespace win32::user::x11

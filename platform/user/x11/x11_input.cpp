@@ -186,7 +186,8 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       return;
     case XCB_PROPERTY_NOTIFY: {
       auto* e = (xcb_property_notify_event_t*)event;
-      if (e->atom == atoms_.netWmState) managerStateChanged(e->window);
+      if (e->window == screen_->root) rootPropertyChanged(*e);
+      else if (e->atom == atoms_.netWmState) managerStateChanged(e->window);
       else selectionPropertyChanged(*e);
       return;
     }

@@ -118,9 +118,13 @@ bool Server::connect(const char* name) {
       {&atoms_.netWmStateMaxHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},
       {&atoms_.wmChangeState, "WM_CHANGE_STATE"},
       {&atoms_.wmHints, "WM_HINTS"},
+      {&atoms_.netWorkarea, "_NET_WORKAREA"},
+      {&atoms_.netCurrentDesktop, "_NET_CURRENT_DESKTOP"},
+      {&atoms_.netSupported, "_NET_SUPPORTED"},
   };
   for (auto& n : names) *n.slot = intern(conn_, n.name);
   findManager();
+  watchScreen();
   if (!loadKeyboard(conn_)) fprintf(stderr, "the X display \"%s\" has no XKB: keys use the US layout\n", name);
   return true;
 }

@@ -37,7 +37,7 @@ struct Atoms {
              targets = 0, text = 0, string = 0, kyTransfer = 0, incr = 0, netFrameExtents = 0,
              netSupportingWmCheck = 0, netRequestFrameExtents = 0, netWmWindowType = 0, netWmTypeNormal = 0,
              netWmTypeDialog = 0, netWmTypeUtility = 0, netWmStateHidden = 0, netWmStateMaxVert = 0,
-             netWmStateMaxHorz = 0, wmChangeState = 0, wmHints = 0;
+             netWmStateMaxHorz = 0, wmChangeState = 0, wmHints = 0, netWorkarea = 0, netCurrentDesktop = 0, netSupported = 0;
 };
 
 // A staging segment of shared memory the server reads uploads from; freed
@@ -64,6 +64,9 @@ struct ShownWindow {
   // A state asked of the manager and not yet seen in its _NET_WM_STATE:
   // notices meanwhile are no user's doing.
   bool iconicPending = false, maximizedPending = false;
+  // The manager's state changes queued for the window's thread as system
+  // commands and not yet run: the program does not ask the manager meanwhile.
+  int managerCommands = 0;
   RECT shownRect{};              // the layer's window rectangle on the screen, last sent
   // The frame a window manager draws around the X window (0 when none):
   // the X window shows the surface inside it.
@@ -123,6 +126,14 @@ class Server {
   // reaches the window as Windows' system commands.
   void managerStateChanged(xcb_window_t id);
 
+  // --- x11_screen.cpp ---
+  // The work area the window manager leaves free (false when none says).
+  bool workArea(RECT& area);
+  // The user's logical dpi (Xft.dpi); 0 when the server's resources name none.
+  int dpi() const { return dpi_.load(); }
+  // A property of the root window changed (the event thread).
+  void rootPropertyChanged(const xcb_property_notify_event_t& event);
+
   // --- x11_focus.cpp ---
   // The program activated `top` (lock not held, on the activating thread):
   // it takes the server's keyboard focus.
@@ -174,6 +185,11 @@ class Server {
   void makeWindow(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner);
   void setProperties(ShownWindow& shown, HWND owner, DWORD style, DWORD exStyle);
   void makeSelectionWindowLocked();
+  // --- x11_screen.cpp ---
+  // Watches the root window's properties and reads what they say (at connect).
+  void watchScreen();
+  void readWorkArea();
+  void readDpi();
   // --- x11_frame.cpp ---
   // Looks for a window manager and learns the frames it draws (at connect).
   void findManager();
@@ -199,6 +215,10 @@ class Server {
   // The manager's frame widths by kind of frame (sizing, tool window); unknown ones are the layer's own.
   RECT managerFrames_[4]{};
   bool managerFrameKnown_[4]{};
+  // The manager's work area (the server's mutex held).
+  RECT workArea_{};
+  bool workAreaKnown_ = false;
+  std::atomic<int> dpi_{0};
   std::mutex mutex_;
   std::atomic<bool> pendingDamage_{false};  // some window has damage to send
   xcb_gcontext_t gc_ = 0;

@@ -68,10 +68,26 @@ bool writePng(cairo_surface_t* surface, const char* path);
 // answers TRUE and does nothing (system colour brushes, as on Windows).
 void makePermanent(HGDIOBJ object);
 
-// Size of the virtual screen in pixels (GetDeviceCaps HORZRES/VERTRES of a
-// display DC); GetSystemMetrics(SM_CXSCREEN/SM_CYSCREEN) answers the same.
+// Size of the virtual screen in pixels, the screen of a headless run
+// (GetDeviceCaps HORZRES/VERTRES of a display DC); GetSystemMetrics
+// (SM_CXSCREEN/SM_CYSCREEN) answers the same.
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 constexpr int kScreenDpi = 96;
+
+// The screen that display DCs (GetDC(NULL), CreateDC("DISPLAY")) stand for.
+struct ScreenInfo {
+  int width = kScreenWidth, height = kScreenHeight;  // pixels
+  int dpi = kScreenDpi;                               // logical pixels per inch (LOGPIXELSX/Y)
+  int widthMm = 0, heightMm = 0;                      // physical size; 0: derived from the dpi
+};
+// Fills `info` with the screen windows are shown on; false when there is
+// none (headless): the virtual screen stands.
+using ScreenSource = bool (*)(ScreenInfo* info);
+// The window system names where the real screen is learned (once, when
+// loaded); nullptr goes back to the virtual screen.
+void setScreenSource(ScreenSource source);
+// The screen now: the source's, else the virtual screen. Lock not held.
+ScreenInfo screenInfo();
 
 }  // namespace win32::gdi

@@ -68,6 +68,21 @@ void clearMessageBoxLog();
 std::vector<UINT> messageBeepLog();
 void clearMessageBeepLog();
 
+// --- help (user32 winhelp.cpp, the HTML Help library) ---
+
+// One request for help: WinHelpA (`html` false) or HtmlHelpA.
+struct HelpRecord {
+  HWND owner;
+  std::string file;  // as the caller named it
+  UINT command;
+  ULONG_PTR data;
+  bool html;
+};
+// Every request is recorded (and announced on stderr); headless that is all that happens.
+void recordHelpRequest(const HelpRecord& request);
+std::vector<HelpRecord> helpLog();
+void clearHelpLog();
+
 // --- common dialogs (comdlg32 dialogscript.cpp) ---
 
 // File dialogs (GetOpenFileNameA, GetSaveFileNameA): an answer is a path,

@@ -93,9 +93,11 @@ class WindowManager {
       execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
       _exit(127);
     }
-    // Waits (up to 10 s) for the manager's check window on the root.
+    // Waits (up to 10 s) for the manager's check window on the root and for
+    // the work area, which it sets once it has taken the screen over.
     const std::string check = "xprop -display " + server.display() +
-                              " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
+                              " -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null | grep -c -e 'window id' -e "
+                              "'_NET_WORKAREA(CARDINAL)' | grep -q 2";
     for (int i = 0; i < 200 && !running_; ++i) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -107,8 +109,6 @@ class WindowManager {
       if (!running_) usleep(50 * 1000);
     }
     if (!running_) error_ = "openbox did not announce itself on the root window";
-    // It announces itself before it has finished starting: give it the time to.
-    if (running_) usleep(300 * 1000);
   }
   ~WindowManager() {
     if (pid_ <= 0) return;
