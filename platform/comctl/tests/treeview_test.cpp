@@ -732,16 +732,16 @@ TEST_F(TreeView, CustomDrawOffersTheRowsTheParentAsksFor) {
     }
     return item == events ? CDRF_SKIPDEFAULT : CDRF_DODEFAULT;
   };
-  const auto spec = [](HTREEITEM item) { return reinterpret_cast<DWORD_PTR>(item); };
+  const auto itemKey = [](HTREEITEM item) { return reinterpret_cast<DWORD_PTR>(item); };
   {
     test::Printed printed(tree);
     const std::vector<test::Drawn> expected = {
         {CDDS_PREPAINT, 0, 0},
-        {CDDS_ITEMPREPAINT, spec(root), 0},
-        {CDDS_ITEMPREPAINT, spec(props), 0},
-        {CDDS_ITEMPREPAINT, spec(methods), 0},
-        {CDDS_ITEMPOSTPAINT, spec(methods), 0},
-        {CDDS_ITEMPREPAINT, spec(events), 0},
+        {CDDS_ITEMPREPAINT, itemKey(root), 0},
+        {CDDS_ITEMPREPAINT, itemKey(props), 0},
+        {CDDS_ITEMPREPAINT, itemKey(methods), 0},
+        {CDDS_ITEMPOSTPAINT, itemKey(methods), 0},
+        {CDDS_ITEMPREPAINT, itemKey(events), 0},
         {CDDS_POSTPAINT, 0, 0},
     };
     EXPECT_EQ(drawn, expected);

@@ -118,15 +118,23 @@ void Server::findManager() {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_EVENT_MASK, &events);
     const DWORD style = WS_CAPTION | WS_SYSMENU | ((kind & 1) ? WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX : 0);
     writeManagedHints(conn_, atoms_, probes[kind], style, (kind & 2) ? WS_EX_TOOLWINDOW : 0, false, 100, 100);
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = probes[kind];
-    m.type = atoms_.netRequestFrameExtents;
-    xcb_send_event(conn_, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   (const char*)&m);
   }
-  xcb_flush(conn_);
+  // A manager still starting may drop a request it sees before it is ready
+  // for it, so each unanswered kind is asked again while the answers are awaited.
+  auto ask = [&] {
+    for (int kind = 0; kind < 4; ++kind) {
+      if (managerFrameKnown_[kind]) continue;
+      xcb_client_message_event_t m{};
+      m.response_type = XCB_CLIENT_MESSAGE;
+      m.format = 32;
+      m.window = probes[kind];
+      m.type = atoms_.netRequestFrameExtents;
+      xcb_send_event(conn_, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     (const char*)&m);
+    }
+    xcb_flush(conn_);
+  };
+  ask();
   auto learn = [&](int kind) {
     auto* r = xcb_get_property_reply(
         conn_, xcb_get_property(conn_, 0, probes[kind], atoms_.netFrameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
@@ -159,7 +167,10 @@ void Server::findManager() {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd readable{xcb_get_file_descriptor(conn_), POLLIN, 0};
-    poll(&readable, 1, (int)left.count());
+    if (poll(&readable, 1, (int)std::min<long long>(left.count(), 250)) == 0) {
+      for (int kind = 0; kind < 4; ++kind) learn(kind);
+      if (!allKnown()) ask();
+    }
   }
   for (xcb_window_t probe : probes) xcb_destroy_window(conn_, probe);
   xcb_flush(conn_);
