@@ -39,25 +39,6 @@ int kindOf(DWORD style, DWORD exStyle) {
 
 bool hasCaption(DWORD style) { return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION; }
 
-std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, uint32_t most = 64) {
-  std::vector<xcb_atom_t> out;
-  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_ATOM, 0, most), nullptr);
-  if (r && r->format == 32) {
-    const auto* v = (const xcb_atom_t*)xcb_get_property_value(r);
-    out.assign(v, v + xcb_get_property_value_length(r) / 4);
-  }
-  free(r);
-  return out;
-}
-
-xcb_window_t windowProperty(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property) {
-  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
-  xcb_window_t out = 0;
-  if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4) out = *(const xcb_window_t*)xcb_get_property_value(r);
-  free(r);
-  return out;
-}
-
 // The manager's decorations and functions for a captioned window's styles.
 void writeManagedHints(xcb_connection_t* c, const Atoms& a, xcb_window_t id, DWORD style, DWORD exStyle, bool owned,
                        int width, int height) {
@@ -106,7 +87,7 @@ void Server::findManager() {
     return;
   }
   // A manager that does not offer frame extents ahead of mapping leaves the frames to the layer.
-  const std::vector<xcb_atom_t> supported = atomList(conn_, root, atoms_.netSupported, 4096);
+  const std::vector<xcb_atom_t> supported = property32(conn_, root, atoms_.netSupported, XCB_ATOM_ATOM, 4096);
   if (std::find(supported.begin(), supported.end(), atoms_.netRequestFrameExtents) == supported.end()) return;
   // One unmapped window per kind of frame; the manager answers each with its
   // widths, which are waited for as they come (a busy manager may take long).
@@ -248,7 +229,7 @@ void Server::followState(ShownWindow& shown, DWORD style) {
 }
 
 void Server::managerStateChanged(xcb_window_t id) {
-  const std::vector<xcb_atom_t> state = atomList(conn_, id, atoms_.netWmState);
+  const std::vector<xcb_atom_t> state = property32(conn_, id, atoms_.netWmState, XCB_ATOM_ATOM, 64);
   auto has = [&](xcb_atom_t atom) { return std::find(state.begin(), state.end(), atom) != state.end(); };
   const bool hidden = has(atoms_.netWmStateHidden);
   const bool maximized = has(atoms_.netWmStateMaxVert) && has(atoms_.netWmStateMaxHorz);

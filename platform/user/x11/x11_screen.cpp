@@ -16,25 +16,6 @@
 namespace win32::user::x11 {
 namespace {
 
-std::vector<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, uint32_t most) {
-  std::vector<uint32_t> out;
-  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_CARDINAL, 0, most), nullptr);
-  if (r && r->format == 32) {
-    const auto* v = (const uint32_t*)xcb_get_property_value(r);
-    out.assign(v, v + xcb_get_property_value_length(r) / 4);
-  }
-  free(r);
-  return out;
-}
-
-xcb_window_t checkWindow(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property) {
-  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
-  xcb_window_t out = 0;
-  if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4) out = *(const xcb_window_t*)xcb_get_property_value(r);
-  free(r);
-  return out;
-}
-
 // "Xft.dpi:\t120" among the resource lines; 0 when not there or not sane.
 int dpiResource(const std::string& resources) {
   static constexpr char kName[] = "Xft.dpi:";
@@ -65,10 +46,10 @@ void Server::readWorkArea() {
   RECT area{};
   bool known = false;
   // Only a running manager's work area counts: one that went leaves a stale property.
-  const xcb_window_t check = checkWindow(conn_, root, atoms_.netSupportingWmCheck);
-  if (check && checkWindow(conn_, check, atoms_.netSupportingWmCheck) == check) {
-    const std::vector<uint32_t> desktop = cardinals(conn_, root, atoms_.netCurrentDesktop, 1);
-    const std::vector<uint32_t> areas = cardinals(conn_, root, atoms_.netWorkarea, 4 * 64);
+  const xcb_window_t check = windowProperty(conn_, root, atoms_.netSupportingWmCheck);
+  if (check && windowProperty(conn_, check, atoms_.netSupportingWmCheck) == check) {
+    const std::vector<uint32_t> desktop = property32(conn_, root, atoms_.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
+    const std::vector<uint32_t> areas = property32(conn_, root, atoms_.netWorkarea, XCB_ATOM_CARDINAL, 4 * 64);
     size_t index = desktop.empty() ? 0 : desktop[0];
     if ((index + 1) * 4 > areas.size()) index = 0;
     if (areas.size() >= 4) {

@@ -150,4 +150,21 @@ SharedImage::~SharedImage() {
   if (data) shmdt(data);
 }
 
+std::vector<uint32_t> property32(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, xcb_atom_t type,
+                                 uint32_t most) {
+  std::vector<uint32_t> out;
+  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, type, 0, most), nullptr);
+  if (r && r->format == 32 && r->type == type) {
+    const auto* v = (const uint32_t*)xcb_get_property_value(r);
+    out.assign(v, v + xcb_get_property_value_length(r) / 4);
+  }
+  free(r);
+  return out;
+}
+
+xcb_window_t windowProperty(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property) {
+  const std::vector<uint32_t> named = property32(c, id, property, XCB_ATOM_WINDOW, 1);
+  return named.empty() ? 0 : named[0];
+}
+
 }  // namespace win32::user::x11

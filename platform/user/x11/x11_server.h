@@ -287,4 +287,11 @@ bool isAltGr(xcb_keycode_t keycode);
 // answered); the next key is composed with it.
 uint32_t layoutCharacter(UINT scan, bool extended, const BYTE* keys, bool& dead);
 
+// A 32-bit property of `type` on a window: its values (at most `most`), none
+// when it is missing or of another type or format.
+std::vector<uint32_t> property32(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, xcb_atom_t type,
+                                 uint32_t most);
+// The window a WINDOW property names, 0 when there is none.
+xcb_window_t windowProperty(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property);
+
 }  // namespace win32::user::x11
