@@ -15,8 +15,6 @@ constexpr const char* kNotFound = "KYNF";
 
 KyString dsnSection(const char* pszDataSource) { return KyString("ODBC-DSN: ") + (pszDataSource ? pszDataSource : ""); }
 
-bool succeeded(int rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
 SQLPOINTER valuePointer(const KyODBCResolvedOption& option) {
   return option.isText ? static_cast<SQLPOINTER>(const_cast<char*>(option.text.c_str()))
                        : reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(option.number));
@@ -58,7 +56,7 @@ bool KyDefaultOptions::driverIsODBC3() {
   char version[16] = {};
   SQLSMALLINT length = 0;
   KyODBCConnHandle* handle = m_pConnection->GetODBCHandle();
-  if (!handle || !succeeded(handle->GetInfo(SQL_DRIVER_ODBC_VER, version, sizeof version, &length))) return false;
+  if (!handle || !SQL_SUCCEEDED(handle->GetInfo(SQL_DRIVER_ODBC_VER, version, sizeof version, &length))) return false;
   return version[1] == '3';
 }
 
@@ -75,7 +73,7 @@ int KyDefaultOptions::applyToConnection(const Entry& entry) {
     rc = odbc->SQLSetConnectOption(handle->GetHDBC(), static_cast<SQLUSMALLINT>(id),
                                    reinterpret_cast<SQLULEN>(valuePointer(option)));
   }
-  if (!succeeded(rc)) handle->Check(rc, "SQLSetConnectOption");
+  if (!SQL_SUCCEEDED(rc)) handle->Check(rc, "SQLSetConnectOption");
   return rc;
 }
 
@@ -96,7 +94,7 @@ int KyDefaultOptions::askDriverFetchKind() {
     KyODBCConnHandle* handle = m_pConnection->GetODBCHandle();
     const int rc = handle->GetInfo(SQL_POS_OPERATIONS, &operations, sizeof operations, &length);
     const SQLUINTEGER both = SQL_POS_UPDATE | SQL_POS_DELETE;
-    m_iDriverFetchKind = succeeded(rc) && (operations & both) == both ? FetchExtended : FetchSQLFetch;
+    m_iDriverFetchKind = SQL_SUCCEEDED(rc) && (operations & both) == both ? FetchExtended : FetchSQLFetch;
   }
   return m_iDriverFetchKind;
 }
@@ -227,7 +225,7 @@ int KyDefaultOptions::ApplyToStatement(KyODBCStmtHandle* pStatement, const char*
                                   reinterpret_cast<SQLULEN>(valuePointer(option)));
     }
     if (option.id == 7) concurrencySet = true;
-    if (!succeeded(rc)) {
+    if (!SQL_SUCCEEDED(rc)) {
       if (!viewEntries)
         KyMessage::Log("Error Applying Default Option #%d. See next log message for details.",
                        static_cast<int>(entry - first) + 1);

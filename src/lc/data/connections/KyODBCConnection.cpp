@@ -16,8 +16,6 @@ namespace {
 
 constexpr UINT kMsgConnectionFailed = 57396;
 
-bool succeeded(int rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
 // A connect-string value that holds ';', '=' or braces (or blanks at its
 // ends) is enclosed in braces, '}' doubled: a password can then neither
 // break the string nor add attributes to it.
@@ -161,7 +159,7 @@ int KyODBCConnection::Connect(KyString strDataSource, KyString strUser, KyString
 
   if (foundDataSource && !fileDSN && foundUser && foundPassword) {
     m_Options.ApplyPreConnection(dataSource);
-    if (!succeeded(m_pHandle->Connect(dataSource, strUser, strPassword))) return failConnect();
+    if (!SQL_SUCCEEDED(m_pHandle->Connect(dataSource, strUser, strPassword))) return failConnect();
   } else {
     if (strConnect.IsEmpty()) {
       if (foundDataSource)
@@ -170,13 +168,13 @@ int KyODBCConnection::Connect(KyString strDataSource, KyString strUser, KyString
       if (foundPassword) strConnect += KyString("PWD=") + connectValue(strPassword) + ";";
     }
     if (foundDataSource) m_Options.ApplyPreConnection(dataSource);
-    if (!succeeded(m_pHandle->DriverConnect(m_hParent, strConnect))) return failConnect();
+    if (!SQL_SUCCEEDED(m_pHandle->DriverConnect(m_hParent, strConnect))) return failConnect();
     copy32(m_szDataSource, m_pHandle->GetParsedDataSource());
     copy32(m_szUserId, m_pHandle->GetParsedUserId());
     if (!foundDataSource) {
       char name[33] = {};
       SQLSMALLINT length = 0;
-      if (!succeeded(m_pHandle->GetInfo(SQL_DATA_SOURCE_NAME, name, sizeof name, &length))) return failConnect();
+      if (!SQL_SUCCEEDED(m_pHandle->GetInfo(SQL_DATA_SOURCE_NAME, name, sizeof name, &length))) return failConnect();
       dataSource = name;
     }
   }
@@ -194,7 +192,7 @@ int KyODBCConnection::Connect(KyString strDataSource, KyString strUser, KyString
                             SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1}) {
     SQLUINTEGER attributes = 0;
     SQLSMALLINT length = 0;
-    if (!succeeded(m_pHandle->GetInfo(info, &attributes, sizeof attributes, &length))) break;
+    if (!SQL_SUCCEEDED(m_pHandle->GetInfo(info, &attributes, sizeof attributes, &length))) break;
     m_fSelectForUpdate = (attributes & SQL_CA1_SELECT_FOR_UPDATE) ? 1 : 0;
     if (m_fSelectForUpdate) break;
   }
@@ -203,7 +201,7 @@ int KyODBCConnection::Connect(KyString strDataSource, KyString strUser, KyString
   if (GetDefaultSetting("Database", SettingDatabase, strDatabase, 128)) {
     const int rc = m_pBinding->SQLSetConnectOption(m_pHandle->GetHDBC(), SQL_CURRENT_QUALIFIER,
                                                    reinterpret_cast<SQLULEN>(strDatabase.c_str()));
-    if (!succeeded(rc)) {
+    if (!SQL_SUCCEEDED(rc)) {
       m_pHandle->Check(rc, "SQLSetConnectOption");
       const char* state = m_pHandle->GetError()->GetSQLState();
       // A driver that cannot switch catalogs keeps its own.
@@ -217,7 +215,7 @@ int KyODBCConnection::Connect(KyString strDataSource, KyString strUser, KyString
     char catalog[257] = {};
     const int rc = m_pBinding->SQLGetConnectOption(m_pHandle->GetHDBC(), SQL_CURRENT_QUALIFIER, catalog);
     catalog[256] = '\0';
-    strDatabase = succeeded(rc) ? catalog : "";
+    strDatabase = SQL_SUCCEEDED(rc) ? catalog : "";
   }
   m_strDatabaseName = strDatabase;
 
@@ -228,7 +226,7 @@ int KyODBCConnection::Connect(KyString strDataSource, KyString strUser, KyString
 
   char dbms[257] = {};
   SQLSMALLINT length = 0;
-  if (!succeeded(m_pHandle->GetInfo(SQL_DBMS_NAME, dbms, 256, &length))) return failConnect();
+  if (!SQL_SUCCEEDED(m_pHandle->GetInfo(SQL_DBMS_NAME, dbms, 256, &length))) return failConnect();
   m_strDBMSName = dbms;
   if (m_strDBMSName.Left(6) == "Oracle")
     m_iDBMSFamily = FamilyOracle;

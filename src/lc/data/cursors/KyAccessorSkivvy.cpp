@@ -19,20 +19,19 @@ int KyAccessorSkivvyODBC::DescribeParameters(KyDatabaseConnection* pConnection, 
   std::unique_ptr<KyDBStmtHandle> handle(KyDBStmtHandle::Create(pConnection->GetConnHandle()));
   auto* statement = dynamic_cast<KyODBCStmtHandle*>(handle.get());
   if (!statement || statement->Alloc() != SQL_SUCCESS) return 0;
-  auto succeeded = [](int rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; };
   SQLSMALLINT type = 0;
   SQLLEN indicator = 0;
   int rc = statement->BindColumn(5, SQL_C_SHORT, &type, sizeof type, &indicator);
-  if (succeeded(rc)) {
+  if (SQL_SUCCEEDED(rc)) {
     KyString name(pszProcedure);
     rc = statement->Check(statement->GetODBC()->SQLProcedureColumns(
                               statement->GetHSTMT(), nullptr, 0, nullptr, 0,
                               reinterpret_cast<SQLCHAR*>(const_cast<char*>(name.c_str())), SQL_NTS, nullptr, 0),
                           "SQLProcedureColumns");
   }
-  while (succeeded(rc)) {
+  while (SQL_SUCCEEDED(rc)) {
     rc = statement->Fetch();
-    if (succeeded(rc)) m_Directions.push_back(indicator == SQL_NULL_DATA ? 0 : type);
+    if (SQL_SUCCEEDED(rc)) m_Directions.push_back(indicator == SQL_NULL_DATA ? 0 : type);
   }
   statement->Drop();
   if (rc != SQL_NO_DATA) {

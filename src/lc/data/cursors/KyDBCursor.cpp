@@ -15,8 +15,6 @@
 
 namespace {
 
-bool succeeded(int rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
 }  // namespace
 
 // The number of parameter markers of a statement text outside quotes: "?"
@@ -115,7 +113,7 @@ int KyDBCursor::ApplyStatementOptions(KyDBStmtHandle* pStatement, int fForUpdate
 
 int KyDBCursor::prepareOn(KyDBStmtHandle* pStatement, const char* pszText, int fForUpdate) {
   int rc = pStatement->Alloc();
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   ApplyStatementOptions(pStatement, fForUpdate);
   return pStatement->Prepare(pszText);
 }
@@ -154,7 +152,7 @@ int KyDBCursor::executeWithLongData(KyDBStmtHandle* pStatement) {
 
 int KyDBCursor::rowWithLongData(int iCode) {
   const bool pending = iCode == SQL_NEED_DATA && isOCI();
-  if (!succeeded(iCode) && !pending) return iCode;
+  if (!SQL_SUCCEEDED(iCode) && !pending) return iCode;
   if (m_Select.FetchLongData(m_pSelect.get()) < 0) return -1;
   return pending ? SQL_SUCCESS : iCode;
 }
@@ -163,30 +161,30 @@ int KyDBCursor::prepareSelect(const KySQLStatement& statement, int iOperation, i
   m_Current = statement;
   m_fRowCurrent = 0;
   int rc = m_pSelect->Alloc();
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   const int forUpdate = statement.IsForUpdate() || statement.GetForUpdateFlag();
   ApplyStatementOptions(m_pSelect.get(), forUpdate);
   if (isOCI() || m_FetchKind != SingleRow) m_pSelect->SetRowsetSize(m_iRows);
   KySQLStatement text = statement;
   if (isODBC() && !m_pConnection->CanSelectForUpdate()) text.RemoveForUpdate();
   rc = m_pSelect->Prepare(text.GetText());
-  if (!succeeded(rc) && isODBC() && text.IsForUpdate()) {
+  if (!SQL_SUCCEEDED(rc) && isODBC() && text.IsForUpdate()) {
     text.RemoveForUpdate();
     rc = m_pSelect->Prepare(text.GetText());
   }
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   // Positioning parameters: the leading keys once each for "equal"; for
   // the greater-than forms each branch repeats the leading keys.
   if (iOperation == vioOpEqual) {
     rc = m_Parameter.BindParameters(m_pSelect.get(), 1, iCount, 0);
   } else if (iOperation != vioOpSelectString) {
     int number = 1;
-    for (int i = 1; i <= iCount && succeeded(rc); ++i) {
+    for (int i = 1; i <= iCount && SQL_SUCCEEDED(rc); ++i) {
       rc = m_Parameter.BindParameters(m_pSelect.get(), number, i, 0);
       number += i;
     }
   }
-  if (!succeeded(rc) && rc != 0) return rc;
+  if (!SQL_SUCCEEDED(rc) && rc != 0) return rc;
   return m_Select.BindColumns(m_pSelect.get());
 }
 
@@ -198,7 +196,7 @@ int KyDBCursor::Select(const KySQLStatement& statement, int iOperation, int iCou
     m_pSelect->Close();
   } else {
     rc = prepareSelect(statement, iOperation, iCount);
-    if (!succeeded(rc)) return rc;
+    if (!SQL_SUCCEEDED(rc)) return rc;
   }
   rc = m_pSelect->Execute();
   if (isODBC()) {
@@ -295,18 +293,18 @@ int KyDBCursor::DeleteByStatement(const KySQLStatement& statement, int iNumber) 
     m_pDelete->Close();
     m_iLastDeleteNumber = -1;
     rc = prepareOn(m_pDelete.get(), text.GetText(), 0);
-    if (!succeeded(rc)) return rc;
+    if (!SQL_SUCCEEDED(rc)) return rc;
     int number = 1;
     for (int k = 0; k < keys; ++k) {
       if (nullKeys[static_cast<size_t>(k)]) continue;
       rc = m_Key.BindParameters(m_pDelete.get(), number++, 1, k);
-      if (!succeeded(rc) && rc != 0) return rc;
+      if (!SQL_SUCCEEDED(rc) && rc != 0) return rc;
     }
     m_iLastDeleteNumber = iNumber;
     m_LastDeleteNulls = nullKeys;
   }
   rc = m_pDelete->Execute();
-  if (!succeeded(rc)) return rc == 100 ? -1 : rc;
+  if (!SQL_SUCCEEDED(rc)) return rc == 100 ? -1 : rc;
   return m_pDelete->TouchedRows() ? rc : -1;
 }
 
@@ -314,10 +312,10 @@ int KyDBCursor::Insert(const KySQLStatement& statement) {
   int rc = 0;
   if (!m_fInsertPrepared || !m_pInsert->IsAllocated() || m_LastFreeText != statement.GetText()) {
     rc = prepareOn(m_pInsert.get(), statement.GetText(), 0);
-    if (!succeeded(rc)) return rc;
+    if (!SQL_SUCCEEDED(rc)) return rc;
     rc = m_Select.BindParameters(m_pInsert.get(), 1, std::min(markerCount(statement.GetText()), m_Select.GetCount()),
                                  0);
-    if (!succeeded(rc) && rc != 0) return rc;
+    if (!SQL_SUCCEEDED(rc) && rc != 0) return rc;
     m_fInsertPrepared = true;
     m_LastFreeText = statement.GetText();
   }
@@ -326,11 +324,11 @@ int KyDBCursor::Insert(const KySQLStatement& statement) {
 
 int KyDBCursor::ExecuteText(const KySQLStatement& statement) {
   int rc = prepareOn(m_pText.get(), statement.GetText(), 0);
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   rc = m_Select.BindParameters(m_pText.get(), 1, std::min(markerCount(statement.GetText()), m_Select.GetCount()), 0);
-  if (!succeeded(rc) && rc != 0) return rc;
+  if (!SQL_SUCCEEDED(rc) && rc != 0) return rc;
   rc = executeWithLongData(m_pText.get());
-  if (!succeeded(rc)) return rc == 100 ? -1 : rc;
+  if (!SQL_SUCCEEDED(rc)) return rc == 100 ? -1 : rc;
   if (!m_pText->TouchedRows()) return -1;
   m_pText->Close();
   m_pText->Drop();
@@ -343,13 +341,13 @@ int KyDBCursor::ExecSql(const char* pszText, bool fRepeat) {
     m_pText->Close();
     m_pText->Drop();
     rc = m_pText->Alloc();
-    if (!succeeded(rc)) return rc;
+    if (!SQL_SUCCEEDED(rc)) return rc;
     ApplyStatementOptions(m_pText.get(), 0);
   } else {
     m_pText->Close();
   }
   rc = m_pText->Prepare(pszText);
-  if (succeeded(rc)) rc = m_pText->Execute();
+  if (SQL_SUCCEEDED(rc)) rc = m_pText->Execute();
   return rc == 1 ? 0 : rc;
 }
 
@@ -372,7 +370,7 @@ int KyDBCursorSimple::FetchRow() {
   m_Select.ClearForFetch();
   if (!admitRow()) return 100;
   const int rc = rowWithLongData(m_pSelect->Fetch());
-  if (succeeded(rc)) {
+  if (SQL_SUCCEEDED(rc)) {
     ++m_iDelivered;
     m_fRowCurrent = 1;
     m_Select.SetFirst();
@@ -396,14 +394,14 @@ int KyDBCursorSimple::Delete(const KySQLStatement& statement) {
   int rc = 0;
   if (!m_pDelete->IsAllocated() || m_strDeleteText != statement.GetText()) {
     rc = prepareOn(m_pDelete.get(), statement.GetText(), 0);
-    if (!succeeded(rc)) return rc;
+    if (!SQL_SUCCEEDED(rc)) return rc;
     rc = m_RowKey.BindParameters(m_pDelete.get(), 1, m_RowKey.GetCount(), 0);
-    if (!succeeded(rc) && rc != 0) return rc;
+    if (!SQL_SUCCEEDED(rc) && rc != 0) return rc;
     m_strDeleteText = statement.GetText();
     m_iLastDeleteNumber = -1;
   }
   rc = m_pDelete->Execute();
-  if (!succeeded(rc)) return rc == 100 ? -1 : rc;
+  if (!SQL_SUCCEEDED(rc)) return rc == 100 ? -1 : rc;
   return m_pDelete->TouchedRows() ? rc : -1;
 }
 
@@ -411,16 +409,16 @@ int KyDBCursorSimple::Update(const KySQLStatement& statement, int) {
   int rc = 0;
   if (!m_pUpdate->IsAllocated() || m_strUpdateText != statement.GetText()) {
     rc = prepareOn(m_pUpdate.get(), statement.GetText(), 0);
-    if (!succeeded(rc)) return rc;
+    if (!SQL_SUCCEEDED(rc)) return rc;
     const int markers = markerCount(statement.GetText());
     const int values = std::max(0, std::min(markers - m_RowKey.GetCount(), m_Select.GetCount()));
     rc = m_Select.BindParameters(m_pUpdate.get(), 1, values, 0);
-    if (succeeded(rc) || rc == 0) rc = m_RowKey.BindParameters(m_pUpdate.get(), values + 1, m_RowKey.GetCount(), 0);
-    if (!succeeded(rc) && rc != 0) return rc;
+    if (SQL_SUCCEEDED(rc) || rc == 0) rc = m_RowKey.BindParameters(m_pUpdate.get(), values + 1, m_RowKey.GetCount(), 0);
+    if (!SQL_SUCCEEDED(rc) && rc != 0) return rc;
     m_strUpdateText = statement.GetText();
   }
   rc = executeWithLongData(m_pUpdate.get());
-  if (!succeeded(rc)) return rc == 100 ? -1 : rc;
+  if (!SQL_SUCCEEDED(rc)) return rc == 100 ? -1 : rc;
   if (!m_pUpdate->TouchedRows()) return -1;
   // The row now has the key it was given.
   m_RowKey.CopyFrom(m_Key);
@@ -441,7 +439,7 @@ int KyODBCCursorExt::FetchRow() {
   const int rc = statement->Check(statement->GetODBC()->SQLExtendedFetch(statement->GetHSTMT(), SQL_FETCH_NEXT, 1,
                                                                          &fetched, m_RowStatus.data()),
                                   "SQLExtendedFetch");
-  if (succeeded(rc)) {
+  if (SQL_SUCCEEDED(rc)) {
     ++m_iDelivered;
     m_fRowCurrent = static_cast<int>(fetched);
     m_Select.SetFirst();
@@ -456,7 +454,7 @@ int KyODBCCursorExt::Delete(const KySQLStatement&) {
   auto* statement = static_cast<KyODBCStmtHandle*>(m_pSelect.get());
   const int rc = statement->Check(
       statement->GetODBC()->SQLSetPos(statement->GetHSTMT(), 1, SQL_DELETE, SQL_LOCK_NO_CHANGE), "SQLSetPos DELETE");
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   return statement->GetError()->RowsTouched() ? rc : -1;  // SQLSTATE 01S03
 }
 
@@ -473,6 +471,6 @@ int KyODBCCursorExt::Update(const KySQLStatement&, int) {
   if (keyUnchanged)
     for (int k = 0; k < m_Key.GetCount(); ++k)
       if (m_Key.GetValue(k)) m_Key.GetValue(k)->ExchangeIndicator(saved[static_cast<size_t>(k)]);
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   return statement->GetError()->RowsTouched() ? rc : -1;  // SQLSTATE 01S03
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-bool succeeded(int rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
 bool namesProcedure(const KyRTDIVar& var, const char* pszProcedure) {
   auto same = [&](const char* name) { return name && strcasecmp(name, pszProcedure) == 0; };
   return same(var.m_pszDesignName) || same(var.m_pszImplementationName);
@@ -32,7 +30,7 @@ int KyDBFunctionLangODBC::SetStatementOptions(KyDBStmtHandle* pStatement) {
   KyODBC* odbc = statement->GetODBC();
   const int rc = pStatement->Check(odbc->SQLSetStmtOption(statement->GetHSTMT(), SQL_CONCURRENCY, SQL_CONCUR_READ_ONLY),
                                    "SQLSetStmtOption");
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   return pStatement->Check(odbc->SQLSetStmtOption(statement->GetHSTMT(), SQL_CURSOR_TYPE, SQL_CURSOR_FORWARD_ONLY),
                            "SQLSetStmtOption");
 }
@@ -136,23 +134,23 @@ int KyDBFunction::bindParameters(bool fWithReturn) {
 int KyDBFunction::prepare(KyFunctionData* pFunction) {
   if (m_pStatement->IsAllocated()) return m_pStream ? 0 : -1;
   int rc = m_pStatement->Alloc();
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   if (isPostgreSQL() && !dynamic_cast<KyDBFunctionLangPostgreSQL*>(m_pLang.get()))
     m_pLang = std::make_unique<KyDBFunctionLangPostgreSQL>();
   rc = m_pLang->SetStatementOptions(m_pStatement.get());
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   collectParameters(pFunction);
   // Without any value there is nothing to stand for a return value.
   bool withReturn = m_Parameters.GetCount() > 0;
   rc = prepareCallText(withReturn);
-  if (!succeeded(rc) && withReturn) {
+  if (!SQL_SUCCEEDED(rc) && withReturn) {
     withReturn = false;
     rc = prepareCallText(false);
   }
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   if (m_pConnection->GetKind() != KyDatabaseConnection::KindOCI) m_Parameters.SetConnection(m_pConnection);
   rc = bindParameters(withReturn);
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   m_pStream = std::make_unique<KyDBStream>(&m_Parameters);
   return 0;
 }
@@ -161,7 +159,7 @@ int KyDBFunction::prepareAsProcedure() {
   static_cast<KyDBFunctionLangPostgreSQL*>(m_pLang.get())->SetProcedure(true);
   m_pStatement->Close();
   const int rc = prepareCallText(false);
-  return succeeded(rc) ? bindParameters(false) : rc;
+  return SQL_SUCCEEDED(rc) ? bindParameters(false) : rc;
 }
 
 int KyDBFunction::execute() {
@@ -180,7 +178,7 @@ int KyDBFunction::Call(KyFunctionData* pFunction) {
       m_pConnection->Connect(KyString(), KyString(), KyString(), KyString(), KyString());
     if (!m_pConnection->IsConnected()) return 0;
   }
-  if (!succeeded(prepare(pFunction)) || !m_pStream) return 0;
+  if (!SQL_SUCCEEDED(prepare(pFunction)) || !m_pStream) return 0;
   m_pStream->BeginRead();
   m_pStream->BeginWrite();
   for (const KyStreamField& field : m_Fields) m_pStream->Put(field);
@@ -190,11 +188,11 @@ int KyDBFunction::Call(KyFunctionData* pFunction) {
   // PostgreSQL names a procedure called as a function (wrong object type):
   // from now on it is called as the procedure it is.
   auto* postgres = dynamic_cast<KyDBFunctionLangPostgreSQL*>(m_pLang.get());
-  if (!succeeded(rc) && postgres && !postgres->IsProcedure() && m_pStatement->GetError()->GetSQLState() &&
-      std::strcmp(m_pStatement->GetError()->GetSQLState(), "42809") == 0 && succeeded(prepareAsProcedure()))
+  if (!SQL_SUCCEEDED(rc) && postgres && !postgres->IsProcedure() && m_pStatement->GetError()->GetSQLState() &&
+      std::strcmp(m_pStatement->GetError()->GetSQLState(), "42809") == 0 && SQL_SUCCEEDED(prepareAsProcedure()))
     rc = execute();
   // Long binary outputs take their new values before any field does.
-  if (!succeeded(rc) || m_Parameters.TakeLongOutputs(m_pStatement->GetError()) != 0) {
+  if (!SQL_SUCCEEDED(rc) || m_Parameters.TakeLongOutputs(m_pStatement->GetError()) != 0) {
     m_pStatement->Close();
     return 0;
   }

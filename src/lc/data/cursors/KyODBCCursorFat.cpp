@@ -4,10 +4,6 @@
 #include "KyDBHandles.h"
 #include "KyODBCConnection.h"
 
-namespace {
-bool succeeded(int rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-}  // namespace
-
 KyODBCCursorFat::KyODBCCursorFat(KyDatabaseConnection* pConnection, KyViewDescription* pView, int iRows)
     : KyDBCursor(pConnection, pView, iRows, Rowset), m_RowStatus(static_cast<size_t>(std::max(iRows, 1))) {
   // The blocks are bound column by column.
@@ -50,7 +46,7 @@ int KyODBCCursorFat::FetchRow() {
   for (;;) {
     if (m_nFetched == 0 || m_iCurrentRow > static_cast<int>(m_nFetched)) {
       const int rc = fetchBlock();
-      if (!succeeded(rc)) {
+      if (!SQL_SUCCEEDED(rc)) {
         m_fRowCurrent = 0;
         return rc;
       }
@@ -59,7 +55,7 @@ int KyODBCCursorFat::FetchRow() {
     SQLUSMALLINT status = m_RowStatus[static_cast<size_t>(m_iCurrentRow - 1)];
     if (status == SQL_ROW_UPDATED || status == SQL_ROW_ADDED) {
       const int rc = setPos(SQL_REFRESH, "SQLSetPos REFRESH");
-      if (!succeeded(rc)) return rc;
+      if (!SQL_SUCCEEDED(rc)) return rc;
       status = m_RowStatus[static_cast<size_t>(m_iCurrentRow - 1)];
       if (status == SQL_ROW_UPDATED || status == SQL_ROW_ADDED) status = SQL_ROW_SUCCESS;  // refreshed as it is
     }
@@ -94,7 +90,7 @@ int KyODBCCursorFat::Delete(const KySQLStatement&) {
   m_iCurrentRow = m_iDeliveredRow;
   const int rc = setPos(SQL_DELETE, "SQLSetPos DELETE");
   m_iCurrentRow = next;
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   if (!m_pSelect->GetError()->RowsTouched()) return -1;  // SQLSTATE 01S03
   status = SQL_ROW_DELETED;
   return rc;
@@ -119,6 +115,6 @@ int KyODBCCursorFat::Update(const KySQLStatement&, int) {
       if (m_Key.GetValue(k)) m_Key.GetValue(k)->ExchangeIndicator(saved[static_cast<size_t>(k)]);
     m_Select.StoreRows();
   }
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   return m_pSelect->GetError()->RowsTouched() ? rc : -1;  // SQLSTATE 01S03
 }

@@ -6,10 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-bool succeeded(int rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-}  // namespace
-
 KyOracleCursor::KyOracleCursor(KyDatabaseConnection* pConnection, KyViewDescription* pView, int iRows)
     : KyDBCursorSimple(pConnection, pView, iRows) {}
 
@@ -23,7 +19,7 @@ OCIRowid* KyOracleCursor::rowIdDescriptor() {
   const int rc = handle->Check(
       handle->GetOCI()->OCIDescriptorAlloc(handle->GetEnvironment(), &descriptor, OCI_DTYPE_ROWID, 0, nullptr),
       "OCIDescriptorAlloc");
-  if (succeeded(rc)) m_pRowId = static_cast<OCIRowid*>(descriptor);
+  if (SQL_SUCCEEDED(rc)) m_pRowId = static_cast<OCIRowid*>(descriptor);
   return m_pRowId;
 }
 
@@ -48,19 +44,19 @@ int KyOracleCursor::readRowId() {
   const int rc = statement->Check(statement->GetOCI()->OCIAttrGet(statement->GetStatement(), OCI_HTYPE_STMT, rowid,
                                                                   nullptr, OCI_ATTR_ROWID, statement->GetErrorHandle()),
                                   "OCIAttrGet");
-  m_fRowIdRead = succeeded(rc);
+  m_fRowIdRead = SQL_SUCCEEDED(rc);
   return rc;
 }
 
 int KyOracleCursor::Select(const KySQLStatement& statement, int iOperation, int iCount) {
   const int rc = KyDBCursorSimple::Select(statement, iOperation, iCount);
-  if (succeeded(rc)) readRowId();
+  if (SQL_SUCCEEDED(rc)) readRowId();
   return rc;
 }
 
 int KyOracleCursor::FetchRow() {
   const int rc = KyDBCursorSimple::FetchRow();
-  if (succeeded(rc)) readRowId();
+  if (SQL_SUCCEEDED(rc)) readRowId();
   return rc;
 }
 
@@ -77,12 +73,12 @@ int KyOracleCursor::Delete(const KySQLStatement& statement) {
   KySQLStatement byRowId = statement;
   byRowId.AddRowIdCondition();
   int rc = prepareOn(m_pDelete.get(), byRowId.GetText(), 0);
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   m_iLastDeleteNumber = -1;
   rc = bindRowId(m_pDelete.get());
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   rc = m_pDelete->Execute();
-  if (!succeeded(rc)) return rc == 100 ? -1 : rc;
+  if (!SQL_SUCCEEDED(rc)) return rc == 100 ? -1 : rc;
   return m_pDelete->TouchedRows() ? rc : -1;
 }
 
@@ -90,15 +86,15 @@ int KyOracleCursor::Update(const KySQLStatement& statement, int) {
   KySQLStatement byRowId = statement;
   byRowId.AddRowIdCondition();
   int rc = prepareOn(m_pUpdate.get(), byRowId.GetText(), 0);
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   m_strUpdateText.Empty();
   const int values = std::min(markerCount(byRowId.GetText()), m_Select.GetCount());
   rc = m_Select.BindParameters(m_pUpdate.get(), 1, values, 0);
-  if (!succeeded(rc) && rc != 0) return rc;
+  if (!SQL_SUCCEEDED(rc) && rc != 0) return rc;
   rc = bindRowId(m_pUpdate.get());
-  if (!succeeded(rc)) return rc;
+  if (!SQL_SUCCEEDED(rc)) return rc;
   rc = executeWithLongData(m_pUpdate.get());
-  if (!succeeded(rc)) return rc == 100 ? -1 : rc;
+  if (!SQL_SUCCEEDED(rc)) return rc == 100 ? -1 : rc;
   if (!m_pUpdate->TouchedRows()) return -1;
   m_RowKey.CopyFrom(m_Key);
   return rc;
