@@ -82,4 +82,9 @@ DWORD errorFromErrno(int err, std::string_view hostPath) {
 
 void setLastErrorFromErrno(int err, std::string_view hostPath) { SetLastError(errorFromErrno(err, hostPath)); }
 
+BOOL failWith(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
 }  // namespace win32

@@ -15,11 +15,6 @@
 
 namespace {
 
-BOOL fail(DWORD code) {
-  SetLastError(code);
-  return FALSE;
-}
-
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -142,21 +137,21 @@ DWORD moveHostFile(const std::string& from, std::string to, std::string_view spe
 }  // namespace
 
 extern "C" BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
-  if (!lpExistingFileName || !lpNewFileName) return fail(ERROR_INVALID_PARAMETER);
-  if (!*lpExistingFileName || !*lpNewFileName) return fail(ERROR_PATH_NOT_FOUND);
+  if (!lpExistingFileName || !lpNewFileName) return win32::failWith(ERROR_INVALID_PARAMETER);
+  if (!*lpExistingFileName || !*lpNewFileName) return win32::failWith(ERROR_PATH_NOT_FOUND);
   const DWORD err = copyHostFile(win32::resolveHostPath(lpExistingFileName), win32::resolveHostPath(lpNewFileName),
                                  bFailIfExists != FALSE);
-  return err == ERROR_SUCCESS ? TRUE : fail(err);
+  return err == ERROR_SUCCESS ? TRUE : win32::failWith(err);
 }
 
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
   // Moves at the next boot have no counterpart here.
-  if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return fail(ERROR_NOT_SUPPORTED);
-  if (!lpExistingFileName || !lpNewFileName) return fail(ERROR_INVALID_PARAMETER);
-  if (!*lpExistingFileName || !*lpNewFileName) return fail(ERROR_PATH_NOT_FOUND);
+  if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return win32::failWith(ERROR_NOT_SUPPORTED);
+  if (!lpExistingFileName || !lpNewFileName) return win32::failWith(ERROR_INVALID_PARAMETER);
+  if (!*lpExistingFileName || !*lpNewFileName) return win32::failWith(ERROR_PATH_NOT_FOUND);
   const DWORD err = moveHostFile(win32::resolveHostPath(lpExistingFileName), win32::resolveHostPath(lpNewFileName),
                                  lpNewFileName, dwFlags);
-  return err == ERROR_SUCCESS ? TRUE : fail(err);
+  return err == ERROR_SUCCESS ? TRUE : win32::failWith(err);
 }
 
 extern "C" BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
@@ -164,15 +159,15 @@ extern "C" BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName
 }
 
 extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
-  if (!lpFileName || !*lpFileName) return fail(ERROR_PATH_NOT_FOUND);
-  if (win32::hasWildcards(lpFileName)) return fail(ERROR_INVALID_NAME);
+  if (!lpFileName || !*lpFileName) return win32::failWith(ERROR_PATH_NOT_FOUND);
+  if (win32::hasWildcards(lpFileName)) return win32::failWith(ERROR_INVALID_NAME);
   const std::string path = win32::resolveHostPath(lpFileName);
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) {
     win32::setLastErrorFromErrno(errno, path);
     return FALSE;
   }
-  if (S_ISDIR(st.st_mode) || isReadOnlyFile(st)) return fail(ERROR_ACCESS_DENIED);
+  if (S_ISDIR(st.st_mode) || isReadOnlyFile(st)) return win32::failWith(ERROR_ACCESS_DENIED);
   if (::unlink(path.c_str()) != 0) {
     win32::setLastErrorFromErrno(errno, path);
     return FALSE;
@@ -187,7 +182,7 @@ extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
 }
 
 extern "C" BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
-  if (!lpFileName || !*lpFileName) return fail(ERROR_PATH_NOT_FOUND);
+  if (!lpFileName || !*lpFileName) return win32::failWith(ERROR_PATH_NOT_FOUND);
   const std::string path = win32::resolveHostPath(lpFileName);
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
@@ -206,9 +201,9 @@ extern "C" BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttribu
 
 extern "C" BOOL WINAPI GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,
                                             LPVOID lpFileInformation) {
-  if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation) return fail(ERROR_INVALID_PARAMETER);
-  if (!lpFileName || !*lpFileName) return fail(ERROR_PATH_NOT_FOUND);
-  if (win32::hasWildcards(lpFileName)) return fail(ERROR_INVALID_NAME);
+  if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation) return win32::failWith(ERROR_INVALID_PARAMETER);
+  if (!lpFileName || !*lpFileName) return win32::failWith(ERROR_PATH_NOT_FOUND);
+  if (win32::hasWildcards(lpFileName)) return win32::failWith(ERROR_INVALID_NAME);
   const std::string path = win32::resolveHostPath(lpFileName);
   win32::FileInfo info;
   if (!win32::queryFileInfo(path, info)) {

@@ -27,11 +27,6 @@ constexpr DWORD kReadDataRights = GENERIC_READ | GENERIC_ALL | FILE_READ_DATA;
 // read() and write() move at most this much per call on Linux.
 constexpr size_t kMaxTransfer = 0x40000000;
 
-BOOL fail(DWORD code) {
-  SetLastError(code);
-  return FALSE;
-}
-
 HANDLE failHandle(DWORD code) {
   SetLastError(code);
   return INVALID_HANDLE_VALUE;
@@ -249,8 +244,8 @@ extern "C" BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBy
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
   auto file = fileFromHandle(hFile);
   if (!file) return FALSE;
-  if (!file->canRead()) return fail(ERROR_ACCESS_DENIED);
-  if (!lpBuffer && nNumberOfBytesToRead) return fail(ERROR_NOACCESS);
+  if (!file->canRead()) return win32::failWith(ERROR_ACCESS_DENIED);
+  if (!lpBuffer && nNumberOfBytesToRead) return win32::failWith(ERROR_NOACCESS);
   auto* buffer = static_cast<char*>(lpBuffer);
   const int fd = file->descriptor();
   size_t done = 0;
@@ -273,7 +268,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBy
   }
   // A read at an offset that is at or past the end fails, as Windows
   // documents for synchronous handles; a plain read there answers 0 bytes.
-  if (lpOverlapped && done == 0 && nNumberOfBytesToRead) return fail(ERROR_HANDLE_EOF);
+  if (lpOverlapped && done == 0 && nNumberOfBytesToRead) return win32::failWith(ERROR_HANDLE_EOF);
   return TRUE;
 }
 
@@ -282,8 +277,8 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
   auto file = fileFromHandle(hFile);
   if (!file) return FALSE;
-  if (!file->canWrite()) return fail(ERROR_ACCESS_DENIED);
-  if (!lpBuffer && nNumberOfBytesToWrite) return fail(ERROR_NOACCESS);
+  if (!file->canWrite()) return win32::failWith(ERROR_ACCESS_DENIED);
+  if (!lpBuffer && nNumberOfBytesToWrite) return win32::failWith(ERROR_NOACCESS);
   const auto* buffer = static_cast<const char*>(lpBuffer);
   const int fd = file->descriptor();
   size_t done = 0;
@@ -356,7 +351,7 @@ extern "C" BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceTo
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE hFile) {
   auto file = fileFromHandle(hFile);
   if (!file) return FALSE;
-  if (!file->canWrite()) return fail(ERROR_ACCESS_DENIED);
+  if (!file->canWrite()) return win32::failWith(ERROR_ACCESS_DENIED);
   const off_t position = ::lseek(file->descriptor(), 0, SEEK_CUR);
   if (position < 0 || ::ftruncate(file->descriptor(), position) != 0) {
     win32::setLastErrorFromErrno(errno);
@@ -368,7 +363,7 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE hFile) {
 extern "C" BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
   auto file = fileFromHandle(hFile);
   if (!file) return FALSE;
-  if (!lpFileSize) return fail(ERROR_INVALID_PARAMETER);
+  if (!lpFileSize) return win32::failWith(ERROR_INVALID_PARAMETER);
   struct stat st;
   if (::fstat(file->descriptor(), &st) != 0) {
     win32::setLastErrorFromErrno(errno);
@@ -390,7 +385,7 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
   auto file = fileFromHandle(hFile);
   if (!file) return FALSE;
-  if (!file->canWrite()) return fail(ERROR_ACCESS_DENIED);
+  if (!file->canWrite()) return win32::failWith(ERROR_ACCESS_DENIED);
   if (::fsync(file->descriptor()) != 0) {
     // Terminals and pipes cannot be synced; the layer holds no buffer of
     // its own, so what was written has already reached them.
@@ -420,7 +415,7 @@ extern "C" BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime,
                                    const FILETIME* lpLastWriteTime) {
   auto file = fileFromHandle(hFile);
   if (!file) return FALSE;
-  if (!file->canWriteAttributes()) return fail(ERROR_ACCESS_DENIED);
+  if (!file->canWriteAttributes()) return win32::failWith(ERROR_ACCESS_DENIED);
   // A null pointer, 0 and 0xFFFFFFFF:0xFFFFFFFF all leave the time as it is.
   auto toTimespec = [](const FILETIME* ft) {
     timespec ts{0, UTIME_OMIT};
@@ -444,7 +439,7 @@ extern "C" BOOL WINAPI LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFil
   if (!file) return FALSE;
   const DWORD err = file->lockRange(combine(dwFileOffsetLow, dwFileOffsetHigh),
                                     combine(nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh));
-  return err == ERROR_SUCCESS ? TRUE : fail(err);
+  return err == ERROR_SUCCESS ? TRUE : win32::failWith(err);
 }
 
 extern "C" BOOL WINAPI UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh,
@@ -453,7 +448,7 @@ extern "C" BOOL WINAPI UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwF
   if (!file) return FALSE;
   const DWORD err = file->unlockRange(combine(dwFileOffsetLow, dwFileOffsetHigh),
                                       combine(nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh));
-  return err == ERROR_SUCCESS ? TRUE : fail(err);
+  return err == ERROR_SUCCESS ? TRUE : win32::failWith(err);
 }
 
 extern "C" DWORD WINAPI GetFileType(HANDLE hFile) {

@@ -21,4 +21,7 @@ DWORD errorFromErrno(int err, std::string_view hostPath);
 // SetLastError(errorFromErrno(err, hostPath)).
 void setLastErrorFromErrno(int err, std::string_view hostPath = {});
 
+// SetLastError(code), then FALSE: how a failing BOOL function answers.
+BOOL failWith(DWORD code);
+
 }  // namespace win32
