@@ -1,6 +1,7 @@
 #include "addressbook.h"
 
 #include "mailstore.h"
+#include "mimecodec.h"
 
 #include <mapi.h>
 
@@ -13,11 +14,6 @@
 
 namespace mapi32 {
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::vector<MailAddress> readBook(const std::string& storeRoot) {
   std::vector<MailAddress> entries;
@@ -46,11 +42,11 @@ Resolution resolveName(const std::string& storeRoot, const std::string& name) {
   const std::string plain = plainAddress(name);
   const std::vector<MailAddress> book = readBook(storeRoot);
   std::vector<const MailAddress*> exact, partial;
-  const std::string wanted = lower(plain);
+  const std::string wanted = asciiLower(plain);
   for (const MailAddress& entry : book) {
-    if (lower(entry.name) == wanted || lower(entry.address) == wanted) {
+    if (asciiLower(entry.name) == wanted || asciiLower(entry.address) == wanted) {
       exact.push_back(&entry);
-    } else if (lower(entry.name).find(wanted) != std::string::npos) {
+    } else if (asciiLower(entry.name).find(wanted) != std::string::npos) {
       partial.push_back(&entry);
     }
   }

@@ -18,11 +18,6 @@ constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
@@ -98,7 +93,7 @@ Part splitPart(const std::string& text) {
   size_t pos = 0;
   std::string name, value;
   auto keep = [&] {
-    if (!name.empty()) part.headers.emplace(lower(trim(name)), trim(value));
+    if (!name.empty()) part.headers.emplace(asciiLower(trim(name)), trim(value));
     name.clear();
     value.clear();
   };
@@ -150,13 +145,13 @@ std::string contentType(const std::string& value, std::map<std::string, std::str
   for (size_t i = 1; i < pieces.size(); ++i) {
     const auto equals = pieces[i].find('=');
     if (equals == std::string::npos) continue;
-    parameters[lower(trim(pieces[i].substr(0, equals)))] = trim(pieces[i].substr(equals + 1));
+    parameters[asciiLower(trim(pieces[i].substr(0, equals)))] = trim(pieces[i].substr(equals + 1));
   }
-  return lower(trim(pieces[0]));
+  return asciiLower(trim(pieces[0]));
 }
 
 std::string transferDecoded(const Part& part) {
-  const std::string encoding = lower(part.header("content-transfer-encoding"));
+  const std::string encoding = asciiLower(part.header("content-transfer-encoding"));
   if (encoding == "base64") return decodeBase64(part.body);
   if (encoding == "quoted-printable") return decodeQuotedPrintable(part.body);
   return part.body;

@@ -23,11 +23,6 @@ int hexValue(unsigned char c) {
   return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Base64 without line breaks, for encoded words.
 std::string base64Run(const std::string& data) {
   std::string out;
@@ -205,7 +200,7 @@ std::string decodeHeaderText(const std::string& value) {
 }
 
 std::string toCodePage1252(const std::string& text, const std::string& charset) {
-  const std::string name = lower(charset);
+  const std::string name = asciiLower(charset);
   if (name.empty() || name == "windows-1252" || name == "cp1252" || name == "us-ascii" || name == "ascii") return text;
   iconv_t converter = iconv_open("WINDOWS-1252", name.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return text;
@@ -232,6 +227,11 @@ std::string toCodePage1252(const std::string& text, const std::string& charset) 
   }
   iconv_close(converter);
   return out;
+}
+
+std::string asciiLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 }  // namespace mapi32

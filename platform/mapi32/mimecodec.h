@@ -28,4 +28,8 @@ std::string decodeHeaderText(const std::string& value);
 // Unknown character sets pass unchanged.
 std::string toCodePage1252(const std::string& text, const std::string& charset);
 
+// ASCII lower case: header names, charset names and addresses compare
+// without regard to case.
+std::string asciiLower(std::string text);
+
 }  // namespace mapi32
