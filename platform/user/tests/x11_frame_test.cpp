@@ -355,4 +355,43 @@ TEST(X11Frame, MinimiseMaximiseAndRestoreGoBothWays) {
   DestroyWindow(w);
 }
 
+// A restore asked before the manager has taken the minimized window down
+// (its map request would find the window still mapped and do nothing)
+// still brings the window back, normal or maximized, and it stays back.
+TEST(X11Frame, RestoreRightAfterMinimiseBringsTheWindowBack) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  HWND w = CreateWindowExA(0, test::recorderClass(), "quick restore", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 50, 240,
+                           170, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  xcb_window_t id = 0, frame = 0;
+  ASSERT_TRUE(framedWindow(x, "quick restore", id, frame));
+  auto shownNormally = [&] {
+    RECT r;
+    bool mapped = false;
+    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") && x.geometry(frameOf(x, id), r, mapped) &&
+           mapped && !IsIconic(w);
+  };
+  for (bool maximized : {false, true, false}) {
+    SCOPED_TRACE(maximized ? "maximized" : "normal");
+    ShowWindow(w, maximized ? SW_MAXIMIZE : SW_RESTORE);
+    ASSERT_TRUE(test::pumpUntil([&] {
+      return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") == maximized && shownNormally();
+    }));
+    for (int round = 0; round < 3; ++round) {
+      ShowWindow(w, SW_MINIMIZE);
+      ShowWindow(w, SW_RESTORE);
+      EXPECT_TRUE(test::pumpUntil(shownNormally)) << "round " << round;
+      // The manager's minimise, late, must not win over the restore.
+      test::pumpUntil([] { return false; }, 150);
+      EXPECT_TRUE(shownNormally()) << "round " << round;
+      EXPECT_EQ(IsZoomed(w) != FALSE, maximized) << "round " << round;
+      EXPECT_EQ(hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"), maximized) << "round " << round;
+    }
+  }
+  DestroyWindow(w);
+}
+
 }  // namespace

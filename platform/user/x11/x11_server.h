@@ -67,6 +67,12 @@ struct ShownWindow {
   // The manager's state changes queued for the window's thread as system
   // commands and not yet run: the program does not ask the manager meanwhile.
   int managerCommands = 0;
+  // The X window is mapped, as the server's last Map/UnmapNotify said.
+  bool serverMapped = false;
+  // A restore from the icon waits for the manager to take the window down:
+  // a map request while the window is still mapped does nothing, and the
+  // manager's unmap that follows would leave it minimized.
+  bool mapWhenUnmapped = false;
   RECT shownRect{};              // the layer's window rectangle on the screen, last sent
   // The frame a window manager draws around the X window (0 when none):
   // the X window shows the surface inside it.
@@ -125,6 +131,8 @@ class Server {
   // The manager's state of the window (minimized, maximized) changed: it
   // reaches the window as Windows' system commands.
   void managerStateChanged(xcb_window_t id);
+  // The server mapped or unmapped our X window `id` (its StructureNotify).
+  void mappingChanged(xcb_window_t id, bool mapped);
 
   // --- x11_screen.cpp ---
   // The work area the window manager leaves free (false when none says).

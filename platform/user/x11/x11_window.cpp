@@ -191,6 +191,7 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   } else if (!s.visible && shown->mapped) {
     xcb_unmap_window(conn_, shown->id);
     shown->mapped = false;
+    shown->mapWhenUnmapped = false;
   } else if (shown->mapped) {
     followState(*shown, s.style);
   }
