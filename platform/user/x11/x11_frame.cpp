@@ -278,6 +278,38 @@ void Server::managerStateChanged(xcb_window_t id) {
   });
 }
 
+void Server::frameExtentsChanged(xcb_window_t id) {
+  const std::vector<uint32_t> v = property32(conn_, id, atoms_.netFrameExtents, XCB_ATOM_CARDINAL, 4);
+  // Widths beyond any screen are no frame.
+  if (v.size() < 4 || std::any_of(v.begin(), v.end(), [](uint32_t width) { return width >= 0x1000; })) return;
+  const RECT said{(LONG)v[0], (LONG)v[2], (LONG)v[1], (LONG)v[3]};
+  HWND hwnd = nullptr;
+  DWORD thread = 0;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ShownWindow* shown = byId(id);
+    if (!shown || !shown->framedByManager || EqualRect(&shown->inset, &said)) return;
+    shown->inset = said;
+    hwnd = shown->hwnd;
+    thread = shown->threadId;
+  }
+  // The window's thread takes the new widths in the order of the server's
+  // events; the X window then gets the place the window's rectangle less the frame.
+  runOnThread(thread, [hwnd] {
+    if (IsWindow(hwnd))
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  });
+}
+
+bool Server::windowFrame(HWND top, RECT& insets) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const ShownWindow* shown = byHandle(top);
+  if (!shown || !shown->framedByManager) return false;
+  insets = shown->inset;
+  return true;
+}
+
 void Server::mappingChanged(xcb_window_t id, bool mapped) {
   std::lock_guard<std::mutex> guard(mutex_);
   ShownWindow* shown = byId(id);

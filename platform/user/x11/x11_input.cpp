@@ -198,6 +198,7 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       auto* e = (xcb_property_notify_event_t*)event;
       if (e->window == screen_->root) rootPropertyChanged(*e);
       else if (e->atom == atoms_.netWmState) managerStateChanged(e->window);
+      else if (e->atom == atoms_.netFrameExtents) frameExtentsChanged(e->window);
       else selectionPropertyChanged(*e);
       return;
     }
