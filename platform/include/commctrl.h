@@ -854,6 +854,17 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_SUBITEMHITTEST (LVM_FIRST + 57)
 #define LVM_GETSELECTIONMARK (LVM_FIRST + 66)
 #define LVM_SETSELECTIONMARK (LVM_FIRST + 67)
+#define LVM_SETITEMCOUNT (LVM_FIRST + 47)
+#define LVM_GETCALLBACKMASK (LVM_FIRST + 10)
+#define LVM_SETCALLBACKMASK (LVM_FIRST + 11)
+// LVM_SETITEMCOUNT's flags (owner-data lists).
+#define LVSICF_NOINVALIDATEALL 0x00000001
+#define LVSICF_NOSCROLL 0x00000002
+#define ListView_SetItemCount(hwnd, count) ((void)SendMessageA((hwnd), LVM_SETITEMCOUNT, (WPARAM)(count), 0))
+#define ListView_SetItemCountEx(hwnd, count, flags) \
+  ((void)SendMessageA((hwnd), LVM_SETITEMCOUNT, (WPARAM)(count), (LPARAM)(flags)))
+#define ListView_SetCallbackMask(hwnd, mask) ((BOOL)SendMessageA((hwnd), LVM_SETCALLBACKMASK, (WPARAM)(UINT)(mask), 0))
+#define ListView_GetCallbackMask(hwnd) ((UINT)SendMessageA((hwnd), LVM_GETCALLBACKMASK, 0, 0))
 #define LVM_GETITEM LVM_GETITEMA
 #define LVM_SETITEM LVM_SETITEMA
 #define LVM_INSERTITEM LVM_INSERTITEMA
@@ -878,6 +889,12 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_ITEMACTIVATE (LVN_FIRST - 14)
 #define LVN_GETDISPINFOA (LVN_FIRST - 50)
+#define LVN_BEGINDRAG (LVN_FIRST - 9)
+#define LVN_BEGINRDRAG (LVN_FIRST - 11)
+#define LVN_ODCACHEHINT (LVN_FIRST - 13)
+#define LVN_ODSTATECHANGED (LVN_FIRST - 15)
+#define LVN_ODFINDITEMA (LVN_FIRST - 52)
+#define LVN_ODFINDITEM LVN_ODFINDITEMA
 #define LVN_KEYDOWN (LVN_FIRST - 55)
 #define LVN_GETDISPINFO LVN_GETDISPINFOA
 
@@ -914,6 +931,28 @@ typedef struct tagLVDISPINFOA {
   LVITEMA item;
 } NMLVDISPINFOA, *LPNMLVDISPINFOA;
 typedef NMLVDISPINFOA LV_DISPINFO;
+
+// Owner-data lists: the rows about to be drawn (LVN_ODCACHEHINT), a search
+// the parent answers with an index (LVN_ODFINDITEM), and a range of items
+// whose state changed at once (LVN_ODSTATECHANGED).
+typedef struct tagNMLVCACHEHINT {
+  NMHDR hdr;
+  int iFrom;
+  int iTo;
+} NMLVCACHEHINT, *LPNMLVCACHEHINT;
+typedef struct tagNMLVFINDITEMA {
+  NMHDR hdr;
+  int iStart;
+  LVFINDINFOA lvfi;
+} NMLVFINDITEMA, *LPNMLVFINDITEMA;
+typedef NMLVFINDITEMA NMLVFINDITEM;
+typedef struct tagNMLVODSTATECHANGE {
+  NMHDR hdr;
+  int iFrom;
+  int iTo;
+  UINT uNewState;
+  UINT uOldState;
+} NMLVODSTATECHANGE, *LPNMLVODSTATECHANGE;
 
 #pragma pack(push, 1)
 typedef struct tagLVKEYDOWN {
