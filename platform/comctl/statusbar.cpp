@@ -214,6 +214,7 @@ LRESULT CALLBACK statusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_PAINT:
+    case WM_PRINTCLIENT:
       paint(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
