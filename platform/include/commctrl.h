@@ -237,6 +237,17 @@ typedef struct tagTOOLINFOA {
 #define TTM_GETBUBBLESIZE (WM_USER + 30)
 #define TTM_ADJUSTRECT (WM_USER + 31)
 #define TTM_UPDATE (WM_USER + 29)
+#define TTM_TRACKACTIVATE (WM_USER + 17)
+#define TTM_TRACKPOSITION (WM_USER + 18)
+#define TTM_SETTITLEA (WM_USER + 32)
+#define TTM_POPUP (WM_USER + 34)
+#define TTM_GETTITLE (WM_USER + 35)
+#define TTM_SETTITLE TTM_SETTITLEA
+// TTM_SETTITLE's icons.
+#define TTI_NONE 0
+#define TTI_INFO 1
+#define TTI_WARNING 2
+#define TTI_ERROR 3
 #define TTM_ADDTOOL TTM_ADDTOOLA
 #define TTM_DELTOOL TTM_DELTOOLA
 #define TTM_NEWTOOLRECT TTM_NEWTOOLRECTA
@@ -270,6 +281,18 @@ typedef NMTTDISPINFOA TOOLTIPTEXTA;
 typedef NMTTDISPINFOA* LPTOOLTIPTEXTA;
 typedef NMTTDISPINFOA NMTTDISPINFO;
 typedef NMTTDISPINFOA TOOLTIPTEXT;
+
+typedef struct _TTGETTITLE {
+  DWORD dwSize;
+  UINT uTitleBitmap;
+  UINT cch;
+  WCHAR* pszTitle;
+} TTGETTITLE, *PTTGETTITLE;
+
+typedef struct tagNMTTCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  UINT uDrawFlags;  // the DrawText flags the tip draws its text with
+} NMTTCUSTOMDRAW, *LPNMTTCUSTOMDRAW;
 
 #define TTN_GETDISPINFOA (TTN_FIRST - 0)
 #define TTN_SHOW (TTN_FIRST - 1)
@@ -623,6 +646,21 @@ typedef struct _IMAGELISTDRAWPARAMS {
 } IMAGELISTDRAWPARAMS, *LPIMAGELISTDRAWPARAMS;
 #define IMAGELISTDRAWPARAMS_V3_SIZE (offsetof(IMAGELISTDRAWPARAMS, dwRop) + sizeof(DWORD))
 BOOL WINAPI ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* pimldp);
+
+// Drag images (imagelist_drag.cpp): positions are from the window's top-left corner.
+BOOL WINAPI ImageList_BeginDrag(HIMAGELIST himlTrack, int iTrack, int dxHotspot, int dyHotspot);
+BOOL WINAPI ImageList_DragEnter(HWND hwndLock, int x, int y);
+BOOL WINAPI ImageList_DragMove(int x, int y);
+BOOL WINAPI ImageList_DragShowNolock(BOOL fShow);
+BOOL WINAPI ImageList_DragLeave(HWND hwndLock);
+void WINAPI ImageList_EndDrag(void);
+BOOL WINAPI ImageList_SetDragCursorImage(HIMAGELIST himlDrag, int iDrag, int dxHotspot, int dyHotspot);
+HIMAGELIST WINAPI ImageList_GetDragImage(POINT* ppt, POINT* pptHotspot);
+
+// Saved to and loaded from a stream (imagelist_stream.cpp).
+struct IStream;
+BOOL WINAPI ImageList_Write(HIMAGELIST himl, struct IStream* pstm);
+HIMAGELIST WINAPI ImageList_Read(struct IStream* pstm);
 
 // --- tab control ("SysTabControl32") ---
 #define WC_TABCONTROLA "SysTabControl32"
