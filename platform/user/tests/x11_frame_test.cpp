@@ -412,11 +412,13 @@ TEST(X11Frame, WindowRectFollowsTheFrameInEveryState) {
       RECT wr{};
       GetWindowRect(w, &wr);
       EXPECT_TRUE(EqualRect(&wr, &area)) << show(wr) << " fills the work area " << show(area);
+      test::pumpUntil([] { return false; }, 100);  // the manager's last notices of the change come
       way.restore();
       EXPECT_TRUE(test::pumpUntil([&] {
         GetWindowRect(w, &wr);
         return !maximizedOnServer() && !IsZoomed(w) && EqualRect(&wr, &normal) && agrees(why);
       })) << why;
+      test::pumpUntil([] { return false; }, 100);
     }
   }
   DestroyWindow(w);

@@ -150,8 +150,20 @@ void Server::handleEvent(xcb_generic_event_t* event) {
         const RECT& in = shown->inset;
         auto& asked = shown->sizesAsked;
         auto mine = std::find(asked.begin(), asked.end(), std::make_pair((int)e->width, (int)e->height));
-        if (mine != asked.end()) asked.erase(asked.begin(), mine + 1);
-        else
+        if (mine != asked.end()) {
+          const bool latest = mine + 1 == asked.end();
+          asked.erase(asked.begin(), mine + 1);
+          // The server took the last size asked, but the window took
+          // another place meanwhile (a manager's notice that came before
+          // it): the window's place is asked again.
+          const RECT wish = shown->inner();
+          if (latest && !shown->resend &&
+              (wish.right - wish.left != e->width || wish.bottom - wish.top != e->height)) {
+            shown->resend = true;
+            runOnThread(thread, [this, hwnd] { place(hwnd); });
+            return;
+          }
+        } else
           now = RECT{now.left, now.top, now.left + e->width + in.left + in.right,
                      now.top + e->height + in.top + in.bottom};
         // Only a window manager's (synthetic) notice gives the place on the

@@ -98,6 +98,7 @@ struct ShownWindow {
   // Sizes asked of the server and not yet confirmed by a ConfigureNotify:
   // a notice of one of them is our own change, any other the window manager's.
   std::vector<std::pair<int, int>> sizesAsked;
+  bool resend = false;  // the server's window is not where the layer put it: asked again
   uint16_t cursorGlyph = 0xFFFF;  // the cursor-font shape set on it (none yet)
   // The window that had the focus inside it when it was last deactivated:
   // the focus comes back there when the server gives the window the focus again.

@@ -172,14 +172,16 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   // screen is not shown. Maximized, the manager places it (and says where).
   const bool managerPlaces = manager_ && !shown->overrideRedirect && (s.style & (WS_MINIMIZE | WS_MAXIMIZE));
   const bool newFrame = !EqualRect(&shown->inset, &shown->insetSent);
-  if (!managerPlaces && (!EqualRect(&shown->shownRect, &s.rect) || newFrame)) {
+  if (!managerPlaces && (!EqualRect(&shown->shownRect, &s.rect) || newFrame || shown->resend)) {
+    const bool resend = shown->resend;
+    shown->resend = false;
     const RECT& r = shown->shownRect;
     const RECT& sent = shown->insetSent;
     const RECT was{r.left + sent.left, r.top + sent.top, r.right - sent.right, r.bottom - sent.bottom};
     shown->shownRect = s.rect;
     shown->insetSent = shown->inset;
     const RECT in = shown->inner();
-    const bool resized = widthOf(was) != widthOf(in) || heightOf(was) != heightOf(in);
+    const bool resized = widthOf(was) != widthOf(in) || heightOf(was) != heightOf(in) || resend;
     // Under a manager the place asked is that of its frame (the window's gravity is north-west).
     const uint32_t geometry[] = {(uint32_t)s.rect.left, (uint32_t)s.rect.top, (uint32_t)widthOf(in),
                                  (uint32_t)heightOf(in)};
