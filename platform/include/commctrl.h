@@ -647,6 +647,21 @@ typedef struct _IMAGELISTDRAWPARAMS {
 #define IMAGELISTDRAWPARAMS_V3_SIZE (offsetof(IMAGELISTDRAWPARAMS, dwRop) + sizeof(DWORD))
 BOOL WINAPI ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* pimldp);
 
+// Drag images (imagelist_drag.cpp): positions are from the window's top-left corner.
+BOOL WINAPI ImageList_BeginDrag(HIMAGELIST himlTrack, int iTrack, int dxHotspot, int dyHotspot);
+BOOL WINAPI ImageList_DragEnter(HWND hwndLock, int x, int y);
+BOOL WINAPI ImageList_DragMove(int x, int y);
+BOOL WINAPI ImageList_DragShowNolock(BOOL fShow);
+BOOL WINAPI ImageList_DragLeave(HWND hwndLock);
+void WINAPI ImageList_EndDrag(void);
+BOOL WINAPI ImageList_SetDragCursorImage(HIMAGELIST himlDrag, int iDrag, int dxHotspot, int dyHotspot);
+HIMAGELIST WINAPI ImageList_GetDragImage(POINT* ppt, POINT* pptHotspot);
+
+// Saved to and loaded from a stream (imagelist_stream.cpp).
+struct IStream;
+BOOL WINAPI ImageList_Write(HIMAGELIST himl, struct IStream* pstm);
+HIMAGELIST WINAPI ImageList_Read(struct IStream* pstm);
+
 // --- tab control ("SysTabControl32") ---
 #define WC_TABCONTROLA "SysTabControl32"
 #define WC_TABCONTROL WC_TABCONTROLA
