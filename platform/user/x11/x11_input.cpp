@@ -139,6 +139,7 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       // window (where the program asked it to be): the frame's own width is
       // taken off, or every run would save a place further down and right.
       RECT now;
+      bool resend = false;
       {
         std::lock_guard<std::mutex> guard(mutex_);
         ShownWindow* shown = byId(e->window);
@@ -158,19 +159,23 @@ void Server::handleEvent(xcb_generic_event_t* event) {
           // it): the window's place is asked again.
           const RECT wish = shown->inner();
           if (latest && !shown->resend &&
-              (wish.right - wish.left != e->width || wish.bottom - wish.top != e->height)) {
-            shown->resend = true;
-            runOnThread(thread, [this, hwnd] { place(hwnd); });
-            return;
-          }
+              (wish.right - wish.left != e->width || wish.bottom - wish.top != e->height))
+            resend = shown->resend = true;
         } else
           now = RECT{now.left, now.top, now.left + e->width + in.left + in.right,
                      now.top + e->height + in.top + in.bottom};
         // Only a window manager's (synthetic) notice gives the place on the
         // screen; a real one is relative to the parent, maybe the manager's frame.
         if (synthetic) OffsetRect(&now, e->x - in.left - now.left, e->y - in.top - now.top);
-        if (EqualRect(&now, &shown->shownRect)) return;
-        shown->shownRect = now;
+        if (!resend) {
+          if (EqualRect(&now, &shown->shownRect)) return;
+          shown->shownRect = now;
+        }
+      }
+      // (The server's mutex is released: the thread's queue takes the layer's lock.)
+      if (resend) {
+        runOnThread(thread, [this, hwnd] { place(hwnd); });
+        return;
       }
       // The window's own thread moves it: this thread never waits for a
       // window's thread, so that no busy or blocked program keeps the
