@@ -44,7 +44,8 @@ LRESULT notify(HWND from, UINT code, NMHDR* header, HWND target = nullptr);
 // Sends NM_CUSTOMDRAW at `stage` with what the caller filled in of `info`
 // (the device context, rectangle, item and the control's own fields);
 // answers the parent's CDRF_* flags, CDRF_DODEFAULT when nobody answers.
-LRESULT customDraw(HWND from, NMCUSTOMDRAW& info, DWORD stage);
+// `target` as notify() takes it.
+LRESULT customDraw(HWND from, NMCUSTOMDRAW& info, DWORD stage, HWND target = nullptr);
 
 // In-place label editing (list and tree views): an edit control over
 // `area` of `owner` holding `text` selected, with the focus. Enter or
