@@ -69,6 +69,11 @@ void alignToParent(HWND hwnd, int height, DWORD defaultEdge);
 // window's device context.
 TEXTMETRICA fontMetrics(HWND window, HGDIOBJ font);
 int textWidth(HWND window, HGDIOBJ font, std::string_view text);
+// The size of `text` broken at spaces into lines no wider than `width`
+// (DrawText's word break), at most `maxLines` of them (the height counts
+// only those); and the width of its widest word.
+SIZE wrappedTextSize(HWND window, HGDIOBJ font, std::string_view text, int width, int maxLines);
+int widestWord(HWND window, HGDIOBJ font, std::string_view text);
 
 // Sets the window's scroll bar `bar` to `count` units, `page` of them in
 // view (at least 1), the first shown at `pos`.

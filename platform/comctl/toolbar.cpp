@@ -147,6 +147,17 @@ SIZE contentSize(HWND hwnd, const Toolbar& tb, int textWidth, int textHeight) {
               tb.bitmap.cy + (textHeight > 0 ? kTextGap + textHeight : 0) + tb.padding.cy};
 }
 
+// TB_SETMAXTEXTROWS above 1 (text below the images): the width button
+// text breaks at, that of the asked button's text area or the widest word
+// when that is wider; 0 when the text keeps to one line.
+int multiLineWidth(HWND hwnd, const Toolbar& tb) {
+  if (tb.textRows <= 1 || listStyle(hwnd)) return 0;
+  int limit = tb.button.cx - tb.padding.cx;
+  for (const Button& b : tb.buttons)
+    if (showsText(hwnd, tb, b)) limit = std::max(limit, widestWord(hwnd, fontOf(tb), textOf(tb, b)));
+  return std::max(1, limit);
+}
+
 // Measures the texts, sets the common button size (at least the size asked
 // for, as wide as the widest text needs) and answers each item's width:
 // separators their own, BTNS_AUTOSIZE buttons their content's, a button of
@@ -155,13 +166,22 @@ std::vector<int> measure(HWND hwnd, Toolbar& tb) {
   std::vector<int> textWidths(tb.buttons.size(), 0);
   int widest = 0;
   bool anyText = false;
+  int textHeight = 0;
+  const int lineLimit = multiLineWidth(hwnd, tb);
   for (size_t i = 0; i < tb.buttons.size(); ++i)
     if (showsText(hwnd, tb, tb.buttons[i])) {
-      textWidths[i] = std::max(1, textWidth(hwnd, fontOf(tb), textOf(tb, tb.buttons[i])));
+      const std::string text = textOf(tb, tb.buttons[i]);
+      if (lineLimit > 0) {
+        const SIZE wrapped = wrappedTextSize(hwnd, fontOf(tb), text, lineLimit, tb.textRows);
+        textWidths[i] = std::max<int>(1, wrapped.cx);
+        textHeight = std::max<int>(textHeight, wrapped.cy);
+      } else {
+        textWidths[i] = std::max(1, textWidth(hwnd, fontOf(tb), text));
+      }
       widest = std::max(widest, textWidths[i]);
       anyText = true;
     }
-  const int textHeight = anyText ? fontMetrics(hwnd, fontOf(tb)).tmHeight : 0;
+  if (anyText && lineLimit == 0) textHeight = fontMetrics(hwnd, fontOf(tb)).tmHeight;
   const SIZE content = contentSize(hwnd, tb, widest, textHeight);
   tb.size = SIZE{std::max(tb.button.cx, content.cx), std::max(tb.button.cy, content.cy)};
   const bool mixed = (tb.extendedStyle & TBSTYLE_EX_MIXEDBUTTONS) && listStyle(hwnd);
@@ -460,7 +480,12 @@ void paintButton(HDC dc, HWND hwnd, const Toolbar& tb, const Button& b, bool hot
     drawButtonText(dc, tb, b, area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, enabled, colour, etched);
   } else {
     RECT area{r.left + 1 + shift, y + tb.bitmap.cy + kTextGap, r.right - 1 + shift, r.bottom + shift};
-    drawButtonText(dc, tb, b, area, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS, enabled, colour, etched);
+    UINT format = DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS;
+    if (tb.textRows > 1) {  // broken at spaces, no more lines than allowed shown
+      format = DT_CENTER | DT_TOP | DT_WORDBREAK;
+      area.bottom = std::min<LONG>(area.bottom, area.top + tb.textRows * fontMetrics(hwnd, fontOf(tb)).tmHeight);
+    }
+    drawButtonText(dc, tb, b, area, format, enabled, colour, etched);
   }
 }
 

@@ -3,6 +3,7 @@
 // parent answers), text over several lines, and the double-buffered paint.
 #include "comctl_fixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -232,6 +233,55 @@ TEST_F(ToolbarPaint, DoubleBufferedPaintEqualsThePlainOne) {
   const POINT c = centreOf(itemRect(buffered, 0));
   const int imageY = itemRect(buffered, 0).top + 3 + 7;
   EXPECT_EQ(win32::snapshot::windowPixel(frame, wr.left - fr.left + c.x, wr.top - fr.top + imageY), RGB(255, 0, 0));
+}
+
+// TB_SETMAXTEXTROWS above 1: button text breaks at spaces onto up to that
+// many lines, the buttons as high as the tallest text and no wider than
+// their longest word needs; a third line is not shown.
+TEST_F(ToolbarPaint, TextWrapsOntoTheLinesAllowed) {
+  struct Case {
+    const char* text;
+    int rows;
+    int linesShown;
+  } cases[] = {{"Go", 2, 1}, {"Open files", 1, 1}, {"Open files", 2, 2}, {"One two three", 2, 2},
+               {"One two three", 3, 3}};
+  int lineHeight = 0;
+  for (const Case& c : cases) {
+    HWND tb = make(CCS_NODIVIDER, {}, 380);
+    SetWindowPos(tb, nullptr, 0, 0, 380, 120, SWP_NOMOVE | SWP_NOZORDER);
+    if (!lineHeight) {
+      HDC dc = GetDC(tb);
+      HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      TEXTMETRICA tm{};
+      GetTextMetricsA(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(tb, dc);
+      lineHeight = tm.tmHeight;
+    }
+    EXPECT_TRUE(SendMessageA(tb, TB_SETMAXTEXTROWS, (WPARAM)c.rows, 0));
+    EXPECT_EQ(SendMessageA(tb, TB_GETTEXTROWS, 0, 0), c.rows);
+    std::string strings = std::string(c.text) + '\0' + "Go" + '\0';
+    SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>(strings.c_str()));
+    const TBBUTTON buttons[] = {button(0, 10, BTNS_BUTTON, 0), button(1, 11, BTNS_BUTTON, 1)};
+    SendMessageA(tb, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
+    settle();
+    const RECT r = itemRect(tb, 0);
+    const int textTop = r.top + 3 + 15 + 1;
+    EXPECT_GE(r.bottom - textTop, c.linesShown * lineHeight) << c.text << " " << c.rows;
+    EXPECT_LT(r.bottom - textTop, (c.linesShown + 1) * lineHeight) << c.text << " " << c.rows;
+    const RECT second = itemRect(tb, 1);
+    EXPECT_EQ(second.bottom - second.top, r.bottom - r.top) << "every button as high as the tallest";
+    test::Printed printed(tb);
+    for (int line = 0; line < c.linesShown; ++line) {
+      RECT band{r.left + 2, textTop + line * lineHeight, r.right - 2, textTop + (line + 1) * lineHeight};
+      EXPECT_GT(printed.inked(band, face()), 5) << c.text << " line " << line;
+    }
+    RECT past{r.left + 2, textTop + c.linesShown * lineHeight, r.right - 2, r.bottom - 2};
+    EXPECT_EQ(printed.inked(past, face()), 0) << c.text << ": no line past those allowed";
+    RECT below{r.left, r.bottom, r.right, printed.client.bottom};
+    EXPECT_EQ(printed.inked(below, face()), 0) << c.text << ": nothing past the lines allowed";
+    DestroyWindow(tb);
+  }
 }
 
 }  // namespace
