@@ -560,7 +560,10 @@ void draw(HWND hwnd, HDC dc, const RECT& client) {
   const LRESULT answer = customDraw(hwnd, whole.nmcd, CDDS_PREPAINT, targetOf(hwnd, *tb));
   if (toolbarOf(hwnd) != tb) return;
   if (answer & CDRF_SKIPDEFAULT) return;
-  if (!(styleOf(hwnd) & CCS_NODIVIDER)) DrawEdge(dc, const_cast<RECT*>(&client), EDGE_ETCHED, BF_TOP);
+  if (!(styleOf(hwnd) & CCS_NODIVIDER)) {
+    RECT divider = client;  // the line from the menu bar above
+    DrawEdge(dc, &divider, EDGE_ETCHED, BF_TOP);
+  }
   for (size_t i = 0; i < tb->buttons.size() && toolbarOf(hwnd) == tb; ++i) {
     const Button& b = tb->buttons[i];
     if (!isHidden(b) && !clipped(hwnd, *tb, b)) paintItem(dc, hwnd, *tb, i, (answer & CDRF_NOTIFYITEMDRAW) != 0);
