@@ -385,8 +385,11 @@ function(ky_resources TARGET RC)
     COMMAND ${CMAKE_COMMAND} -DIN=${res} -DOUT=${cpp} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedBlob.cmake
     DEPENDS ${res} ${CMAKE_SOURCE_DIR}/cmake/EmbedBlob.cmake)
   target_sources(${TARGET} PRIVATE ${cpp})
-  # Generated at build time, and a table of bytes only: its own unit.
-  set_source_files_properties(${cpp} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # Generated at build time, and a table of bytes only: its own unit, which
+  # needs no precompiled header (a test program's would take longer to load
+  # than the table takes to compile).
+  set_source_files_properties(${cpp} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                              SKIP_PRECOMPILE_HEADERS ON)
   add_dependencies(${TARGET} ky_rc_defines)
   get_target_property(type ${TARGET} TYPE)
   if(type STREQUAL "EXECUTABLE")
