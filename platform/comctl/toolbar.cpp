@@ -53,7 +53,6 @@ struct Toolbar {
 };
 
 Toolbar* toolbarOf(HWND hwnd) { return stateOf<Toolbar>(hwnd); }
-DWORD styleOf(HWND hwnd) { return (DWORD)GetWindowLongA(hwnd, GWL_STYLE); }
 bool isSeparator(const Button& b) { return (b.data.fsStyle & TBSTYLE_SEP) != 0; }
 bool isHidden(const Button& b) { return (b.data.fsState & TBSTATE_HIDDEN) != 0; }
 
@@ -194,7 +193,7 @@ void paintButton(HDC dc, HWND hwnd, const Toolbar& tb, const Button& b, bool hot
     tb.images.draw(dc, b.data.iBitmap, tb.bitmap, x, y, greyed);
 }
 
-void paint(HWND hwnd, HDC given) {
+void paintToolbar(HWND hwnd, HDC given) {
   Toolbar* tb = toolbarOf(hwnd);
   PAINTSTRUCT ps{};
   HDC dc = given ? given : BeginPaint(hwnd, &ps);
@@ -548,7 +547,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       layout(hwnd, *tb);
       return 0;
     case WM_PAINT:
-      paint(hwnd, reinterpret_cast<HDC>(wParam));
+      paintToolbar(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_MOUSEMOVE:
       relayToTooltips(hwnd, *tb, msg, wParam, lParam);
