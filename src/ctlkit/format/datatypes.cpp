@@ -51,11 +51,6 @@ int dateSize(char storage) {
 }
 
 template <typename T>
-T load(const void* value) {
-  return HCtlLoad<T>(value);
-}
-
-template <typename T>
 void storeAs(void* value, T number) {
   HCtlStore(value, 0, number);
 }
@@ -115,15 +110,15 @@ const char* HCtlParsePrefix(const char* text, char* type, char* storage, char* t
 double HCtlValueToDouble(const void* value, char storage) {
   if (!value) return 0.0;
   switch (storage) {
-    case 'h': return load<int8_t>(value);
-    case 'b': return load<uint8_t>(value);
-    case 's': return load<int16_t>(value);
-    case 'w': return load<uint16_t>(value);
-    case 'i': case 'l': return load<int32_t>(value);
-    case 'u': case 'W': return load<uint32_t>(value);
-    case 'f': return load<float>(value);
-    case 'd': return load<double>(value);
-    case 'M': return static_cast<double>(load<int64_t>(value));
+    case 'h': return HCtlLoad<int8_t>(value);
+    case 'b': return HCtlLoad<uint8_t>(value);
+    case 's': return HCtlLoad<int16_t>(value);
+    case 'w': return HCtlLoad<uint16_t>(value);
+    case 'i': case 'l': return HCtlLoad<int32_t>(value);
+    case 'u': case 'W': return HCtlLoad<uint32_t>(value);
+    case 'f': return HCtlLoad<float>(value);
+    case 'd': return HCtlLoad<double>(value);
+    case 'M': return static_cast<double>(HCtlLoad<int64_t>(value));
     default: return 0.0;
   }
 }
@@ -153,9 +148,9 @@ int HCtlDoubleToValue(void* value, char storage, double number) {
 int HCtlBoolValue(const void* value, char storage) {
   if (!value) return 0;
   switch (storage) {
-    case 'b': case 'h': return load<uint8_t>(value) != 0;
-    case 's': case 'w': return load<uint16_t>(value) != 0;
-    case 'i': case 'l': case 'u': case 'W': return load<uint32_t>(value) != 0;
+    case 'b': case 'h': return HCtlLoad<uint8_t>(value) != 0;
+    case 's': case 'w': return HCtlLoad<uint16_t>(value) != 0;
+    case 'i': case 'l': case 'u': case 'W': return HCtlLoad<uint32_t>(value) != 0;
     default: return 0;
   }
 }
