@@ -5,7 +5,7 @@
 // with, so adding never moves the images already held; ImageList_GetImageInfo
 // answers that bitmap with the image's rectangle in it. A handle is valid from ImageList_Create until
 // ImageList_Destroy; every function checks it against the lists alive.
-#include <commctrl.h>
+#include "imagelistparts.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,29 +14,10 @@
 #include <type_traits>
 #include <vector>
 
+using win32::comctl::Bitmap;
+using win32::comctl::BitmapDC;
+
 namespace {
-
-struct BitmapDeleter {
-  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
-
-// A memory DC with one bitmap selected for the DC's lifetime.
-class BitmapDC {
- public:
-  explicit BitmapDC(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, bitmap)) {}
-  ~BitmapDC() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-  }
-  BitmapDC(const BitmapDC&) = delete;
-  BitmapDC& operator=(const BitmapDC&) = delete;
-  operator HDC() const { return dc_; }
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 // The colours of a list of `depth` bits per pixel: 4 the sixteen standard
 // colours, 8 those with a 6x6x6 cube and 24 greys; none above.
@@ -111,7 +92,9 @@ struct _IMAGELIST {
   SIZE size;
   bool masked;
   int depth;
+  UINT flags = 0;  // the ILC_* flags it was made with
   COLORREF background = CLR_NONE;
+  int grow = 0;
   std::vector<Image> images;
 };
 
@@ -158,6 +141,8 @@ extern "C" HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int cI
     return nullptr;
   }
   auto* list = new _IMAGELIST{{cx, cy}, (flags & ILC_MASK) != 0, depthOf(flags)};
+  list->flags = flags & (ILC_MASK | 0xFE);
+  list->grow = cGrow;
   list->images.reserve(static_cast<size_t>(std::min(cInitial, 1024)));
   std::lock_guard lock(listsMutex());
   liveLists().insert(list);
@@ -227,25 +212,48 @@ extern "C" BOOL WINAPI ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO*
 
 namespace {
 
-// A 32-bit copy of `source` (cx x cy) with every colour moved `percent` of
-// the way to `towards`.
-Bitmap blendedCopy(HBITMAP source, SIZE size, COLORREF towards, int percent) {
+// The pixels of `size` of a bitmap (or of a DC's area at `at`), 32 bits, top-down.
+std::vector<RGBQUAD> pixelsOf(HBITMAP source, SIZE size) {
   BITMAPINFO info{};
   info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   std::vector<RGBQUAD> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
   HDC screen = GetDC(nullptr);
+  if (!GetDIBits(screen, source, 0, size.cy, pixels.data(), &info, DIB_RGB_COLORS)) pixels.clear();
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+std::vector<RGBQUAD> pixelsUnder(HDC dc, POINT at, SIZE size) {
   Bitmap copy(CreateBitmap(size.cx, size.cy, 1, 32, nullptr));
-  if (copy && GetDIBits(screen, source, 0, size.cy, pixels.data(), &info, DIB_RGB_COLORS)) {
-    auto mix = [percent](BYTE from, int to) {
-      return static_cast<BYTE>((from * (100 - percent) + to * percent + 50) / 100);
-    };
-    for (RGBQUAD& p : pixels) {
-      p.rgbRed = mix(p.rgbRed, GetRValue(towards));
-      p.rgbGreen = mix(p.rgbGreen, GetGValue(towards));
-      p.rgbBlue = mix(p.rgbBlue, GetBValue(towards));
-    }
-    SetDIBits(screen, copy.get(), 0, size.cy, pixels.data(), &info, DIB_RGB_COLORS);
+  if (!copy) return {};
+  {
+    BitmapDC to(copy.get());
+    BitBlt(to, 0, 0, size.cx, size.cy, dc, at.x, at.y, SRCCOPY);
   }
+  return pixelsOf(copy.get(), size);
+}
+
+// A 32-bit copy of `source` (cx x cy) with every colour moved `percent` of
+// the way to `towards`, or where `under` is given to the pixel there.
+Bitmap blendedCopy(HBITMAP source, SIZE size, COLORREF towards, const std::vector<RGBQUAD>* under, int percent) {
+  std::vector<RGBQUAD> pixels = pixelsOf(source, size);
+  Bitmap copy(CreateBitmap(size.cx, size.cy, 1, 32, nullptr));
+  if (!copy || pixels.empty() || (under && under->size() != pixels.size())) return copy;
+  auto mix = [percent](BYTE from, int to) {
+    return static_cast<BYTE>((from * (100 - percent) + to * percent + 50) / 100);
+  };
+  for (size_t k = 0; k < pixels.size(); ++k) {
+    RGBQUAD& p = pixels[k];
+    const RGBQUAD target = under ? (*under)[k]
+                                 : RGBQUAD{GetBValue(towards), GetGValue(towards), GetRValue(towards), 0};
+    p.rgbRed = mix(p.rgbRed, target.rgbRed);
+    p.rgbGreen = mix(p.rgbGreen, target.rgbGreen);
+    p.rgbBlue = mix(p.rgbBlue, target.rgbBlue);
+  }
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  SetDIBits(screen, copy.get(), 0, size.cy, pixels.data(), &info, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
   return copy;
 }
@@ -269,8 +277,10 @@ struct DrawRequest {
 // colours alone. Otherwise a masked image is drawn over its background, or
 // over what is there (ILD_TRANSPARENT, or no background colour); an image
 // without mask is copied. ILD_BLEND50 (ILD_SELECTED) and ILD_BLEND25
-// (ILD_FOCUS) draw the colours moved half or a quarter of the way to the
-// foreground colour.
+// (ILD_FOCUS) draw the opaque pixels moved half or a quarter of the way to
+// the foreground colour (CLR_DEFAULT: the highlight colour; CLR_NONE: the
+// pixels under the image, which then shows through); they change nothing
+// in a list without masks.
 BOOL drawImage(const _IMAGELIST& list, const Image& image, HDC dc, DrawRequest r) {
   const SIZE size = list.size;
   if (r.cx <= 0 || r.cx > size.cx - r.xSrc) r.cx = size.cx - r.xSrc;
@@ -287,10 +297,15 @@ BOOL drawImage(const _IMAGELIST& list, const Image& image, HDC dc, DrawRequest r
     return done;
   }
   Bitmap blended;
-  if (r.style & (ILD_BLEND50 | ILD_BLEND25)) {
-    const COLORREF towards =
-        r.foreground == CLR_DEFAULT || r.foreground == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : r.foreground;
-    blended = blendedCopy(image.color.get(), size, towards, (r.style & ILD_BLEND50) ? 50 : 25);
+  if ((r.style & (ILD_BLEND50 | ILD_BLEND25)) && image.mask) {
+    const int percent = (r.style & ILD_BLEND50) ? 50 : 25;
+    if (r.foreground == CLR_NONE) {
+      const std::vector<RGBQUAD> under = pixelsUnder(dc, POINT{r.x - r.xSrc, r.y - r.ySrc}, size);
+      blended = blendedCopy(image.color.get(), size, 0, &under, percent);
+    } else {
+      const COLORREF towards = r.foreground == CLR_DEFAULT ? GetSysColor(COLOR_HIGHLIGHT) : r.foreground;
+      blended = blendedCopy(image.color.get(), size, towards, nullptr, percent);
+    }
   }
   BitmapDC color(blended ? blended.get() : image.color.get());
   if (!image.mask || (r.style & ILD_IMAGE)) return BitBlt(dc, r.x, r.y, r.cx, r.cy, color, r.xSrc, r.ySrc, SRCCOPY);
@@ -436,4 +451,12 @@ extern "C" BOOL WINAPI ImageList_Copy(HIMAGELIST himlDst, int iDst, HIMAGELIST h
   }
   list->images[static_cast<size_t>(iDst)] = std::move(copy);
   return TRUE;
+}
+
+bool win32::comctl::imageListMadeWith(HIMAGELIST himl, UINT& flags, int& grow) {
+  _IMAGELIST* list = listOf(himl);
+  if (!list) return false;
+  flags = list->flags;
+  grow = list->grow;
+  return true;
 }

@@ -7,8 +7,11 @@
 // NM_RCLICK, keys LVN_KEYDOWN first. Geometry and painting live in
 // listview_paint.cpp, which also tells a custom-drawing parent
 // (NM_CUSTOMDRAW). Labels are edited in place when the program asks
-// (LVM_EDITLABEL); LVS_EX_CHECKBOXES gives each item a check box. Not
-// offered: editing started by clicks, owner data (LVS_OWNERDATA), groups,
+// (LVM_EDITLABEL) and, in LVS_EDITLABELS lists, when the label of the
+// focused selected item is clicked again and no double click follows;
+// LVS_EX_CHECKBOXES gives each item a check box. Owner-data lists
+// (LVS_OWNERDATA) keep only their count, selection and focus; what they
+// show is asked of the parent (listview_data.cpp). Not offered: groups,
 // tiles, drag images and icon arrangement.
 #include "listview.h"
 
@@ -18,8 +21,7 @@
 namespace win32::comctl::listview {
 namespace {
 
-int countOf(const ListView& lv) { return static_cast<int>(lv.items.size()); }
-bool validItem(const ListView& lv, int index) { return index >= 0 && index < countOf(lv); }
+int countOf(const ListView& lv) { return itemCount(lv); }
 bool singleSelection(const ListView& lv) { return styleOf(lv) & LVS_SINGLESEL; }
 
 void invalidateAll(ListView& lv) {
@@ -53,7 +55,7 @@ LRESULT notifyList(ListView& lv, UINT code, int item, int subItem, UINT newState
   info.uOldState = oldState;
   info.uChanged = changed;
   info.ptAction = at;
-  info.lParam = validItem(lv, item) ? lv.items[item].param : 0;
+  info.lParam = itemParam(lv, item);
   return notify(lv.self, code, &info.hdr);
 }
 
@@ -70,7 +72,7 @@ void notifyActivate(ListView& lv, UINT code, int item, int subItem, POINT at) {
   info.iItem = item;
   info.iSubItem = subItem;
   info.ptAction = at;
-  info.lParam = validItem(lv, item) ? lv.items[item].param : 0;
+  info.lParam = itemParam(lv, item);
   info.uKeyFlags = keyFlags();
   notify(lv.self, code, &info.hdr);
 }
@@ -78,22 +80,53 @@ void notifyActivate(ListView& lv, UINT code, int item, int subItem, POINT at) {
 // Changes the bits of `mask` of one item to those of `state`, offering and
 // reporting the change; false when nothing changed or the parent refused.
 bool changeState(ListView& lv, int index, UINT state, UINT mask) {
-  Item& item = lv.items[index];
-  const UINT old = item.state;
+  if (lv.ownerData) mask &= LVIS_SELECTED | LVIS_FOCUSED;  // all an owner-data list keeps
+  const UINT old = itemState(lv, index);
   const UINT next = (old & ~mask) | (state & mask);
   if (next == old) return false;
   if (notifyList(lv, LVN_ITEMCHANGING, index, 0, next, old, LVIF_STATE)) return false;
   if (!validItem(lv, index)) return false;  // the parent deleted it meanwhile
-  lv.items[index].state = next;
+  if (lv.ownerData) {
+    lv.virtualSelected.set(index, index, next & LVIS_SELECTED);
+    if (next & LVIS_FOCUSED) lv.virtualFocus = index;
+    else if (lv.virtualFocus == index) lv.virtualFocus = -1;
+  } else {
+    lv.items[index].state = next;
+  }
   invalidateItem(lv, index);
   notifyList(lv, LVN_ITEMCHANGED, index, 0, next, old, LVIF_STATE);
   return true;
 }
 
 int focusedItem(const ListView& lv) {
+  if (lv.ownerData) return lv.virtualFocus;
   for (int i = 0; i < countOf(lv); ++i)
     if (lv.items[i].state & LVIS_FOCUSED) return i;
   return -1;
+}
+
+// The next selected item after `after`, -1 when there is none.
+int nextSelected(const ListView& lv, int after) {
+  if (lv.ownerData) return lv.virtualSelected.next(after);
+  for (int i = std::max(-1, after) + 1; i < countOf(lv); ++i)
+    if (lv.items[i].state & LVIS_SELECTED) return i;
+  return -1;
+}
+
+// An owner-data list reports a change of many items at once: one
+// LVN_ITEMCHANGED for item -1 (every item) or one LVN_ODSTATECHANGED for a
+// range.
+void notifyRange(ListView& lv, int from, int to, UINT newState, UINT oldState) {
+  if (from < 0) {
+    notifyList(lv, LVN_ITEMCHANGED, -1, 0, newState, oldState, LVIF_STATE);
+    return;
+  }
+  NMLVODSTATECHANGE info{};
+  info.iFrom = from;
+  info.iTo = to;
+  info.uNewState = newState;
+  info.uOldState = oldState;
+  notify(lv.self, LVN_ODSTATECHANGED, &info.hdr);
 }
 
 // The state change the program or the user asks for on one item; one item
@@ -104,14 +137,36 @@ void setState(ListView& lv, int index, UINT state, UINT mask) {
     if (previous >= 0 && previous != index) changeState(lv, previous, 0, LVIS_FOCUSED);
   }
   if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && singleSelection(lv))
-    for (int i = 0; i < countOf(lv); ++i)
-      if (i != index && (lv.items[i].state & LVIS_SELECTED)) changeState(lv, i, 0, LVIS_SELECTED);
+    for (int i = nextSelected(lv, -1); i >= 0; i = nextSelected(lv, i))
+      if (i != index) changeState(lv, i, 0, LVIS_SELECTED);
   if (validItem(lv, index)) changeState(lv, index, state, mask);
 }
 
 void deselectAllBut(ListView& lv, int keep) {
-  for (int i = 0; i < countOf(lv); ++i)
-    if (i != keep && (lv.items[i].state & LVIS_SELECTED)) changeState(lv, i, 0, LVIS_SELECTED);
+  if (lv.ownerData) {
+    // Every other item at once, reported as a change of all items.
+    const bool kept = lv.virtualSelected.contains(keep);
+    if (lv.virtualSelected.count() == (kept ? 1 : 0)) return;
+    lv.virtualSelected.clear();
+    if (kept) lv.virtualSelected.set(keep, keep, true);
+    invalidateAll(lv);
+    notifyRange(lv, -1, -1, 0, LVIS_SELECTED);
+    return;
+  }
+  for (int i = nextSelected(lv, -1); i >= 0; i = nextSelected(lv, i))
+    if (i != keep) changeState(lv, i, 0, LVIS_SELECTED);
+}
+
+// Selects exactly the items from `from` to `to` (a Shift selection).
+void selectRange(ListView& lv, int from, int to) {
+  if (!lv.ownerData) {
+    for (int i = 0; i < countOf(lv); ++i) changeState(lv, i, (i >= from && i <= to) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    return;
+  }
+  deselectAllBut(lv, -1);
+  lv.virtualSelected.set(from, to, true);
+  invalidateAll(lv);
+  notifyRange(lv, from, to, LVIS_SELECTED, 0);
 }
 
 bool checkBoxes(const ListView& lv) { return (lv.extended & LVS_EX_CHECKBOXES) && lv.images[LVSIL_STATE]; }
@@ -120,7 +175,7 @@ bool checkBoxes(const ListView& lv) { return (lv.extended & LVS_EX_CHECKBOXES) &
 // swap, offered and reported as any state change.
 void toggleCheck(ListView& lv, int index) {
   if (!validItem(lv, index)) return;
-  const UINT image = (lv.items[index].state & LVIS_STATEIMAGEMASK) >> 12;
+  const UINT image = (itemState(lv, index) & LVIS_STATEIMAGEMASK) >> 12;
   changeState(lv, index, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
 }
 
@@ -154,12 +209,10 @@ void selectByUser(ListView& lv, int index, bool extend, bool toggle) {
     return;
   }
   if (extend && validItem(lv, lv.mark)) {
-    const int from = std::min(lv.mark, index), to = std::max(lv.mark, index);
-    for (int i = 0; i < countOf(lv); ++i)
-      changeState(lv, i, (i >= from && i <= to) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    selectRange(lv, std::min(lv.mark, index), std::max(lv.mark, index));
     setState(lv, index, LVIS_FOCUSED, LVIS_FOCUSED);
   } else if (toggle) {
-    setState(lv, index, LVIS_FOCUSED | (lv.items[index].state & LVIS_SELECTED ? 0 : LVIS_SELECTED),
+    setState(lv, index, LVIS_FOCUSED | (itemState(lv, index) & LVIS_SELECTED ? 0 : LVIS_SELECTED),
              LVIS_FOCUSED | LVIS_SELECTED);
     lv.mark = index;
   } else {
@@ -227,9 +280,14 @@ bool clickHeader(ListView& lv, POINT at) {
   return true;
 }
 
+constexpr UINT_PTR kEditTimer = 42;  // a click on a selected label waits for a possible double click
+
 void onButtonDown(ListView& lv, LPARAM lParam, bool right, bool twice) {
   const POINT at = pointOf(lParam);
-  if (GetFocus() != lv.self) SetFocus(lv.self);
+  const bool hadFocus = GetFocus() == lv.self;
+  KillTimer(lv.self, kEditTimer);
+  lv.clickedLabel = -1;
+  if (!hadFocus) SetFocus(lv.self);
   if (!right && clickHeader(lv, at)) return;
   LVHITTESTINFO hit{};
   hit.pt = at;
@@ -239,16 +297,29 @@ void onButtonDown(ListView& lv, LPARAM lParam, bool right, bool twice) {
   hitTest(lv, sub, true);
   hit.iSubItem = sub.iSubItem;
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  // A plain click on the label of the item that already was the focused
+  // selection of the focused list edits the label, unless a double click
+  // follows within the double-click time.
+  constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
+  const bool editAfter = !right && !twice && !shift && !ctrl && hadFocus && (styleOf(lv) & LVS_EDITLABELS) &&
+                         (hit.flags & LVHT_ONITEMLABEL) && (itemState(lv, index) & kCurrent) == kCurrent;
   if (!right && checkBoxes(lv) && validItem(lv, index) && (hit.flags & LVHT_ONITEMSTATEICON)) toggleCheck(lv, index);
   // A right click keeps a selection it lands in (the context menu acts on it).
-  if (!(right && validItem(lv, index) && (lv.items[index].state & LVIS_SELECTED)))
+  if (!(right && (itemState(lv, index) & LVIS_SELECTED)))
     selectByUser(lv, index, shift && !right, ctrl && !right);
   if (right) {
     notifyActivate(lv, NM_RCLICK, index, hit.iSubItem, at);
     return;
   }
+  const HWND hwnd = lv.self;
   notifyActivate(lv, twice ? NM_DBLCLK : NM_CLICK, index, hit.iSubItem, at);
-  if (twice && validItem(lv, index)) notifyActivate(lv, LVN_ITEMACTIVATE, index, hit.iSubItem, at);
+  ListView* still = stateOfList(hwnd);  // the parent may have destroyed the list
+  if (!still) return;
+  if (twice && validItem(*still, index)) notifyActivate(*still, LVN_ITEMACTIVATE, index, hit.iSubItem, at);
+  if (editAfter && (still = stateOfList(hwnd)) && validItem(*still, index)) {
+    still->clickedLabel = index;
+    SetTimer(hwnd, kEditTimer, GetDoubleClickTime(), nullptr);
+  }
 }
 
 void onKeyDown(ListView& lv, WPARAM key, LPARAM lParam) {
@@ -340,7 +411,13 @@ void storeItem(ListView& lv, Item& item, const LVITEMA& from) {
     if (item.texts.size() <= static_cast<size_t>(from.iSubItem)) item.texts.resize(from.iSubItem + 1);
     item.texts[from.iSubItem] = text;
   }
-  if (from.iSubItem != 0) return;
+  if (from.iSubItem != 0) {
+    if (from.mask & LVIF_IMAGE) {
+      if (item.subImages.size() <= static_cast<size_t>(from.iSubItem)) item.subImages.resize(from.iSubItem + 1, I_IMAGENONE);
+      item.subImages[from.iSubItem] = from.iImage;
+    }
+    return;
+  }
   if (from.mask & LVIF_IMAGE) item.image = from.iImage;
   if (from.mask & LVIF_PARAM) item.param = from.lParam;
   if (from.mask & LVIF_INDENT) item.indent = std::max(0, from.iIndent);
@@ -364,7 +441,8 @@ int insertionPoint(const ListView& lv, const LVITEMA& item) {
 }
 
 LRESULT insertItem(ListView& lv, const LVITEMA* from) {
-  if (!from || from->iItem < 0 || from->iSubItem != 0) return -1;
+  // An owner-data list's items are its count (LVM_SETITEMCOUNT).
+  if (!from || from->iItem < 0 || from->iSubItem != 0 || lv.ownerData) return -1;
   const int at = insertionPoint(lv, *from);
   Item item;
   item.texts.resize(1);
@@ -384,9 +462,21 @@ LRESULT insertItem(ListView& lv, const LVITEMA* from) {
 
 LRESULT getItem(ListView& lv, LVITEMA* into) {
   if (!into || !validItem(lv, into->iItem)) return FALSE;
-  const Item& item = lv.items[into->iItem];
   if (into->iSubItem < 0 || (into->iSubItem > 0 && into->iSubItem >= std::max<int>(1, lv.columns.size())))
     return FALSE;
+  if (lv.ownerData) {
+    // The parent answers all but the selection and the focus.
+    const Shown shown = shownItem(lv, into->iItem, into->iSubItem, into->mask);
+    if (into->mask & LVIF_TEXT) copyText(shown.text, into->pszText, into->cchTextMax);
+    if (into->mask & LVIF_IMAGE) into->iImage = shown.image;
+    if (into->mask & LVIF_INDENT) into->iIndent = shown.indent;
+    if (into->mask & LVIF_PARAM) into->lParam = 0;
+    if (into->mask & LVIF_STATE) into->state = shown.state & into->stateMask;
+    return TRUE;
+  }
+  const Item& item = lv.items[into->iItem];
+  if (into->iSubItem > 0 && (into->mask & LVIF_IMAGE))
+    into->iImage = static_cast<size_t>(into->iSubItem) < item.subImages.size() ? item.subImages[into->iSubItem] : I_IMAGENONE;
   if (into->mask & LVIF_TEXT) {
     if (into->iSubItem == 0 && item.textCallback) into->pszText = LPSTR_TEXTCALLBACKA;
     else copyText(textOf(lv, into->iItem, into->iSubItem), into->pszText, into->cchTextMax);
@@ -402,26 +492,39 @@ LRESULT getItem(ListView& lv, LVITEMA* into) {
 LRESULT setItem(ListView& lv, const LVITEMA* from) {
   if (!from || !validItem(lv, from->iItem) || from->iSubItem < 0) return FALSE;
   if (from->iSubItem > 0 && from->iSubItem >= static_cast<int>(lv.columns.size())) return FALSE;
-  Item& item = lv.items[from->iItem];
   const UINT dataMask = from->mask & (LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_INDENT);
+  if (lv.ownerData) {
+    // Nothing but the state can be kept of an item the parent holds.
+    if (dataMask) return FALSE;
+    if ((from->mask & LVIF_STATE) && from->iSubItem == 0) setState(lv, from->iItem, from->state, from->stateMask);
+    return TRUE;
+  }
   if (dataMask) {
-    const UINT changed = dataMask & (from->iSubItem ? LVIF_TEXT : ~0u);
+    const UINT changed = dataMask & (from->iSubItem ? LVIF_TEXT | LVIF_IMAGE : ~0u);
     if (from->iSubItem == 0 && notifyList(lv, LVN_ITEMCHANGING, from->iItem, 0, 0, 0, changed)) return FALSE;
     storeItem(lv, lv.items[from->iItem], *from);
     if (from->iSubItem == 0) notifyList(lv, LVN_ITEMCHANGED, from->iItem, 0, 0, 0, changed);
     invalidateItem(lv, from->iItem);
   }
   if ((from->mask & LVIF_STATE) && from->iSubItem == 0) setState(lv, from->iItem, from->state, from->stateMask);
-  (void)item;
   return TRUE;
 }
 
 LRESULT deleteItem(ListView& lv, int index) {
   if (!validItem(lv, index)) return FALSE;
   if (index == lv.editItem) endLabelEdit(lv.edit, true);  // its label goes with it
+  if (index == lv.clickedLabel) KillTimer(lv.self, kEditTimer), lv.clickedLabel = -1;
   notifyList(lv, LVN_DELETEITEM, index, 0);
   if (!validItem(lv, index)) return FALSE;
-  lv.items.erase(lv.items.begin() + index);
+  if (lv.ownerData) {
+    // The items after it move up, their selection and focus with them.
+    --lv.virtualCount;
+    lv.virtualSelected.removeAt(index);
+    if (lv.virtualFocus == index) lv.virtualFocus = -1;
+    else if (lv.virtualFocus > index) --lv.virtualFocus;
+  } else {
+    lv.items.erase(lv.items.begin() + index);
+  }
   if (lv.mark == index) lv.mark = -1;
   else if (lv.mark > index) --lv.mark;
   lv.top = std::clamp(lv.top, 0, std::max(0, countOf(lv) - rowsPerPage(lv)));
@@ -430,11 +533,24 @@ LRESULT deleteItem(ListView& lv, int index) {
   return TRUE;
 }
 
+// LVN_DELETEALLITEMS comes first; unless the parent answers TRUE, each item
+// is told then, the last first, while all of them are still there. An
+// owner-data list tells the first only: its items are the parent's.
 LRESULT deleteAllItems(ListView& lv) {
-  // A parent answering TRUE to LVN_DELETEALLITEMS wants no LVN_DELETEITEM per item.
-  if (!notifyList(lv, LVN_DELETEALLITEMS, -1, 0))
-    for (int i = 0; i < countOf(lv); ++i) notifyList(lv, LVN_DELETEITEM, i, 0);
+  const HWND hwnd = lv.self;
+  endLabelEdit(lv.edit, true);
+  KillTimer(hwnd, kEditTimer);
+  lv.clickedLabel = -1;
+  if (!notifyList(lv, LVN_DELETEALLITEMS, -1, 0) && !lv.ownerData)
+    for (int i = countOf(lv) - 1; i >= 0; --i) {
+      if (!stateOfList(hwnd)) return FALSE;
+      if (i < countOf(lv)) notifyList(lv, LVN_DELETEITEM, i, 0);
+    }
+  if (!stateOfList(hwnd)) return FALSE;
   lv.items.clear();
+  lv.virtualCount = 0;
+  lv.virtualSelected.clear();
+  lv.virtualFocus = -1;
   lv.mark = -1;
   lv.top = 0;
   updateScrollBars(lv);
@@ -442,9 +558,9 @@ LRESULT deleteAllItems(ListView& lv) {
   return TRUE;
 }
 
-bool matchesNext(const Item& item, UINT flags) {
+bool matchesNext(const ListView& lv, int index, UINT flags) {
   const UINT wanted = flags & (LVNI_FOCUSED | LVNI_SELECTED | LVNI_CUT | LVNI_DROPHILITED);
-  return (item.state & wanted) == wanted;
+  return (itemState(lv, index) & wanted) == wanted;
 }
 
 // LVM_GETNEXTITEM: from `start` (not included; -1 begins before the first
@@ -454,19 +570,37 @@ bool matchesNext(const Item& item, UINT flags) {
 LRESULT nextItem(const ListView& lv, int start, UINT flags) {
   const bool backwards = flags & (LVNI_ABOVE | LVNI_TOLEFT);
   const int count = countOf(lv);
+  if (lv.ownerData && (flags & (LVNI_SELECTED | LVNI_FOCUSED))) {
+    // Only the kept states can match: walk the selection, not every item.
+    if (flags & LVNI_FOCUSED) {
+      const int focus = lv.virtualFocus;
+      const bool ahead = backwards ? focus < (start < 0 ? count : start) : focus > start;
+      return focus >= 0 && ahead && matchesNext(lv, focus, flags) ? focus : -1;
+    }
+    if (flags & (LVNI_CUT | LVNI_DROPHILITED)) return -1;
+    return backwards ? lv.virtualSelected.previous(start < 0 ? count : start) : lv.virtualSelected.next(start);
+  }
   if (backwards) {
     for (int i = (start < 0 ? count : start) - 1; i >= 0; --i)
-      if (matchesNext(lv.items[i], flags)) return i;
+      if (matchesNext(lv, i, flags)) return i;
     return -1;
   }
   for (int i = std::max(-1, start) + 1; i < count; ++i)
-    if (matchesNext(lv.items[i], flags)) return i;
+    if (matchesNext(lv, i, flags)) return i;
   return -1;
 }
 
-LRESULT findItem(const ListView& lv, int start, const LVFINDINFOA* find) {
+LRESULT findItem(ListView& lv, int start, const LVFINDINFOA* find) {
   if (!find) return -1;
   const int count = countOf(lv);
+  if (lv.ownerData) {
+    // The parent searches its items: iStart is the first item to look at.
+    NMLVFINDITEMA info{};
+    info.iStart = std::max(-1, start) + 1;
+    info.lvfi = *find;
+    const LRESULT found = notify(lv.self, LVN_ODFINDITEMA, &info.hdr);
+    return found >= 0 && found < countOf(lv) ? found : -1;
+  }
   const int first = std::max(-1, start) + 1;
   const int span = (find->flags & LVFI_WRAP) ? count : count - first;
   for (int n = 0; n < span; ++n) {
@@ -505,8 +639,10 @@ LRESULT insertColumn(ListView& lv, int index, const LVCOLUMNA* from) {
   lv.columns.insert(lv.columns.begin() + at, column);
   // The subitems move with their columns; column 0 stays the label.
   if (at > 0)
-    for (Item& item : lv.items)
+    for (Item& item : lv.items) {
       if (item.texts.size() > static_cast<size_t>(at)) item.texts.insert(item.texts.begin() + at, std::string());
+      if (item.subImages.size() > static_cast<size_t>(at)) item.subImages.insert(item.subImages.begin() + at, I_IMAGENONE);
+    }
   updateScrollBars(lv);
   invalidateAll(lv);
   return at;
@@ -541,12 +677,57 @@ LRESULT setColumnWidth(ListView& lv, int index, int width) {
 }
 
 LRESULT sortItems(ListView& lv, LPARAM data, PFNLVCOMPARE compare) {
-  if (!compare) return FALSE;
+  if (!compare || lv.ownerData) return FALSE;
   std::stable_sort(lv.items.begin(), lv.items.end(),
                    [&](const Item& a, const Item& b) { return compare(a.param, b.param, data) < 0; });
   lv.mark = -1;
   invalidateAll(lv);
   return TRUE;
+}
+
+// LVM_SETITEMCOUNT: an owner-data list now has `count` items; the
+// selection and the focus stay with their indices (those past the end go).
+// LVSICF_NOSCROLL keeps the first row shown, LVSICF_NOINVALIDATEALL
+// repaints only the rows that came or went. Other lists only make room.
+LRESULT setItemCount(ListView& lv, int count, DWORD flags) {
+  if (count < 0) return FALSE;
+  if (!lv.ownerData) {
+    lv.items.reserve(static_cast<size_t>(std::min(count, 1 << 20)));
+    return TRUE;
+  }
+  const int old = lv.virtualCount;
+  lv.virtualCount = count;
+  lv.virtualSelected.truncate(count);
+  if (lv.virtualFocus >= count) lv.virtualFocus = -1;
+  if (lv.mark >= count) lv.mark = -1;
+  if (lv.clickedLabel >= count) KillTimer(lv.self, kEditTimer), lv.clickedLabel = -1;
+  if (lv.editItem >= count) endLabelEdit(lv.edit, true);
+  if (!(flags & LVSICF_NOSCROLL)) lv.top = std::clamp(lv.top, 0, std::max(0, count - rowsPerPage(lv)));
+  updateScrollBars(lv);
+  if (!(flags & LVSICF_NOINVALIDATEALL)) {
+    invalidateAll(lv);
+  } else if (lv.redraw) {
+    RECT rows = clientOf(lv);
+    rows.top = std::max(static_cast<int>(rows.top), static_cast<int>(rowRect(lv, std::min(old, count)).top));
+    if (rows.top < rows.bottom) InvalidateRect(lv.self, &rows, TRUE);
+  }
+  return TRUE;
+}
+
+// LVM_SETITEMSTATE for every item of an owner-data list: one report for
+// all of them (item -1) per state that changed.
+void setAllVirtual(ListView& lv, UINT state, UINT mask) {
+  if ((mask & LVIS_SELECTED) && countOf(lv) > 0) {
+    const bool on = state & LVIS_SELECTED;
+    if (lv.virtualSelected.count() != (on ? countOf(lv) : 0)) {
+      lv.virtualSelected.clear();
+      if (on) lv.virtualSelected.set(0, countOf(lv) - 1, true);
+      invalidateAll(lv);
+      notifyRange(lv, -1, -1, on ? LVIS_SELECTED : 0, on ? 0 : LVIS_SELECTED);
+    }
+  }
+  if ((mask & LVIS_FOCUSED) && !(state & LVIS_FOCUSED) && lv.virtualFocus >= 0)
+    changeState(lv, lv.virtualFocus, 0, LVIS_FOCUSED);
 }
 
 LRESULT itemRect(ListView& lv, int index, RECT* rect, bool subItem) {
@@ -592,12 +773,12 @@ void endOfEditing(HWND hwnd, const char* text) {
   NMLVDISPINFOA info{};
   info.item.mask = LVIF_TEXT | LVIF_PARAM;
   info.item.iItem = index;
-  info.item.lParam = validItem(*lv, index) ? lv->items[index].param : 0;
+  info.item.lParam = itemParam(*lv, index);
   info.item.pszText = const_cast<char*>(text);
   info.item.cchTextMax = text ? static_cast<int>(std::strlen(text)) + 1 : 0;
   const LRESULT keep = notify(hwnd, LVN_ENDLABELEDITA, &info.hdr);
   lv = stateOfList(hwnd);
-  if (!lv || !text || !keep || !validItem(*lv, index) || lv->items[index].textCallback) return;
+  if (!lv || !text || !keep || !validItem(*lv, index) || lv->ownerData || lv->items[index].textCallback) return;
   LVITEMA label{};
   label.mask = LVIF_TEXT;
   label.iItem = index;
@@ -618,8 +799,8 @@ HWND editLabel(ListView& lv, int index) {
   NMLVDISPINFOA info{};
   info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
   info.item.iItem = index;
-  info.item.state = list->items[index].state;
-  info.item.lParam = list->items[index].param;
+  info.item.state = itemState(*list, index);
+  info.item.lParam = itemParam(*list, index);
   info.item.pszText = const_cast<char*>(text.c_str());
   info.item.cchTextMax = static_cast<int>(text.size()) + 1;
   if (notify(hwnd, LVN_BEGINLABELEDITA, &info.hdr)) return nullptr;
@@ -642,6 +823,8 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     made->self = hwnd;
     made->background = made->textBackground = GetSysColor(COLOR_WINDOW);
     made->text = GetSysColor(COLOR_WINDOWTEXT);
+    // Owner data is chosen at creation; changing the style later does not change the list.
+    if (const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam)) made->ownerData = cs->style & LVS_OWNERDATA;
   }
   ListView* lv = stateOfList(hwnd);
   if (!lv) return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -680,6 +863,14 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       NMHDR header{};
       notify(hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &header);
       InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case WM_TIMER: {
+      if (wParam != kEditTimer) return DefWindowProcA(hwnd, msg, wParam, lParam);
+      KillTimer(hwnd, kEditTimer);
+      const int index = lv->clickedLabel;
+      lv->clickedLabel = -1;
+      if (validItem(*lv, index) && GetFocus() == hwnd) editLabel(*lv, index);
       return 0;
     }
     case WM_LBUTTONDOWN: onButtonDown(*lv, lParam, false, false); return 0;
@@ -745,8 +936,10 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (index < 0 || index >= static_cast<int>(lv->columns.size())) return FALSE;
       lv->columns.erase(lv->columns.begin() + index);
       if (index > 0)
-        for (Item& item : lv->items)
+        for (Item& item : lv->items) {
           if (item.texts.size() > static_cast<size_t>(index)) item.texts.erase(item.texts.begin() + index);
+          if (item.subImages.size() > static_cast<size_t>(index)) item.subImages.erase(item.subImages.begin() + index);
+        }
       updateScrollBars(*lv);
       invalidateAll(*lv);
       return TRUE;
@@ -771,6 +964,10 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       const auto* from = reinterpret_cast<const LVITEMA*>(lParam);
       const int index = static_cast<int>(wParam);
       if (!from) return FALSE;
+      if (index == -1 && lv->ownerData) {
+        setAllVirtual(*lv, from->state, from->stateMask);
+        return TRUE;
+      }
       if (index == -1) {
         for (int i = 0; i < countOf(*lv); ++i) changeState(*lv, i, from->state, from->stateMask & ~LVIS_FOCUSED);
         if ((from->stateMask & LVIS_FOCUSED) && !(from->state & LVIS_FOCUSED))
@@ -784,7 +981,7 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case LVM_GETITEMSTATE: {
       const int index = static_cast<int>(wParam);
-      return validItem(*lv, index) ? lv->items[index].state & static_cast<UINT>(lParam) : 0;
+      return itemState(*lv, index) & static_cast<UINT>(lParam);
     }
     case LVM_GETITEMTEXTA: {
       auto* into = reinterpret_cast<LVITEMA*>(lParam);
@@ -802,7 +999,14 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case LVM_SORTITEMS: return sortItems(*lv, static_cast<LPARAM>(wParam), reinterpret_cast<PFNLVCOMPARE>(lParam));
     case LVM_GETSELECTEDCOUNT:
+      if (lv->ownerData) return static_cast<LRESULT>(lv->virtualSelected.count());
       return std::count_if(lv->items.begin(), lv->items.end(), [](const Item& i) { return i.state & LVIS_SELECTED; });
+    case LVM_SETITEMCOUNT: return setItemCount(*lv, static_cast<int>(wParam), static_cast<DWORD>(lParam));
+    case LVM_GETCALLBACKMASK: return lv->callbackMask;
+    case LVM_SETCALLBACKMASK:
+      lv->callbackMask = static_cast<UINT>(wParam);
+      invalidateAll(*lv);
+      return TRUE;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
       const DWORD old = lv->extended, mask = wParam ? static_cast<DWORD>(wParam) : ~0u;
       lv->extended = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);

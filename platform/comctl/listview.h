@@ -20,6 +20,7 @@ struct Item {
   std::vector<std::string> texts;  // [0] the label, then the subitems by column
   bool textCallback = false;       // the label is asked of the parent (LPSTR_TEXTCALLBACK)
   int image = 0;
+  std::vector<int> subImages;      // the subitems' images by column ([0] unused); I_IMAGENONE when never set
   LPARAM param = 0;
   UINT state = 0;
   int indent = 0;
@@ -48,9 +49,33 @@ struct ListView {
   bool redraw = true;
   HWND edit = nullptr;  // the label being edited (LVM_EDITLABEL), of item editItem
   int editItem = -1;
+  int clickedLabel = -1;  // the item whose label a click asked to edit once the double-click time is over
+  UINT callbackMask = 0;  // LVM_SETCALLBACKMASK: state bits the parent keeps
+  bool ownerData = false;     // LVS_OWNERDATA, fixed at creation
+  int virtualCount = 0;       // the items of an owner-data list
+  IndexRanges virtualSelected;  // its selected items
+  int virtualFocus = -1;      // its focused item
+};
+
+// What the list shows of an item or subitem: stored, or asked of the
+// parent (owner data, callback texts and images).
+struct Shown {
+  std::string text;
+  int image = I_IMAGENONE;
+  int indent = 0;
+  UINT state = 0;
+  LPARAM param = 0;
 };
 
 ListView* stateOfList(HWND hwnd);
+
+int itemCount(const ListView& lv);
+bool validItem(const ListView& lv, int index);
+// The state bits the list keeps of an item (selection and focus only for owner data).
+UINT itemState(const ListView& lv, int index);
+LPARAM itemParam(const ListView& lv, int index);
+// The parts of item `index` (subitem `subItem`) that `mask` names (LVIF_*).
+Shown shownItem(const ListView& lv, int index, int subItem, UINT mask);
 
 DWORD styleOf(const ListView& lv);
 bool report(const ListView& lv);
@@ -71,6 +96,8 @@ bool itemPart(const ListView& lv, int index, int subItem, int code, RECT& out);
 RECT stateIconRect(const ListView& lv, int index);
 // The item's label or subitem text, asking the parent for callback labels.
 std::string textOf(const ListView& lv, int index, int subItem);
+// Whether subitem `subItem` (> 0) draws an image (LVS_EX_SUBITEMIMAGES with a small image list).
+bool subItemImages(const ListView& lv);
 HFONT fontOf(const ListView& lv);
 
 // Paints onto `given` (WM_PRINTCLIENT), or the window's own DC when null.

@@ -69,7 +69,10 @@ struct CellColors {
   COLORREF back;  // CLR_NONE or the list's background: nothing is filled
 };
 
-void paintCell(const ListView& lv, HDC dc, int index, int column, bool inSelection, bool hasFocus, CellColors colors) {
+// One cell: the label (column 0) or a subitem, with the subitem's image
+// before its text where subitems show images.
+void paintCell(const ListView& lv, HDC dc, int index, int column, const Shown& shown, bool inSelection, bool hasFocus,
+               CellColors colors) {
   RECT cell{};
   itemPart(lv, index, column, LVIR_LABEL, cell);
   if (!inSelection && colors.back != CLR_NONE && colors.back != lv.background) {
@@ -77,14 +80,22 @@ void paintCell(const ListView& lv, HDC dc, int index, int column, bool inSelecti
     FillRect(dc, &cell, brush);
     DeleteObject(brush);
   }
-  SetTextColor(dc, inSelection && hasFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colors.text);
-  const std::string text = textOf(lv, index, column);
   RECT area = cell;
+  if (column > 0 && subItemImages(lv)) {
+    RECT icon{};
+    itemPart(lv, index, column, LVIR_ICON, icon);
+    HIMAGELIST images = lv.images[LVSIL_SMALL];
+    if (shown.image >= 0)
+      ImageList_Draw(images, shown.image, dc, icon.left, icon.top + (icon.bottom - icon.top - imageSize(images).cy) / 2,
+                     ILD_TRANSPARENT);
+    area.left = icon.right - kSubItemPadding + kLabelGap;
+  }
+  SetTextColor(dc, inSelection && hasFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colors.text);
   area.left += column == 0 ? kLabelGap : kSubItemPadding;
   area.right -= kLabelGap;
   const int format =
       report(lv) && column < static_cast<int>(lv.columns.size()) ? lv.columns[column].format : LVCFMT_LEFT;
-  DrawTextA(dc, text.c_str(), -1, &area, kTextFormat | (column == 0 ? DT_LEFT : alignmentOf(format)));
+  DrawTextA(dc, shown.text.c_str(), -1, &area, kTextFormat | (column == 0 ? DT_LEFT : alignmentOf(format)));
 }
 
 // One row. When the parent asked for item notifications the item is
@@ -92,26 +103,27 @@ void paintCell(const ListView& lv, HDC dc, int index, int column, bool inSelecti
 // and with CDRF_NOTIFYSUBITEMDRAW each cell of the report view. The parent
 // may change the list while it is told: the row stops when its item went.
 void paintRow(const ListView& lv, HDC dc, int index, bool hasFocus, bool notifyItems) {
-  const auto gone = [&] { return index >= static_cast<int>(lv.items.size()); };
+  const auto gone = [&] { return !validItem(lv, index); };
   SelectObject(dc, fontOf(lv));
   NMLVCUSTOMDRAW drawing{};
   LRESULT answer = CDRF_DODEFAULT;
   CellColors colors{lv.text, lv.textBackground};
   if (notifyItems) {
-    const Item& item = lv.items[index];
+    const UINT state = itemState(lv, index);
     drawing.nmcd.hdc = dc;
     itemPart(lv, index, 0, LVIR_BOUNDS, drawing.nmcd.rc);
     drawing.nmcd.dwItemSpec = static_cast<DWORD_PTR>(index);
-    drawing.nmcd.uItemState = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
-                              (hasFocus && (item.state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
-    drawing.nmcd.lItemlParam = item.param;
+    drawing.nmcd.uItemState = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
+                              (hasFocus && (state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+    drawing.nmcd.lItemlParam = itemParam(lv, index);
     drawing.clrText = colors.text;
     drawing.clrTextBk = colors.back;
     answer = customDraw(lv.self, drawing.nmcd, CDDS_ITEMPREPAINT);
     if ((answer & CDRF_SKIPDEFAULT) || gone()) return;
     colors = CellColors{drawing.clrText, drawing.clrTextBk};
   }
-  const Item& item = lv.items[index];
+  const Shown item = shownItem(lv, index, 0, LVIF_TEXT | LVIF_IMAGE | LVIF_STATE);
+  if (gone()) return;
   const bool selected = item.state & LVIS_SELECTED;
   const bool shown = selected && (hasFocus || (styleOf(lv) & LVS_SHOWSELALWAYS));
   const bool fullRow = report(lv) && (lv.extended & LVS_EX_FULLROWSELECT);
@@ -145,7 +157,9 @@ void paintRow(const ListView& lv, HDC dc, int index, bool hasFocus, bool notifyI
       if (subAnswer & CDRF_SKIPDEFAULT) continue;
       cell = CellColors{sub.clrText, sub.clrTextBk};
     }
-    paintCell(lv, dc, index, column, shown && (column == 0 || fullRow), hasFocus, cell);
+    const Shown sub = column == 0 ? item : shownItem(lv, index, column, LVIF_TEXT | (subItemImages(lv) ? LVIF_IMAGE : 0));
+    if (gone()) return;
+    paintCell(lv, dc, index, column, sub, shown && (column == 0 || fullRow), hasFocus, cell);
   }
   if (focusShown) DrawFocusRect(dc, &selectArea);
   if (answer & CDRF_NOTIFYPOSTPAINT) customDraw(lv.self, drawing.nmcd, CDDS_ITEMPOSTPAINT);
@@ -222,7 +236,7 @@ RECT rowRect(const ListView& lv, int index) {
 }
 
 bool itemPart(const ListView& lv, int index, int subItem, int code, RECT& out) {
-  if (index < 0 || index >= static_cast<int>(lv.items.size())) return false;
+  if (!validItem(lv, index)) return false;
   const std::vector<int> widths = columnWidths(lv);
   if (subItem < 0 || (subItem > 0 && subItem >= static_cast<int>(widths.size()))) return false;
   const RECT row = rowRect(lv, index);
@@ -234,16 +248,18 @@ bool itemPart(const ListView& lv, int index, int subItem, int code, RECT& out) {
   for (int column = 0; column < subItem; ++column) x += widths[column];
   const int width = widths.empty() ? 0 : widths[subItem];
   RECT cell{x, row.top, x + width, row.bottom};
+  const SIZE small = imageSize(rowImages(lv));
   if (subItem > 0) {
-    if (code == LVIR_ICON) cell.right = cell.left;
+    // A subitem's image, where subitems show one, sits at the cell's left edge.
+    if (code == LVIR_ICON) cell.right = subItemImages(lv) ? std::min(cell.right, cell.left + small.cx) : cell.left;
     out = cell;
     return true;
   }
-  // Column 0: indent, state image, small image, then the label.
-  const Item& item = lv.items[index];
+  // Column 0: indent, state image, small image, then the label. An
+  // owner-data item is not indented (its indent is not asked for geometry).
+  const int indent = lv.ownerData ? 0 : lv.items[static_cast<size_t>(index)].indent;
   const SIZE state = imageSize(lv.images[LVSIL_STATE]);
-  const SIZE small = imageSize(rowImages(lv));
-  int left = cell.left + item.indent * small.cx + state.cx;
+  int left = cell.left + indent * small.cx + state.cx;
   RECT icon{left, cell.top, left + small.cx, cell.bottom};
   RECT label{icon.right, cell.top, std::max(icon.right, static_cast<int>(cell.right)), cell.bottom};
   switch (code) {
@@ -261,27 +277,9 @@ RECT stateIconRect(const ListView& lv, int index) {
   return RECT{icon.left - width, icon.top, icon.left, icon.bottom};
 }
 
-std::string textOf(const ListView& lv, int index, int subItem) {
-  if (index < 0 || index >= static_cast<int>(lv.items.size())) return {};
-  const Item& item = lv.items[index];
-  if (subItem == 0 && item.textCallback) {
-    char buffer[260] = "";
-    NMLVDISPINFOA info{};
-    info.item.mask = LVIF_TEXT;
-    info.item.iItem = index;
-    info.item.lParam = item.param;
-    info.item.pszText = buffer;
-    info.item.cchTextMax = sizeof buffer;
-    notify(lv.self, LVN_GETDISPINFOA, &info.hdr);
-    if (!info.item.pszText) return {};
-    return std::string(info.item.pszText, strnlen(info.item.pszText, sizeof buffer));
-  }
-  return subItem < static_cast<int>(item.texts.size()) ? item.texts[subItem] : std::string();
-}
-
 void updateScrollBars(ListView& lv) {
   if (!lv.redraw || (styleOf(lv) & LVS_NOSCROLL)) return;
-  setScrollBar(lv.self, SB_VERT, static_cast<int>(lv.items.size()), rowsPerPage(lv), lv.top);
+  setScrollBar(lv.self, SB_VERT, itemCount(lv), rowsPerPage(lv), lv.top);
   if (!report(lv)) return;
   int total = 0;
   for (int width : columnWidths(lv)) total += width;
@@ -310,7 +308,15 @@ void paint(ListView& lv, HDC given) {
     const int header = headerHeight(lv);
     SaveDC(dc);
     IntersectClipRect(dc, client.left, header, client.right, client.bottom);
-    for (int index = lv.top; index < std::min(static_cast<int>(lv.items.size()), last); ++index)
+    const int end = std::min(itemCount(lv), last);
+    // An owner-data parent hears which items are about to be asked for.
+    if (lv.ownerData && lv.top < end) {
+      NMLVCACHEHINT hint{};
+      hint.iFrom = lv.top;
+      hint.iTo = end - 1;
+      notify(lv.self, LVN_ODCACHEHINT, &hint.hdr);
+    }
+    for (int index = lv.top; index < std::min(itemCount(lv), end); ++index)
       paintRow(lv, dc, index, hasFocus, answer & CDRF_NOTIFYITEMDRAW);
     SelectObject(dc, fontOf(lv));
     paintGridLines(lv, dc);

@@ -42,17 +42,19 @@ HFONT fontOf(const StatusBar& sb) { return sb.font ? sb.font : (HFONT)GetStockOb
 
 int textHeight(HWND hwnd, const StatusBar& sb) { return fontMetrics(hwnd, fontOf(sb)).tmHeight; }
 
-// The bar's height: the text with room around it, or the minimum drawing
-// height SB_SETMINHEIGHT asked for, plus the borders.
+// The bar's height: the text with room around it, at least the minimum
+// drawing height SB_SETMINHEIGHT asked for, plus the borders above and below.
 int barHeight(HWND hwnd, const StatusBar& sb) {
-  int inner = std::max(textHeight(hwnd, sb) + 3, sb.minHeight);
-  return inner + 2 * kVerticalBorder + 2;
+  return std::max(textHeight(hwnd, sb) + 5, sb.minHeight) + 2 * kVerticalBorder;
 }
 
 void place(HWND hwnd, const StatusBar& sb) { alignToParent(hwnd, barHeight(hwnd, sb), CCS_BOTTOM); }
 
+// The size grip: a square in the bottom-right corner, gone while the
+// window it would size is maximised.
 int gripWidth(HWND hwnd) {
   if (!(GetWindowLongA(hwnd, GWL_STYLE) & SBARS_SIZEGRIP)) return 0;
+  if (IsZoomed(GetAncestor(hwnd, GA_ROOT))) return 0;
   RECT client{};
   GetClientRect(hwnd, &client);
   return client.bottom;  // a square in the bottom-right corner
@@ -214,6 +216,7 @@ LRESULT CALLBACK statusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_PAINT:
+    case WM_PRINTCLIENT:
       paint(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
@@ -223,7 +226,7 @@ LRESULT CALLBACK statusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       LRESULT hit = DefWindowProcA(hwnd, msg, wParam, lParam);
       int grip = gripWidth(hwnd);
       HWND parent = GetParent(hwnd);
-      if (grip && hit == HTCLIENT && parent && !IsZoomed(parent)) {
+      if (grip && hit == HTCLIENT && parent) {
         POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
         ScreenToClient(hwnd, &pt);
         RECT client{};
@@ -232,6 +235,13 @@ LRESULT CALLBACK statusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       }
       return hit;
     }
+    case WM_NCLBUTTONDOWN:
+      // A press on the grip is the parent's: its frame's corner starts sizing it.
+      if (wParam == HTBOTTOMRIGHT && GetParent(hwnd)) {
+        PostMessageA(GetParent(hwnd), WM_NCLBUTTONDOWN, wParam, lParam);
+        return 0;
+      }
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
       sb->font = reinterpret_cast<HFONT>(wParam);
       place(hwnd, *sb);
@@ -276,8 +286,10 @@ LRESULT CALLBACK statusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       return TRUE;
     }
     case SB_SETMINHEIGHT:
+      // The drawing area's height without the borders; the bar takes it at
+      // its next placement (WM_SIZE).
       sb->minHeight = std::max(0, (int)wParam);
-      return 0;  // takes effect when the bar is next placed (WM_SIZE)
+      return 0;
     case SB_SIMPLE: {
       bool simple = wParam != 0;
       if (simple != sb->simple) {

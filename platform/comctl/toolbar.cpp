@@ -1,10 +1,12 @@
 // The "ToolbarWindow32" control: a row (or rows) of buttons showing images
-// of bitmap strips, with check and check-group buttons, separators, states
-// set by TB_* messages, WM_COMMAND to the parent on a click, tool tips asked
-// from the parent through TTN_NEEDTEXT, and placement at the parent's top or
-// bottom (CCS_*).
+// of bitmap strips and their text (below the image, or beside it with
+// TBSTYLE_LIST), with check and check-group buttons, drop-down buttons,
+// separators, states set by TB_* messages, WM_COMMAND to the parent on a
+// click, tool tips asked from the parent through TTN_NEEDTEXT, rows wrapped
+// to the width, and placement at the parent's top or bottom (CCS_*).
 #include "commonstate.h"
 #include "imagestrip.h"
+#include "standardimages.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,6 +23,10 @@ constexpr int kImageMargin = 7;      // a button is at least this much larger th
 constexpr int kTopBorder = 2;        // space above the first row
 constexpr int kBottomBorder = 2;
 constexpr int kSeparatorWidth = 8;   // a separator whose iBitmap gives no width
+constexpr SIZE kDefaultPadding{7, 6};  // TB_GETPADDING before TB_SETPADDING
+constexpr int kDropArrowWidth = 14;  // the arrow section of a drop-down button
+constexpr int kListTextGap = 4;      // TBSTYLE_LIST: image to text
+constexpr int kTextGap = 1;          // image to the text below it
 constexpr UINT_PTR kHotTimer = 1;
 constexpr UINT kHotCheckDelay = 100;  // ms between looks at where the pointer went
 
@@ -38,7 +44,10 @@ struct Toolbar {
   int stripListCount = 0;          // images of the strips when stripList was made
   std::vector<std::string> strings;  // TB_ADDSTRING
   SIZE bitmap = kDefaultBitmap;
-  SIZE button = kDefaultButton;
+  SIZE button = kDefaultButton;  // the size asked for: buttons are at least this big
+  SIZE size = kDefaultButton;    // the size laid out: grown to hold images and text
+  SIZE padding = kDefaultPadding;
+  int wrapWidth = 0;  // TB_SETROWS: the width a wrapable tool bar wraps at; 0 for its own
   UINT structSize = 0;  // TB_BUTTONSTRUCTSIZE; 0 until a program says
   HWND tooltips = nullptr;
   bool ownsTooltips = false;
@@ -46,7 +55,7 @@ struct Toolbar {
   int rows = 1;
   int indent = 0;  // pixels before the first button of each row
   DWORD extendedStyle = 0;
-  HFONT font = nullptr;  // WM_SETFONT; the tool bar draws no text of its own
+  HFONT font = nullptr;  // WM_SETFONT; the GUI font until set
   int hot = -1;            // flat tool bars: the button under the mouse, drawn raised
   int pressed = -1;        // index of the button held by the mouse
   bool pressedInside = false;
@@ -59,6 +68,36 @@ bool isHidden(const Button& b) { return (b.data.fsState & TBSTATE_HIDDEN) != 0; 
 HWND targetOf(HWND hwnd, const Toolbar& tb) { return tb.notifyTarget ? tb.notifyTarget : reportTarget(hwnd); }
 
 int separatorWidth(const Button& b) { return b.data.iBitmap > 0 ? b.data.iBitmap : kSeparatorWidth; }
+
+HFONT fontOf(const Toolbar& tb) { return tb.font ? tb.font : (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
+bool listStyle(HWND hwnd) { return (styleOf(hwnd) & TBSTYLE_LIST) != 0; }
+
+// A button's text: its own (TBBUTTONINFO, or a string pointer in iString)
+// or the TB_ADDSTRING string its iString indexes.
+std::string textOf(const Toolbar& tb, const Button& b) {
+  if (!b.text.empty()) return b.text;
+  if (b.data.iString >= 0 && (size_t)b.data.iString < tb.strings.size()) return tb.strings[(size_t)b.data.iString];
+  return {};
+}
+
+// With TBSTYLE_EX_MIXEDBUTTONS (in a TBSTYLE_LIST tool bar) only BTNS_SHOWTEXT
+// buttons show their text; the others keep it for their tool tip.
+bool showsText(HWND hwnd, const Toolbar& tb, const Button& b) {
+  if (isSeparator(b) || textOf(tb, b).empty()) return false;
+  const bool mixed = (tb.extendedStyle & TBSTYLE_EX_MIXEDBUTTONS) && listStyle(hwnd);
+  return !mixed || (b.data.fsStyle & BTNS_SHOWTEXT);
+}
+
+// A drop-down button has an arrow: a section of its own with
+// TBSTYLE_EX_DRAWDDARROWS, a part of the button with BTNS_WHOLEDROPDOWN.
+bool hasArrow(const Toolbar& tb, const Button& b) {
+  if (isSeparator(b)) return false;
+  if (b.data.fsStyle & BTNS_WHOLEDROPDOWN) return true;
+  return (b.data.fsStyle & BTNS_DROPDOWN) && (tb.extendedStyle & TBSTYLE_EX_DRAWDDARROWS);
+}
+bool hasArrowSection(const Toolbar& tb, const Button& b) {
+  return hasArrow(tb, b) && !(b.data.fsStyle & BTNS_WHOLEDROPDOWN);
+}
 
 int indexOfCommand(const Toolbar& tb, int id) {
   for (size_t i = 0; i < tb.buttons.size(); ++i)
@@ -94,35 +133,138 @@ void removeTool(const Toolbar& tb, HWND hwnd, int id) {
   SendMessageA(tb.tooltips, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+// The size of a button holding the image and text `textWidth` wide (0: no
+// text) in rows whose text is `textHeight` high (0: no button shows text):
+// the text below the image, or beside it in a TBSTYLE_LIST tool bar, and
+// the padding around both.
+SIZE contentSize(HWND hwnd, const Toolbar& tb, int textWidth, int textHeight) {
+  if (listStyle(hwnd))
+    return SIZE{tb.bitmap.cx + (textWidth > 0 ? kListTextGap + textWidth : 0) + tb.padding.cx,
+                std::max<LONG>(tb.bitmap.cy, textHeight) + tb.padding.cy};
+  return SIZE{std::max<LONG>(tb.bitmap.cx, textWidth) + tb.padding.cx,
+              tb.bitmap.cy + (textHeight > 0 ? kTextGap + textHeight : 0) + tb.padding.cy};
+}
+
+// Measures the texts, sets the common button size (at least the size asked
+// for, as wide as the widest text needs) and answers each item's width:
+// separators their own, BTNS_AUTOSIZE buttons their content's, a button of
+// a mixed tool bar that shows no text its image's, drop-down arrows added.
+std::vector<int> measure(HWND hwnd, Toolbar& tb) {
+  std::vector<int> textWidths(tb.buttons.size(), 0);
+  int widest = 0;
+  bool anyText = false;
+  for (size_t i = 0; i < tb.buttons.size(); ++i)
+    if (showsText(hwnd, tb, tb.buttons[i])) {
+      textWidths[i] = std::max(1, textWidth(hwnd, fontOf(tb), textOf(tb, tb.buttons[i])));
+      widest = std::max(widest, textWidths[i]);
+      anyText = true;
+    }
+  const int textHeight = anyText ? fontMetrics(hwnd, fontOf(tb)).tmHeight : 0;
+  const SIZE content = contentSize(hwnd, tb, widest, textHeight);
+  tb.size = SIZE{std::max(tb.button.cx, content.cx), std::max(tb.button.cy, content.cy)};
+  const bool mixed = (tb.extendedStyle & TBSTYLE_EX_MIXEDBUTTONS) && listStyle(hwnd);
+  std::vector<int> widths(tb.buttons.size(), 0);
+  for (size_t i = 0; i < tb.buttons.size(); ++i) {
+    const Button& b = tb.buttons[i];
+    int width = tb.size.cx;
+    if (isSeparator(b))
+      width = separatorWidth(b);
+    else if (b.data.fsStyle & BTNS_AUTOSIZE)
+      width = contentSize(hwnd, tb, textWidths[i], textHeight).cx;
+    else if (mixed && textWidths[i] == 0)
+      width = std::max(tb.button.cx, contentSize(hwnd, tb, 0, textHeight).cx);
+    if (hasArrow(tb, b)) width += kDropArrowWidth;
+    widths[i] = width;
+  }
+  return widths;
+}
+
+// Whether a row may end after item `a` when `b` follows: not inside a
+// button group (adjacent BTNS_GROUP buttons).
+bool mayBreakBetween(const Button& a, const Button& b) {
+  auto grouped = [](const Button& x) { return !isSeparator(x) && (x.data.fsStyle & BTNS_GROUP); };
+  return !(grouped(a) && grouped(b));
+}
+
+// Breaks the items into rows no wider than `limit` by setting TBSTATE_WRAP
+// on the last item of each row: a separator that does not fit ends its
+// row; otherwise the row ends at the last place before the item that keeps
+// button groups whole. A group wider than a row is broken when
+// `breakGroups`, else the row grows past the limit.
+void wrapTo(Toolbar& tb, const std::vector<int>& widths, int limit, bool breakGroups) {
+  for (Button& b : tb.buttons) b.data.fsState &= (BYTE)~TBSTATE_WRAP;
+  auto wrapAfter = [&](size_t index) { tb.buttons[index].data.fsState |= TBSTATE_WRAP; };
+  std::vector<size_t> row;  // the visible items of the row being filled
+  int x = tb.indent;
+  for (size_t i = 0; i < tb.buttons.size(); ++i) {
+    const Button& b = tb.buttons[i];
+    if (isHidden(b)) continue;
+    if (!row.empty() && x + widths[i] > limit) {
+      if (isSeparator(b)) {
+        wrapAfter(i);
+        row.clear();
+        x = tb.indent;
+        continue;
+      }
+      size_t keep = row.size();  // row[keep..] moves on to the next row with item i
+      while (keep > 0 && !mayBreakBetween(tb.buttons[row[keep - 1]], keep < row.size() ? tb.buttons[row[keep]] : b))
+        --keep;
+      if (keep == 0 && breakGroups) keep = row.size();
+      if (keep > 0) {
+        wrapAfter(row[keep - 1]);
+        row.erase(row.begin(), row.begin() + (ptrdiff_t)keep);
+        x = tb.indent;
+        for (size_t moved : row) x += widths[moved];
+        if (!row.empty() && x + widths[i] > limit && breakGroups) {
+          wrapAfter(row.back());
+          row.clear();
+          x = tb.indent;
+        }
+      }
+    }
+    x += widths[i];
+    row.push_back(i);
+  }
+}
+
+bool visibleAfter(const Toolbar& tb, size_t index) {
+  for (size_t i = index + 1; i < tb.buttons.size(); ++i)
+    if (!isHidden(tb.buttons[i])) return true;
+  return false;
+}
+
+int rowsOf(const Toolbar& tb) {
+  int rows = 1;
+  for (size_t i = 0; i < tb.buttons.size(); ++i)
+    if (!isHidden(tb.buttons[i]) && (tb.buttons[i].data.fsState & TBSTATE_WRAP) && visibleAfter(tb, i)) ++rows;
+  return rows;
+}
+
 // Places the buttons left to right from the top-left, starting a new row
-// after a TBSTATE_WRAP button, and - with TBSTYLE_WRAPABLE - where the next
-// button would not fit the window's width.
+// after a TBSTATE_WRAP item (a separator that ends a row leaves its width
+// as a gap below it). A TBSTYLE_WRAPABLE tool bar first sets those marks to
+// fit its width (or the width TB_SETROWS chose).
 void layout(HWND hwnd, Toolbar& tb) {
   RECT client{};
   GetClientRect(hwnd, &client);
-  bool wrapable = (styleOf(hwnd) & TBSTYLE_WRAPABLE) != 0;
-  int x = tb.indent, y = kTopBorder, rows = 1;
+  const std::vector<int> widths = measure(hwnd, tb);
+  const int limit = tb.wrapWidth > 0 ? tb.wrapWidth : client.right;
+  if ((styleOf(hwnd) & TBSTYLE_WRAPABLE) && limit > 0) wrapTo(tb, widths, limit, tb.wrapWidth == 0);
+  int x = tb.indent, y = kTopBorder;
   for (size_t i = 0; i < tb.buttons.size(); ++i) {
     Button& b = tb.buttons[i];
     if (isHidden(b)) {
       b.rect = RECT{};
       continue;
     }
-    int width = isSeparator(b) ? separatorWidth(b) : tb.button.cx;
-    if (wrapable && x > tb.indent && x + width > client.right && !isSeparator(b)) {
+    b.rect = RECT{x, y, x + widths[i], y + tb.size.cy};
+    x += widths[i];
+    if ((b.data.fsState & TBSTATE_WRAP) && visibleAfter(tb, i)) {
       x = tb.indent;
-      y += tb.button.cy;
-      ++rows;
-    }
-    b.rect = RECT{x, y, x + width, y + tb.button.cy};
-    x += width;
-    if ((b.data.fsState & TBSTATE_WRAP) && i + 1 < tb.buttons.size()) {
-      x = tb.indent;
-      y += tb.button.cy + (isSeparator(b) ? separatorWidth(b) : 0);
-      ++rows;
+      y += tb.size.cy + (isSeparator(b) ? separatorWidth(b) : 0);
     }
   }
-  tb.rows = rows;
+  tb.rows = rowsOf(tb);
   syncTooltips(hwnd, tb);
 }
 
@@ -131,11 +273,47 @@ void relayout(HWND hwnd, Toolbar& tb) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-int naturalHeight(const Toolbar& tb) { return kTopBorder + tb.rows * tb.button.cy + kBottomBorder; }
+// TB_SETROWS: the narrowest width whose rows number `wanted`; when no width
+// gives that many (button groups are never broken), the nearest count above
+// it (`larger`) or below it. Marks the rows and answers the width.
+int wrapIntoRows(HWND hwnd, Toolbar& tb, int wanted, bool larger) {
+  const std::vector<int> widths = measure(hwnd, tb);
+  int narrowest = tb.indent, total = tb.indent;
+  for (size_t i = 0; i < tb.buttons.size(); ++i)
+    if (!isHidden(tb.buttons[i])) {
+      narrowest = std::max(narrowest, tb.indent + widths[i]);
+      total += widths[i];
+    }
+  auto rowsAt = [&](int width) {
+    wrapTo(tb, widths, width, false);
+    return rowsOf(tb);
+  };
+  int chosen = total;
+  for (int width = narrowest; width <= total; ++width) {
+    const int rows = rowsAt(width);
+    if (rows > wanted) continue;
+    chosen = width;
+    if (rows < wanted && larger && width > narrowest) chosen = width - 1;
+    break;
+  }
+  rowsAt(chosen);
+  return chosen;
+}
 
-// Fits the tool bar to its parent's width at the top or the bottom (CCS_*);
-// CCS_NORESIZE keeps its size, CCS_NOPARENTALIGN its place.
+// The bottom of the last row and the border below it.
+int naturalHeight(const Toolbar& tb) {
+  int bottom = kTopBorder + tb.size.cy;
+  for (const Button& b : tb.buttons)
+    if (!isHidden(b)) bottom = std::max<int>(bottom, b.rect.bottom);
+  return bottom + kBottomBorder;
+}
+
+// Fits the tool bar to its parent's width at the top or the bottom (CCS_*),
+// as high as its rows once wrapped to that width; CCS_NORESIZE keeps its
+// size, CCS_NOPARENTALIGN its place.
 void autoSize(HWND hwnd, Toolbar& tb) {
+  layout(hwnd, tb);
+  alignToParent(hwnd, naturalHeight(tb), CCS_TOP);
   layout(hwnd, tb);
   alignToParent(hwnd, naturalHeight(tb), CCS_TOP);
   layout(hwnd, tb);
@@ -160,6 +338,37 @@ void drawListImage(HDC dc, HIMAGELIST list, int index, SIZE size, int x, int y, 
   DeleteObject(single);
 }
 
+// The small triangle of a drop-down arrow, centred in `area`.
+void drawArrow(HDC dc, const RECT& area, bool enabled) {
+  HBRUSH brush = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_3DSHADOW);
+  const int cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2 - 1;
+  for (int row = 0; row < 3; ++row) {
+    RECT line{cx - 2 + row, cy + row, cx + 3 - row, cy + row + 1};
+    FillRect(dc, &line, brush);
+  }
+}
+
+// The text of a button in `area`: the button text colour, or etched when
+// the button is disabled.
+void drawButtonText(HDC dc, const Toolbar& tb, const Button& b, RECT area, UINT format, bool enabled) {
+  const std::string text = textOf(tb, b);
+  if (b.data.fsStyle & BTNS_NOPREFIX) format |= DT_NOPREFIX;
+  HGDIOBJ old = SelectObject(dc, fontOf(tb));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColour = GetTextColor(dc);
+  if (!enabled) {
+    RECT etched = area;
+    OffsetRect(&etched, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+    DrawTextA(dc, text.c_str(), (int)text.size(), &etched, format);
+  }
+  SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_3DSHADOW));
+  DrawTextA(dc, text.c_str(), (int)text.size(), &area, format);
+  SetTextColor(dc, oldColour);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, old);
+}
+
 void paintButton(HDC dc, HWND hwnd, const Toolbar& tb, const Button& b, bool hot) {
   RECT r = b.rect;
   bool flat = (styleOf(hwnd) & TBSTYLE_FLAT) != 0;
@@ -173,24 +382,65 @@ void paintButton(HDC dc, HWND hwnd, const Toolbar& tb, const Button& b, bool hot
   BYTE state = b.data.fsState;
   bool down = (state & (TBSTATE_PRESSED | TBSTATE_CHECKED)) != 0;
   bool enabled = (state & TBSTATE_ENABLED) != 0;
+  RECT arrow{};
+  if (hasArrowSection(tb, b)) {
+    arrow = RECT{r.right - kDropArrowWidth, r.top, r.right, r.bottom};
+    r.right = arrow.left;
+  }
   if ((state & TBSTATE_CHECKED) && !(state & TBSTATE_PRESSED)) {
     RECT inside = r;
     InflateRect(&inside, -1, -1);
     FillRect(dc, &inside, GetSysColorBrush(COLOR_3DLIGHT));
   }
-  if (down)
-    DrawEdge(dc, &r, flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
-  else if (!flat)
-    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_SOFT);
-  else if (hot && enabled)
-    DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-  int x = r.left + (r.right - r.left - tb.bitmap.cx) / 2 + (down ? 1 : 0);
-  int y = r.top + (r.bottom - r.top - tb.bitmap.cy) / 2 + (down ? 1 : 0);
+  for (RECT* part : {&r, &arrow}) {
+    if (IsRectEmpty(part)) continue;
+    if (down && part == &r)
+      DrawEdge(dc, part, flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
+    else if (!flat)
+      DrawEdge(dc, part, EDGE_RAISED, BF_RECT | BF_SOFT);
+    else if (hot && enabled)
+      DrawEdge(dc, part, BDR_RAISEDINNER, BF_RECT);
+  }
+  if (!IsRectEmpty(&arrow)) {
+    drawArrow(dc, arrow, enabled);
+  } else if (hasArrow(tb, b)) {  // BTNS_WHOLEDROPDOWN: the arrow inside the button
+    RECT inside{r.right - kDropArrowWidth, r.top, r.right, r.bottom};
+    drawArrow(dc, inside, enabled);
+    r.right = inside.left;
+  }
+  const int shift = down ? 1 : 0;
+  const bool text = showsText(hwnd, tb, b);
+  const bool list = listStyle(hwnd);
+  const bool image = b.data.iBitmap != I_IMAGENONE;
+  int x = r.left + (r.right - r.left - tb.bitmap.cx) / 2 + shift;
+  int y = r.top + (r.bottom - r.top - tb.bitmap.cy) / 2 + shift;
+  const int imageOnlyWidth = std::max<int>(tb.button.cx, contentSize(hwnd, tb, 0, 0).cx);
+  if (list && (text || r.right - r.left > imageOnlyWidth))  // the image leads, the text (if any) after it
+    x = r.left + tb.padding.cx / 2 + shift;
+  else if (!list && tb.size.cy > contentSize(hwnd, tb, 0, 0).cy)  // rows hold text below the images
+    y = r.top + tb.padding.cy / 2 + shift;
   const bool greyed = !enabled || (state & TBSTATE_INDETERMINATE);
-  if (tb.imageList)
+  if (image && tb.imageList)
     drawListImage(dc, tb.imageList, b.data.iBitmap, tb.bitmap, x, y, greyed);
-  else
+  else if (image)
     tb.images.draw(dc, b.data.iBitmap, tb.bitmap, x, y, greyed);
+  if (!text) return;
+  if (list) {
+    RECT area{image ? x + tb.bitmap.cx + kListTextGap : x, r.top + shift, r.right - tb.padding.cx / 2 + shift,
+              r.bottom + shift};
+    drawButtonText(dc, tb, b, area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, enabled);
+  } else {
+    RECT area{r.left + 1 + shift, y + tb.bitmap.cy + kTextGap, r.right - 1 + shift, r.bottom + shift};
+    drawButtonText(dc, tb, b, area, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS, enabled);
+  }
+}
+
+// TBSTYLE_EX_HIDECLIPPEDBUTTONS: a button that does not fit the window whole is not drawn.
+bool clipped(HWND hwnd, const Toolbar& tb, const Button& b) {
+  if (!(tb.extendedStyle & TBSTYLE_EX_HIDECLIPPEDBUTTONS)) return false;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return b.rect.right > client.right || b.rect.bottom > client.bottom;
 }
 
 void paintToolbar(HWND hwnd, HDC given) {
@@ -208,8 +458,10 @@ void paintToolbar(HWND hwnd, HDC given) {
     DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP);  // the divider from the menu bar above
   }
   if (tb)
-    for (size_t i = 0; i < tb->buttons.size(); ++i)
-      if (!isHidden(tb->buttons[i])) paintButton(dc, hwnd, *tb, tb->buttons[i], (int)i == tb->hot);
+    for (size_t i = 0; i < tb->buttons.size(); ++i) {
+      const Button& b = tb->buttons[i];
+      if (!isHidden(b) && !clipped(hwnd, *tb, b)) paintButton(dc, hwnd, *tb, b, (int)i == tb->hot);
+    }
   if (!given) EndPaint(hwnd, &ps);
 }
 
@@ -277,11 +529,40 @@ void relayToTooltips(HWND hwnd, const Toolbar& tb, UINT msg, WPARAM wParam, LPAR
   SendMessageA(tb.tooltips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
+// A press on a drop-down button's arrow (or anywhere on a drop-down button
+// without an arrow section) asks the parent to drop its menu (TBN_DROPDOWN),
+// the button shown pressed meanwhile. Answers true when the press goes on
+// as an ordinary one (TBDDRET_TREATPRESSED).
+bool dropDown(HWND hwnd, Toolbar& tb, int index, POINT pt) {
+  const Button& b = tb.buttons[(size_t)index];
+  if (!(b.data.fsStyle & (BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN))) return true;
+  if (hasArrowSection(tb, b) && pt.x < b.rect.right - kDropArrowWidth) return true;
+  const int id = b.data.idCommand;
+  setState(hwnd, tb, index, (BYTE)(b.data.fsState | TBSTATE_PRESSED));
+  UpdateWindow(hwnd);
+  const LRESULT answer = [&] {
+    NMTOOLBARA nm{};
+    nm.iItem = id;
+    nm.tbButton = b.data;
+    nm.rcButton = b.rect;
+    return notify(hwnd, TBN_DROPDOWN, &nm.hdr, targetOf(hwnd, tb));
+  }();
+  if (!IsWindow(hwnd)) return false;
+  index = indexOfCommand(tb, id);  // the parent may have changed the buttons
+  if (answer == TBDDRET_TREATPRESSED && index >= 0) return true;
+  if (index >= 0)
+    setState(hwnd, tb, index, (BYTE)(tb.buttons[(size_t)index].data.fsState & ~TBSTATE_PRESSED));
+  return false;
+}
+
 void onButtonDown(HWND hwnd, Toolbar& tb, POINT pt) {
   int index = hitTest(tb, pt);
   if (index < 0) return;
+  if (isSeparator(tb.buttons[(size_t)index]) || !(tb.buttons[(size_t)index].data.fsState & TBSTATE_ENABLED)) return;
+  if (!dropDown(hwnd, tb, index, pt)) return;
+  index = hitTest(tb, pt);
+  if (index < 0) return;
   Button& b = tb.buttons[(size_t)index];
-  if (isSeparator(b) || !(b.data.fsState & TBSTATE_ENABLED)) return;
   tb.pressed = index;
   tb.pressedInside = true;
   SetCapture(hwnd);
@@ -364,11 +645,44 @@ void onButtonUp(HWND hwnd, Toolbar& tb) {
   }
 }
 
+// One of the standard image sets (IDB_*) drawn at its size and added to the
+// tool bar's images: to the program's list when it set one, else as a
+// strip (setting the image size when the strip is the first). Answers the
+// index of the first image added, or -1 for an unknown set.
+int addStandardImages(HWND hwnd, Toolbar& tb, UINT_PTR set) {
+  SIZE imageSize{};
+  int count = 0;
+  HBITMAP strip = drawStandardImages(set, GetSysColor(COLOR_BTNFACE), &imageSize, &count);
+  if (!strip) return -1;
+  if (tb.imageList) {
+    const int first = ImageList_GetImageCount(tb.imageList);
+    const int added = ImageList_Add(tb.imageList, strip, nullptr);
+    DeleteObject(strip);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return added < 0 ? -1 : first;
+  }
+  if (tb.images.count() == 0) {
+    tb.bitmap = imageSize;
+    tb.button.cx = std::max<LONG>(tb.button.cx, imageSize.cx + kImageMargin);
+    tb.button.cy = std::max<LONG>(tb.button.cy, imageSize.cy + kImageMargin);
+  }
+  const int first = tb.images.add(strip, true, count);
+  relayout(hwnd, tb);
+  return first;
+}
+
+// TB_LOADIMAGES: a standard set from HINST_COMMCTRL; answers the number of
+// images the tool bar has then (0 when nothing could be loaded).
+LRESULT loadImages(HWND hwnd, Toolbar& tb, WPARAM set, HINSTANCE source) {
+  if (source != HINST_COMMCTRL || addStandardImages(hwnd, tb, set) < 0) return 0;
+  return tb.imageList ? ImageList_GetImageCount(tb.imageList) : tb.images.count();
+}
+
 // TB_ADDBITMAP: a bitmap resource of a module (colours mapped to the
 // system's) or, with a null instance, an HBITMAP the caller keeps.
-LRESULT addBitmap(Toolbar& tb, int count, const TBADDBITMAP* add) {
+LRESULT addBitmap(HWND hwnd, Toolbar& tb, int count, const TBADDBITMAP* add) {
+  if (add && add->hInst == HINST_COMMCTRL) return addStandardImages(hwnd, tb, add->nID);  // the set knows its count
   if (!add || count <= 0) return -1;
-  if (add->hInst == HINST_COMMCTRL) return -1;  // no standard images are built in
   if (!add->hInst) return tb.images.add(reinterpret_cast<HBITMAP>(add->nID), false, count, nullptr, add->nID);
   HBITMAP mapped = CreateMappedBitmap(add->hInst, (INT_PTR)add->nID, 0, nullptr, 0);
   return tb.images.add(mapped, true, count, add->hInst, add->nID);
@@ -389,9 +703,12 @@ bool structSizeKnown(Toolbar& tb) {
   return tb.structSize >= offsetof(TBBUTTON, dwData) + sizeof(DWORD_PTR);
 }
 
+// iString is an index into the strings of TB_ADDSTRING or a pointer to the
+// button's own text, which the tool bar copies.
 Button fromTBBUTTON(const TBBUTTON& in) {
   Button b;
   b.data = in;
+  if (in.iString > 0xFFFF) b.text = reinterpret_cast<const char*>(in.iString);
   return b;
 }
 
@@ -547,6 +864,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       layout(hwnd, *tb);
       return 0;
     case WM_PAINT:
+    case WM_PRINTCLIENT:
       paintToolbar(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_MOUSEMOVE:
@@ -570,6 +888,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SETFONT:
       tb->font = reinterpret_cast<HFONT>(wParam);
+      layout(hwnd, *tb);
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     case WM_GETFONT:
@@ -592,6 +911,15 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_NOTIFY: {
       // The tool tips ask the tool bar for a button's text: the parent answers.
       auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header && header->hwndFrom == tb->tooltips && header->code == TTN_GETDISPINFOA) {
+        // A button that does not show its text offers it as the tip; the parent may say otherwise.
+        const int index = indexOfCommand(*tb, (int)header->idFrom);
+        auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+        if (index >= 0 && !showsText(hwnd, *tb, tb->buttons[(size_t)index])) {
+          lstrcpynA(info->szText, textOf(*tb, tb->buttons[(size_t)index]).c_str(), sizeof info->szText);
+          info->lpszText = info->szText;
+        }
+      }
       if (header && header->hwndFrom == tb->tooltips) {
         HWND target = targetOf(hwnd, *tb);
         return target ? SendMessageA(target, WM_NOTIFY, wParam, lParam) : 0;
@@ -603,7 +931,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       tb->structSize = (UINT)wParam;
       return 0;
     case TB_ADDBITMAP:
-      return addBitmap(*tb, (int)wParam, reinterpret_cast<const TBADDBITMAP*>(lParam));
+      return addBitmap(hwnd, *tb, (int)wParam, reinterpret_cast<const TBADDBITMAP*>(lParam));
     case TB_ADDBUTTONSA:
       return insertButtons(hwnd, *tb, tb->buttons.size(), reinterpret_cast<const BYTE*>(lParam), (int)wParam);
     case TB_INSERTBUTTONA: {
@@ -664,7 +992,17 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return TRUE;
     }
     case TB_GETBUTTONSIZE:
-      return MAKELONG(tb->button.cx, tb->button.cy);
+      return MAKELONG(tb->size.cx, tb->size.cy);
+    case TB_GETPADDING:
+      return MAKELONG(tb->padding.cx, tb->padding.cy);
+    case TB_SETPADDING: {
+      const LRESULT old = MAKELONG(tb->padding.cx, tb->padding.cy);
+      tb->padding = SIZE{LOWORD(lParam), HIWORD(lParam)};
+      relayout(hwnd, *tb);
+      return old;
+    }
+    case TB_LOADIMAGES:
+      return loadImages(hwnd, *tb, wParam, reinterpret_cast<HINSTANCE>(lParam));
     case TB_SETBITMAPSIZE: {
       int cx = LOWORD(lParam), cy = HIWORD(lParam);
       if (cx <= 0 || cy <= 0) return FALSE;
@@ -725,16 +1063,10 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return reinterpret_cast<LRESULT>(old);
     }
     case TB_SETROWS: {
-      // Wraps the buttons into the asked number of rows as evenly as the
-      // button count allows (more rows when TRUE in the high word says so).
-      int wanted = std::max(1, (int)LOWORD(wParam));
-      std::vector<size_t> visible;
-      for (size_t i = 0; i < tb->buttons.size(); ++i) {
-        tb->buttons[i].data.fsState &= (BYTE)~TBSTATE_WRAP;
-        if (!isHidden(tb->buttons[i])) visible.push_back(i);
-      }
-      size_t perRow = visible.empty() ? 1 : (visible.size() + (size_t)wanted - 1) / (size_t)wanted;
-      for (size_t k = perRow; k < visible.size(); k += perRow) tb->buttons[visible[k - 1]].data.fsState |= TBSTATE_WRAP;
+      // Wraps the buttons into the asked number of rows, keeping groups
+      // whole; more rows than asked when TRUE in the high word allows it.
+      const int wanted = std::clamp((int)LOWORD(wParam), 1, std::max(1, (int)tb->buttons.size()));
+      tb->wrapWidth = wrapIntoRows(hwnd, *tb, wanted, HIWORD(wParam) != 0);
       relayout(hwnd, *tb);
       if (auto* out = reinterpret_cast<RECT*>(lParam)) {
         *out = RECT{};
@@ -761,10 +1093,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       // The button's text (TBBUTTONINFO) or its string (iString); its length.
       int index = indexOfCommand(*tb, (int)wParam);
       if (index < 0) return -1;
-      const Button& b = tb->buttons[(size_t)index];
-      std::string text = b.text;
-      if (text.empty() && b.data.iString >= 0 && (size_t)b.data.iString < tb->strings.size())
-        text = tb->strings[(size_t)b.data.iString];
+      const std::string text = textOf(*tb, tb->buttons[(size_t)index]);
       if (auto* out = reinterpret_cast<char*>(lParam)) memcpy(out, text.c_str(), text.size() + 1);
       return (LRESULT)text.size();
     }
@@ -790,6 +1119,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case TB_SETEXTENDEDSTYLE: {
       DWORD old = tb->extendedStyle;
       tb->extendedStyle = (DWORD)lParam;
+      relayout(hwnd, *tb);
       return old;
     }
     case TB_GETEXTENDEDSTYLE:

@@ -4,6 +4,9 @@
 // it for the initial delay, hidden again after the auto-pop delay, on a
 // click or when the mouse leaves the tool. Text given as LPSTR_TEXTCALLBACK
 // is asked of the tool's window with TTN_GETDISPINFO each time the tip shows.
+// A TTF_TRACK tool's tip is shown and moved by the program instead
+// (TTM_TRACKACTIVATE, TTM_TRACKPOSITION). The tool's window hears TTN_SHOW
+// before the tip appears and NM_CUSTOMDRAW while it is drawn.
 #include "commonstate.h"
 
 #include <algorithm>
@@ -19,6 +22,8 @@ namespace {
 enum ToolTipTimer : UINT_PTR { kInitialTimer = 1, kAutoPopTimer = 2 };
 constexpr int kMargin = 3;         // text to the tip's border, pixels
 constexpr int kCursorHeight = 20;  // the tip shows this far below the pointer
+constexpr size_t kMaxTitle = 99;   // TTM_SETTITLE: characters a title may have
+constexpr int kTitleGap = 2;       // title to text
 
 struct Tool {
   UINT flags = 0;
@@ -40,6 +45,9 @@ struct ToolTips {
   int reshowDelay = 0;
   int maxWidth = -1;
   int current = -1;        // the tool under the mouse
+  int tracked = -1;        // TTM_TRACKACTIVATE: the TTF_TRACK tool shown where the program says
+  POINT trackPoint{};      // TTM_TRACKPOSITION, screen coordinates
+  int shownTool = -1;      // the tool whose tip is up
   bool shown = false;
   bool suppressed = false;  // clicked: no tip until the mouse reaches another tool
   POINT lastPoint{};        // screen coordinates of the last relayed mouse message
@@ -48,6 +56,9 @@ struct ToolTips {
   COLORREF textColor = GetSysColor(COLOR_INFOTEXT);  // TTM_SETTIPTEXTCOLOR
   RECT margin{};                                     // TTM_SETMARGIN: extra room around the text
   HFONT font = nullptr;                              // WM_SETFONT; the GUI font until set
+  std::string title;                                 // TTM_SETTITLE: drawn bold above the text
+  UINT_PTR titleIcon = TTI_NONE;                     // a TTI_* value or an HICON
+  HFONT titleFont = nullptr;                         // the bold face of the tip's font; the tip's own
 };
 
 ToolTips* tipsOf(HWND hwnd) { return stateOf<ToolTips>(hwnd); }
@@ -229,13 +240,48 @@ UINT textFormat(const ToolTips& tt, HWND hwnd) {
   return format;
 }
 
-SIZE tipSize(HWND hwnd, const ToolTips& tt, const std::string& text) {
+HFONT titleFontOf(ToolTips& tt) {
+  if (!tt.titleFont) {
+    LOGFONTA lf{};
+    GetObjectA(tipFont(tt), sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    tt.titleFont = CreateFontIndirectA(&lf);
+  }
+  return tt.titleFont;
+}
+
+int titleIconSize(const ToolTips& tt) { return tt.titleIcon == TTI_NONE ? 0 : GetSystemMetrics(SM_CXSMICON); }
+
+HICON titleIconHandle(const ToolTips& tt) {
+  switch (tt.titleIcon) {
+    case TTI_NONE: return nullptr;
+    case TTI_INFO: return LoadIconA(nullptr, IDI_INFORMATION);
+    case TTI_WARNING: return LoadIconA(nullptr, IDI_WARNING);
+    case TTI_ERROR: return LoadIconA(nullptr, IDI_ERROR);
+    default: return reinterpret_cast<HICON>(tt.titleIcon);
+  }
+}
+
+// The title line (its icon, then the title in bold) above the text: its
+// size, nothing when there is no title.
+SIZE titleSize(HWND hwnd, ToolTips& tt) {
+  if (tt.title.empty()) return SIZE{};
+  const int icon = titleIconSize(tt);
+  const int width = textWidth(hwnd, titleFontOf(tt), tt.title) + (icon ? icon + kMargin : 0);
+  const int height = std::max<int>(fontMetrics(hwnd, titleFontOf(tt)).tmHeight, icon);
+  return SIZE{width, height + kTitleGap};
+}
+
+SIZE tipSize(HWND hwnd, ToolTips& tt, const std::string& text) {
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectObject(dc, tipFont(tt));
   RECT r{0, 0, tt.maxWidth > 0 ? tt.maxWidth : 0, 0};
   DrawTextA(dc, text.c_str(), (int)text.size(), &r, textFormat(tt, hwnd) | DT_CALCRECT);
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
+  const SIZE title = titleSize(hwnd, tt);
+  r.right = std::max<LONG>(r.right, r.left + title.cx);
+  r.bottom += title.cy;
   adjustRect(tt, r, true);
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
@@ -245,36 +291,79 @@ void pop(HWND hwnd, ToolTips& tt) {
   if (!tt.shown) return;
   tt.shown = false;
   ShowWindow(hwnd, SW_HIDE);
-  if (tt.current >= 0 && (size_t)tt.current < tt.tools.size()) sendToolNotify(hwnd, tt.tools[(size_t)tt.current], TTN_POP);
+  const int tool = tt.shownTool;
+  tt.shownTool = -1;
+  if (tool >= 0 && (size_t)tool < tt.tools.size()) sendToolNotify(hwnd, tt.tools[(size_t)tool], TTN_POP);
 }
 
-void show(HWND hwnd, ToolTips& tt) {
-  KillTimer(hwnd, kInitialTimer);
-  if (!tt.active || tt.current < 0 || (size_t)tt.current >= tt.tools.size()) return;
-  Tool& tool = tt.tools[(size_t)tt.current];
-  std::string text = textOf(hwnd, tool);
-  if (text.empty()) return;  // a tool without text shows no tip
-  tt.shownText = text;
-  SetWindowTextA(hwnd, text.c_str());
-  SIZE size = tipSize(hwnd, tt, text);
-  POINT at{tt.lastPoint.x, tt.lastPoint.y + kCursorHeight};
+// Where the tip of `tool` goes: at the tracking point for a tracked tool
+// (kept on the screen unless TTF_ABSOLUTE), centred below the tool for
+// TTF_CENTERTIP, else below the pointer.
+POINT placeFor(const ToolTips& tt, const Tool& tool, bool tracking, SIZE size) {
+  if (tracking) {
+    POINT at = tt.trackPoint;
+    if (!(tool.flags & TTF_ABSOLUTE)) {
+      const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+      at.x = std::max(0, std::min<int>(at.x, screenWidth - size.cx));
+      at.y = std::max(0, std::min<int>(at.y, screenHeight - size.cy));
+    }
+    return at;
+  }
   if (tool.flags & TTF_CENTERTIP) {
     RECT r = tool.rect;
     if (tool.flags & TTF_IDISHWND) GetClientRect(watchedWindow(tool), &r);
     MapWindowPoints(watchedWindow(tool), nullptr, reinterpret_cast<POINT*>(&r), 2);
-    at = POINT{(r.left + r.right - size.cx) / 2, r.bottom + 2};
+    return POINT{(r.left + r.right - size.cx) / 2, r.bottom + 2};
   }
+  return POINT{tt.lastPoint.x, tt.lastPoint.y + kCursorHeight};
+}
+
+// Shows the tip of tool `index` (the tracked one when `tracking`). The
+// tool's window hears TTN_SHOW first; an answer of TRUE says it placed the
+// tip itself.
+void showTool(HWND hwnd, ToolTips& tt, int index, bool tracking) {
+  KillTimer(hwnd, kInitialTimer);
+  if (!tt.active || index < 0 || (size_t)index >= tt.tools.size()) return;
+  Tool& tool = tt.tools[(size_t)index];
+  std::string text = textOf(hwnd, tool);
+  if (text.empty()) return;  // a tool without text shows no tip
+  tt.shownText = text;
+  tt.shownTool = index;
+  SetWindowTextA(hwnd, text.c_str());
+  const SIZE size = tipSize(hwnd, tt, text);
+  const POINT at = placeFor(tt, tool, tracking, size);
   SetWindowPos(hwnd, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
-  // A receiver that answers TTN_SHOW non-zero has placed the tip itself.
-  sendToolNotify(hwnd, tool, TTN_SHOW);
+  if (!sendToolNotify(hwnd, tool, TTN_SHOW) && IsWindow(hwnd))
+    SetWindowPos(hwnd, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
+  if (!IsWindow(hwnd)) return;
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   tt.shown = true;
   InvalidateRect(hwnd, nullptr, TRUE);
-  if (tt.autoPopDelay > 0) SetTimer(hwnd, kAutoPopTimer, (UINT)tt.autoPopDelay, nullptr);
+  if (!tracking && tt.autoPopDelay > 0) SetTimer(hwnd, kAutoPopTimer, (UINT)tt.autoPopDelay, nullptr);
+}
+
+void show(HWND hwnd, ToolTips& tt) {
+  if (tt.tracked >= 0) return;  // a tracked tip is the program's to show
+  showTool(hwnd, tt, tt.current, false);
+}
+
+// TTM_TRACKACTIVATE: shows (or hides) the tip of a TTF_TRACK tool at the
+// tracking point, whatever the mouse does.
+void trackActivate(HWND hwnd, ToolTips& tt, bool on, const TOOLINFOA* ti) {
+  if (!on) {
+    if (tt.tracked >= 0 && tt.shownTool == tt.tracked) pop(hwnd, tt);
+    tt.tracked = -1;
+    return;
+  }
+  const int index = findTool(tt, ti);
+  if (index < 0 || !(tt.tools[(size_t)index].flags & TTF_TRACK)) return;
+  pop(hwnd, tt);
+  tt.tracked = index;
+  showTool(hwnd, tt, index, true);
 }
 
 void relay(HWND hwnd, ToolTips& tt, const MSG* m) {
-  if (!m || !isMouseMessage(m->message)) return;
+  if (!m || !isMouseMessage(m->message) || tt.tracked >= 0) return;
   tt.lastPoint = m->pt;
   if (m->message != WM_MOUSEMOVE) {  // a click hides the tip until the mouse moves on
     pop(hwnd, tt);
@@ -295,7 +384,12 @@ void relay(HWND hwnd, ToolTips& tt, const MSG* m) {
   SetTimer(hwnd, kInitialTimer, (UINT)std::max(delay, 1), nullptr);
 }
 
-void paint(HWND hwnd, const ToolTips& tt, HDC given) {
+// Draws the tip: the background and border, the title, and the text - the
+// tool's window taking part through NM_CUSTOMDRAW (it may change the
+// device context's colours and font or the DrawText flags at
+// CDDS_PREPAINT, draw the text itself with CDRF_SKIPDEFAULT, and ask for
+// CDDS_POSTPAINT).
+void paint(HWND hwnd, ToolTips& tt, HDC given) {
   PAINTSTRUCT ps{};
   HDC dc = given ? given : BeginPaint(hwnd, &ps);
   RECT r{};
@@ -304,11 +398,41 @@ void paint(HWND hwnd, const ToolTips& tt, HDC given) {
   FillRect(dc, &r, background);
   DeleteObject(background);
   FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-  HGDIOBJ old = SelectObject(dc, tipFont(tt));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, tt.textColor);
   adjustRect(tt, r, false);
-  DrawTextA(dc, tt.shownText.c_str(), (int)tt.shownText.size(), &r, textFormat(tt, hwnd));
+  if (!tt.title.empty()) {
+    const SIZE title = titleSize(hwnd, tt);
+    int x = r.left;
+    if (HICON icon = titleIconHandle(tt)) {
+      const int size = titleIconSize(tt);
+      DrawIconEx(dc, x, r.top, icon, size, size, 0, nullptr, DI_NORMAL);
+      x += size + kMargin;
+    }
+    HGDIOBJ old = SelectObject(dc, titleFontOf(tt));
+    RECT line{x, r.top, r.right, r.top + title.cy - kTitleGap};
+    DrawTextA(dc, tt.title.c_str(), (int)tt.title.size(), &line, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    r.top += title.cy;
+  }
+  HGDIOBJ old = SelectObject(dc, tipFont(tt));
+  const Tool* tool = tt.shownTool >= 0 && (size_t)tt.shownTool < tt.tools.size() ? &tt.tools[(size_t)tt.shownTool] : nullptr;
+  NMTTCUSTOMDRAW cd{};
+  cd.nmcd.hdr = NMHDR{hwnd, tool ? tool->id : 0, NM_CUSTOMDRAW};
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = r;
+  cd.uDrawFlags = textFormat(tt, hwnd);
+  auto tell = [&](DWORD stage) -> LRESULT {
+    if (!tool || !IsWindow(tool->hwnd)) return CDRF_DODEFAULT;
+    cd.nmcd.dwDrawStage = stage;
+    return SendMessageA(tool->hwnd, WM_NOTIFY, tool->id, reinterpret_cast<LPARAM>(&cd));
+  };
+  const LRESULT asked = tell(CDDS_PREPAINT);
+  if (!(asked & CDRF_SKIPDEFAULT)) {
+    RECT text = cd.nmcd.rc;
+    DrawTextA(dc, tt.shownText.c_str(), (int)tt.shownText.size(), &text, cd.uDrawFlags);
+  }
+  if (asked & CDRF_NOTIFYPOSTPAINT) tell(CDDS_POSTPAINT);
   SelectObject(dc, old);
   if (!given) EndPaint(hwnd, &ps);
 }
@@ -334,12 +458,14 @@ LRESULT addTool(HWND hwnd, ToolTips& tt, const TOOLINFOA* ti) {
 LRESULT delTool(HWND hwnd, ToolTips& tt, const TOOLINFOA* ti) {
   int index = findTool(tt, ti);
   if (index < 0) return 0;
-  if (index == tt.current) {
-    pop(hwnd, tt);
-    KillTimer(hwnd, kInitialTimer);
-    tt.current = -1;
-  } else if (index < tt.current) {
-    --tt.current;
+  if (index == tt.shownTool) pop(hwnd, tt);
+  if (index == tt.current) KillTimer(hwnd, kInitialTimer);
+  // The indexes of the tools after it move down; its own are gone.
+  for (int* kept : {&tt.current, &tt.tracked, &tt.shownTool}) {
+    if (*kept == index)
+      *kept = -1;
+    else if (*kept > index)
+      --*kept;
   }
   tt.tools.erase(tt.tools.begin() + index);
   return 0;
@@ -371,9 +497,11 @@ LRESULT CALLBACK toolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   switch (msg) {
     case WM_NCDESTROY:
       unsubscribe(hwnd);
+      if (tt->titleFont) DeleteObject(tt->titleFont);
       detachState<ToolTips>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_PAINT:
+    case WM_PRINTCLIENT:
       paint(hwnd, *tt, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
@@ -414,7 +542,7 @@ LRESULT CALLBACK toolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       int index = findTool(*tt, ti);
       if (index < 0) return 0;
       storeText(tt->tools[(size_t)index], ti->hinst, ti->lpszText);
-      if (tt->shown && index == tt->current) show(hwnd, *tt);
+      if (tt->shown && index == tt->shownTool) showTool(hwnd, *tt, index, index == tt->tracked);
       return 0;
     }
     case TTM_GETTOOLINFOA: {
@@ -457,8 +585,8 @@ LRESULT CALLBACK toolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       fillInfo(tt->tools[wParam], ti);
       return TRUE;
     case TTM_GETCURRENTTOOLA:
-      if (tt->current < 0 || !tt->shown) return FALSE;
-      if (validInfo(ti)) fillInfo(tt->tools[(size_t)tt->current], ti);
+      if (tt->shownTool < 0 || !tt->shown) return FALSE;
+      if (validInfo(ti)) fillInfo(tt->tools[(size_t)tt->shownTool], ti);
       return TRUE;
     case TTM_GETTOOLCOUNT:
       return (LRESULT)tt->tools.size();
@@ -482,6 +610,41 @@ LRESULT CALLBACK toolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TTM_POP:
       pop(hwnd, *tt);
       return 0;
+    case TTM_POPUP:  // at once, for the tool under the last mouse message
+      if (tt->current >= 0 && !tt->shown) show(hwnd, *tt);
+      return 0;
+    case TTM_TRACKACTIVATE:
+      trackActivate(hwnd, *tt, wParam != 0, validInfo(ti) ? ti : nullptr);
+      return 0;
+    case TTM_TRACKPOSITION:
+      tt->trackPoint = POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+      if (tt->tracked >= 0 && tt->shown && tt->shownTool == tt->tracked) {  // moved, not shown anew
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        const POINT at = placeFor(*tt, tt->tools[(size_t)tt->tracked], true, SIZE{r.right - r.left, r.bottom - r.top});
+        SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    case TTM_SETTITLEA: {
+      // A title of up to 99 characters; an empty one removes it.
+      const char* title = reinterpret_cast<const char*>(lParam);
+      if (!title || strlen(title) > kMaxTitle) return FALSE;
+      tt->title = title;
+      tt->titleIcon = wParam;
+      if (tt->shown) InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case TTM_GETTITLE: {
+      auto* out = reinterpret_cast<TTGETTITLE*>(lParam);
+      if (!out) return 0;
+      out->uTitleBitmap = (UINT)tt->titleIcon;
+      if (out->pszTitle && out->cch > 0) {
+        const size_t n = std::min<size_t>(tt->title.size(), out->cch - 1);
+        for (size_t i = 0; i < n; ++i) out->pszTitle[i] = (WCHAR)(unsigned char)tt->title[i];
+        out->pszTitle[n] = 0;
+      }
+      return 0;
+    }
     case TTM_SETTIPBKCOLOR:
     case TTM_SETTIPTEXTCOLOR:
       (msg == TTM_SETTIPBKCOLOR ? tt->background : tt->textColor) = static_cast<COLORREF>(wParam);
@@ -512,12 +675,14 @@ LRESULT CALLBACK toolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETFONT:
       tt->font = reinterpret_cast<HFONT>(wParam);
+      if (tt->titleFont) DeleteObject(tt->titleFont);
+      tt->titleFont = nullptr;
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(tipFont(*tt));
     case TTM_UPDATE:
-      if (tt->shown) show(hwnd, *tt);
+      if (tt->shown) showTool(hwnd, *tt, tt->shownTool, tt->shownTool == tt->tracked);
       return 0;
     case TTM_WINDOWFROMPOINT: {
       auto* pt = reinterpret_cast<const POINT*>(lParam);

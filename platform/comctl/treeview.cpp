@@ -6,8 +6,9 @@
 // A program's TVM_EXPAND notifies only until the item has been expanded
 // once (TVIS_EXPANDEDONCE); the user's expansions always notify. Clicks
 // report NM_CLICK, NM_DBLCLK (which toggles the item unless answered) and
-// NM_RCLICK (which, unanswered, becomes WM_CONTEXTMENU; a right click
-// leaves the selection alone). The parent may delete items while it is
+// NM_RCLICK once the right button is up again (unanswered, it becomes
+// WM_CONTEXTMENU; a right click leaves the selection alone); a right drag
+// from an item reports TVN_BEGINRDRAG. The parent may delete items while it is
 // told anything: every step finds its items again by handle. Geometry and
 // painting live in treeview_paint.cpp, which also tells a custom-drawing
 // parent (NM_CUSTOMDRAW). Labels are edited in place when the program asks
@@ -16,6 +17,7 @@
 #include "treeview.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace win32::comctl::treeview {
@@ -331,8 +333,12 @@ void sortChildren(TreeView& tv, Item* parent, bool recurse, const TVSORTCB* by) 
     for (Item* child : std::vector<Item*>(children)) sortChildren(tv, child, true, by);
 }
 
+// TVM_SORTCHILDREN sorts the labels of the children, with fRecurse every
+// level below too; TVM_SORTCHILDRENCB's wParam is reserved: it sorts the
+// children alone, by the program's comparison of their data.
 LRESULT sortChildrenOf(TreeView& tv, HTREEITEM handle, bool recurse, const TVSORTCB* by) {
   if (by && !by->lpfnCompare) return FALSE;
+  if (by) recurse = false;
   Item* parent = nullptr;
   if (handle && handle != TVI_ROOT && !(parent = find(tv, handle))) return FALSE;
   if (siblingsOf(tv, parent).empty()) return FALSE;  // nothing to sort, as in an empty tree
@@ -456,12 +462,78 @@ void onButtonDown(TreeView& tv, LPARAM lParam, bool twice) {
   if (onItem(tv, hit)) expand(tv, hit.hItem, TVE_TOGGLE, true);
 }
 
+enum class RightPress { click, drag, cancelled };
+
+// Holds the capture until the right button comes up (a click when inside
+// the tree) or the mouse moves a drag distance away from `from`. Escape,
+// another button or losing the capture cancel. Other messages meanwhile are
+// dispatched as usual; `up` is where the button came up.
+RightPress trackRightButton(HWND hwnd, POINT from, POINT& up) {
+  SetCapture(hwnd);
+  const int dx = GetSystemMetrics(SM_CXDRAG), dy = GetSystemMetrics(SM_CYDRAG);
+  up = from;
+  for (;;) {
+    if (GetCapture() != hwnd) return RightPress::cancelled;
+    MSG m;
+    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      // The button's release may have been taken by someone else already.
+      if (GetAsyncKeyState(VK_RBUTTON) >= 0) return RightPress::click;
+      WaitMessage();
+      continue;
+    }
+    const POINT at = pointOf(m.lParam);
+    switch (m.message) {
+      case WM_QUIT:
+        PostQuitMessage(static_cast<int>(m.wParam));
+        return RightPress::cancelled;
+      case WM_RBUTTONUP: {
+        up = at;
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        return m.hwnd == hwnd && PtInRect(&client, at) ? RightPress::click : RightPress::cancelled;
+      }
+      case WM_MOUSEMOVE:
+        if (m.hwnd == hwnd && (std::abs(at.x - from.x) > dx || std::abs(at.y - from.y) > dy)) return RightPress::drag;
+        continue;
+      case WM_LBUTTONDOWN:
+      case WM_MBUTTONDOWN: return RightPress::cancelled;
+      case WM_KEYDOWN:
+        if (m.wParam == VK_ESCAPE) return RightPress::cancelled;
+        continue;
+      default:
+        if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+            (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST))
+          continue;  // input belongs to the press until it ends
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+  }
+}
+
+// A right press takes the focus and the capture. When the button comes up
+// inside the tree, NM_RCLICK is reported and, unanswered, the context menu
+// asked for at that point; a drag from an item reports TVN_BEGINRDRAG
+// instead (unless TVS_DISABLEDRAGDROP). The selection stays as it was.
 void onRightButtonDown(TreeView& tv, LPARAM lParam) {
-  if (GetFocus() != tv.self) SetFocus(tv.self);
-  if (notifyPlain(tv, NM_RCLICK)) return;
-  POINT screen = pointOf(lParam);
-  ClientToScreen(tv.self, &screen);
-  SendMessageA(tv.self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tv.self), MAKELPARAM(screen.x, screen.y));
+  const HWND hwnd = tv.self;
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  TVHITTESTINFO hit{};
+  hit.pt = pointOf(lParam);
+  hitTest(tv, hit);
+  const bool onAnItem = onItem(tv, hit);
+  POINT up{};
+  const RightPress end = trackRightButton(hwnd, hit.pt, up);
+  if (GetCapture() == hwnd) ReleaseCapture();
+  TreeView* tree = stateOfTree(hwnd);  // anything may have happened meanwhile
+  if (!tree || end == RightPress::cancelled) return;
+  if (end == RightPress::drag) {
+    Item* item = onAnItem ? find(*tree, hit.hItem) : nullptr;
+    if (item && !(styleOf(*tree) & TVS_DISABLEDRAGDROP)) notifyTree(*tree, TVN_BEGINRDRAGA, 0, nullptr, item, hit.pt);
+    return;
+  }
+  if (notifyPlain(*tree, NM_RCLICK) || !IsWindow(hwnd)) return;
+  ClientToScreen(hwnd, &up);
+  SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(up.x, up.y));
 }
 
 void onKeyDown(TreeView& tv, WPARAM key, LPARAM lParam) {
@@ -673,7 +745,7 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: onButtonDown(*tv, lParam, true); return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK: onRightButtonDown(*tv, lParam); return 0;
-    case WM_RBUTTONUP: return 0;  // the press asked for the context menu already
+    case WM_RBUTTONUP: return 0;  // the press waited for it and did what it asks
     case WM_KEYDOWN: onKeyDown(*tv, wParam, lParam); return 0;
     case WM_VSCROLL: onScroll(*tv, true, LOWORD(wParam)); return 0;
     case WM_HSCROLL: onScroll(*tv, false, LOWORD(wParam)); return 0;

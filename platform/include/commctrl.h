@@ -237,6 +237,17 @@ typedef struct tagTOOLINFOA {
 #define TTM_GETBUBBLESIZE (WM_USER + 30)
 #define TTM_ADJUSTRECT (WM_USER + 31)
 #define TTM_UPDATE (WM_USER + 29)
+#define TTM_TRACKACTIVATE (WM_USER + 17)
+#define TTM_TRACKPOSITION (WM_USER + 18)
+#define TTM_SETTITLEA (WM_USER + 32)
+#define TTM_POPUP (WM_USER + 34)
+#define TTM_GETTITLE (WM_USER + 35)
+#define TTM_SETTITLE TTM_SETTITLEA
+// TTM_SETTITLE's icons.
+#define TTI_NONE 0
+#define TTI_INFO 1
+#define TTI_WARNING 2
+#define TTI_ERROR 3
 #define TTM_ADDTOOL TTM_ADDTOOLA
 #define TTM_DELTOOL TTM_DELTOOLA
 #define TTM_NEWTOOLRECT TTM_NEWTOOLRECTA
@@ -270,6 +281,18 @@ typedef NMTTDISPINFOA TOOLTIPTEXTA;
 typedef NMTTDISPINFOA* LPTOOLTIPTEXTA;
 typedef NMTTDISPINFOA NMTTDISPINFO;
 typedef NMTTDISPINFOA TOOLTIPTEXT;
+
+typedef struct _TTGETTITLE {
+  DWORD dwSize;
+  UINT uTitleBitmap;
+  UINT cch;
+  WCHAR* pszTitle;
+} TTGETTITLE, *PTTGETTITLE;
+
+typedef struct tagNMTTCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  UINT uDrawFlags;  // the DrawText flags the tip draws its text with
+} NMTTCUSTOMDRAW, *LPNMTTCUSTOMDRAW;
 
 #define TTN_GETDISPINFOA (TTN_FIRST - 0)
 #define TTN_SHOW (TTN_FIRST - 1)
@@ -398,6 +421,58 @@ typedef struct tagTBREPLACEBITMAP {
 #define TB_GETSTRINGA (WM_USER + 92)
 #define TB_GETBUTTONTEXT TB_GETBUTTONTEXTA
 #define TBSTYLE_EX_DRAWDDARROWS 0x00000001
+#define TBSTYLE_EX_MIXEDBUTTONS 0x00000008
+#define TBSTYLE_EX_HIDECLIPPEDBUTTONS 0x00000010
+#define TBSTYLE_EX_DOUBLEBUFFER 0x00000080
+#define BTNS_SHOWTEXT 0x0040
+#define BTNS_WHOLEDROPDOWN 0x0080
+#define TB_LOADIMAGES (WM_USER + 50)
+#define TB_GETPADDING (WM_USER + 86)
+#define TB_SETPADDING (WM_USER + 87)
+// TBN_DROPDOWN answers.
+#define TBDDRET_DEFAULT 0
+#define TBDDRET_NODEFAULT 1
+#define TBDDRET_TREATPRESSED 2
+// The standard image sets (TB_LOADIMAGES, TB_ADDBITMAP with HINST_COMMCTRL).
+#define IDB_STD_SMALL_COLOR 0
+#define IDB_STD_LARGE_COLOR 1
+#define IDB_VIEW_SMALL_COLOR 4
+#define IDB_VIEW_LARGE_COLOR 5
+#define IDB_HIST_SMALL_COLOR 8
+#define IDB_HIST_LARGE_COLOR 9
+#define STD_CUT 0
+#define STD_COPY 1
+#define STD_PASTE 2
+#define STD_UNDO 3
+#define STD_REDOW 4
+#define STD_DELETE 5
+#define STD_FILENEW 6
+#define STD_FILEOPEN 7
+#define STD_FILESAVE 8
+#define STD_PRINTPRE 9
+#define STD_PROPERTIES 10
+#define STD_HELP 11
+#define STD_FIND 12
+#define STD_REPLACE 13
+#define STD_PRINT 14
+#define VIEW_LARGEICONS 0
+#define VIEW_SMALLICONS 1
+#define VIEW_LIST 2
+#define VIEW_DETAILS 3
+#define VIEW_SORTNAME 4
+#define VIEW_SORTSIZE 5
+#define VIEW_SORTDATE 6
+#define VIEW_SORTTYPE 7
+#define VIEW_PARENTFOLDER 8
+#define VIEW_NETCONNECT 9
+#define VIEW_NETDISCONNECT 10
+#define VIEW_NEWFOLDER 11
+#define VIEW_VIEWMENU 12
+#define HIST_BACK 0
+#define HIST_FORWARD 1
+#define HIST_FAVORITES 2
+#define HIST_ADDTOFAVORITES 3
+#define HIST_VIEWTREE 4
 #define TB_ADDBUTTONS TB_ADDBUTTONSA
 #define TB_INSERTBUTTON TB_INSERTBUTTONA
 #define TB_ADDSTRING TB_ADDSTRINGA
@@ -571,6 +646,21 @@ typedef struct _IMAGELISTDRAWPARAMS {
 } IMAGELISTDRAWPARAMS, *LPIMAGELISTDRAWPARAMS;
 #define IMAGELISTDRAWPARAMS_V3_SIZE (offsetof(IMAGELISTDRAWPARAMS, dwRop) + sizeof(DWORD))
 BOOL WINAPI ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* pimldp);
+
+// Drag images (imagelist_drag.cpp): positions are from the window's top-left corner.
+BOOL WINAPI ImageList_BeginDrag(HIMAGELIST himlTrack, int iTrack, int dxHotspot, int dyHotspot);
+BOOL WINAPI ImageList_DragEnter(HWND hwndLock, int x, int y);
+BOOL WINAPI ImageList_DragMove(int x, int y);
+BOOL WINAPI ImageList_DragShowNolock(BOOL fShow);
+BOOL WINAPI ImageList_DragLeave(HWND hwndLock);
+void WINAPI ImageList_EndDrag(void);
+BOOL WINAPI ImageList_SetDragCursorImage(HIMAGELIST himlDrag, int iDrag, int dxHotspot, int dyHotspot);
+HIMAGELIST WINAPI ImageList_GetDragImage(POINT* ppt, POINT* pptHotspot);
+
+// Saved to and loaded from a stream (imagelist_stream.cpp).
+struct IStream;
+BOOL WINAPI ImageList_Write(HIMAGELIST himl, struct IStream* pstm);
+HIMAGELIST WINAPI ImageList_Read(struct IStream* pstm);
 
 // --- tab control ("SysTabControl32") ---
 #define WC_TABCONTROLA "SysTabControl32"
@@ -854,6 +944,17 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_SUBITEMHITTEST (LVM_FIRST + 57)
 #define LVM_GETSELECTIONMARK (LVM_FIRST + 66)
 #define LVM_SETSELECTIONMARK (LVM_FIRST + 67)
+#define LVM_SETITEMCOUNT (LVM_FIRST + 47)
+#define LVM_GETCALLBACKMASK (LVM_FIRST + 10)
+#define LVM_SETCALLBACKMASK (LVM_FIRST + 11)
+// LVM_SETITEMCOUNT's flags (owner-data lists).
+#define LVSICF_NOINVALIDATEALL 0x00000001
+#define LVSICF_NOSCROLL 0x00000002
+#define ListView_SetItemCount(hwnd, count) ((void)SendMessageA((hwnd), LVM_SETITEMCOUNT, (WPARAM)(count), 0))
+#define ListView_SetItemCountEx(hwnd, count, flags) \
+  ((void)SendMessageA((hwnd), LVM_SETITEMCOUNT, (WPARAM)(count), (LPARAM)(flags)))
+#define ListView_SetCallbackMask(hwnd, mask) ((BOOL)SendMessageA((hwnd), LVM_SETCALLBACKMASK, (WPARAM)(UINT)(mask), 0))
+#define ListView_GetCallbackMask(hwnd) ((UINT)SendMessageA((hwnd), LVM_GETCALLBACKMASK, 0, 0))
 #define LVM_GETITEM LVM_GETITEMA
 #define LVM_SETITEM LVM_SETITEMA
 #define LVM_INSERTITEM LVM_INSERTITEMA
@@ -878,6 +979,12 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_ITEMACTIVATE (LVN_FIRST - 14)
 #define LVN_GETDISPINFOA (LVN_FIRST - 50)
+#define LVN_BEGINDRAG (LVN_FIRST - 9)
+#define LVN_BEGINRDRAG (LVN_FIRST - 11)
+#define LVN_ODCACHEHINT (LVN_FIRST - 13)
+#define LVN_ODSTATECHANGED (LVN_FIRST - 15)
+#define LVN_ODFINDITEMA (LVN_FIRST - 52)
+#define LVN_ODFINDITEM LVN_ODFINDITEMA
 #define LVN_KEYDOWN (LVN_FIRST - 55)
 #define LVN_GETDISPINFO LVN_GETDISPINFOA
 
@@ -914,6 +1021,28 @@ typedef struct tagLVDISPINFOA {
   LVITEMA item;
 } NMLVDISPINFOA, *LPNMLVDISPINFOA;
 typedef NMLVDISPINFOA LV_DISPINFO;
+
+// Owner-data lists: the rows about to be drawn (LVN_ODCACHEHINT), a search
+// the parent answers with an index (LVN_ODFINDITEM), and a range of items
+// whose state changed at once (LVN_ODSTATECHANGED).
+typedef struct tagNMLVCACHEHINT {
+  NMHDR hdr;
+  int iFrom;
+  int iTo;
+} NMLVCACHEHINT, *LPNMLVCACHEHINT;
+typedef struct tagNMLVFINDITEMA {
+  NMHDR hdr;
+  int iStart;
+  LVFINDINFOA lvfi;
+} NMLVFINDITEMA, *LPNMLVFINDITEMA;
+typedef NMLVFINDITEMA NMLVFINDITEM;
+typedef struct tagNMLVODSTATECHANGE {
+  NMHDR hdr;
+  int iFrom;
+  int iTo;
+  UINT uNewState;
+  UINT uOldState;
+} NMLVODSTATECHANGE, *LPNMLVODSTATECHANGE;
 
 #pragma pack(push, 1)
 typedef struct tagLVKEYDOWN {

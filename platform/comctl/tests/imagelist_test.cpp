@@ -255,6 +255,37 @@ TEST(ImageList, BlendDrawsTowardsTheHighlightColour) {
   ImageList_Destroy(list);
 }
 
+TEST(ImageList, BlendingNeedsAMaskAndWithoutAColourShowsWhatIsUnder) {
+  const COLORREF colour = RGB(240, 16, 80), under = RGB(0, 0, 255);
+  // A list without masks draws the image as it is, whatever blend is asked.
+  HIMAGELIST plain = ImageList_Create(1, 1, ILC_COLOR32, 1, 1);
+  HBITMAP source = onePixel(colour);
+  ASSERT_EQ(ImageList_Add(plain, source, nullptr), 0);
+  for (const UINT style : {UINT(ILD_BLEND25), UINT(ILD_BLEND50), UINT(ILD_SELECTED | ILD_TRANSPARENT)}) {
+    Surface s(1, 1, under);
+    EXPECT_TRUE(ImageList_DrawEx(plain, 0, s.dc(), 0, 0, 0, 0, CLR_NONE, RGB(255, 255, 255), style));
+    EXPECT_EQ(GetPixel(s.dc(), 0, 0), colour) << style;
+  }
+  // CLR_NONE as the blend colour: the pixels under the image show through.
+  HIMAGELIST masked = ImageList_Create(1, 1, ILC_COLOR32 | ILC_MASK, 1, 1);
+  ASSERT_EQ(ImageList_AddMasked(masked, source, RGB(255, 0, 255)), 0);
+  const struct {
+    UINT style;
+    int percent;
+  } cases[] = {{ILD_BLEND25 | ILD_TRANSPARENT, 25}, {ILD_BLEND50 | ILD_TRANSPARENT, 50}};
+  for (const auto& c : cases) {
+    Surface s(1, 1, under);
+    EXPECT_TRUE(ImageList_DrawEx(masked, 0, s.dc(), 0, 0, 0, 0, CLR_NONE, CLR_NONE, c.style));
+    auto mix = [&](int from, int to) { return (from * (100 - c.percent) + to * c.percent + 50) / 100; };
+    EXPECT_EQ(GetPixel(s.dc(), 0, 0), RGB(mix(GetRValue(colour), GetRValue(under)), mix(GetGValue(colour), GetGValue(under)),
+                                          mix(GetBValue(colour), GetBValue(under))))
+        << c.percent;
+  }
+  DeleteObject(source);
+  ImageList_Destroy(plain);
+  ImageList_Destroy(masked);
+}
+
 TEST(ImageList, DrawExAndDrawIndirectTakeBackgroundPartAndBlendColour) {
   HIMAGELIST list = ImageList_Create(2, 1, ILC_COLOR32 | ILC_MASK, 2, 2);
   HBITMAP strip = twoImageStrip();

@@ -2,11 +2,14 @@
 // with their texts (sorted lists, subitems moving with inserted columns,
 // callback labels), state changes offered, vetoable and reported whoever
 // makes them, selection by clicks and keys in single and multiple
-// selection lists, the notifications of clicks, the header and deletion,
+// selection lists, the notifications of clicks, the header and deletion
+// (in Windows' order), subitem images, label editing by a second click,
 // hit tests, scrolling to an item, and a picture of it.
 #include "comctl_fixture.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace input = win32::input;
@@ -370,15 +373,163 @@ TEST_F(ListView, HitTestsNameTheItemAndColumnUnderAPoint) {
 
 TEST_F(ListView, DeletingAllItemsTellsOfEachUnlessTheParentDeclines) {
   make(0, kEvents);
-  ASSERT_TRUE(ListView_DeleteAllItems(list));
+  // LVN_DELETEALLITEMS first, then each item from the last to the first,
+  // each still there with its data while it is told.
+  std::vector<std::pair<int, LPARAM>> items;
+  test::notifyAnswer() = [&](NMHDR* header) -> LRESULT {
+    if (header->idFrom != kListId) return 0;
+    const auto* info = reinterpret_cast<NMLISTVIEW*>(header);
+    if (header->code == LVN_DELETEITEM) {
+      LVITEMA item{};
+      item.mask = LVIF_PARAM;
+      item.iItem = info->iItem;
+      EXPECT_TRUE(ListView_GetItem(list, &item)) << info->iItem;
+      EXPECT_EQ(item.lParam, info->lParam);
+      items.emplace_back(info->iItem, info->lParam);
+    }
+    if (header->code == LVN_DELETEALLITEMS) {
+      EXPECT_EQ(info->iItem, -1);
+      return answerDeleteAll;
+    }
+    return 0;
+  };
+  EXPECT_TRUE(ListView_DeleteAllItems(list));
   EXPECT_EQ(codes(), (std::vector<UINT>{LVN_DELETEALLITEMS, LVN_DELETEITEM, LVN_DELETEITEM, LVN_DELETEITEM,
                                         LVN_DELETEITEM}));
+  EXPECT_EQ(items, (std::vector<std::pair<int, LPARAM>>{{3, 1003}, {2, 1002}, {1, 1001}, {0, 1000}}));
   EXPECT_EQ(ListView_GetItemCount(list), 0);
   for (const auto& row : kEvents) add(row);
   test::notified().clear();
   answerDeleteAll = TRUE;
   ASSERT_TRUE(ListView_DeleteAllItems(list));
   EXPECT_EQ(codes(), (std::vector<UINT>{LVN_DELETEALLITEMS}));
+  // One item: told while it still is there, then gone.
+  answerDeleteAll = FALSE;
+  for (const auto& row : kEvents) add(row);
+  items.clear();
+  EXPECT_TRUE(ListView_DeleteItem(list, 1));
+  EXPECT_EQ(items, (std::vector<std::pair<int, LPARAM>>{{1, 1001}}));
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Click", "Reset", "Step"}));
+  test::notifyAnswer() = nullptr;  // it refers to this test's locals
+}
+
+TEST_F(ListView, SubItemsShowTheirImagesWithTheExtendedStyle) {
+  make(0, kEvents);
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24, 1, 0);
+  HDC screen = GetDC(nullptr);
+  HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, red);
+  RECT all{0, 0, 16, 16};
+  HBRUSH brush = CreateSolidBrush(RGB(200, 0, 0));
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ASSERT_EQ(ImageList_Add(images, red, nullptr), 0);
+  DeleteObject(red);
+  ListView_SetImageList(list, images, LVSIL_SMALL);
+  for (int i = 0; i < 4; ++i) {
+    LVITEMA item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = i;
+    item.iImage = I_IMAGENONE;
+    ASSERT_TRUE(ListView_SetItem(list, &item));
+  }
+  LVITEMA sub{};
+  sub.mask = LVIF_IMAGE;
+  sub.iItem = 1;
+  sub.iSubItem = 2;
+  sub.iImage = 0;
+  ASSERT_TRUE(ListView_SetItem(list, &sub));
+  sub.iImage = 99;
+  ASSERT_TRUE(ListView_GetItem(list, &sub));
+  EXPECT_EQ(sub.iImage, 0);
+  EXPECT_EQ(text(1, 2), "Value_Changed");  // the text stays
+
+  const auto redPixels = [&] {
+    RECT cell{};
+    EXPECT_TRUE(ListView_GetSubItemRect(list, 1, 2, LVIR_BOUNDS, &cell));
+    test::Printed printed(list);
+    int count = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) count += GetPixel(printed.dc, x, y) == RGB(200, 0, 0);
+    return count;
+  };
+  RECT icon{};
+  ASSERT_TRUE(ListView_GetSubItemRect(list, 1, 2, LVIR_ICON, &icon));
+  EXPECT_EQ(icon.right - icon.left, 0);  // no image place without the style
+  EXPECT_EQ(redPixels(), 0);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_SUBITEMIMAGES);
+  ASSERT_TRUE(ListView_GetSubItemRect(list, 1, 2, LVIR_ICON, &icon));
+  RECT cell{};
+  ASSERT_TRUE(ListView_GetSubItemRect(list, 1, 2, LVIR_BOUNDS, &cell));
+  EXPECT_EQ(icon.left, cell.left);
+  EXPECT_EQ(icon.right - icon.left, 16);
+  EXPECT_EQ(redPixels(), 16 * std::min(16, static_cast<int>(cell.bottom - cell.top)));
+  // The other subitems of the row show none.
+  RECT other{};
+  ASSERT_TRUE(ListView_GetSubItemRect(list, 1, 1, LVIR_BOUNDS, &other));
+  test::Printed printed(list);
+  int elsewhere = 0;
+  for (int y = other.top; y < other.bottom; ++y)
+    for (int x = other.left; x < other.right; ++x) elsewhere += GetPixel(printed.dc, x, y) == RGB(200, 0, 0);
+  EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(ListView, ASecondClickOnTheSelectedLabelEditsItAfterTheDoubleClickTime) {
+  const UINT doubleClick = GetDoubleClickTime();
+  SetDoubleClickTime(100);
+  make(LVS_EDITLABELS, kEvents);
+  std::vector<int> begun;
+  test::notifyAnswer() = [&](NMHDR* header) -> LRESULT {
+    if (header->idFrom == kListId && header->code == LVN_BEGINLABELEDITA)
+      begun.push_back(reinterpret_cast<NMLVDISPINFOA*>(header)->item.iItem);
+    return 0;
+  };
+  SetFocus(list);
+  input::pumpMessages();
+  const POINT one = middleOf(1), two = middleOf(2);
+  struct Step {
+    POINT at;
+    bool twice;
+    bool edits;
+  } steps[] = {
+      {one, false, false},  // selects item 1: not selected before
+      {one, false, true},   // the selected item's label again
+      {two, false, false},  // another item
+      {two, true, false},   // a double click does not edit
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    begun.clear();
+    if (step.twice) input::doubleClick(list, step.at.x, step.at.y);
+    else input::click(list, step.at.x, step.at.y);
+    input::pumpMessages();
+    EXPECT_TRUE(begun.empty()) << n << ": nothing before the double-click time";
+    wait(220);
+    HWND edit = ListView_GetEditControl(list);
+    EXPECT_EQ(edit != nullptr, step.edits) << n;
+    if (step.edits) {
+      EXPECT_EQ(begun, (std::vector<int>{1})) << n;
+      input::keyPress(VK_ESCAPE);
+      input::pumpMessages();
+      EXPECT_EQ(ListView_GetEditControl(list), nullptr);
+      SetFocus(list);
+      input::pumpMessages();
+    }
+    ++n;
+  }
+  // Without LVS_EDITLABELS clicks never edit.
+  SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) & ~LVS_EDITLABELS);
+  begun.clear();
+  input::click(list, two.x, two.y);
+  input::pumpMessages();
+  wait(220);
+  EXPECT_TRUE(begun.empty());
+  SetDoubleClickTime(doubleClick);
+  test::notifyAnswer() = nullptr;  // it refers to this test's locals
 }
 
 TEST_F(ListView, FindsItemsByLabelAndParameter) {

@@ -48,11 +48,15 @@ TEST_F(StatusBar, SitsAtTheParentsBottomAndFollowsItsSize) {
   EXPECT_EQ(r.right, client.right);
   EXPECT_EQ(r.bottom, client.bottom);
   EXPECT_EQ(r.bottom - r.top, height);
-  // SB_SETMINHEIGHT makes it taller at the next placement.
+  // SB_SETMINHEIGHT makes it taller at the next placement: the height
+  // asked for and the vertical border (SB_GETBORDERS) above and below.
+  int borders[3] = {};
+  ASSERT_TRUE(SendMessageA(sb, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders)));
   SendMessageA(sb, SB_SETMINHEIGHT, 40, 0);
+  EXPECT_EQ(placed(sb).bottom - placed(sb).top, height) << "not before WM_SIZE";
   SendMessageA(sb, WM_SIZE, 0, 0);
   r = placed(sb);
-  EXPECT_EQ(r.bottom - r.top, 40 + 2 * 2 + 2);
+  EXPECT_EQ(r.bottom - r.top, 40 + 2 * borders[1]);
 }
 
 TEST_F(StatusBar, PartsAndTheirRectangles) {
@@ -109,15 +113,44 @@ TEST_F(StatusBar, TextsKeepTheirTypes) {
 
 TEST_F(StatusBar, OwnerDrawnPartsAreDrawnByTheParent) {
   HWND sb = make();
-  EXPECT_TRUE(SendMessageA(sb, SB_SETTEXTA, 0 | SBT_OWNERDRAW, 0x1234));
-  EXPECT_EQ(SendMessageA(sb, SB_GETTEXTA, 0, 0), 0x1234);
-  test::log().clear();
-  UpdateWindow(sb);
+  const int edges[] = {100, -1};
+  ASSERT_TRUE(SendMessageA(sb, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges)));
+  EXPECT_TRUE(SendMessageA(sb, SB_SETTEXTA, 1 | SBT_OWNERDRAW, 0x1234));
+  EXPECT_EQ(SendMessageA(sb, SB_GETTEXTA, 1, 0), 0x1234);  // the data, not a length
+  // The parent gets WM_DRAWITEM for the part and draws it into the bar.
+  std::vector<DRAWITEMSTRUCT> drawn;
+  test::answer() = [&](HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg != WM_DRAWITEM) return false;
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    EXPECT_EQ(wParam, 7u);
+    drawn.push_back(*dis);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dis->hDC, &dis->rcItem, red);
+    DeleteObject(red);
+    result = TRUE;
+    return true;
+  };
+  test::Printed printed(sb);
+  ASSERT_EQ(drawn.size(), 1u);
+  const DRAWITEMSTRUCT& d = drawn[0];
+  EXPECT_EQ(d.CtlID, 7u);
+  EXPECT_EQ(d.itemID, 1u);
+  EXPECT_EQ(d.itemData, 0x1234u);
+  EXPECT_EQ(d.hwndItem, sb);
+  EXPECT_EQ(d.hDC, printed.dc);
+  RECT part{};
+  ASSERT_TRUE(SendMessageA(sb, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+  RECT inside{};
+  EXPECT_TRUE(IntersectRect(&inside, &part, &d.rcItem));
+  EXPECT_TRUE(EqualRect(&inside, &d.rcItem)) << "within the part";
+  EXPECT_EQ(GetPixel(printed.dc, (d.rcItem.left + d.rcItem.right) / 2, (d.rcItem.top + d.rcItem.bottom) / 2),
+            RGB(255, 0, 0));
+  EXPECT_NE(GetPixel(printed.dc, 50, (part.top + part.bottom) / 2), RGB(255, 0, 0)) << "the other part is the bar's";
+  // Painting on screen asks the parent too.
+  drawn.clear();
   RedrawWindow(sb, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  bool drew = false;
-  for (const test::Logged& l : test::log())
-    if (l.msg == WM_DRAWITEM && l.wParam == 7) drew = true;
-  EXPECT_TRUE(drew);
+  EXPECT_EQ(drawn.size(), 1u);
+  test::answer() = nullptr;  // it holds this test's locals
 }
 
 TEST_F(StatusBar, SimpleModeShowsItsOwnTextAndTellsTheParent) {
@@ -136,12 +169,46 @@ TEST_F(StatusBar, SimpleModeShowsItsOwnTextAndTellsTheParent) {
                                                            {7, (UINT)SBN_SIMPLEMODECHANGE}}));
 }
 
+// The grip is drawn in the bottom-right corner; there the bar answers
+// HTBOTTOMRIGHT and hands a press to its parent, whose frame sizes it.
+// While the parent is maximised there is no grip.
 TEST_F(StatusBar, SizeGripSizesTheParent) {
   HWND sb = make(SBARS_SIZEGRIP);
   RECT wr{};
   GetWindowRect(sb, &wr);
   EXPECT_EQ(SendMessageA(sb, WM_NCHITTEST, 0, MAKELPARAM(wr.right - 2, wr.bottom - 2)), HTBOTTOMRIGHT);
   EXPECT_EQ(SendMessageA(sb, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 5, wr.bottom - 2)), HTCLIENT);
+
+  auto gripShadows = [&](HWND bar) {
+    test::Printed printed(bar);
+    RECT corner{printed.client.right - 12, printed.client.bottom - 12, printed.client.right, printed.client.bottom};
+    int n = 0;
+    for (int y = corner.top; y < corner.bottom; ++y)
+      for (int x = corner.left; x < corner.right; ++x) n += GetPixel(printed.dc, x, y) == GetSysColor(COLOR_3DSHADOW);
+    return n;
+  };
+  EXPECT_GT(gripShadows(sb), 4);
+  HWND plain = make();
+  EXPECT_EQ(gripShadows(plain), 0);
+  DestroyWindow(plain);
+
+  std::vector<WPARAM> pressed;
+  test::answer() = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (msg != WM_NCLBUTTONDOWN) return false;
+    pressed.push_back(wParam);
+    result = 0;
+    return true;  // no sizing loop in the test
+  };
+  SendMessageA(sb, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, MAKELPARAM(wr.right - 2, wr.bottom - 2));
+  win32::input::pumpMessages();
+  EXPECT_EQ(pressed, std::vector<WPARAM>{HTBOTTOMRIGHT});
+
+  ShowWindow(frame, SW_MAXIMIZE);
+  SendMessageA(sb, WM_SIZE, 0, 0);
+  GetWindowRect(sb, &wr);
+  EXPECT_EQ(SendMessageA(sb, WM_NCHITTEST, 0, MAKELPARAM(wr.right - 2, wr.bottom - 2)), HTCLIENT);
+  EXPECT_EQ(gripShadows(sb), 0);
+  test::answer() = nullptr;  // it holds this test's locals
 }
 
 }  // namespace

@@ -212,7 +212,12 @@ TEST_F(Toolbar, RowsAndBottomPlacement) {
   GetWindowRect(tb, &wr);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&wr), 2);
   EXPECT_EQ(wr.bottom, client.bottom);
-  EXPECT_EQ(wr.bottom - wr.top, 2 + 2 * 22 + 2);
+  // The second row starts after the separator that ends the first (its
+  // width a gap below it); the bar holds both rows and its borders.
+  RECT last{};
+  ASSERT_TRUE(SendMessageA(tb, TB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&last)));
+  EXPECT_EQ(last.top, 2 + 22 + 8);
+  EXPECT_EQ(wr.bottom - wr.top, last.bottom + 2);
   EXPECT_EQ(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0), MAKELONG(24, 22));
   EXPECT_TRUE(SendMessageA(tb, TB_SETBUTTONSIZE, 0, MAKELONG(30, 28)));
   EXPECT_EQ(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0), MAKELONG(30, 28));

@@ -72,7 +72,11 @@ TEST_F(ToolTips, AppearsAfterTheDelayBelowThePointerAndHidesOnLeaving) {
   input::mouseMove(frame, 200, 150);
   input::pumpMessages();
   EXPECT_FALSE(IsWindowVisible(tips));
-  EXPECT_EQ(test::notified(), (std::vector<Notified>{{kToolId, (UINT)TTN_SHOW}, {kToolId, (UINT)TTN_POP}}));
+  // The tool's window hears the tip shown and hidden (and drawn, in between).
+  std::vector<Notified> heard;
+  for (const Notified& n : test::notified())
+    if (n.code != (UINT)NM_CUSTOMDRAW) heard.push_back(n);
+  EXPECT_EQ(heard, (std::vector<Notified>{{kToolId, (UINT)TTN_SHOW}, {kToolId, (UINT)TTN_POP}}));
 }
 
 TEST_F(ToolTips, CallbackTextComesFromTheToolsWindow) {
@@ -286,6 +290,190 @@ TEST_F(ToolTips, DestroyingTheTipLeavesTheSubclassedWindowWorking) {
   char text[32] = {};
   GetWindowTextA(frame, text, sizeof text);
   EXPECT_STREQ(text, "still answering");
+}
+
+}  // namespace
+
+namespace {
+
+// The bubble TTM_GETBUBBLESIZE answers for the tool's current text.
+SIZE bubble(HWND tips, TOOLINFOA ti, const char* text) {
+  ti.lpszText = const_cast<LPSTR>(text);
+  SendMessageA(tips, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+  const LRESULT size = SendMessageA(tips, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&ti));
+  return SIZE{LOWORD(size), HIWORD(size)};
+}
+
+// TTM_SETMAXTIPWIDTH: text wider than the maximum breaks into lines at its
+// spaces; a word that cannot be broken stays on one line, wider than the
+// maximum; -1 allows any width again. Each answer is the width before.
+TEST_F(ToolTips, MaximumWidthBreaksLongTextAtSpaces) {
+  TOOLINFOA ti = info(0);
+  ASSERT_TRUE(add(ti));
+  const char* sentence = "alpha beta gamma delta epsilon zeta eta theta";
+  const SIZE oneLine = bubble(tips, ti, sentence);
+  EXPECT_EQ(SendMessageA(tips, TTM_GETMAXTIPWIDTH, 0, 0), -1);
+  EXPECT_EQ(SendMessageA(tips, TTM_SETMAXTIPWIDTH, 0, 80), -1);
+  EXPECT_EQ(SendMessageA(tips, TTM_GETMAXTIPWIDTH, 0, 0), 80);
+  RECT allowed{0, 0, 80, 0};
+  SendMessageA(tips, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&allowed));
+  const SIZE wrapped = bubble(tips, ti, sentence);
+  EXPECT_LE(wrapped.cx, allowed.right - allowed.left);
+  EXPECT_GE(wrapped.cy, oneLine.cy + 2 * (oneLine.cy - (allowed.bottom - allowed.top))) << "three lines at least";
+  const SIZE word = bubble(tips, ti, "Supercalifragilisticexpialidocious");
+  EXPECT_GT(word.cx, allowed.right - allowed.left);
+  EXPECT_EQ(word.cy, oneLine.cy);
+  EXPECT_EQ(SendMessageA(tips, TTM_SETMAXTIPWIDTH, 0, -1), 80);
+  EXPECT_EQ(bubble(tips, ti, sentence).cx, oneLine.cx);
+}
+
+// TTM_SETTITLE: a title (up to 99 characters) with an icon above the text;
+// TTM_GETTITLE answers both; an empty title removes it.
+TEST_F(ToolTips, TitleStandsAboveTheText) {
+  TOOLINFOA ti = info(0);
+  ASSERT_TRUE(add(ti));
+  const SIZE plain = bubble(tips, ti, "Body");
+  EXPECT_TRUE(SendMessageA(tips, TTM_SETTITLEA, TTI_WARNING, reinterpret_cast<LPARAM>("Careful now")));
+  const SIZE titled = bubble(tips, ti, "Body");
+  EXPECT_GT(titled.cy, plain.cy + 8);
+  EXPECT_GT(titled.cx, plain.cx) << "as wide as the title";
+  const std::string tooLong(100, 'x');
+  EXPECT_FALSE(SendMessageA(tips, TTM_SETTITLEA, TTI_INFO, reinterpret_cast<LPARAM>(tooLong.c_str())));
+  EXPECT_FALSE(SendMessageA(tips, TTM_SETTITLEA, TTI_INFO, 0));
+  WCHAR title[32] = {};
+  TTGETTITLE got{sizeof got, 0, 32, title};
+  SendMessageA(tips, TTM_GETTITLE, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.uTitleBitmap, (UINT)TTI_WARNING);
+  EXPECT_EQ(std::u16string(title), u"Careful now") << "the refused titles left it as it was";
+  EXPECT_TRUE(SendMessageA(tips, TTM_SETTITLEA, TTI_NONE, reinterpret_cast<LPARAM>("")));
+  EXPECT_EQ(bubble(tips, ti, "Body").cy, plain.cy);
+}
+
+// A TTF_TRACK tool's tip shows at once when tracking is activated, where
+// TTM_TRACKPOSITION says (exactly, with TTF_ABSOLUTE), follows new
+// positions, ignores the mouse, and hides when tracking ends. Other tools
+// cannot be tracked.
+TEST_F(ToolTips, TrackedTipsShowWhereTheProgramPutsThem) {
+  TOOLINFOA tracked = info(TTF_TRACK | TTF_ABSOLUTE);
+  tracked.uId = 9;
+  ASSERT_TRUE(add(tracked));
+  TOOLINFOA hovered = info();
+  ASSERT_TRUE(add(hovered));
+  SendMessageA(tips, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&hovered));
+  EXPECT_FALSE(IsWindowVisible(tips));
+
+  SendMessageA(tips, TTM_TRACKPOSITION, 0, MAKELPARAM(123, 145));
+  SendMessageA(tips, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tracked));
+  EXPECT_TRUE(IsWindowVisible(tips));
+  RECT r{};
+  GetWindowRect(tips, &r);
+  EXPECT_EQ(r.left, 123);
+  EXPECT_EQ(r.top, 145);
+  SendMessageA(tips, TTM_TRACKPOSITION, 0, MAKELPARAM(200, 210));
+  GetWindowRect(tips, &r);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 210);
+  input::mouseMove(frame, 300, 200);  // off every tool
+  input::pumpMessages();
+  EXPECT_TRUE(IsWindowVisible(tips));
+  TOOLINFOA current{};
+  current.cbSize = sizeof current;
+  EXPECT_TRUE(SendMessageA(tips, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&current)));
+  EXPECT_EQ(current.uId, 9u);
+  SendMessageA(tips, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tracked));
+  EXPECT_FALSE(IsWindowVisible(tips));
+  std::vector<Notified> heard;  // moving the tip shows it no second time
+  for (const Notified& n : test::notified())
+    if (n.code == (UINT)TTN_SHOW || n.code == (UINT)TTN_POP) heard.push_back(n);
+  EXPECT_EQ(heard, (std::vector<Notified>{{9, (UINT)TTN_SHOW}, {9, (UINT)TTN_POP}}));
+}
+
+// TTN_SHOW: a receiver that answers TRUE has placed the tip itself; an
+// answer of 0 leaves the tip where it goes by itself.
+TEST_F(ToolTips, ShowAnswerTrueKeepsTheReceiversPlacement) {
+  ASSERT_TRUE(add(info()));
+  for (LRESULT placed : {TRUE, FALSE}) {
+    test::notifyAnswer() = [placed](NMHDR* hdr) -> LRESULT {
+      if (hdr->code != TTN_SHOW) return 0;
+      SetWindowPos(hdr->hwndFrom, nullptr, 7, 9, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return placed;
+    };
+    hoverTool();
+    ASSERT_TRUE(IsWindowVisible(tips)) << placed;
+    RECT r{};
+    GetWindowRect(tips, &r);
+    POINT pointer{50, 40};
+    ClientToScreen(frame, &pointer);
+    if (placed) {
+      EXPECT_EQ(r.left, 7);
+      EXPECT_EQ(r.top, 9);
+    } else {
+      EXPECT_GT(r.top, pointer.y);
+    }
+    input::mouseMove(frame, 300, 200);
+    input::pumpMessages();
+  }
+}
+
+// TTM_POPUP shows the tip of the tool under the mouse without waiting.
+TEST_F(ToolTips, PopupShowsAtOnce) {
+  ASSERT_TRUE(add(info()));
+  SendMessageA(tips, TTM_SETDELAYTIME, TTDT_INITIAL, 10000);
+  input::mouseMove(frame, 50, 40);
+  input::pumpMessages();
+  EXPECT_FALSE(IsWindowVisible(tips));
+  SendMessageA(tips, TTM_POPUP, 0, 0);
+  EXPECT_TRUE(IsWindowVisible(tips));
+  EXPECT_EQ(shown(), "Save the file");
+}
+
+// NM_CUSTOMDRAW from the tip to the tool's window: at CDDS_PREPAINT the
+// device context is the tip's, ready to draw, and the receiver may change
+// it (a colour) or draw the text itself (CDRF_SKIPDEFAULT); it hears
+// CDDS_POSTPAINT when it asks.
+TEST_F(ToolTips, CustomDrawLetsTheToolsWindowColourOrDrawTheText) {
+  TOOLINFOA ti = info(TTF_TRACK | TTF_ABSOLUTE, const_cast<LPSTR>("Coloured text"));
+  ASSERT_TRUE(add(ti));
+  SendMessageA(tips, TTM_TRACKPOSITION, 0, MAKELPARAM(10, 10));
+  SendMessageA(tips, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+  ASSERT_TRUE(IsWindowVisible(tips));
+  const COLORREF red = RGB(255, 0, 0);
+  struct Case {
+    LRESULT answer;
+    std::vector<DWORD> stages;
+    bool redText;
+    bool anyText;
+  } cases[] = {
+      {CDRF_DODEFAULT, {CDDS_PREPAINT}, true, true},
+      {CDRF_NOTIFYPOSTPAINT, {CDDS_PREPAINT, CDDS_POSTPAINT}, true, true},
+      {CDRF_SKIPDEFAULT, {CDDS_PREPAINT}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<DWORD> stages;
+    UINT flags = 0;
+    test::notifyAnswer() = [&](NMHDR* hdr) -> LRESULT {
+      if (hdr->code != (UINT)NM_CUSTOMDRAW) return 0;
+      auto* cd = reinterpret_cast<NMTTCUSTOMDRAW*>(hdr);
+      stages.push_back(cd->nmcd.dwDrawStage);
+      if (cd->nmcd.dwDrawStage != CDDS_PREPAINT) return 0;
+      EXPECT_EQ(hdr->idFrom, kToolId);
+      flags = cd->uDrawFlags;
+      SetTextColor(cd->nmcd.hdc, red);
+      return c.answer;
+    };
+    test::Printed printed(tips);
+    test::notifyAnswer() = nullptr;
+    EXPECT_EQ(stages, c.stages) << c.answer;
+    EXPECT_TRUE(flags & DT_SINGLELINE) << c.answer;
+    RECT inside = printed.client;
+    InflateRect(&inside, -1, -1);  // within the border
+    int redPixels = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+      for (int x = inside.left; x < inside.right; ++x) redPixels += GetPixel(printed.dc, x, y) == red;
+    EXPECT_EQ(redPixels > 0, c.redText) << c.answer;
+    const COLORREF background = (COLORREF)SendMessageA(tips, TTM_GETTIPBKCOLOR, 0, 0);
+    EXPECT_EQ(printed.inked(inside, background) > 0, c.anyText) << c.answer;
+  }
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // until first expanded) and the user (always notified), vetoes; the caret
 // offered, refused and reported with how it moved; clicks on labels,
 // buttons and empty rows, double clicks, right clicks and the context
-// menu; keys; deletion told children first with the caret moving on, also
-// when the parent deletes items while it is being told; stale handles;
+// menu, the right button held until it comes up or drags; keys; deletion
+// told children first with the caret moving on, also when the parent
+// deletes items while it is being told; stale handles; sorting;
 // item data and callback texts; hit tests; scrolling; and a picture.
 #include "comctl_fixture.h"
 
@@ -427,6 +428,8 @@ TEST_F(TreeView, LineColourIsTheDefaultUntilSet) {
 
 int CALLBACK byDataDescending(LPARAM a, LPARAM b, LPARAM) { return a > b ? -1 : a < b ? 1 : 0; }
 
+int CALLBACK byDataAscending(LPARAM a, LPARAM b, LPARAM) { return a < b ? -1 : a > b ? 1 : 0; }
+
 TEST_F(TreeView, SortingOrdersChildrenAndAnswersZeroWhenThereAreNone) {
   make();
   EXPECT_FALSE(TreeView_SortChildren(tree, TVI_ROOT, FALSE));  // an empty tree
@@ -437,17 +440,116 @@ TEST_F(TreeView, SortingOrdersChildrenAndAnswersZeroWhenThereAreNone) {
   ASSERT_TRUE(TreeView_DeleteItem(tree, stale));
   EXPECT_FALSE(TreeView_SortChildren(tree, stale, FALSE));
 
-  EXPECT_TRUE(TreeView_SortChildren(tree, root, FALSE));
-  EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"Events", "Methods", "Properties"}));
+  // The program's comparison of the items' data, children only.
   TVSORTCB by{props, byDataDescending, 0};
   EXPECT_TRUE(TreeView_SortChildrenCB(tree, &by, FALSE));
   EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Value", "Color"}));
-  by.hParent = root;
-  EXPECT_TRUE(TreeView_SortChildrenCB(tree, &by, TRUE));  // every level below
+  // By label, the children alone: the grandchildren keep their order.
+  EXPECT_TRUE(TreeView_SortChildren(tree, root, FALSE));
   EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"Events", "Methods", "Properties"}));
   EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Value", "Color"}));
+  // fRecurse sorts every level below the item.
+  EXPECT_TRUE(TreeView_SortChildren(tree, root, TRUE));
+  EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Color", "Value"}));
+  // TVM_SORTCHILDRENCB's wParam is reserved: never a recursive sort.
+  by = TVSORTCB{props, byDataDescending, 0};
+  EXPECT_TRUE(TreeView_SortChildrenCB(tree, &by, FALSE));
+  by = TVSORTCB{root, byDataAscending, 0};
+  EXPECT_TRUE(TreeView_SortChildrenCB(tree, &by, TRUE));
+  EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"Properties", "Methods", "Events"}));
+  EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Value", "Color"}));
+  // From the root, every level of the tree.
+  HTREEITEM other = add("Another", TVI_ROOT, TVI_LAST, 8);
+  add("b", other, TVI_LAST, 9);
+  add("a", other, TVI_LAST, 10);
+  EXPECT_TRUE(TreeView_SortChildren(tree, TVI_ROOT, TRUE));
+  EXPECT_EQ(childrenOf(TVI_ROOT), (std::vector<std::string>{"Another", "Control"}));
+  EXPECT_EQ(childrenOf(other), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"Events", "Methods", "Properties"}));
+  EXPECT_EQ(childrenOf(props), (std::vector<std::string>{"Color", "Value"}));
   by.lpfnCompare = nullptr;
   EXPECT_FALSE(TreeView_SortChildrenCB(tree, &by, FALSE));
+}
+
+// What a timer saw while the right button was held on the tree.
+struct HeldRight {
+  HWND tree = nullptr;
+  POINT at{};
+  bool fired = false;
+  HWND captureWhileHeld = nullptr;
+  bool clickedWhileHeld = false;
+};
+HeldRight& heldRight() {
+  static HeldRight held;
+  return held;
+}
+
+void CALLBACK releaseRightButton(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  KillTimer(hwnd, id);
+  HeldRight& held = heldRight();
+  held.fired = true;
+  held.captureWhileHeld = GetCapture();
+  for (const test::Notified& n : test::notified()) held.clickedWhileHeld |= n.code == UINT(NM_RCLICK);
+  input::mouseUp(held.tree, held.at.x, held.at.y, input::Button::right);
+}
+
+TEST_F(TreeView, TheRightButtonIsCapturedUntilItComesUpOrDrags) {
+  make();
+  sample();
+  TreeView_Expand(tree, root, TVE_EXPAND);
+  TreeView_SelectItem(tree, props);
+  // The press holds the capture: NM_RCLICK only once the button is up.
+  const POINT at = middleOf(methods);
+  heldRight() = HeldRight{tree, at};
+  clear();
+  input::mouseDown(tree, at.x, at.y, input::Button::right);
+  SetTimer(frame, 7, 20, releaseRightButton);
+  input::pumpMessages();
+  EXPECT_TRUE(heldRight().fired);
+  EXPECT_EQ(heldRight().captureWhileHeld, tree);
+  EXPECT_FALSE(heldRight().clickedWhileHeld);
+  EXPECT_EQ(codes(), (std::vector<UINT>{NM_RCLICK}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(TreeView_GetSelection(tree), props);
+
+  // A drag from an item: TVN_BEGINRDRAG with the item and the press point,
+  // no click and no context menu; TVS_DISABLEDRAGDROP: nothing at all.
+  for (const bool disabled : {false, true}) {
+    SetWindowLongA(tree, GWL_STYLE, (GetWindowLongA(tree, GWL_STYLE) & ~TVS_DISABLEDRAGDROP) | (disabled ? TVS_DISABLEDRAGDROP : 0));
+    HTREEITEM dragged = nullptr;
+    POINT dragPoint{};
+    react = [&](NMHDR* h) -> LRESULT {
+      if (h->code == TVN_BEGINRDRAGA) {
+        const auto* info = reinterpret_cast<NMTREEVIEWA*>(h);
+        dragged = info->itemNew.hItem;
+        dragPoint = info->ptDrag;
+        EXPECT_EQ(info->itemNew.lParam, 5);
+      }
+      return 0;
+    };
+    clear();
+    input::mouseDown(tree, at.x, at.y, input::Button::right);
+    input::mouseMove(tree, at.x + 12, at.y + 1);
+    input::mouseUp(tree, at.x + 12, at.y + 1, input::Button::right);
+    input::pumpMessages();
+    EXPECT_EQ(codes(), disabled ? std::vector<UINT>{} : std::vector<UINT>{TVN_BEGINRDRAGA}) << disabled;
+    if (!disabled) {
+      EXPECT_EQ(dragged, methods);
+      EXPECT_EQ(dragPoint.x, at.x);
+      EXPECT_EQ(dragPoint.y, at.y);
+    }
+    for (const test::Logged& l : test::log()) EXPECT_NE(l.msg, UINT(WM_CONTEXTMENU)) << disabled;
+    EXPECT_EQ(GetCapture(), nullptr);
+    react = nullptr;
+  }
+  // Escape while the button is held ends the press without a click.
+  clear();
+  input::mouseDown(tree, at.x, at.y, input::Button::right);
+  input::keyPress(VK_ESCAPE);
+  input::mouseUp(tree, at.x, at.y, input::Button::right);
+  input::pumpMessages();
+  EXPECT_EQ(codes(), std::vector<UINT>{});
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(TreeView, CheckBoxesAreStateImagesThatClicksAndSpaceToggle) {

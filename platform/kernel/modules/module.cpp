@@ -24,6 +24,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,15 +126,6 @@ bool visitLoadedObjects(Visit&& visit) {
                return (*state->visit)(base, name, isProgram) ? 1 : 0;
              },
              &walk) != 0;
-}
-
-std::vector<LoadedObject> loadedObjects() {
-  std::vector<LoadedObject> objects;
-  visitLoadedObjects([&objects](uintptr_t base, const char* name, bool isProgram) {
-    objects.push_back(LoadedObject{base, name, isProgram});
-    return false;
-  });
-  return objects;
 }
 
 std::optional<LoadedObject> loadedObjectAt(uintptr_t base) {
@@ -339,11 +331,26 @@ std::optional<KnownModule> findLoadedByName(std::string_view fileName) {
   return found;
 }
 
+// The object mapped from the file at `path`, found by the file's identity:
+// the loader compares it with its objects' files itself when asked not to
+// load, which costs an open and a read rather than the real path of every
+// object loaded (a system call per directory of each).
 uintptr_t findLoadedByPath(const std::string& path) {
-  const std::string real = realPath(path);
-  for (const LoadedObject& object : loadedObjects()) {
-    if (pathOf(object) == real) return object.base;
+  struct stat file{};
+  // Only a regular file can be mapped: a FIFO must not be opened (it blocks).
+  if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return 0;
+  if (void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+    link_map* map = linkMapOf(handle);
+    const uintptr_t base = map ? baseOf(map->l_ld) : 0;
+    ::dlclose(handle);
+    if (base) return base;
+  } else {
+    ::dlerror();  // not loaded, or no library at all: no error to keep
   }
+  // The loader keeps no file identity for the program it was started with.
+  struct stat program{};
+  if (::stat(programPath().c_str(), &program) == 0 && program.st_dev == file.st_dev && program.st_ino == file.st_ino)
+    return programBase();
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // The cache of parsed INI files and their atomic writes (see profilecache.h).
 #include "profilecache.h"
 
+#include "missingfiles.h"
+
 #include <internal/kernel/fileinfo.h>
 #include <internal/kernel/hosterror.h>
 #include <internal/kernel/hostpath.h>
@@ -246,6 +248,7 @@ class ProfileCache {
 
   bool update(const std::string& spelling, const ProfileEdit& edit, DWORD& error) {
     std::lock_guard lock(mutex_);
+    missing_.clear();  // the write looks its file up afresh, and may make it
     DirectoryLock writers(spelling);
     std::string path;
     std::shared_ptr<const ProfileFile> current = loadLocked(spelling, path, error);
@@ -263,11 +266,13 @@ class ProfileCache {
       return false;
     }
     entries_[path] = Entry{std::make_shared<const ProfileFile>(std::move(*bytes)), stamp, true};
+    missing_.clear();  // the file kept missing on the way is there now
     return true;
   }
 
   void forget(const std::string& spelling) {
     std::lock_guard lock(mutex_);
+    missing_.clear();
     entries_.erase(spelling);
     entries_.erase(resolveHostPath(spelling));
   }
@@ -277,21 +282,22 @@ class ProfileCache {
   // that a write creates). The exact spelling costs one stat; the lookup
   // ignoring case runs only when it is missing.
   std::shared_ptr<const ProfileFile> loadLocked(const std::string& spelling, std::string& path, DWORD& error) {
+    path = spelling;
+    if (missing_.find(spelling, error)) return nullptr;
     const int64_t checkedAt = nowNs();
     struct stat st{};
-    path = spelling;
-    if (::stat(path.c_str(), &st) != 0) {
-      int err = errno;
-      if (err == ENOENT || err == ENOTDIR) {
-        path = resolveHostPath(spelling);
-        if (path != spelling && ::stat(path.c_str(), &st) == 0) err = 0;
-        else if (path != spelling) err = errno;
+    if (!statIgnoringCase(spelling, path, st, error)) {
+      entries_.erase(path);
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        missing_.keep(spelling, path, error, [&] {
+          std::string again;
+          struct stat ignored{};
+          DWORD why = ERROR_SUCCESS;
+          return !statIgnoringCase(spelling, again, ignored, why) &&
+                 (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND);
+        });
       }
-      if (err) {
-        error = errorFromErrno(err, path);
-        entries_.erase(path);
-        return nullptr;
-      }
+      return nullptr;
     }
     if (!S_ISREG(st.st_mode)) {
       error = errorFromErrno(nonFileErrno(st), path);
@@ -320,8 +326,24 @@ class ProfileCache {
     return entry.file;
   }
 
+  // Stats the file `spelling` names, ignoring case when it is missing as
+  // spelled; `path` is set to the name found (or that a write creates).
+  static bool statIgnoringCase(const std::string& spelling, std::string& path, struct stat& st, DWORD& error) {
+    path = spelling;
+    if (::stat(path.c_str(), &st) == 0) return true;
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      path = resolveHostPath(spelling);
+      if (path != spelling && ::stat(path.c_str(), &st) == 0) return true;
+      if (path != spelling) err = errno;
+    }
+    error = errorFromErrno(err, path);
+    return false;
+  }
+
   std::mutex mutex_;
   std::unordered_map<std::string, Entry> entries_;
+  MissingFiles missing_;
 };
 
 ProfileCache& cache() {

@@ -5,6 +5,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -483,6 +484,36 @@ TEST_F(Modules, GetModuleHandleFindsProgramAndLinkedLibraries) {
   SetLastError(0);
   EXPECT_EQ(GetModuleHandleA("TESTRES.DLL"), nullptr) << "not loaded";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+// A module is found by any path that names its file: another spelling of
+// the directory, a link; a FIFO of that name is no module (and must not
+// block the look-up).
+TEST_F(Modules, LoadedModulesAreFoundByEveryPathToTheirFile) {
+  HMODULE module = load("MODTEST.DLL");
+  ASSERT_NE(module, nullptr);
+  const fs::path file = moduleFileName(module);
+  const fs::path dir = scratchDirectory("bypath");
+  fs::create_symlink(file, dir / "LINKED.DLL");
+  const std::string program = realPath("/proc/self/exe");
+  fs::create_symlink(program, dir / "PROGRAM.EXE");
+  ASSERT_EQ(::mkfifo((dir / "FIFO.DLL").c_str(), 0600), 0);
+  const std::string dotted = (file.parent_path() / "." / file.filename()).string();
+
+  EXPECT_EQ(GetModuleHandleA(file.c_str()), module);
+  EXPECT_EQ(GetModuleHandleA(dotted.c_str()), module);
+  EXPECT_EQ(GetModuleHandleA((dir / "LINKED.DLL").c_str()), module);
+  EXPECT_EQ(GetModuleHandleA((dir / "PROGRAM.EXE").c_str()), GetModuleHandleA(nullptr));
+  SetLastError(0);
+  EXPECT_EQ(GetModuleHandleA((dir / "FIFO.DLL").c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  // Loaded for its resources by a link, the module itself answers.
+  EXPECT_EQ(load((dir / "LINKED.DLL").string(), LOAD_LIBRARY_AS_DATAFILE), module);
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_TRUE(FreeLibrary(module));
+  SetLastError(0);
+  EXPECT_EQ(GetModuleHandleA((dir / "LINKED.DLL").c_str()), nullptr) << "unloaded";
+  fs::remove_all(dir);
 }
 
 TEST_F(Modules, TheProgramLoadsUnderItsNameWithoutCounting) {

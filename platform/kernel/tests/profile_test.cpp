@@ -588,6 +588,55 @@ TEST_F(Profile, WinIniFunctionsUseKyWinIni) {
   EXPECT_EQ(buf, windows + "/system32");
 }
 
+// A missing WIN.INI is remembered as missing, but one that another writer
+// makes later (in its directory, with its directory, under another letter
+// case, moved in whole) is read by the next call.
+TEST_F(Profile, WinIniThatAppearsLaterIsSeen) {
+  struct Case {
+    const char* name;
+    const char* winIni;  // KY_WIN_INI, under the test directory
+    const char* made;    // the file another writer makes
+    bool movedIn;        // written beside it, then renamed into place
+  };
+  const Case cases[] = {
+      {"beside", "WIN.INI", "WIN.INI", false},
+      {"with its directory", "later/deeper/WIN.INI", "later/deeper/WIN.INI", false},
+      {"another case", "WIN.INI", "win.ini", false},
+      {"moved in", "moved/WIN.INI", "moved/WIN.INI", true},
+  };
+  char buf[64];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path home = dir_ / std::to_string(&c - cases);
+    fs::create_directories(home);
+    ::setenv("KY_WIN_INI", (home / c.winIni).c_str(), 1);
+    // The error of a missing file (or directory) stays the same when kept.
+    std::vector<DWORD> errors;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(GetProfileStringA("intl", "sDecimal", ".", buf, sizeof buf), 1u);
+      EXPECT_STREQ(buf, ".");
+      errors.push_back(GetLastError());
+    }
+    EXPECT_EQ(errors, std::vector<DWORD>(3, fs::exists((home / c.winIni).parent_path())
+                                                ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND)
+                                                : static_cast<DWORD>(ERROR_PATH_NOT_FOUND)));
+    const fs::path made = home / c.made;
+    fs::create_directories(made.parent_path());
+    if (c.movedIn) {
+      writeBytes(home / "staged.ini", "[intl]\r\nsDecimal=,\r\n");
+      fs::rename(home / "staged.ini", made);
+    } else {
+      writeBytes(made, "[intl]\r\nsDecimal=,\r\n");
+    }
+    EXPECT_EQ(GetProfileStringA("intl", "sDecimal", ".", buf, sizeof buf), 1u);
+    EXPECT_STREQ(buf, ",");
+    // Gone again: missing once more.
+    fs::remove(made);
+    EXPECT_EQ(GetProfileStringA("intl", "sDecimal", ".", buf, sizeof buf), 1u);
+    EXPECT_STREQ(buf, ".");
+  }
+}
+
 TEST_F(Profile, WinIniDefaultsToXdgConfigHome) {
   ::unsetenv("KY_WIN_INI");
   const char* oldXdg = std::getenv("XDG_CONFIG_HOME");

@@ -355,4 +355,110 @@ TEST(X11Frame, MinimiseMaximiseAndRestoreGoBothWays) {
   DestroyWindow(w);
 }
 
+// The manager's frame has other widths when the window is maximized (its
+// border goes): the window and client rectangles follow the frame in every
+// state, and a restored window is back at its rectangle, cycle after cycle.
+TEST(X11Frame, WindowRectFollowsTheFrameInEveryState) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  HWND w = CreateWindowExA(0, test::recorderClass(), "following", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 70, 45, 250, 170,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  xcb_window_t id = 0, frame = 0;
+  ASSERT_TRUE(framedWindow(x, "following", id, frame));
+  const RECT normal{70, 45, 320, 215};
+  auto show = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  // The layer's rectangles and the server's agree: the window is the frame, the client area our X window.
+  auto agrees = [&](std::string& why) {
+    RECT wr{}, cr{};
+    GetWindowRect(w, &wr);
+    GetClientRect(w, &cr);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    OffsetRect(&cr, origin.x, origin.y);
+    const RECT outer = onScreen(x, frame), inner = onScreen(x, id);
+    why = "window " + show(wr) + " frame " + show(outer) + " client " + show(cr) + " X window " + show(inner);
+    return EqualRect(&wr, &outer) && EqualRect(&cr, &inner);
+  };
+  auto maximizedOnServer = [&] {
+    return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+  };
+  const uint32_t add = 1, remove = 0;
+  const struct Way {
+    const char* what;
+    std::function<void()> maximize, restore;
+  } ways[] = {
+      {"by the program", [&] { ShowWindow(w, SW_MAXIMIZE); }, [&] { ShowWindow(w, SW_RESTORE); }},
+      {"by the manager",
+       [&] { askState(x, id, "_NET_WM_STATE", add, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                      x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")); },
+       [&] { askState(x, id, "_NET_WM_STATE", remove, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                      x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")); }},
+  };
+  std::string why;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      way.maximize();
+      EXPECT_TRUE(test::pumpUntil([&] { return maximizedOnServer() && IsZoomed(w) && agrees(why); })) << why;
+      RECT area{};
+      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+      RECT wr{};
+      GetWindowRect(w, &wr);
+      EXPECT_TRUE(EqualRect(&wr, &area)) << show(wr) << " fills the work area " << show(area);
+      way.restore();
+      EXPECT_TRUE(test::pumpUntil([&] {
+        GetWindowRect(w, &wr);
+        return !maximizedOnServer() && !IsZoomed(w) && EqualRect(&wr, &normal) && agrees(why);
+      })) << why;
+    }
+  }
+  DestroyWindow(w);
+}
+
+// A restore asked before the manager has taken the minimized window down
+// (its map request would find the window still mapped and do nothing)
+// still brings the window back, normal or maximized, and it stays back.
+TEST(X11Frame, RestoreRightAfterMinimiseBringsTheWindowBack) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  HWND w = CreateWindowExA(0, test::recorderClass(), "quick restore", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 50, 240,
+                           170, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  xcb_window_t id = 0, frame = 0;
+  ASSERT_TRUE(framedWindow(x, "quick restore", id, frame));
+  auto shownNormally = [&] {
+    RECT r;
+    bool mapped = false;
+    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") && x.geometry(frameOf(x, id), r, mapped) &&
+           mapped && !IsIconic(w);
+  };
+  for (bool maximized : {false, true, false}) {
+    SCOPED_TRACE(maximized ? "maximized" : "normal");
+    ShowWindow(w, maximized ? SW_MAXIMIZE : SW_RESTORE);
+    ASSERT_TRUE(test::pumpUntil([&] {
+      return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") == maximized && shownNormally();
+    }));
+    for (int round = 0; round < 3; ++round) {
+      ShowWindow(w, SW_MINIMIZE);
+      ShowWindow(w, SW_RESTORE);
+      EXPECT_TRUE(test::pumpUntil(shownNormally)) << "round " << round;
+      // The manager's minimise, late, must not win over the restore.
+      test::pumpUntil([] { return false; }, 150);
+      EXPECT_TRUE(shownNormally()) << "round " << round;
+      EXPECT_EQ(IsZoomed(w) != FALSE, maximized) << "round " << round;
+      EXPECT_EQ(hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"), maximized) << "round " << round;
+    }
+  }
+  DestroyWindow(w);
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ RECT clientFromWindow(HWND hwnd, RECT r) {
   Lock lock(userMutex());
   Window* w = findLocked(hwnd);
   if (!w) return r;
-  RECT f = frameInsets(w->style, w->exStyle, !w->isChild() && w->menu != nullptr);
+  RECT f = frameInsets(w->style, w->exStyle, !w->isChild() && w->menu != nullptr, w->isChild() ? nullptr : hwnd);
   r.left += f.left;
   r.top += f.top;
   r.right -= f.right;
@@ -84,7 +84,7 @@ LRESULT onNcHitTest(HWND hwnd, WPARAM, LPARAM lParam) {
   // Frame edges first: the sizing border of WS_THICKFRAME, the plain border otherwise.
   // A window manager's frame and title bar are its own: no point of ours lies there.
   RECT f;
-  const bool managed = !w->isChild() && display::managerFrame(w->style, w->exStyle, &f);
+  const bool managed = !w->isChild() && display::managerFrame(w->style, w->exStyle, &f, w->handle);
   if (!managed) f = frameInsets(w->style & ~WS_CAPTION, w->exStyle & ~WS_EX_CLIENTEDGE, false);
   RECT inner{wr.left + f.left, wr.top + f.top, wr.right - f.right, wr.bottom - f.bottom};
   if (managed && !PtInRect(&inner, p)) return HTBORDER;

@@ -96,10 +96,10 @@ int followScreen(int index, int value) {
 
 }  // namespace
 
-RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
+RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu, HWND top) {
   RECT r{};
   // A window manager's frame and title bar stand where the layer's would.
-  if (!display::managerFrame(style, exStyle, &r)) {
+  if (!display::managerFrame(style, exStyle, &r, top)) {
     // The outer edge: a static edge alone is one pixel, dialog-like frames two.
     int adjust = 0;
     if ((exStyle & (WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) == WS_EX_STATICEDGE) adjust = 1;

@@ -88,7 +88,7 @@ void paintNonClient(HWND hwnd, bool active) {
   RECT managerFrame;
   // Under a window manager that frames the window, its border and title bar
   // stand outside what the screen shows of the window: the layer draws neither.
-  const bool managed = !(style & WS_CHILD) && display::managerFrame(style, exStyle, &managerFrame);
+  const bool managed = !(style & WS_CHILD) && display::managerFrame(style, exStyle, &managerFrame, hwnd);
   if (managed) {
     r = RECT{r.left + managerFrame.left, r.top + managerFrame.top, r.right - managerFrame.right,
              r.bottom - managerFrame.bottom};

@@ -188,8 +188,10 @@ LRESULT sendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // --- frame metrics (metrics.cpp) ----------------------------------------
 // The non-client border a window of these styles has on each side
-// (the outside of AdjustWindowRectEx without the menu bar).
-RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu);
+// (the outside of AdjustWindowRectEx without the menu bar). With `top`, a
+// top-level window framed by a window manager has that frame's widths as
+// the manager last said them.
+RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu, HWND top = nullptr);
 
 void setWindowError();  // ERROR_INVALID_WINDOW_HANDLE
 // windowlong.cpp: a control changes its own style without the style messages.

@@ -69,10 +69,11 @@ bool workArea(RECT* area) {
   return s && s->workArea(*area);
 }
 
-bool managerFrame(DWORD style, DWORD exStyle, RECT* insets) {
+bool managerFrame(DWORD style, DWORD exStyle, RECT* insets, HWND top) {
   auto* s = x11::Server::instance();
   RECT r{};
   if (!s || !s->managerFrame(style, exStyle, r)) return false;
+  if (top) s->windowFrame(top, r);
   if (insets) *insets = r;
   return true;
 }

@@ -59,8 +59,10 @@ bool workArea(RECT* area);
 // Lock held or not. True when a window manager draws the frame and title
 // bar of a top-level window of these styles; `insets` are its widths on
 // each side (left, top, right, bottom), which the layer takes for the
-// window's non-client frame and draws none of its own.
-bool managerFrame(DWORD style, DWORD exStyle, RECT* insets);
+// window's non-client frame and draws none of its own. With `top`, the
+// widths of that window's frame as the manager last said (they change with
+// its state); without, those of a new window of these styles.
+bool managerFrame(DWORD style, DWORD exStyle, RECT* insets, HWND top = nullptr);
 // Lock not held. Sends what the calling thread's windows drew since the
 // last flush; called whenever the thread finds its queue empty.
 void flush();

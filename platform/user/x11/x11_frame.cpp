@@ -215,8 +215,12 @@ void Server::followState(ShownWindow& shown, DWORD style) {
   if (minimized && !shown.iconic) {
     sendStateMessage(shown.id, atoms_.wmChangeState, kIconicState, 0, 0);
     shown.iconic = shown.iconicPending = true;
+    shown.mapWhenUnmapped = false;
   } else if (!minimized && shown.iconic) {
-    xcb_map_window(conn_, shown.id);  // a minimized window comes back when mapped again
+    // A minimized window comes back when mapped again; one the manager
+    // has not taken down yet is mapped once the server says it has.
+    if (shown.serverMapped) shown.mapWhenUnmapped = true;
+    else xcb_map_window(conn_, shown.id);
     shown.iconic = false;
     shown.iconicPending = true;
   }
@@ -242,7 +246,10 @@ void Server::managerStateChanged(xcb_window_t id) {
     if (!shown || !shown->mapped) return;
     hwnd = shown->hwnd;
     thread = shown->threadId;
-    if (hidden == shown->iconic) shown->iconicPending = false;
+    // A minimise asked is answered by the manager's hidden state. A restore
+    // is answered by the window mapped again (mappingChanged): a notice
+    // read before that may be older than the manager's taking it down.
+    if (hidden && shown->iconic) shown->iconicPending = false;
     if (maximized == shown->maximizedAsked) shown->maximizedPending = false;
     if (!shown->iconicPending && hidden != shown->iconic) {
       shown->iconic = hidden;
@@ -269,6 +276,53 @@ void Server::managerStateChanged(xcb_window_t id) {
     // A window that refused the command (its own WM_SYSCOMMAND) asks the manager back to its state.
     place(hwnd);
   });
+}
+
+void Server::frameExtentsChanged(xcb_window_t id) {
+  const std::vector<uint32_t> v = property32(conn_, id, atoms_.netFrameExtents, XCB_ATOM_CARDINAL, 4);
+  // Widths beyond any screen are no frame.
+  if (v.size() < 4 || std::any_of(v.begin(), v.end(), [](uint32_t width) { return width >= 0x1000; })) return;
+  const RECT said{(LONG)v[0], (LONG)v[2], (LONG)v[1], (LONG)v[3]};
+  HWND hwnd = nullptr;
+  DWORD thread = 0;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ShownWindow* shown = byId(id);
+    if (!shown || !shown->framedByManager || EqualRect(&shown->inset, &said)) return;
+    shown->inset = said;
+    hwnd = shown->hwnd;
+    thread = shown->threadId;
+  }
+  // The window's thread takes the new widths in the order of the server's
+  // events; the X window then gets the place the window's rectangle less the frame.
+  runOnThread(thread, [hwnd] {
+    if (IsWindow(hwnd))
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  });
+}
+
+bool Server::windowFrame(HWND top, RECT& insets) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const ShownWindow* shown = byHandle(top);
+  if (!shown || !shown->framedByManager) return false;
+  insets = shown->inset;
+  return true;
+}
+
+void Server::mappingChanged(xcb_window_t id, bool mapped) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  ShownWindow* shown = byId(id);
+  if (!shown) return;
+  shown->serverMapped = mapped;
+  if (mapped && !shown->iconic && !shown->mapWhenUnmapped) shown->iconicPending = false;
+  if (mapped || !shown->mapWhenUnmapped) return;
+  shown->mapWhenUnmapped = false;
+  // Still wanted shown and not minimized again meanwhile.
+  if (shown->mapped && !shown->iconic) {
+    xcb_map_window(conn_, shown->id);
+    xcb_flush(conn_);
+  }
 }
 
 }  // namespace win32::user::x11

@@ -172,6 +172,16 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       });
       return;
     }
+    case XCB_MAP_NOTIFY: {
+      auto* e = (xcb_map_notify_event_t*)event;
+      if (!synthetic && e->event == e->window) mappingChanged(e->window, true);
+      return;
+    }
+    case XCB_UNMAP_NOTIFY: {
+      auto* e = (xcb_unmap_notify_event_t*)event;
+      if (!synthetic && e->event == e->window) mappingChanged(e->window, false);
+      return;
+    }
     case XCB_FOCUS_IN:
       focusIn(*(xcb_focus_in_event_t*)event);
       return;
@@ -188,6 +198,7 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       auto* e = (xcb_property_notify_event_t*)event;
       if (e->window == screen_->root) rootPropertyChanged(*e);
       else if (e->atom == atoms_.netWmState) managerStateChanged(e->window);
+      else if (e->atom == atoms_.netFrameExtents) frameExtentsChanged(e->window);
       else selectionPropertyChanged(*e);
       return;
     }

@@ -67,10 +67,20 @@ struct ShownWindow {
   // The manager's state changes queued for the window's thread as system
   // commands and not yet run: the program does not ask the manager meanwhile.
   int managerCommands = 0;
+  // The X window is mapped, as the server's last Map/UnmapNotify said.
+  bool serverMapped = false;
+  // A restore from the icon waits for the manager to take the window down:
+  // a map request while the window is still mapped does nothing, and the
+  // manager's unmap that follows would leave it minimized.
+  bool mapWhenUnmapped = false;
   RECT shownRect{};              // the layer's window rectangle on the screen, last sent
   // The frame a window manager draws around the X window (0 when none):
-  // the X window shows the surface inside it.
+  // the X window shows the surface inside it. It follows the manager's
+  // _NET_FRAME_EXTENTS of the window, which change with its state (a
+  // maximized frame loses its border).
   RECT inset{};
+  bool framedByManager = false;  // the manager draws the frame (the layer none)
+  RECT insetSent{};              // the frame widths the X window's place was last asked with
   // The X window's rectangle on the screen: the window's inside the manager's frame.
   RECT inner() const {
     return RECT{shownRect.left + inset.left, shownRect.top + inset.top, shownRect.right - inset.right,
@@ -125,6 +135,14 @@ class Server {
   // The manager's state of the window (minimized, maximized) changed: it
   // reaches the window as Windows' system commands.
   void managerStateChanged(xcb_window_t id);
+  // The manager gave the frame of our X window `id` other widths: the
+  // window keeps its place and size, its client area is what is left.
+  void frameExtentsChanged(xcb_window_t id);
+  // The widths of the frame the manager draws around `top` now; false when
+  // it draws none or the window is not shown yet.
+  bool windowFrame(HWND top, RECT& insets);
+  // The server mapped or unmapped our X window `id` (its StructureNotify).
+  void mappingChanged(xcb_window_t id, bool mapped);
 
   // --- x11_screen.cpp ---
   // The work area the window manager leaves free (false when none says).

@@ -147,7 +147,9 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     shown->hwnd = top;
     shown->threadId = s.threadId;
     shown->shownRect = s.rect;
-    if (!managerFrame(s.style, s.exStyle, shown->inset)) shown->inset = RECT{};
+    shown->framedByManager = managerFrame(s.style, s.exStyle, shown->inset);
+    if (!shown->framedByManager) shown->inset = RECT{};
+    shown->insetSent = shown->inset;
     makeWindow(*shown, s.style, s.exStyle, s.owner);
     setProperties(*shown, s.owner, s.style, s.exStyle);
     std::u16string wide = ansiToWide(s.text);
@@ -159,12 +161,22 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
                           (uint32_t)s.text.size(), s.text.data());
     }
   }
-  // Minimized under a manager, the window is its icon: its place off the screen is not shown.
-  const bool asIcon = manager_ && !shown->overrideRedirect && (s.style & WS_MINIMIZE);
-  if (!asIcon && !EqualRect(&shown->shownRect, &s.rect)) {
-    const bool resized = widthOf(shown->shownRect) != widthOf(s.rect) || heightOf(shown->shownRect) != heightOf(s.rect);
+  // The state is asked before the place: the manager keeps the place of a
+  // window it maximizes to restore it later, and restores it before it
+  // takes the place the program gives the restored window.
+  if (s.visible && shown->mapped) followState(*shown, s.style);
+  // Minimized under a manager, the window is its icon: its place off the
+  // screen is not shown. Maximized, the manager places it (and says where).
+  const bool managerPlaces = manager_ && !shown->overrideRedirect && (s.style & (WS_MINIMIZE | WS_MAXIMIZE));
+  const bool newFrame = !EqualRect(&shown->inset, &shown->insetSent);
+  if (!managerPlaces && (!EqualRect(&shown->shownRect, &s.rect) || newFrame)) {
+    const RECT& r = shown->shownRect;
+    const RECT& sent = shown->insetSent;
+    const RECT was{r.left + sent.left, r.top + sent.top, r.right - sent.right, r.bottom - sent.bottom};
     shown->shownRect = s.rect;
+    shown->insetSent = shown->inset;
     const RECT in = shown->inner();
+    const bool resized = widthOf(was) != widthOf(in) || heightOf(was) != heightOf(in);
     // Under a manager the place asked is that of its frame (the window's gravity is north-west).
     const uint32_t geometry[] = {(uint32_t)s.rect.left, (uint32_t)s.rect.top, (uint32_t)widthOf(in),
                                  (uint32_t)heightOf(in)};
@@ -176,7 +188,8 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
       shown->sizesAsked.emplace_back(widthOf(in), heightOf(in));
       if (shown->mapped && !(s.style & WS_THICKFRAME)) setProperties(*shown, s.owner, s.style, s.exStyle);
     }
-    if (resized) {
+    // Another frame shows another part of the surface: all of it is sent again.
+    if (resized || newFrame) {
       shown->damage.assign(1, RECT{0, 0, widthOf(s.rect), heightOf(s.rect)});
       pendingDamage_ = true;
     }
@@ -191,8 +204,7 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   } else if (!s.visible && shown->mapped) {
     xcb_unmap_window(conn_, shown->id);
     shown->mapped = false;
-  } else if (shown->mapped) {
-    followState(*shown, s.style);
+    shown->mapWhenUnmapped = false;
   }
   xcb_flush(conn_);
   return made;

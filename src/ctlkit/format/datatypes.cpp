@@ -107,42 +107,70 @@ const char* HCtlParsePrefix(const char* text, char* type, char* storage, char* t
   return text + 6;
 }
 
-double HCtlValueToDouble(const void* value, char storage) {
-  if (!value) return 0.0;
+namespace {
+
+template <typename T>
+double readNumber(const void* value) {
+  return static_cast<double>(HCtlLoad<T>(value));
+}
+
+template <typename T>
+int writeInteger(void* value, double number) {
+  return storeInteger<T>(value, number) ? 1 : 0;
+}
+
+int writeFloat(void* value, double number) {
+  // A finite double beyond the float range would become infinity.
+  if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) return 0;
+  storeAs(value, static_cast<float>(number));
+  return 1;
+}
+
+int writeDouble(void* value, double number) {
+  storeAs(value, number);
+  return 1;
+}
+
+}  // namespace
+
+HCtlNumberReader HCtlNumberReaderOf(char storage) {
   switch (storage) {
-    case 'h': return HCtlLoad<int8_t>(value);
-    case 'b': return HCtlLoad<uint8_t>(value);
-    case 's': return HCtlLoad<int16_t>(value);
-    case 'w': return HCtlLoad<uint16_t>(value);
-    case 'i': case 'l': return HCtlLoad<int32_t>(value);
-    case 'u': case 'W': return HCtlLoad<uint32_t>(value);
-    case 'f': return HCtlLoad<float>(value);
-    case 'd': return HCtlLoad<double>(value);
-    case 'M': return static_cast<double>(HCtlLoad<int64_t>(value));
-    default: return 0.0;
+    case 'h': return readNumber<int8_t>;
+    case 'b': return readNumber<uint8_t>;
+    case 's': return readNumber<int16_t>;
+    case 'w': return readNumber<uint16_t>;
+    case 'i': case 'l': return readNumber<int32_t>;
+    case 'u': case 'W': return readNumber<uint32_t>;
+    case 'f': return readNumber<float>;
+    case 'd': return readNumber<double>;
+    case 'M': return readNumber<int64_t>;
+    default: return nullptr;
   }
 }
 
-int HCtlDoubleToValue(void* value, char storage, double number) {
-  if (!value) return 0;
+HCtlNumberWriter HCtlNumberWriterOf(char storage) {
   switch (storage) {
-    case 'h': return storeInteger<int8_t>(value, number);
-    case 'b': return storeInteger<uint8_t>(value, number);
-    case 's': return storeInteger<int16_t>(value, number);
-    case 'w': return storeInteger<uint16_t>(value, number);
-    case 'i': case 'l': return storeInteger<int32_t>(value, number);
-    case 'u': case 'W': return storeInteger<uint32_t>(value, number);
-    case 'M': return storeInteger<int64_t>(value, number);
-    case 'f':
-      // A finite double beyond the float range would become infinity.
-      if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) return 0;
-      storeAs(value, static_cast<float>(number));
-      return 1;
-    case 'd':
-      storeAs(value, number);
-      return 1;
-    default: return 0;
+    case 'h': return writeInteger<int8_t>;
+    case 'b': return writeInteger<uint8_t>;
+    case 's': return writeInteger<int16_t>;
+    case 'w': return writeInteger<uint16_t>;
+    case 'i': case 'l': return writeInteger<int32_t>;
+    case 'u': case 'W': return writeInteger<uint32_t>;
+    case 'M': return writeInteger<int64_t>;
+    case 'f': return writeFloat;
+    case 'd': return writeDouble;
+    default: return nullptr;
   }
+}
+
+double HCtlValueToDouble(const void* value, char storage) {
+  const HCtlNumberReader read = HCtlNumberReaderOf(storage);
+  return value && read ? read(value) : 0.0;
+}
+
+int HCtlDoubleToValue(void* value, char storage, double number) {
+  const HCtlNumberWriter write = HCtlNumberWriterOf(storage);
+  return value && write ? write(value, number) : 0;
 }
 
 int HCtlBoolValue(const void* value, char storage) {

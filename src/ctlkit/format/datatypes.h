@@ -36,6 +36,14 @@ double HCtlValueToDouble(const void* value, char storage);
 // double above 255 never lands in a byte as its low bits).
 int HCtlDoubleToValue(void* value, char storage, double number);
 
+// The same two conversions of one storage, for a caller that converts many
+// values of it (a grid column bound once): null for a storage without
+// numbers.
+typedef double (*HCtlNumberReader)(const void* value);
+typedef int (*HCtlNumberWriter)(void* value, double number);
+HCtlNumberReader HCtlNumberReaderOf(char storage);
+HCtlNumberWriter HCtlNumberWriterOf(char storage);
+
 // Whether a boolean value is true: a non-zero number of its storage.
 int HCtlBoolValue(const void* value, char storage);
 // The true and false texts of a boolean picture ("TRUE;FALSE" when the

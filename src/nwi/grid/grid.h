@@ -437,6 +437,10 @@ void HGPaste(HGridRecord* r);
 
 // --- messages (gridmessages.cpp) ---------------------------------------------
 BOOL HGMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// The row buffer messages (read or write a row's values, with or without
+// its cell states): a row walk sends them by the thousand, so the grid's
+// procedure looks at them before any other message.
+BOOL HGRowTransferMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // --- sorting (gridsort.cpp) --------------------------------------------------
 int HGSort(HGridRecord* r, int count, const HGSortKey* keys);

@@ -179,14 +179,6 @@ BOOL rowMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRES
       *result = transfer(r, static_cast<WPARAM>(r->currentRow), lParam, false, true, false);
       if (*result == 0 && lParam != 0) std::memset(reinterpret_cast<void*>(lParam), 0, static_cast<size_t>(HGRowSize(data)));
       return TRUE;
-    case KYM_GRIDGETROW: *result = transfer(r, wParam, lParam, false, true, false); return TRUE;
-    case KYM_GRIDPUTROW: *result = transfer(r, wParam, lParam, false, true, true); return TRUE;
-    case KYM_GRIDGETSAVEDROW: *result = transfer(r, wParam, lParam, true, true, false); return TRUE;
-    case KYM_GRIDPUTSAVEDROW: *result = transfer(r, wParam, lParam, true, true, true); return TRUE;
-    case KYM_GRIDGETVALUES: *result = transfer(r, wParam, lParam, false, false, false); return TRUE;
-    case KYM_GRIDGETSAVEDVALUES: *result = transfer(r, wParam, lParam, true, false, false); return TRUE;
-    case KYM_GRIDPUTVALUES: *result = transfer(r, wParam, lParam, false, false, true); return TRUE;
-    case KYM_GRIDPUTSAVEDVALUES: *result = transfer(r, wParam, lParam, true, false, true); return TRUE;
     case KYM_GRIDGETROWFLAGS: {
       const HGRowRecord* row = rowRecord(r, wParam);
       *result = row ? row->flags : 0;
@@ -465,6 +457,33 @@ BOOL cursorMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, L
 }
 
 }  // namespace
+
+namespace {
+
+// The row buffer messages: which half of the row, whether the cell states
+// travel with the values, and the direction.
+struct RowTransfer {
+  UINT message;
+  bool saved, withStates, toRow;
+};
+constexpr RowTransfer kRowTransfers[] = {
+    {KYM_GRIDGETROW, false, true, false},         {KYM_GRIDPUTROW, false, true, true},
+    {KYM_GRIDGETSAVEDROW, true, true, false},     {KYM_GRIDPUTSAVEDROW, true, true, true},
+    {KYM_GRIDGETVALUES, false, false, false},     {KYM_GRIDGETSAVEDVALUES, true, false, false},
+    {KYM_GRIDPUTVALUES, false, false, true},      {KYM_GRIDPUTSAVEDVALUES, true, false, true},
+};
+
+}  // namespace
+
+BOOL HGRowTransferMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message < KYM_GRIDGETROW || message > KYM_GRIDPUTSAVEDVALUES) return FALSE;
+  for (const RowTransfer& t : kRowTransfers)
+    if (t.message == message) {
+      *result = transfer(r, wParam, lParam, t.saved, t.withStates, t.toRow);
+      return TRUE;
+    }
+  return FALSE;
+}
 
 BOOL HGMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   HGridData* data = r->data;

@@ -517,6 +517,7 @@ LRESULT HGridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL*
     return 0;
   }
   LRESULT result = 0;
+  if (HGRowTransferMessage(r, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_CREATE: HGRefresh(r, TRUE); return 0;
     case WM_DESTROY: destroy(r); return 0;

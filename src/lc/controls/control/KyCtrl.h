@@ -27,6 +27,7 @@ class KyRTType;
 class KyBlobFld;
 class KyVariantFld;
 class CWnd;
+struct KyValueSlot;
 
 // Control kinds of the control table that this class knows by number.
 enum KyCtrlKind {
@@ -185,6 +186,10 @@ class KyCtrl : public KyStateWin {
   int exchangeTyped(int iAccMode, Field& field);
   int exchangeDecimal(int iAccMode, KyFixedDecFld& field);
   int exchangeText(int iAccMode, KyCharFld& field);
+  // The text exchange straight on the slot's text bytes; -1 when this
+  // field and value need the value operations.
+  int readSlotText(const KyValueSlot& slot, KyCharFld& field);
+  int showSlotText(const KyValueSlot& slot, int iAccMode, KyCharFld& field);
 
   KyPanel* m_pPanel;
   HWND m_hWnd = nullptr;
@@ -207,6 +212,11 @@ class KyCtrl : public KyStateWin {
   KyCharFld m_SecondText;
   std::vector<ValuePair> m_ValuePairs;
   KyRTType* m_pPairField = nullptr;  // the field the exchange in progress works on
+  // Set by a control whose value lies as plain bytes (a grid cell editor
+  // of text or typed bytes): while the slot has bytes, the exchange of a
+  // control without value pairs reads and writes them directly instead of
+  // through the value operations, which answer the same (KyValueSlot.h).
+  const KyValueSlot* m_pValueSlot = nullptr;
   std::map<UINT, std::string> m_TrappedEvents;
 
   // The colour named by "UnusedColor" of the INI section goes to the window

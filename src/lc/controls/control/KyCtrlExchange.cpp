@@ -31,6 +31,7 @@
 #include "KyLocale.h"
 #include "KyTimeFld.h"
 #include "KyTimeStampFld.h"
+#include "KyValueSlot.h"
 #include "KyVariantFld.h"
 #include "listcontrol.h"
 
@@ -88,6 +89,39 @@ KyLocale* threadLocale() {
 void trimBoth(KyCharFld& field) {
   field.TrimLeft();
   field.TrimRight();
+}
+
+// What the framework's trims take off: isspace of the "C" locale.
+bool isTrimmed(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// The control's slot when it has bytes to exchange; null: through the
+// value operations.
+const KyValueSlot* boundSlot(const KyValueSlot* pSlot) { return pSlot && pSlot->pValue ? pSlot : nullptr; }
+
+// The typed value straight from and into the slot's bytes: what the value
+// operations of a control with that slot answer, without the call.
+template <KyTypedKind Kind, class Typed>
+int readSlotTyped(const KyValueSlot& slot, Typed& typed) {
+  if constexpr (Kind == KyTypedKind::Double) {
+    typed = KySlotNumber(slot, slot.pValue);
+  } else if constexpr (Kind == KyTypedKind::LongLong) {
+    typed = KySlotInteger(slot, slot.pValue);
+  } else {
+    KyReadSlotRecord<sizeof(Typed)>(slot, slot.pValue, &typed);
+  }
+  return 1;
+}
+
+template <KyTypedKind Kind, class Typed>
+int writeSlotTyped(const KyValueSlot& slot, const Typed& typed) {
+  if constexpr (Kind == KyTypedKind::Double) {
+    return KyPutSlotDouble(slot, slot.pValue, typed) ? 1 : 0;
+  } else if constexpr (Kind == KyTypedKind::LongLong) {
+    return KyPutSlotInteger(slot, slot.pValue, typed) ? 1 : 0;
+  } else {
+    KyWriteSlotRecord<sizeof(Typed)>(slot, slot.pValue, &typed);
+    return 1;
+  }
 }
 
 }  // namespace
@@ -163,13 +197,15 @@ int KyCtrl::exchangeTyped(int iAccMode, Field& field) {
   const auto saved = field.GetValue();
   const short savedState = static_cast<short>(field.GetFieldState());
   const bool pairs = !m_ValuePairs.empty();
+  const KyValueSlot* slot = pairs ? nullptr : boundSlot(m_pValueSlot);
   switch (iAccMode) {
     case kRead: {
       int result = 1;
       if (!KeepsState()) field.SetFieldState(KyStateValue);
       if (!pairs) {
         Typed typed{};
-        result = GetTypedValue(KyTypedValue{Traits::kind, &typed, static_cast<int>(sizeof typed)});
+        const KyTypedValue value{Traits::kind, &typed, static_cast<int>(sizeof typed)};
+        result = slot ? readSlotTyped<Traits::kind>(*slot, typed) : GetTypedValue(value);
         if (result < 0) {
           field.SetFieldState(savedState);
           return 0;
@@ -196,7 +232,9 @@ int KyCtrl::exchangeTyped(int iAccMode, Field& field) {
     case kShowAgain: {
       if (pairs) return showThroughPairs(kShow, field);
       Typed typed = Traits::toTyped(field.GetValue());
-      return SetTypedValue(KyTypedValue{Traits::kind, &typed, static_cast<int>(sizeof typed)});
+      const KyTypedValue value{Traits::kind, &typed, static_cast<int>(sizeof typed)};
+      if (slot) return writeSlotTyped<Traits::kind>(*slot, typed);
+      return SetTypedValue(value);
     }
     case kAddEntry:
     case kRemoveEntry: {
@@ -310,10 +348,53 @@ int KyCtrl::DDX(int iAccMode, KyFixedDecFld& field) { return exchangeDecimal(iAc
 
 // --- text ---------------------------------------------------------------------------
 
+// The same steps as the exchange through GetTextValue and SetTextValue
+// below, on the slot's bytes: the text read is the field's text trimmed,
+// and the field keeps its state when that equals the text it had (compared
+// as C texts). A field whose maximum would cut the untrimmed text first
+// goes the long way, where the cut comes before the trim.
+int KyCtrl::readSlotText(const KyValueSlot& slot, KyCharFld& field) {
+  const auto* text = reinterpret_cast<const char*>(slot.pValue);
+  const size_t length = KySlotTextLength(slot.pValue, slot.length);
+  const int most = field.GetMaxLength();
+  if (most >= 0 && (field.IsHostMixed() || length > static_cast<size_t>(most))) return -1;
+  size_t first = 0, end = length;
+  while (first < end && isTrimmed(text[first])) ++first;
+  while (end > first && isTrimmed(text[end - 1])) --end;
+  const size_t count = end - first;
+  const char* saved = field.GetString();
+  const auto savedLength = static_cast<size_t>(field.GetLength());
+  const short savedState = static_cast<short>(field.GetFieldState());
+  const bool same = count <= savedLength && std::memcmp(saved, text + first, count) == 0 && saved[count] == '\0';
+  if (!same || count != savedLength) field.SetBytes(static_cast<int>(count), text + first);
+  if (!same) {
+    if (savedState != KyStateValue) field.SetFieldState(KyStateValue);
+  } else if (savedState != KyStateValue) {
+    field.SetFieldState(KyStateValue);
+    field.SetFieldState(savedState);
+  }
+  return 1;
+}
+
+int KyCtrl::showSlotText(const KyValueSlot& slot, int iAccMode, KyCharFld& field) {
+  const int length = field.GetLength();
+  const char* text = field.GetString();
+  if (iAccMode == kShow && length > 0 && (isTrimmed(text[0]) || isTrimmed(text[length - 1]))) {
+    trimBoth(field);
+    text = field.GetString();
+  }
+  KyPutSlotText(slot.pValue, slot.length, text, strnlen(text, static_cast<size_t>(std::max(slot.length - 1, 0))));
+  return 1;
+}
+
 int KyCtrl::exchangeText(int iAccMode, KyCharFld& field) {
   const bool pairs = !m_ValuePairs.empty();
+  const KyValueSlot* slot = pairs ? nullptr : boundSlot(m_pValueSlot);
+  if (slot && !slot->IsText()) slot = nullptr;
   switch (iAccMode) {
     case kRead: {
+      if (slot)
+        if (const int result = readSlotText(*slot, field); result >= 0) return result;
       // A short text is kept without a heap block (the small-string buffer).
       const std::string saved(field.GetString(), static_cast<size_t>(field.GetLength()));
       const short savedState = static_cast<short>(field.GetFieldState());
@@ -335,6 +416,7 @@ int KyCtrl::exchangeText(int iAccMode, KyCharFld& field) {
     }
     case kShow:
     case kShowAgain:
+      if (slot) return showSlotText(*slot, iAccMode, field);
       if (iAccMode == kShow) trimBoth(field);
       if (pairs) return showThroughPairs(kShow, field);
       return SetTextValue(field.GetString());

@@ -18,130 +18,13 @@
 
 namespace {
 
-// Reads never copy more than this.
-constexpr int kMostRead = 511;
 constexpr char kErrorNull[] = "<Error NULL>";
 // A read without a row buffer: the exchange keeps the field.
 constexpr int kCannotRead = -1;
 
-// A grid column of text: the grid's string storage.
-bool isTextColumn(char storage) { return storage == 's'; }
+std::string columnText(const BYTE* bytes, int length) { return KySlotText(bytes, length); }
 
-std::string columnText(const BYTE* bytes, int length) {
-  const size_t most = static_cast<size_t>(std::min(length, kMostRead));
-  return std::string(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), most));
-}
-
-// A text into the column: cut to the column with its terminator, zeros
-// after it.
-void putTextBytes(BYTE* out, int length, const std::string& text) {
-  std::memset(out, 0, static_cast<size_t>(length));
-  std::memcpy(out, text.data(), std::min(text.size(), static_cast<size_t>(std::max(length - 1, 0))));
-}
-
-std::string numberText(double number) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", number);
-  return text;
-}
-
-// The column's value as a double (text columns are read as numbers).
-double columnNumber(const BYTE* bytes, int length, char storage) {
-  if (isTextColumn(storage)) return std::strtod(columnText(bytes, length).c_str(), nullptr);
-  return HCtlValueToDouble(bytes, storage);
-}
-
-// A double into the column; false, the column untouched, when its storage
-// cannot hold it. `numberSize`: the storage's size of a number, as bound.
-bool putNumberBytes(BYTE* out, int length, char storage, int numberSize, double number) {
-  if (isTextColumn(storage)) {
-    putTextBytes(out, length, numberText(number));
-    return true;
-  }
-  if (length < numberSize) return false;
-  return HCtlDoubleToValue(out, storage, number) != 0;
-}
-
-void putText(const KyTypedValue& value, const std::string& text) {
-  const size_t length = std::min(text.size(), static_cast<size_t>(value.size - 1));
-  std::memcpy(value.data, text.data(), length);
-  static_cast<char*>(value.data)[length] = '\0';
-}
-
-// Column bytes into the caller's typed form.
-int readTyped(const BYTE* bytes, int length, char storage, const KyTypedValue& value) {
-  switch (value.kind) {
-    case KyTypedKind::Double: {
-      if (value.size < static_cast<int>(sizeof(double))) return 0;
-      const double number = columnNumber(bytes, length, storage);
-      std::memcpy(value.data, &number, sizeof number);
-      return 1;
-    }
-    case KyTypedKind::LongLong: {
-      if (value.size < static_cast<int>(sizeof(int64_t))) return 0;
-      int64_t number = 0;
-      if (storage == 'M' && length >= 8)
-        std::memcpy(&number, bytes, sizeof number);
-      else if (isTextColumn(storage))
-        number = std::strtoll(columnText(bytes, length).c_str(), nullptr, 10);
-      else
-        number = static_cast<int64_t>(HCtlValueToDouble(bytes, storage));
-      std::memcpy(value.data, &number, sizeof number);
-      return 1;
-    }
-    case KyTypedKind::DecimalText:
-      if (value.size < 1) return 0;
-      putText(value, isTextColumn(storage) ? columnText(bytes, length) : numberText(HCtlValueToDouble(bytes, storage)));
-      return 1;
-    default: {
-      // Dates, times and timestamps lie in the column as their records.
-      std::memset(value.data, 0, static_cast<size_t>(value.size));
-      std::memcpy(value.data, bytes, static_cast<size_t>(std::min(length, value.size)));
-      return 1;
-    }
-  }
-}
-
-// The caller's typed form into the column's bytes; false, the column
-// untouched, when refused.
-bool writeTyped(const KyTypedValue& value, BYTE* out, int length, char storage, int numberSize) {
-  switch (value.kind) {
-    case KyTypedKind::Double: {
-      if (value.size < static_cast<int>(sizeof(double))) return false;
-      double number;
-      std::memcpy(&number, value.data, sizeof number);
-      return putNumberBytes(out, length, storage, numberSize, number);
-    }
-    case KyTypedKind::LongLong: {
-      if (value.size < static_cast<int>(sizeof(int64_t))) return false;
-      int64_t number;
-      std::memcpy(&number, value.data, sizeof number);
-      if (storage == 'M' && length >= 8) {
-        std::memset(out, 0, static_cast<size_t>(length));
-        std::memcpy(out, &number, sizeof number);
-        return true;
-      }
-      if (isTextColumn(storage)) {
-        putTextBytes(out, length, std::to_string(number));
-        return true;
-      }
-      return putNumberBytes(out, length, storage, numberSize, static_cast<double>(number));
-    }
-    case KyTypedKind::DecimalText: {
-      const auto* text = static_cast<const char*>(value.data);
-      const std::string decimal(text, strnlen(text, static_cast<size_t>(value.size)));
-      if (isTextColumn(storage)) {
-        putTextBytes(out, length, decimal);
-        return true;
-      }
-      return putNumberBytes(out, length, storage, numberSize, std::strtod(decimal.c_str(), nullptr));
-    }
-    default:
-      std::memset(out, 0, static_cast<size_t>(length));
-      std::memcpy(out, value.data, static_cast<size_t>(std::min(length, value.size)));
-      return true;
-  }
-}
+void putTextBytes(BYTE* out, int length, const std::string& text) { KyPutSlotText(out, length, text.data(), text.size()); }
 
 }  // namespace
 
@@ -157,7 +40,7 @@ template <class Base>
 int HGColumnEditor<Base>::GetTypedValue(const KyTypedValue& value) {
   const BYTE* bytes = this->ValueBytes();
   if (!bytes || !value.data || value.size < 1) return kCannotRead;
-  return readTyped(bytes, this->GetValueLength(), this->GetStorage(), value);
+  return KyReadSlot(this->Slot(), bytes, value);
 }
 
 template <class Base>
@@ -165,7 +48,7 @@ int HGColumnEditor<Base>::SetTypedValue(const KyTypedValue& value) {
   std::vector<BYTE> scratch;
   BYTE* target = writeTarget(scratch);
   if (!target || !value.data || value.size < 1) return 0;
-  if (!writeTyped(value, target, this->GetValueLength(), this->GetStorage(), this->GetNumberSize())) return 0;
+  if (!KyWriteSlot(this->Slot(), target, value)) return 0;
   return commit(target);
 }
 
@@ -174,13 +57,11 @@ int HGColumnEditor<Base>::GetTextValue(KyCharFld& text) {
   const BYTE* bytes = this->ValueBytes();
   if (!bytes) return kCannotRead;
   // Straight into the field's own buffer, with the state a fresh text has.
-  const char storage = this->GetStorage();
-  if (isTextColumn(storage)) {
-    const auto* chars = reinterpret_cast<const char*>(bytes);
-    text.SetBytes(static_cast<int>(strnlen(chars, static_cast<size_t>(std::min(this->GetValueLength(), kMostRead)))),
-                  chars);
+  const KyValueSlot& slot = this->Slot();
+  if (slot.IsText()) {
+    text.SetBytes(static_cast<int>(KySlotTextLength(bytes, slot.length)), reinterpret_cast<const char*>(bytes));
   } else {
-    const std::string value = numberText(HCtlValueToDouble(bytes, storage));
+    const std::string value = KyNumberText(KySlotNumber(slot, bytes));
     text.SetBytes(static_cast<int>(value.size()), value.data());
   }
   text.SetFieldState(KyStateValue);
@@ -193,11 +74,10 @@ int HGColumnEditor<Base>::SetTextValue(const char* pszText) {
   BYTE* target = writeTarget(scratch);
   if (!target) return 0;
   const std::string text = pszText ? pszText : "";
-  const int length = this->GetValueLength();
-  const char storage = this->GetStorage();
-  if (isTextColumn(storage))
-    putTextBytes(target, length, text);
-  else if (!putNumberBytes(target, length, storage, this->GetNumberSize(), std::strtod(text.c_str(), nullptr)))
+  const KyValueSlot& slot = this->Slot();
+  if (slot.IsText())
+    KyPutSlotText(target, slot.length, text.data(), text.size());
+  else if (!KyPutSlotNumber(slot, target, std::strtod(text.c_str(), nullptr)))
     return 0;
   return commit(target);
 }
@@ -207,8 +87,12 @@ template class HGColumnEditor<HComb>;
 
 // --- grHEdit --------------------------------------------------------------------------
 
+// Its values are plain column bytes: the exchange reads and writes them
+// directly through the column's slot.
 grHEdit::grHEdit(KyPanel* const pPanel, const KyCreateCtrl* pRecord)
-    : HGColumnEditor<HEdit>(pPanel, *pRecord, 0, "Edit") {}
+    : HGColumnEditor<HEdit>(pPanel, *pRecord, 0, "Edit") {
+  m_pValueSlot = &Slot();
+}
 
 void grHEdit::ApplyColumnPicture() {
   HWND hField = hGetHandle();
@@ -255,7 +139,7 @@ int grHComb::GetCurrentEntry() {
 int grHComb::SetCurrentEntry(int iEntry) {
   HWND hList = hGetHandle();
   if (!hList || !GetGrid()) return 0;
-  std::vector<char> data(static_cast<size_t>(kMostRead) + 1, '\0');
+  std::vector<char> data(static_cast<size_t>(kKySlotMostRead) + 1, '\0');
   if (SendMessageA(hList, KYM_LISTGETDATA, HLIndexAndSize(iEntry, static_cast<int>(data.size())),
                    reinterpret_cast<LPARAM>(data.data())) <= 0)
     return 0;
@@ -317,7 +201,7 @@ grHEditFixedDec::grHEditFixedDec(KyPanel* const pPanel, const KyCreateCtrl* pRec
 int grHEditFixedDec::GetTypedValue(const KyTypedValue& value) {
   const BYTE* bytes = ValueBytes();
   if (!bytes || !value.data || value.size < 1) return kCannotRead;
-  putText(value, KyToIntlNumber(KyCleanDecimalText(KyFromIntlNumber(columnText(bytes, GetValueLength())).c_str())));
+  KyPutTypedText(value, KyToIntlNumber(KyCleanDecimalText(KyFromIntlNumber(columnText(bytes, GetValueLength())).c_str())));
   return 1;
 }
 
@@ -347,7 +231,7 @@ bool grHEditFixedDec::currentCell(int& row, std::string& text) {
   const LRESULT cell = SendMessageA(hGrid, KYM_GRIDGETCURSEL, 0, 0);
   if (static_cast<short>(LOWORD(cell)) != GetColumn()) return false;
   row = static_cast<short>(HIWORD(cell));
-  char buffer[kMostRead + 1] = {};
+  char buffer[kKySlotMostRead + 1] = {};
   HGGetCellText(hGrid, GetColumn(), row, buffer, sizeof buffer);
   text = KyFromIntlNumber(buffer);
   return true;
@@ -382,7 +266,7 @@ int grHEditFixedDec::MapNotification(int iCode) {
       // the last good text.
       HWND hField = hGetHandle();
       if (!hField || m_fShowing) return EventChange;
-      char buffer[kMostRead + 1] = {};
+      char buffer[kKySlotMostRead + 1] = {};
       GetWindowTextA(hField, buffer, sizeof buffer);
       const std::string typed = KyFromIntlNumber(buffer);
       bool typingError = false;

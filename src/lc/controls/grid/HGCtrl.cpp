@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "HGrid.h"
-#include "datatypes.h"
 #include "grid.h"
 
 namespace {
@@ -26,11 +25,16 @@ void HGCtrl::DoBind(HGrid* pGrid) {
 }
 
 void HGCtrl::Rebind() {
-  if (!GridWindow()) return;
-  m_iOffset = static_cast<int>(columnMessage(KYM_GRIDGETFIELDOFFSET));
-  m_iLength = static_cast<int>(columnMessage(KYM_GRIDGETFIELDSIZE));
-  m_cStorage = static_cast<char>(columnMessage(KYM_GRIDGETFIELDSTORE));
-  m_iNumberSize = HCtlStorageSize('n', m_cStorage);
+  if (GridWindow()) {
+    m_iOffset = static_cast<int>(columnMessage(KYM_GRIDGETFIELDOFFSET));
+    m_iLength = static_cast<int>(columnMessage(KYM_GRIDGETFIELDSIZE));
+    m_cStorage = static_cast<char>(columnMessage(KYM_GRIDGETFIELDSTORE));
+  }
+  BYTE* bytes = nullptr;
+  if (m_pGrid && m_pGrid->GetRowBuffer() && m_iLength >= 1 && m_iOffset >= 0 &&
+      m_iOffset + m_iLength <= m_pGrid->GetRowBufferSize())
+    bytes = m_pGrid->GetRowBuffer() + m_iOffset;
+  m_Slot = KyValueSlot::Bound(bytes, m_iLength, m_cStorage);
 }
 
 HWND HGCtrl::GridWindow() const { return m_pGrid ? m_pGrid->GetWindowHandle() : nullptr; }
@@ -44,12 +48,6 @@ LRESULT HGCtrl::columnMessage(UINT uMessage, LPARAM lParam) const {
 }
 
 HWND HGCtrl::hGetHandle() const { return reinterpret_cast<HWND>(columnMessage(KYM_GRIDGETFIELDWND)); }
-
-BYTE* HGCtrl::ValueBytes() const {
-  if (!m_pGrid || !m_pGrid->GetRowBuffer() || m_iLength < 1 || m_iOffset < 0) return nullptr;
-  if (m_iOffset + m_iLength > m_pGrid->GetRowBufferSize()) return nullptr;
-  return m_pGrid->GetRowBuffer() + m_iOffset;
-}
 
 void HGCtrl::FocusCell() {
   HWND hGrid = GridWindow();

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "KyValueSlot.h"
+
 class HGrid;
 
 // A cell's state as the grid keeps it: six little-endian 32-bit words
@@ -36,7 +38,8 @@ class HGCtrl {
 
   // Takes the next column of the grid and its place in the row buffer.
   void DoBind(HGrid* pGrid);
-  // The offset and length again (the grid moved its columns).
+  // The offset, length and storage again, and the slot over them: the grid
+  // calls it whenever its columns or its row buffer change.
   void Rebind();
   // The column's in-cell field window; null when unbound or windowless.
   HWND hGetHandle() const;
@@ -59,14 +62,13 @@ class HGCtrl {
   int GetValueLength() const { return m_iLength; }
   // The grid's storage letter of the column ('s' text, 'd' double ...).
   char GetStorage() const { return m_cStorage; }
-  // The bytes a number takes in that storage (0 when it holds no number),
-  // found once at binding rather than with every value.
-  int GetNumberSize() const { return m_iNumberSize; }
   const HGCellStateRecord& GetPendingState() const { return m_Pending; }
   const HGCellStateRecord& GetRowState() const { return m_RowState; }
-  // The column's bytes in the row buffer; null without a buffer or when
-  // the column does not lie inside it.
-  BYTE* ValueBytes() const;
+  // The column's value in the row buffer as bound: its bytes, length,
+  // storage and number conversions. Its bytes are null without a buffer or
+  // when the column does not lie inside it.
+  const KyValueSlot& Slot() const { return m_Slot; }
+  BYTE* ValueBytes() const { return m_Slot.pValue; }
   // The grid window (null when unbound).
   HWND GridWindow() const;
 
@@ -85,7 +87,7 @@ class HGCtrl {
   int m_iOffset = 0;
   int m_iLength = 0;
   char m_cStorage = 's';
-  int m_iNumberSize = 0;
+  KyValueSlot m_Slot;
   HGCellStateRecord m_Pending;
   HGCellStateRecord m_RowState;
 };

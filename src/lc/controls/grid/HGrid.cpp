@@ -360,6 +360,10 @@ BOOL HGrid::SetFocus() {
 BOOL HGrid::HasFocus() { return m_hWnd && m_pPanel && m_pPanel->GetFocusWindow() == m_hWnd; }
 
 int HGrid::MapNotification(int iCode) {
+  // A column the user moved lies elsewhere in the row now (values lie in
+  // display order): the editors take their columns' places again before
+  // any value is exchanged, so that none reads or writes another column.
+  if (LOWORD(iCode) == HGN_COLUMNSIZED) rebindEditors();
   switch (LOWORD(iCode)) {
     case 1: return 4;
     case 2: return 5;

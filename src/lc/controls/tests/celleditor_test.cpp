@@ -163,6 +163,31 @@ TEST_F(CellEditor, ATextCellIsReadIntoTheFieldWithItsState) {
   }
 }
 
+// A cell's text is read trimmed; a field that held that text keeps its
+// state, and a field too short for the untrimmed text takes it cut first.
+TEST_F(CellEditor, APaddedTextCellIsReadTrimmed) {
+  ASSERT_TRUE(HGSetCellString(window(), 0, 2, " padded  "));
+  standOn(2);
+  struct Case {
+    const char* what;
+    KyCharFld field;
+    const char* text;
+    short state;
+  };
+  const Case cases[] = {
+      {"another text is replaced", KyCharFld("x"), "padded", KyStateValue},
+      {"the same text stays", KyCharFld("padded"), "padded", KyStateValue},
+      {"a four-character field cuts before it trims", KyCharFld(4, 0, 0, 0, "", "", "", "", 0), "pad", KyStateValue},
+  };
+  for (const Case& c : cases) {
+    KyCharFld field = c.field;
+    field.Init(0, c.field.GetMaxLength(), 0);
+    EXPECT_EQ(editors_[0]->DDX(AccRead, field), 1) << c.what;
+    EXPECT_STREQ(field.GetString(), c.text) << c.what;
+    EXPECT_EQ(field.GetFieldState(), c.state) << c.what;
+  }
+}
+
 TEST_F(CellEditor, AComboValueReachesTheCellAtOnceOnlyOutsideAnAccess) {
   auto* combo = dynamic_cast<grHComb*>(editors_[11]);
   ASSERT_NE(combo, nullptr);
@@ -342,6 +367,33 @@ TEST_F(CellEditor, FocusGoesToTheColumnsCell) {
   EXPECT_EQ(static_cast<short>(LOWORD(cell)), 3);
   EXPECT_EQ(static_cast<short>(HIWORD(cell)), 2);
   EXPECT_EQ(grid_->GetInnerFocusControl(), editors_[3]);
+}
+
+// Values lie in the row in display order: a column the user drags to
+// another place takes its values along, and every editor still exchanges
+// its own column, in a read and in a write.
+TEST_F(CellEditor, EditorsFollowAColumnTheUserMoves) {
+  send(KYM_GRIDSETOPTION, 1, HGO_MOVECOLUMNS);
+  send(KYM_GRIDSETCURSEL, 0, MAKELONG(0, 0xFFFF));  // the first column as a whole
+  HGridRecord* record = HGRecordOf(window());
+  RECT from{}, to{};
+  ASSERT_TRUE(HGCellRect(record, 0, -1, &from));
+  ASSERT_TRUE(HGCellRect(record, 2, -1, &to));
+  const int y = (from.top + from.bottom) / 2;
+  SendMessageA(window(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(from.left + 3, y));
+  SendMessageA(window(), WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(to.left + 3, y));
+  ASSERT_EQ(send(KYM_GRIDPOSOFFIELD, 0), 2) << "the user moved the first column";
+
+  standOn(1);
+  grid_->StartAccess(AccWrite);
+  GridRow changed = GridRow::numbered(7);
+  exchange(AccWrite, changed);
+  grid_->EndAccess(AccWrite);
+  EXPECT_EQ(cellText(0, 1), "row7");
+  std::vector<std::vector<std::string>> read;
+  for (int found = grid_->fGetFirstRecord(); found; found = grid_->fGetNextRecord()) read.push_back(readCurrent().texts());
+  EXPECT_EQ(read, (std::vector<std::vector<std::string>>{GridRow::numbered(0).texts(), GridRow::numbered(7).texts(),
+                                                         GridRow::numbered(2).texts()}));
 }
 
 // A snapshot of the panel: the rows show, a cell coloured during a walk
