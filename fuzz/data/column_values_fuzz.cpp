@@ -8,20 +8,39 @@
 // a field without a crash or a sanitizer report; a NULL column gives a NULL
 // field (a character field that allows no NULL: its empty value) and a
 // value never becomes NULL.
+//
+// On an OCI connection (the stand-in over an SQLite file of the target's
+// own): a 64-bit integer column gets the 22 bytes of an Oracle NUMBER as
+// fetched and its indicator, and must read as one integer wherever it is
+// read; a long binary column's content of any size goes in through the
+// run-time's piecewise insert and comes back, in pieces of a size the input
+// chooses, byte for byte into a field (NULL as NULL).
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../../bench/common/benchapp.h"
 #include "KyAppContext.h"
+#include "KyBlobFld.h"
 #include "KyCharFld.h"
+#include "KyDatabaseConnection.h"
 #include "KyDateFld.h"
 #include "KyFixedDecFld.h"
 #include "KyFloatFld.h"
 #include "KyIntegerFld.h"
 #include "KyTimeFld.h"
+#include "KyLobManager.h"
+#include "KySQLStatement.h"
 #include "KyTimeStampFld.h"
+#include "KyViewDescription.h"
+#include "KyViewIO.h"
+#include "vioBigIntOra.h"
+#include "vioBlob.h"
 #include "vioCharacter.h"
 #include "vioDateTime.h"
 #include "vioInteger.h"
@@ -50,6 +69,26 @@ kybench::BenchApp* app;
 // Held here too: the thread's slot that owns the context is gone before the
 // leak check at exit, and what the context holds is still in use.
 KyAppContext* context;
+
+// The OCI connection's database: a folder of the target's own, removed at exit.
+std::filesystem::path databaseDir;
+constexpr vioFieldInfo kLongColumns[] = {
+    {"k", vioTypeInteger, 4, 0, 0, 0},
+    {"body", vioTypeBlob, 64, 0, 0, 0},
+};
+constexpr unsigned short kLongKeys[] = {0};
+KyViewDescription* longDescription;
+KyViewIO* longView;  // owned by its description
+
+// At exit: the database and the application's settings file, which
+// lives as long as the fuzzer.
+void removeFiles() {
+  std::error_code ignored;
+  std::filesystem::remove_all(databaseDir, ignored);
+  std::filesystem::remove(std::filesystem::temp_directory_path() /
+                              ("column_values_fuzz_" + std::to_string(::getpid()) + ".ini"),
+                          ignored);
+}
 
 // The driver's fetch: the value's bytes, then its length/indicator.
 void fetchInto(vioType& column, const uint8_t* data, size_t size, SQLLEN indicator, bool text) {
@@ -109,18 +148,79 @@ void numeric(vioNumeric& column, bool money) {
   if (!column.IsNull()) fixed.KyContentToStateFromDB(money ? &column : nullptr);
 }
 
+// The driver's fetch of an Oracle NUMBER: its bytes (at most the NUMBER's
+// size) and the indicator OCI writes (0, -1 for NULL, or any value).
+void numberColumn(const uint8_t* value, size_t size, int indicatorKind) {
+  KyDatabaseConnection* connection = longView->GetConnection();
+  vioBigIntOra column(connection);
+  std::memcpy(column.GetDataPointer(), value, std::min<size_t>(size, static_cast<size_t>(column.GetDataSize())));
+  sb2 indicator = indicatorKind == 1 ? -1 : 0;
+  if (indicatorKind == 3 && size >= 24) std::memcpy(&indicator, value + 22, sizeof indicator);
+  std::memcpy(column.GetIndicatorPointer(), &indicator, sizeof indicator);
+  // One integer, however it is read.
+  const LONGLONG number = column.GetValue();
+  require(std::strtoll(column.GetText(), nullptr, 10) == number);
+  require(static_cast<LONGLONG>(column) == number);
+  const KyLLongFld field(number, KyStateValue);
+  vioBigIntOra back(connection);
+  back = field;
+  require(back.GetValue() == number);
+  vioBigIntOra copy = column;
+  require(copy.Equals(column));
+}
+
+// A long binary value through the table: `content` (none: NULL) inserted,
+// then read back in pieces of `piece` bytes.
+void longColumn(const uint8_t* value, size_t size, bool null, LONG piece) {
+  KySetLobPieceSize(piece);
+  longView->ExecSql("DELETE FROM longs");
+  longView->GetColumn(1)->PutText("1");
+  KyBlobFld content;
+  if (null || size == 0)
+    content.SetFieldState(KyStateNull);  // an empty content can only be stored as NULL
+  else
+    content = KyBlobFld(value, static_cast<LONG>(size));
+  static_cast<vioBlob&>(*longView->GetColumn(2)) = content;
+  KySQLStatement insert("INSERT INTO longs (k, body) VALUES (?,?)");
+  const int inserted = longView->Insert(&insert);
+  require(inserted == 0 || inserted == 1);
+  KySQLStatement select("SELECT k, body FROM longs WHERE (k = ?)");
+  const int fetched = longView->SelectAndFetch(&select, vioOpEqual, 1);
+  require(fetched == 0 || fetched == 1);
+  KyBlobFld field;
+  field = static_cast<vioBlob&>(*longView->GetColumn(2));
+  if (null || size == 0) {
+    require(field.GetFieldState() == KyStateNull);
+    return;
+  }
+  require(field.GetFieldState() != KyStateNull && field.GetBlobBufSize() == static_cast<LONG>(size));
+  require(std::memcmp(field.GetBlobData(), value, size) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::setenv("KY_MESSAGEBOX_QUIET", "1", 1);
-  app = new kybench::BenchApp("column_values_fuzz", kIni);  // for the fuzzer's life
+  char pattern[] = "/tmp/column_values_fuzz_XXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  databaseDir = pattern;
+  std::atexit(removeFiles);
+  const std::string ini = std::string(kIni) + "[ORA-CON: Fuzz]\nSID=" + (databaseDir / "fuzz.db").string() +
+                          "\nUserid=scott\nPassword=tiger\n";
+  app = new kybench::BenchApp("column_values_fuzz", ini);  // for the fuzzer's life
   context = KyAppContext::Current();
+  longDescription = new KyViewDescription("LONGS", 2, 1, kLongColumns, kLongKeys);
+  longDescription->SetDatabaseConnectionName("Fuzz", KyDatabaseConnection::KindOCI);
+  longView = longDescription->GetWrapper(nullptr, "Longs");
+  if (!longView || !longView->GetConnection()->IsConnected()) std::abort();  // OCI.DLL lies beside the fuzzer
+  longView->ExecSql("CREATE TABLE longs (k INTEGER PRIMARY KEY, body BLOB)");
+  if (longView->GetStatus() != KyViewIO::StatusOK) std::abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4 || size > 4096) return 0;
-  const int kind = data[0] % 11;
+  const int kind = data[0] % 13;
   const int length = 1 + data[1] % 64;
   const int scale = data[2] % (length + 1);
   // The length/indicator: the text's length, NULL, "no total", or any
@@ -209,6 +309,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(column.GetText() != nullptr);
       break;
     }
+    case 11:
+      numberColumn(data + 4, size - 4, data[3] % 4);
+      break;
+    case 12:
+      longColumn(data + 4, size - 4, data[3] % 4 == 1, 1 + data[1] % 64);
+      break;
     default: {
       vioTimeStamp column(nullptr);
       fetchInto(column, value, valueSize, indicator, false);

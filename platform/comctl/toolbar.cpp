@@ -753,7 +753,7 @@ LRESULT getButtonInfo(const Toolbar& tb, WPARAM wParam, TBBUTTONINFOA* info) {
   if (info->dwMask & TBIF_LPARAM) info->lParam = b.data.dwData;
   if (info->dwMask & TBIF_SIZE) info->cx = (WORD)(b.rect.right - b.rect.left);
   if ((info->dwMask & TBIF_TEXT) && info->pszText && info->cchText > 0)
-    lstrcpynA(info->pszText, b.text.c_str(), info->cchText);
+    lstrcpynA(info->pszText, textOf(tb, b).c_str(), info->cchText);
   return index;
 }
 

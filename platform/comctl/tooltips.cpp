@@ -233,9 +233,29 @@ void adjustRect(const ToolTips& tt, RECT& r, bool outward) {
   r.bottom += sign * (kFrame + tt.margin.bottom);
 }
 
-UINT textFormat(const ToolTips& tt, HWND hwnd) {
-  UINT format = DT_LEFT | DT_EXPANDTABS;
-  if (GetWindowLongA(hwnd, GWL_STYLE) & TTS_NOPREFIX) format |= DT_NOPREFIX;
+// The text as the tip shows it: without TTS_NOPREFIX it ends at the first
+// tab and loses its ampersands ("&&" keeps one), as a menu item's text
+// used for a tip would show.
+std::string displayedText(HWND hwnd, const std::string& text) {
+  if (GetWindowLongA(hwnd, GWL_STYLE) & TTS_NOPREFIX) return text;
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\t') break;
+    if (c == '&') {  // marks the next character, or stands for itself doubled
+      if (i + 1 < text.size() && text[i + 1] == '&') {
+        shown += '&';
+        ++i;
+      }
+      continue;
+    }
+    shown += c;
+  }
+  return shown;
+}
+
+UINT textFormat(const ToolTips& tt, HWND) {
+  UINT format = DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX;
   format |= tt.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE;
   return format;
 }
@@ -325,7 +345,7 @@ void showTool(HWND hwnd, ToolTips& tt, int index, bool tracking) {
   KillTimer(hwnd, kInitialTimer);
   if (!tt.active || index < 0 || (size_t)index >= tt.tools.size()) return;
   Tool& tool = tt.tools[(size_t)index];
-  std::string text = textOf(hwnd, tool);
+  const std::string text = displayedText(hwnd, textOf(hwnd, tool));
   if (text.empty()) return;  // a tool without text shows no tip
   tt.shownText = text;
   tt.shownTool = index;
@@ -670,7 +690,7 @@ LRESULT CALLBACK toolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       // The size the tip would have for the tool's text.
       const int index = validInfo(ti) ? findTool(*tt, ti) : -1;
       if (index < 0) return 0;
-      const SIZE size = tipSize(hwnd, *tt, textOf(hwnd, tt->tools[(size_t)index]));
+      const SIZE size = tipSize(hwnd, *tt, displayedText(hwnd, textOf(hwnd, tt->tools[(size_t)index])));
       return MAKELONG(size.cx, size.cy);
     }
     case WM_SETFONT:

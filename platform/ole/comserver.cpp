@@ -4,6 +4,7 @@
 // that thread, so calls run there, in its message loop, one at a time, as
 // an apartment-threaded server's do. The objects a connection was given
 // are released when the client lets them go or when the connection ends.
+#include <internal/kernel/detachedthread.h>
 #include <internal/ole/localserver.h>
 #include <oleauto.h>
 #include <winuser.h>
@@ -51,7 +52,7 @@ class Connection : public wire::InterfaceTable {
   }
 
   void startReader(const std::shared_ptr<Connection>& self) {
-    std::thread([self] {
+    const bool reading = win32::startDetachedThread([self] {
       std::string bytes;
       while (readRecord(self->fd_, &bytes)) {
         auto* incoming = new Incoming{self, std::move(bytes)};
@@ -60,9 +61,14 @@ class Connection : public wire::InterfaceTable {
           break;
         }
       }
-      auto* gone = new Incoming{self, {}};
-      if (!PostMessageA(self->window_, kGoneMessage, 0, reinterpret_cast<LPARAM>(gone))) delete gone;
-    }).detach();
+      postGone(self);
+    });
+    if (!reading) postGone(self);  // no thread to spare: the client is let go at once
+  }
+
+  static void postGone(const std::shared_ptr<Connection>& self) {
+    auto* gone = new Incoming{self, {}};
+    if (!PostMessageA(self->window_, kGoneMessage, 0, reinterpret_cast<LPARAM>(gone))) delete gone;
   }
 
   // On the server thread: one request and its reply.

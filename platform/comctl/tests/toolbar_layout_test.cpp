@@ -67,6 +67,12 @@ TEST_F(ToolbarLayout, ButtonTextIsDrawnBelowTheImageOrBesideItInListStyle) {
     char text[16] = {};
     EXPECT_EQ(SendMessageA(tb, TB_GETBUTTONTEXTA, 11, reinterpret_cast<LPARAM>(text)), 7);
     EXPECT_STREQ(text, "Save it");
+    char info[16] = {};
+    TBBUTTONINFOA bi{sizeof bi, TBIF_TEXT};
+    bi.pszText = info;
+    bi.cchText = sizeof info;
+    EXPECT_EQ(SendMessageA(tb, TB_GETBUTTONINFOA, 10, reinterpret_cast<LPARAM>(&bi)), 0);
+    EXPECT_STREQ(info, "Open file") << "the string its iString indexes";
 
     const LRESULT size = SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0);
     const TEXTMETRICA tm = [&] {

@@ -427,6 +427,46 @@ TEST_F(ToolTips, PopupShowsAtOnce) {
   EXPECT_EQ(shown(), "Save the file");
 }
 
+// Without TTS_NOPREFIX a tip shows its text up to the first tab and
+// without its ampersands ("&&" keeps one); with it, the text as it is.
+TEST_F(ToolTips, AmpersandsAndTabsAreStrippedWithoutNoPrefix) {
+  HWND raw = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(raw, nullptr);
+  TOOLINFOA ti = info();
+  for (HWND tip : {tips, raw}) ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
+  input::mouseMove(frame, 50, 40);
+  input::pumpMessages();
+  struct Case {
+    const char* text;
+    const char* stripped;
+  } cases[] = {
+      {"&Save the file", "Save the file"}, {"Cut && paste", "Cut & paste"},
+      {"Open\tCtrl+O", "Open"},            {"Trailing&", "Trailing"},
+  };
+  for (const Case& c : cases) {
+    ti.lpszText = const_cast<LPSTR>(c.text);
+    for (HWND tip : {tips, raw}) {
+      SendMessageA(tip, TTM_POP, 0, 0);
+      SendMessageA(tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+      SendMessageA(tip, TTM_POPUP, 0, 0);
+      ASSERT_TRUE(IsWindowVisible(tip)) << c.text;
+    }
+    char text[64] = {};
+    GetWindowTextA(tips, text, sizeof text);
+    EXPECT_STREQ(text, c.stripped);
+    GetWindowTextA(raw, text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+    // TTM_GETTEXT answers the tool's text as it was given.
+    char given[64] = {};
+    TOOLINFOA query = info();
+    query.lpszText = given;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof given, reinterpret_cast<LPARAM>(&query));
+    EXPECT_STREQ(given, c.text);
+  }
+  DestroyWindow(raw);
+}
+
 // NM_CUSTOMDRAW from the tip to the tool's window: at CDDS_PREPAINT the
 // device context is the tip's, ready to draw, and the receiver may change
 // it (a colour) or draw the text itself (CDRF_SKIPDEFAULT); it hears

@@ -76,7 +76,7 @@ PixelBuffer DCObject::target(POINT* offset) {
     case Kind::Memory:
       return state.bitmap ? state.bitmap->pixels : PixelBuffer{};
     case Kind::Display:
-      return screenPixels(screen);
+      return screenPixels();
     case Kind::Information:
       return {};
     case Kind::Printer:
@@ -233,9 +233,8 @@ HDC createDC(LPCSTR driver, LPCSTR device, const DEVMODEA* mode, DCObject::Kind 
     // The screen's size is learned before the lock: the window system may answer it.
     const ScreenInfo info = screenInfo();
     GdiLock lock(gdiMutex());
-    auto dc = std::make_shared<DCObject>(displayKind);
-    dc->screen = SIZE{info.width, info.height};
-    return newDC(std::move(dc));
+    if (displayKind == DCObject::Kind::Display) screenSizeSeen(SIZE{info.width, info.height});
+    return newDC(std::make_shared<DCObject>(displayKind));
   }
   const char* printerName = device && *device ? device : driver;
   if (!printerExists(printerName)) {

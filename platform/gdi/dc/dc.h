@@ -83,7 +83,6 @@ class DCObject : public GdiObject {
   POINT origin{0, 0};                  // Surface kind: device (0,0) in surface pixels
   std::optional<Region> windowClip;    // Surface kind: device coordinates
   HWND window = nullptr;
-  SIZE screen{0, 0};                   // Display kind: the screen's size when made
   std::unique_ptr<PrinterPage> printer;  // Printer kind: its page and document
 
   void resetState();
@@ -127,8 +126,13 @@ std::shared_ptr<DCObject> findDC(HDC handle);
 // Round-to-nearest a * b / c in 64 bits (MulDiv), c != 0.
 int mulDiv(int64_t a, int64_t b, int64_t c);
 
-// What DCs of the display draw on: the process's own copy of a screen of
-// `size` (the screen's pixels are not read back from a display).
-PixelBuffer screenPixels(SIZE size);
+// What DCs of the display draw on: the process's own copy of the screen,
+// one for every display DC (the screen's pixels are not read back from a
+// display). Takes the GDI lock; the buffer stays put while it is held.
+PixelBuffer screenPixels();
+// A display DC was made for a screen of `size`: when the screen's size
+// changed, the copy takes it, keeping the pixels both sizes share (the rest
+// white, as the desktop starts). Takes the GDI lock.
+void screenSizeSeen(SIZE size);
 
 }  // namespace win32::gdi

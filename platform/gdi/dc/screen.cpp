@@ -4,7 +4,9 @@
 
 #include <internal/gdi/gdi_surface.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace win32::gdi {
 namespace {
@@ -32,21 +34,48 @@ ScreenInfo screenInfo() {
   return info;
 }
 
-PixelBuffer screenPixels(SIZE size) {
-  // The screen's pixels as the display DCs drew them, made on first use and
-  // made anew (white, as the desktop starts) when the screen's size changed.
-  static std::vector<uint32_t>* pixels = new std::vector<uint32_t>;
-  static SIZE made{0, 0};
-  if (size.cx <= 0 || size.cy <= 0) size = SIZE{kScreenWidth, kScreenHeight};
-  if (made.cx != size.cx || made.cy != size.cy) {
-    pixels->assign(size_t(size.cx) * size_t(size.cy), 0xFFFFFF);
-    made = size;
+namespace {
+
+// The screen's pixels as the display DCs drew them (GDI lock held). Never
+// destroyed: a DC may draw from a static destructor.
+struct ScreenCopy {
+  std::vector<uint32_t> pixels;
+  SIZE size{0, 0};
+
+  // The copy at `to`, what lay inside both sizes kept, the rest white.
+  void resize(SIZE to) {
+    std::vector<uint32_t> now(size_t(to.cx) * size_t(to.cy), 0xFFFFFF);
+    const int rows = std::min(size.cy, to.cy), columns = std::min(size.cx, to.cx);
+    for (int y = 0; y < rows; ++y)
+      std::copy_n(pixels.begin() + ptrdiff_t(y) * size.cx, columns, now.begin() + ptrdiff_t(y) * to.cx);
+    pixels.swap(now);
+    size = to;
   }
+};
+
+ScreenCopy& screenCopy() {
+  static auto* copy = new ScreenCopy;
+  return *copy;
+}
+
+}  // namespace
+
+void screenSizeSeen(SIZE size) {
+  GdiLock lock(gdiMutex());
+  if (size.cx <= 0 || size.cy <= 0) size = SIZE{kScreenWidth, kScreenHeight};
+  ScreenCopy& copy = screenCopy();
+  if (copy.size.cx != size.cx || copy.size.cy != size.cy) copy.resize(size);
+}
+
+PixelBuffer screenPixels() {
+  GdiLock lock(gdiMutex());
+  ScreenCopy& copy = screenCopy();
+  if (copy.pixels.empty()) copy.resize(SIZE{kScreenWidth, kScreenHeight});  // no display DC was made
   PixelBuffer b;
-  b.top = reinterpret_cast<uint8_t*>(pixels->data());
-  b.stride = size.cx * 4;
-  b.width = size.cx;
-  b.height = size.cy;
+  b.top = reinterpret_cast<uint8_t*>(copy.pixels.data());
+  b.stride = ptrdiff_t(copy.size.cx) * 4;
+  b.width = copy.size.cx;
+  b.height = copy.size.cy;
   b.bpp = 32;
   return b;
 }

@@ -239,6 +239,57 @@ __attribute__((target("avx2"))) int blendEights(uint32_t* row, const uint8_t* co
   }
   return i;
 }
+
+// The same sixteen pixels at a time on processors with AVX-512 (byte and
+// word instructions): a glyph's row of ink is one step.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i mixSixteen(__m512i dst, __m512i c, __m512i source) {
+  const __m512i t = _mm512_add_epi16(
+      _mm512_add_epi16(_mm512_mullo_epi16(dst, _mm512_sub_epi16(_mm512_set1_epi16(255), c)),
+                       _mm512_mullo_epi16(source, c)),
+      _mm512_set1_epi16(128));
+  return _mm512_mulhi_epu16(t, _mm512_set1_epi16(257));
+}
+
+// The constants of a sixteen-pixel blend in `rgb`, made once per mask.
+struct SixteenBlend {
+  __m512i zero, source, solids, colour, opaque, spreadLow, spreadHigh;
+
+  __attribute__((target("avx512f,avx512bw"))) SixteenBlend(uint32_t rgb, uint32_t alpha)
+      : zero(_mm512_setzero_si512()),
+        source(_mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(rgb)), zero)),
+        solids(_mm512_set1_epi32(static_cast<int>(rgb | alpha))),
+        colour(_mm512_set1_epi32(0xFFFFFF)),
+        opaque(_mm512_set1_epi32(static_cast<int>(alpha))),
+        // As in blendEights, within each 128-bit lane.
+        spreadLow(_mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1))),
+        spreadHigh(
+            _mm512_broadcast_i32x4(_mm_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1))) {}
+
+  // Sixteen pixels at `at` under sixteen coverage bytes at `cov`.
+  __attribute__((target("avx512f,avx512bw"), always_inline)) inline void step(uint32_t* at, const uint8_t* cov) const {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov));
+    if (_mm_testz_si128(bytes, bytes)) return;
+    if (_mm_test_all_ones(bytes)) {
+      _mm512_storeu_si512(at, solids);
+      return;
+    }
+    const __m512i c = _mm512_cvtepu8_epi32(bytes);
+    const __m512i d = _mm512_loadu_si512(at);
+    const __m512i lo = mixSixteen(_mm512_unpacklo_epi8(d, zero), _mm512_shuffle_epi8(c, spreadLow), source);
+    const __m512i hi = mixSixteen(_mm512_unpackhi_epi8(d, zero), _mm512_shuffle_epi8(c, spreadHigh), source);
+    const __m512i out = _mm512_or_si512(_mm512_and_si512(_mm512_packus_epi16(lo, hi), colour), opaque);
+    // Pixels of no coverage keep all they had, their fourth byte too.
+    _mm512_storeu_si512(at, _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(c, zero), out, d));
+  }
+};
+
+__attribute__((target("avx512f,avx512bw"))) int blendSixteens(uint32_t* row, const uint8_t* cov, int count,
+                                                              uint32_t rgb, uint32_t alpha) {
+  const SixteenBlend blend(rgb, alpha);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) blend.step(row + i, cov + i);
+  return i;
+}
 #endif
 
 // Rows of a plain 32-bit target covered by `rgb` at each coverage (0..255).
@@ -255,7 +306,8 @@ class RowBlender {
   void blend(uint32_t* row, const uint8_t* cov, int count) const {
     int i = 0;
 #if defined(__SSE2__)
-    if (eights_) i = blendEights(row, cov, count, solid_ & 0xFFFFFF, alpha_);
+    if (sixteens_) i = blendSixteens(row, cov, count, solid_ & 0xFFFFFF, alpha_);
+    if (eights_) i += blendEights(row + i, cov + i, count - i, solid_ & 0xFFFFFF, alpha_);
     for (; i + 4 <= count; i += 4) {
       uint32_t four;
       std::memcpy(&four, cov + i, 4);
@@ -301,6 +353,7 @@ class RowBlender {
   uint32_t srb_, sg_, alpha_, solid_;
 #if defined(__SSE2__)
   const bool eights_ = __builtin_cpu_supports("avx2");
+  const bool sixteens_ = __builtin_cpu_supports("avx512bw");
   __m128i mix(__m128i dst, __m128i c) const {
     const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full_, c)), _mm_mullo_epi16(source_, c)), half_);
     return _mm_mulhi_epu16(t, by257_);
@@ -313,28 +366,85 @@ class RowBlender {
 #endif
 };
 
+// The clip's bands walked down with a mask's rows, not searched for each:
+// the band that holds row `dy`, or nullptr when none does; `done` once the
+// bands end above it.
+struct BandWalk {
+  std::vector<Band>::const_iterator band, end;
+  BandWalk(const std::vector<Band>& bands, int top)
+      : band(std::upper_bound(bands.begin(), bands.end(), top, [](int v, const Band& b) { return v < b.bottom; })),
+        end(bands.end()) {}
+  bool done() const { return band == end; }
+  const Band* at(int dy) {
+    while (band != end && band->bottom <= dy) ++band;
+    return band != end && band->top <= dy ? &*band : nullptr;
+  }
+};
+
+// The pixels [a, b) of a row that a blend takes: whole sixteens (or eights)
+// where the span, ending at `right`, has room, since the mask's zeros after
+// the ink leave those pixels as they are; so no short tail is blended.
+int blendCount(int a, int b, int right) {
+  const int count = b - a;
+  if (const int sixteens = (count + 15) & ~15; a + sixteens <= right) return sixteens;
+  if (const int eights = (count + 7) & ~7; a + eights <= right) return eights;
+  return count;
+}
+
+#if defined(__SSE2__)
+// A mask on a plain 32-bit target with AVX-512: a row's ink of up to
+// sixteen pixels (any glyph's at text sizes) is one step, inline.
+__attribute__((target("avx512f,avx512bw"))) void maskSixteens(const PixelBuffer& buffer, POINT offset,
+                                                              const std::vector<Band>& bands, int x, int y,
+                                                              const CoverageMask& m, const RowBlender& blender,
+                                                              uint32_t rgb, uint32_t alpha) {
+  const SixteenBlend sixteen(rgb, alpha);
+  BandWalk walk(bands, y);
+  for (int j = 0; j < m.height && !walk.done(); ++j) {
+    const InkRun ink = m.ink[j];
+    if (ink.first >= ink.end) continue;
+    const Band* band = walk.at(y + j);
+    if (!band) continue;
+    const uint8_t* cov = m.bytes + size_t(j) * m.stride;
+    uint32_t* row = buffer.row32(y + j + offset.y) + offset.x;
+    for (const auto& s : band->spans) {
+      const int a = std::max(x + ink.first, s.left), b = std::min(x + ink.end, s.right);
+      if (a >= b) continue;
+      const int count = blendCount(a, b, s.right);
+      if (count == 16) sixteen.step(row + a, cov + (a - x));
+      else blender.blend(row + a, cov + (a - x), count);
+    }
+  }
+}
+#endif
+
 }  // namespace
 
-void Painter::mask(int x, int y, int width, int height, const uint8_t* coverage, uint32_t rgb) {
+void Painter::mask(int x, int y, const CoverageMask& m, uint32_t rgb) {
   const bool blend = buffer_.bpp > 8;
   const uint32_t solid = buffer_.rawOfRgb(rgb);
   const int cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;
   const bool plain = buffer_.isPlain32();
   rgb &= 0xFFFFFF;
-  const RowBlender blender(rgb, buffer_.opaqueAlpha ? 0xFF000000u : 0u);
-  // The clip's bands are walked down with the rows, not searched for each.
-  const auto& bands = clip_.bands();
-  auto band = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
-  for (int j = 0; j < height; ++j) {
+  const uint32_t alpha = buffer_.opaqueAlpha ? 0xFF000000u : 0u;
+  const RowBlender blender(rgb, alpha);
+#if defined(__SSE2__)
+  static const bool sixteens = __builtin_cpu_supports("avx512bw");
+  if (plain && sixteens) return maskSixteens(buffer_, offset_, clip_.bands(), x, y, m, blender, rgb, alpha);
+#endif
+  BandWalk walk(clip_.bands(), y);
+  for (int j = 0; j < m.height && !walk.done(); ++j) {
+    const InkRun ink = m.ink[j];
+    if (ink.first >= ink.end) continue;
     const int dy = y + j;
-    while (band != bands.end() && band->bottom <= dy) ++band;
-    if (band == bands.end()) break;
-    if (band->top > dy) continue;
-    const uint8_t* cov = coverage + size_t(j) * width;
+    const Band* band = walk.at(dy);
+    if (!band) continue;
+    const uint8_t* cov = m.bytes + size_t(j) * m.stride;
     for (const auto& s : band->spans) {
-      int a = std::max(x, s.left), b = std::min(x + width, s.right);
-      if (plain && a < b) {
-        blender.blend(buffer_.row32(dy + offset_.y) + a + offset_.x, cov + (a - x), b - a);
+      const int a = std::max(x + ink.first, s.left), b = std::min(x + ink.end, s.right);
+      if (a >= b) continue;
+      if (plain) {
+        blender.blend(buffer_.row32(dy + offset_.y) + a + offset_.x, cov + (a - x), blendCount(a, b, s.right));
         continue;
       }
       for (int dx = a; dx < b; ++dx) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "coveragemask.h"
 #include "dc.h"
 
 namespace win32::gdi {
@@ -69,9 +70,10 @@ class Painter {
   void pixel(int x, int y, uint32_t raw, uint8_t rop);
   void rows(int top, const std::vector<std::vector<Span>>& rows, const Ink& ink, uint8_t rop);
   void region(const Region& r, const Ink& ink, uint8_t rop);
-  // Blends a coverage mask at device (x, y) in `rgb`; 1-bit and palette
-  // targets take the colour where coverage is at least half.
-  void mask(int x, int y, int width, int height, const uint8_t* coverage, uint32_t rgb);
+  // Blends a coverage mask at device (x, y) in `rgb`, its covered columns
+  // only; 1-bit and palette targets take the colour where coverage is at
+  // least half.
+  void mask(int x, int y, const CoverageMask& mask, uint32_t rgb);
 
   // Device-pixel lines. Cosmetic lines are one pixel wide and styled; their
   // last point is not drawn. Wide lines are filled outlines with round ends.

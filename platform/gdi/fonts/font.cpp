@@ -556,7 +556,9 @@ std::unique_ptr<Glyph> RealizedFont::makeGlyph(char16_t code) {
 const uint8_t* RealizedFont::coverage(const Glyph& g) {
   if (g.drawn) return g.coverage.data();
   g.drawn = true;
-  g.coverage.assign(size_t(g.width) * g.height, 0);
+  g.stride = (g.width + 30) & ~15;  // at least fifteen zeros after each row
+  g.coverage.assign(size_t(g.stride) * g.height, 0);
+  g.ink.assign(g.height, InkRun{});
   if (g.coverage.empty()) return g.coverage.data();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, g.width, g.height);
   cairo_t* cr = cairo_create(surface);
@@ -568,7 +570,14 @@ const uint8_t* RealizedFont::coverage(const Glyph& g) {
   // A mask that cannot be made stays blank: the character's place is kept.
   if (const unsigned char* data = cairo_image_surface_get_data(surface)) {
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < g.height; ++y) std::memcpy(&g.coverage[size_t(y) * g.width], data + y * stride, g.width);
+    for (int y = 0; y < g.height; ++y) {
+      uint8_t* row = &g.coverage[size_t(y) * g.stride];
+      std::memcpy(row, data + y * stride, g.width);
+      int first = 0, end = g.width;
+      while (first < end && row[first] == 0) ++first;
+      while (end > first && row[end - 1] == 0) --end;
+      g.ink[y] = {first, end};
+    }
   }
   cairo_surface_destroy(surface);
   return g.coverage.data();

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "coveragemask.h"
 #include "gdiobject.h"
 
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
@@ -48,9 +49,15 @@ struct Glyph {
   int top = 0;
   int width = 0;
   int height = 0;
-  // width * height, 0..255: filled by RealizedFont::coverage when the
-  // character is first drawn.
+  // `height` rows of `stride` bytes, 0..255: the mask's `width` bytes, then
+  // zeros to at least fifteen bytes past them, so that sixteen bytes read
+  // from any column of a row stay in the row. Filled by RealizedFont::coverage
+  // when the character is first drawn, with `ink`.
   mutable std::vector<uint8_t> coverage;
+  // Per row, the columns that hold coverage: [first, end), empty when the
+  // row has none. Drawing skips the margin and the empty rows.
+  mutable std::vector<InkRun> ink;
+  mutable int stride = 0;
   mutable bool drawn = false;
   char16_t code = 0;                 // the character drawn
   unsigned long index = 0;           // its glyph in `face`
@@ -81,7 +88,8 @@ class RealizedFont {
   // The glyph of the character at `text` (`available` > 0 bytes there);
   // `length` receives its bytes: 2 for a double-byte character.
   const Glyph& charGlyph(const char* text, size_t available, size_t& length);
-  // The glyph's coverage mask (width * height), drawn on first use.
+  // The glyph's coverage mask (rows of glyph.stride bytes, their ink in
+  // glyph.ink), drawn on first use.
   const uint8_t* coverage(const Glyph& glyph);
   int underlinePosition() const { return underlinePos_; }  // below the baseline
   int strikeoutPosition() const { return strikeoutPos_; }  // above the baseline

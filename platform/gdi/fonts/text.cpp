@@ -115,7 +115,10 @@ extern "C" BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RE
     int pen = left;
     for (const TextChar& c : chars) {
       const Glyph& g = *c.glyph;
-      if (g.width > 0) painter.mask(pen + g.left, baseline + g.top, g.width, g.height, font->coverage(g), rgb);
+      if (g.width > 0) {
+        const uint8_t* bytes = font->coverage(g);
+        painter.mask(pen + g.left, baseline + g.top, {g.width, g.height, g.stride, bytes, g.ink.data()}, rgb);
+      }
       pen += c.advance;
     }
     const Ink ink = Ink::solid(painter.rawOf(dc->state.textColor));

@@ -219,7 +219,10 @@ TEST(Text, BlendedInkIsTheSameOnEveryTargetAndClipEdge) {
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), kW, -kH, 1, static_cast<WORD>(bpp), BI_RGB, 0, 0, 0, 0, 0};
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
   };
-  for (int edge = 0; edge < 4; ++edge) {
+  // Clips: the left edge moving through a glyph, the right edge likewise,
+  // and thin stripes (several spans a row): no pixel outside them changes,
+  // its fourth byte neither, however wide the blend's steps.
+  for (int edge = 0; edge < 9; ++edge) {
     SCOPED_TRACE(edge);
     void* bits32 = nullptr;
     void* bits24 = nullptr;
@@ -231,10 +234,20 @@ TEST(Text, BlendedInkIsTheSameOnEveryTargetAndClipEdge) {
     for (int i = 0; i < kW * kH; ++i) p32[i] = 0x7F000000u | kBackground;
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) std::memcpy(p24 + y * stride24 + x * 3, &kBackground, 3);
-    const RECT clip{5 + edge, 0, kW, kH};
+    const RECT clip = edge < 4 ? RECT{5 + edge, 0, kW, kH} : RECT{0, 0, 23 + 5 * edge, kH};
     for (HBITMAP b : {b32, b24}) {
       HDC dc = CreateCompatibleDC(nullptr);
       HGDIOBJ oldBitmap = SelectObject(dc, b);
+      if (edge == 8) {
+        HRGN stripes = CreateRectRgn(0, 0, 0, 0);
+        for (int x = 3; x < kW; x += 7) {
+          HRGN stripe = CreateRectRgn(x, 0, x + 3, kH);
+          CombineRgn(stripes, stripes, stripe, RGN_OR);
+          DeleteObject(stripe);
+        }
+        SelectClipRgn(dc, stripes);
+        DeleteObject(stripes);
+      }
       HFONT f = font("Arial", -15);
       HGDIOBJ oldFont = SelectObject(dc, f);
       SetBkMode(dc, TRANSPARENT);
@@ -257,7 +270,7 @@ TEST(Text, BlendedInkIsTheSameOnEveryTargetAndClipEdge) {
         blended += !untouched && (v & 0xFFFFFF) != 0xC8285A;
         lostByte += untouched && (v >> 24) != 0x7F;
       }
-    EXPECT_GT(blended, 20);  // the edges of the ink are partly covered
+    EXPECT_GT(blended, edge == 8 ? 5 : 20);  // the edges of the ink are partly covered
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(lostByte, 0);
     DeleteObject(b32);

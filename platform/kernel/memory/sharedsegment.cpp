@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <chrono>
 #include <thread>
@@ -18,23 +19,40 @@ namespace {
 constexpr size_t kLongestShmName = 255;  // NAME_MAX of the shm file system
 constexpr int kOpenAttempts = 200;
 
-// "/ky.<uid>.<kind>.<name>" with '/' and '%' escaped: names are per user,
-// as Windows names are per session. Windows allows names of up to MAX_PATH
-// characters, more than a shm name holds: a longer one keeps its head and
-// ends in a hash of the whole name.
-std::string shmName(const char* kind, const std::string& name) {
-  std::string path = "/ky." + std::to_string(::getuid()) + "." + kind + ".";
-  for (char c : name) {
+// `text` with '/' and '%' escaped, and '.' and '@' too when `strict`.
+void appendEscaped(std::string& path, const std::string& text, bool strict) {
+  for (char c : text) {
     if (c == '/')
       path += "%2F";
     else if (c == '%')
       path += "%25";
+    else if (strict && c == '.')
+      path += "%2E";
+    else if (strict && c == '@')
+      path += "%40";
     else
       path += c;
   }
+}
+
+// "/ky.<uid>.<kind>.<name>" with '/' and '%' escaped: names are per user,
+// as Windows names are per session. A process whose environment names a
+// session of its own (KY_SESSION) gets "/ky.<uid>@<session>.<kind>.<name>":
+// its named objects and the window-handle table are apart from those of the
+// user's other processes (a fuzzer writing bytes into a table, say).
+// Windows allows names of up to MAX_PATH characters, more than a shm name
+// holds: a longer one keeps its head and ends in a hash of the whole name.
+std::string shmName(const char* kind, const std::string& name) {
+  std::string session;
+  if (const char* named = ::getenv("KY_SESSION"); named && *named) {
+    session = "@";
+    appendEscaped(session, named, true);
+  }
+  std::string path = "/ky." + std::to_string(::getuid()) + session + "." + kind + ".";
+  appendEscaped(path, name, false);
   if (path.size() <= kLongestShmName) return path;
   uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
-  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  for (unsigned char c : session + name) hash = (hash ^ c) * 1099511628211ull;
   char tail[20];
   std::snprintf(tail, sizeof tail, "#%016llx", static_cast<unsigned long long>(hash));
   return path.substr(0, kLongestShmName - 17) + tail;

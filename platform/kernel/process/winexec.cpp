@@ -1,5 +1,6 @@
 // WinExec: starts a program with a Windows command line.
 #include <internal/kernel/commandline.h>
+#include <internal/kernel/detachedthread.h>
 #include <internal/kernel/hostpath.h>
 #include <winbase.h>
 
@@ -10,8 +11,6 @@
 
 #include <cerrno>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -72,15 +71,12 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
   }
   // Windows keeps no record of a finished program started this way; the
   // child is collected when it ends so that none lingers as a zombie.
-  try {
-    std::thread([child] {
-      int status;
-      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the program still runs; its exit status stays
-    // uncollected until this process ends.
-  }
+  // With no thread to spare the program still runs; its exit status stays
+  // uncollected until this process ends.
+  win32::startDetachedThread([child] {
+    int status;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  });
   return 33;  // any value above 31 is success
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -137,6 +138,52 @@ TEST(Mapping, NamedMappingIsSharedWithAnotherProcess) {
   // The last handle took the name with it.
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// The child's side under a session of its own: "<name>" — the parent's
+// mapping and mutex of that name are not found there, and the one it makes
+// under the name is new and zeroed.
+TEST(MappingChild, FindsNothingOfAnotherSession) {
+  const char* argument = childArgument();
+  if (!argument) GTEST_SKIP() << "runs only as another process's child";
+  std::string name(argument);
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(OpenMutexA(SYNCHRONIZE, FALSE, (name + "-lock").c_str()), nullptr);
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kTableBytes, name.c_str());
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  auto* table = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table[4], 0);
+  std::memcpy(table + 4, "from session", 13);
+  UnmapViewOfFile(table);
+  CloseHandle(mapping);
+}
+
+TEST(Mapping, AProcessOfAnotherSessionHasNamedObjectsOfItsOwn) {
+  std::string name = uniqueName("mapping-test-session");
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kTableBytes, name.c_str());
+  ASSERT_NE(mapping, nullptr);
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, (name + "-lock").c_str());
+  ASSERT_NE(mutex, nullptr);
+  auto* table = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(table, nullptr);
+  std::memcpy(table + 4, "from parent", 12);
+  // Names that would reach past the session's part of the object's name.
+  for (const char* session : {"fuzz-1", "../x", "a.mutex", "@"}) {
+    SCOPED_TRACE(session);
+    ASSERT_EQ(setenv("KY_SESSION", session, 1), 0);
+    const int child = runChildTest("MappingChild.FindsNothingOfAnotherSession", name);
+    unsetenv("KY_SESSION");
+    EXPECT_EQ(child, 0);
+    EXPECT_STREQ(table + 4, "from parent");
+  }
+  // And the parent's own session is the child's without the variable.
+  EXPECT_EQ(runChildTest("MappingChild.AnswersInTheSharedTable", name), 0);
+  UnmapViewOfFile(table);
+  CloseHandle(mapping);
+  CloseHandle(mutex);
 }
 
 TEST(Mapping, NamedMappingKeepsTheFirstSize) {

@@ -14,10 +14,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "drawutil.h"
@@ -48,14 +49,21 @@ class Measure {
     const auto c = static_cast<unsigned char>(text[i]);
     length = charLength(text, i);
     if (length == 1) return widths_[c];
-    // A double-byte character is measured once per call, as the GDI measures it.
-    const UINT code = c << 8 | static_cast<unsigned char>(text[i + 1]);
-    auto [it, added] = pairWidths_.try_emplace(static_cast<uint16_t>(code), 0);
-    if (added) {
-      int w = 0;
-      if (GetCharWidth32A(dc_, code, code, &w)) it->second = w + extra_;
+    // A double-byte character is measured once per call, as the GDI
+    // measures it; its width is kept in a row of 256 per lead byte.
+    const auto trail = static_cast<unsigned char>(text[i + 1]);
+    auto& row = pairWidths_[c];
+    if (!row) {
+      row = std::make_unique<int[]>(256);
+      std::fill_n(row.get(), 256, kUnmeasured);
     }
-    return it->second;
+    int& width = row[trail];
+    if (width == kUnmeasured) {
+      int w = 0;
+      const UINT code = c << 8 | trail;
+      width = GetCharWidth32A(dc_, code, code, &w) ? w + extra_ : 0;
+    }
+    return width;
   }
 
   // Tab stops every `tabWidth` units from the line's start, or at the
@@ -94,7 +102,8 @@ class Measure {
   HDC dc_;
   int widths_[256];
   int extra_ = 0;
-  mutable std::unordered_map<uint16_t, int> pairWidths_;
+  static constexpr int kUnmeasured = INT_MIN;
+  mutable std::unique_ptr<int[]> pairWidths_[256];
   TEXTMETRICA tm_{};
   int tabWidth_ = 8;
   std::vector<int> stops_;

@@ -21,6 +21,8 @@
 // the whole request, so a peer that stalls holds up nobody else.
 #include "crossprocess.h"
 
+#include <internal/kernel/detachedthread.h>
+
 #include "queue.h"
 #include "window.h"
 
@@ -35,7 +37,6 @@
 #include <climits>
 #include <mutex>
 #include <cstring>
-#include <thread>
 
 namespace win32::user {
 namespace {
@@ -211,7 +212,7 @@ void listen() {
     close(server);
     return;
   }
-  std::thread([server] {
+  const bool listening = win32::startDetachedThread([server] {
     static std::atomic<int> readers{0};
     for (;;) {
       int fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
@@ -224,12 +225,16 @@ void listen() {
         close(fd);
         continue;
       }
-      std::thread([fd] {
-        serve(fd);
+      if (!win32::startDetachedThread([fd] {
+            serve(fd);
+            readers.fetch_sub(1);
+          })) {
         readers.fetch_sub(1);
-      }).detach();
+        close(fd);  // no thread to spare: the sender sees the connection end
+      }
     }
-  }).detach();
+  });
+  if (!listening) close(server);
 }
 
 }  // namespace

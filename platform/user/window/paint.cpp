@@ -162,7 +162,8 @@ HDC makeWindowDC(HWND hwnd, bool client, HRGN extraClip, bool clipChildren) {
   return dc;
 }
 
-// Pixels of a top-level surface changed outside a DC (`area` in surface coordinates).
+// Pixels of a top-level surface change outside a DC next (`area` in surface
+// coordinates): called before they are drawn, as for a DC.
 void damageSurfaceRegion(HWND top, HRGN area) {
   RECT box;
   if (display::onServer() && GetRgnBox(area, &box) != NULLREGION) display::damaged(top, box);
@@ -319,13 +320,20 @@ SIZE surfaceSize(const Window& w) {
   return {side(w.windowRect.left, w.windowRect.right), side(w.windowRect.top, w.windowRect.bottom)};
 }
 
+// A top-level surface: in memory the display reads straight from where it
+// has such memory, else an ordinary one.
+cairo_surface_t* newSurface(SIZE size) {
+  if (display::onServer())
+    if (cairo_surface_t* shared = display::makeSurface(size.cx, size.cy)) return shared;
+  return win32::gdi::createWindowSurface(size.cx, size.cy);
+}
+
 }  // namespace
 
 bool makeSurfaceLocked(Window& w) {
   if (w.surface) return true;
   if (!w.parent || !w.parent->isDesktop()) return false;
-  const SIZE size = surfaceSize(w);
-  w.surface = win32::gdi::createWindowSurface(size.cx, size.cy);
+  w.surface = newSurface(surfaceSize(w));
   return w.surface != nullptr;
 }
 
@@ -341,7 +349,7 @@ void resizeSurfaceLocked(Window& w) {
   if (w.surface && cairo_image_surface_get_width(w.surface) == size.cx &&
       cairo_image_surface_get_height(w.surface) == size.cy)
     return;
-  cairo_surface_t* s = win32::gdi::createWindowSurface(size.cx, size.cy);
+  cairo_surface_t* s = newSurface(size);
   if (!s) return;
   if (w.surface) {
     // Keep what was drawn: the window repaints the rest.
@@ -516,8 +524,8 @@ void repaintAfterMove(HWND hwnd, const PlaceBefore& before, bool sizeChanged, UI
         HRGN landing = CreateRectRgn(0, 0, 0, 0);
         CombineRgn(landing, kept, nullptr, RGN_COPY);
         OffsetRgn(landing, origin.x, origin.y);
-        copySurfacePixels(top->surface, landing, dx, dy);
         damageSurfaceRegion(*top, landing);
+        copySurfacePixels(top->surface, landing, dx, dy);
         DeleteObject(landing);
       }
       HRGN fresh = CreateRectRgn(0, 0, 0, 0);
@@ -929,8 +937,8 @@ extern "C" int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scro
   if (surface && anyMoved && visible) {
     HRGN landing = CreateRectRgn(origin.x + moved.left, origin.y + moved.top, origin.x + moved.right,
                                  origin.y + moved.bottom);
-    copySurfacePixels(surface, landing, dx, dy);
     damageSurfaceRegion(surfaceWindow, landing);
+    copySurfacePixels(surface, landing, dx, dy);
     DeleteObject(landing);
   }
   // What scrolled in is exposed: the source area minus where pixels landed.

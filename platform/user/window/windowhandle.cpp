@@ -1,5 +1,6 @@
 // Allocation and lookup of machine-wide window handles (see windowhandle.h).
 #include "windowhandle.h"
+#include "windowtable.h"
 
 #include <internal/kernel/sharedsegment.h>
 #include <winbase.h>
@@ -7,6 +8,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,39 +24,16 @@
 namespace win32::user {
 namespace {
 
-// A handle is ((generation + 1) << 19) | (slot << 1): even, from 0x00080000
-// up to 0x3FFFFFFE (GDI objects and icons live above). The generation grows
-// each time a slot is taken, so a handle value comes back only after 2,047
-// windows had that slot.
-constexpr uint32_t kSlotBits = 18;
-constexpr uint32_t kSlots = 1u << kSlotBits;
-constexpr uint32_t kGenerations = 0x3FFFFFFEu >> (kSlotBits + 1);  // 2,047
-constexpr uint32_t kFirstHandle = 1u << (kSlotBits + 1);
-constexpr uint32_t kLastHandle = 0x3FFFFFFE;
+using namespace windowtable;
 
-uint32_t handleOf(uint32_t slot, uint32_t generation) { return ((generation + 1) << (kSlotBits + 1)) | (slot << 1); }
-
-struct Slot {
-  uint32_t used;
-  uint32_t generation;  // of the handle that holds the slot (or held it last)
-  uint32_t pid;
-  uint32_t tid;
-  uint64_t startTime;  // of the process, to tell a reused pid
-};
-
-// The table, in a shared mapping of the user's processes. Pages of slots
-// never used are never touched, so the mapping costs what it holds.
-struct Table {
-  std::atomic<uint32_t> ready;  // set once the creator made the mutex
-  pthread_mutex_t mutex;         // robust: a process that dies holding it does not block the others
-  uint32_t cursor;               // where the next search for a free slot starts
-  Slot slots[kSlots];
-};
+// How long a table operation waits for another process to let go of it.
+constexpr int kLockWaitSeconds = 2;
 
 // The kernel's start time of process `pid` in clock ticks (field 22 of
 // /proc/<pid>/stat), 0 when the process does not exist.
 unsigned long long processStartTime(pid_t pid) {
   char path[64];
+  if (pid <= 0) return 0;
   snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
   FILE* f = fopen(path, "r");
   if (!f) return 0;
@@ -71,7 +50,13 @@ unsigned long long processStartTime(pid_t pid) {
   return strtoull(p, nullptr, 10);
 }
 
-bool alive(const Slot& slot) { return processStartTime((pid_t)slot.pid) == slot.startTime; }
+// Whether the process that took `slot` still runs. A slot whose pid names
+// no process is dead whatever start time it carries (0 included: any
+// program of the user can write the table).
+bool alive(const Slot& slot) {
+  const unsigned long long started = processStartTime((pid_t)slot.pid);
+  return started != 0 && started == slot.startTime;
+}
 
 class Registry {
  public:
@@ -102,7 +87,8 @@ class Registry {
     // a later process that reuses the pid; free them.
     if (table_) {
       Locked locked(*table_);
-      for (uint32_t slot : mine_) table_->slots[slot].used = 0;
+      if (locked.held())
+        for (uint32_t slot : mine_) table_->slots[slot].used = 0;
     }
   }
 
@@ -113,6 +99,10 @@ class Registry {
       return nullptr;
     }
     Locked locked(*table_);
+    if (!locked.held()) {
+      SetLastError(ERROR_TIMEOUT);
+      return nullptr;
+    }
     // First a free slot; failing that, one whose process is gone.
     for (int pass = 0; pass < 2; ++pass) {
       for (uint32_t n = 0; n < kSlots; ++n) {
@@ -137,8 +127,10 @@ class Registry {
     std::lock_guard guard(lock_);
     const auto value = (uint32_t)(uintptr_t)hwnd;
     const uint32_t index = (value >> 1) & (kSlots - 1);
-    if (!table_ || !mine_.erase(index)) return;
+    if (!table_ || !mine_.count(index)) return;
     Locked locked(*table_);
+    if (!locked.held()) return;  // kept: the slot is freed when the process ends
+    mine_.erase(index);
     table_->slots[index].used = 0;
   }
 
@@ -148,6 +140,7 @@ class Registry {
     const uint32_t index = ((uint32_t)value >> 1) & (kSlots - 1);
     const uint32_t generation = ((uint32_t)value >> (kSlotBits + 1)) - 1;
     Locked locked(*table_);
+    if (!locked.held()) return false;
     Slot& slot = table_->slots[index];
     if (!slot.used || slot.generation != generation || slot.pid == (uint32_t)GetCurrentProcessId()) return false;
     if (!alive(slot)) {
@@ -161,18 +154,33 @@ class Registry {
 
  private:
   // Holds the table's mutex; a holder that died leaves the table as it was
-  // between two whole changes, so it is taken over as it stands.
+  // between two whole changes, so it is taken over as it stands. The wait
+  // is bounded: the mutex is bytes any program of the user can write, and
+  // a lock word naming a thread that never releases it (or no mutex at all)
+  // must fail the operation, not hang every process that makes a window.
   class Locked {
    public:
     explicit Locked(Table& table) : table_(table) {
-      if (pthread_mutex_lock(&table_.mutex) == EOWNERDEAD) pthread_mutex_consistent(&table_.mutex);
+      timespec deadline{};
+      clock_gettime(CLOCK_MONOTONIC, &deadline);
+      deadline.tv_sec += kLockWaitSeconds;
+      int result = pthread_mutex_clocklock(&table_.mutex, CLOCK_MONOTONIC, &deadline);
+      if (result == EOWNERDEAD) {  // it is ours now, marked whole again
+        pthread_mutex_consistent(&table_.mutex);
+        result = 0;
+      }
+      held_ = result == 0;
     }
-    ~Locked() { pthread_mutex_unlock(&table_.mutex); }
+    ~Locked() {
+      if (held_) pthread_mutex_unlock(&table_.mutex);
+    }
+    bool held() const { return held_; }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 
    private:
     Table& table_;
+    bool held_ = false;
   };
 
   std::unique_ptr<SharedSegment> segment_;

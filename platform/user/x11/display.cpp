@@ -24,6 +24,11 @@ void damaged(HWND top, const RECT& rect) {
   if (auto* s = x11::Server::instance()) s->damage(top, rect);
 }
 
+cairo_surface_t* makeSurface(int width, int height) {
+  auto* s = x11::Server::instance();
+  return s ? s->makeSurface(width, height) : nullptr;
+}
+
 void textChanged(HWND top) {
   if (auto* s = x11::Server::instance()) s->retitle(top);
 }

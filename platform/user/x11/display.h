@@ -17,6 +17,8 @@
 
 #include <string>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace win32::user::display {
 
 // True when top-level windows are shown on an X server.
@@ -28,8 +30,14 @@ void placeChanged(HWND top);
 // Lock held. The window leaves the table: its X window goes.
 void destroyed(HWND top);
 // Lock held or not. `rect` (surface coordinates) of the window's surface
-// was drawn on and is sent to the server at the next flush.
+// is drawn on next and is sent to the server at the next flush. Call it
+// before drawing: it waits until the server has read the surface's last
+// upload.
 void damaged(HWND top, const RECT& rect);
+// Lock held or not. A top-level window's surface (white, RGB24) whose
+// pixels the server reads straight from shared memory; nullptr when
+// headless or when the server shares none: the caller makes an ordinary one.
+cairo_surface_t* makeSurface(int width, int height);
 // Lock not held. The caption text of the window changed.
 void textChanged(HWND top);
 // Lock not held. The window became the active window of its thread: it

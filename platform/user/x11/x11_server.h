@@ -18,6 +18,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cairo.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <string>
@@ -40,15 +42,15 @@ struct Atoms {
              netWmStateMaxHorz = 0, wmChangeState = 0, wmHints = 0, netWorkarea = 0, netCurrentDesktop = 0, netSupported = 0;
 };
 
-// A staging segment of shared memory the server reads uploads from; freed
-// with the record (the kernel frees it once both sides let go).
+// A segment of shared memory attached on both sides: the memory of a
+// window's surface, which the server reads its uploads from directly, or a
+// staging copy where a surface has none. Freed with the record (the kernel
+// frees it once both sides let go).
 struct SharedImage {
   uint32_t segment = 0;     // the server's id of it
   int shmId = -1;
   uint8_t* data = nullptr;
   size_t size = 0;
-  bool pending = false;     // an upload may still be read: wait for `fence`
-  xcb_get_input_focus_cookie_t fence{};
   ~SharedImage();
 };
 
@@ -87,7 +89,12 @@ struct ShownWindow {
                 shownRect.bottom - inset.bottom};
   }
   std::vector<RECT> damage;      // surface coordinates, not yet uploaded
-  std::unique_ptr<SharedImage> image;
+  std::unique_ptr<SharedImage> image;  // the staging copy (surfaces without shared memory)
+  // The last upload may still be read from shared memory: nothing draws
+  // into that memory until the answer to `putFence` (asked after the put,
+  // so the server has done with it) has come.
+  bool putPending = false;
+  xcb_get_input_focus_cookie_t putFence{};
   // Sizes asked of the server and not yet confirmed by a ConfigureNotify:
   // a notice of one of them is our own change, any other the window manager's.
   std::vector<std::pair<int, int>> sizesAsked;
@@ -123,6 +130,9 @@ class Server {
   void place(HWND top);
   void forget(HWND top);
   void damage(HWND top, const RECT& rect);
+  // A window surface whose pixels lie in a segment shared with the server
+  // (white); nullptr when the server shares no memory.
+  cairo_surface_t* makeSurface(int width, int height);
   void retitle(HWND top);
   void grab(HWND hwnd);
 
@@ -196,8 +206,11 @@ class Server {
   Server() = default;
   bool connect(const char* name);
   void readEvents();
-  // Puts `box` of the surface at `to` on the X window.
-  void upload(ShownWindow& shown, const RECT& box, POINT to, const uint8_t* pixels, int stride);
+  // Puts `box` of the surface at `to` on the X window: straight from the
+  // surface's shared memory, else through the staging copy or requests.
+  void upload(ShownWindow& shown, const RECT& box, POINT to, cairo_surface_t* surface);
+  // Waits until the server has read the window's last upload.
+  void waitForPutLocked(ShownWindow& shown);
   // The server's mutex held; true when the X window was made now.
   bool placeLocked(HWND top, const TopLevelState& s);
   void makeWindow(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner);

@@ -7,9 +7,12 @@
 // the manager's frame (x11_frame.cpp) and shows that part of the surface.
 // Popups without a caption (drop-down lists, tooltips, menus) are
 // override-redirect: the window manager leaves them where they are put.
-// Drawing marks damage; the thread's next flush copies the damaged box of
-// the surface into shared memory and has the server put it (MIT-SHM), or
-// sends it in requests where the server lacks the extension.
+// A top-level window's surface has its pixels in a segment of memory shared
+// with the server (MIT-SHM). Drawing marks damage; the thread's next flush
+// has the server put the damaged box straight from that memory, and the
+// next drawing first waits until the server has read it. A surface without
+// shared memory is copied into a staging segment, or sent in requests
+// where the server lacks the extension.
 #include "x11_server.h"
 
 #include "window.h"
@@ -214,6 +217,7 @@ void Server::forget(HWND top) {
   std::lock_guard<std::mutex> guard(mutex_);
   ShownWindow* shown = byHandle(top);
   if (!shown) return;
+  if (shown->putPending) xcb_discard_reply(conn_, shown->putFence.sequence);
   if (shown->image && shown->image->segment) xcb_shm_detach(conn_, shown->image->segment);
   xcb_destroy_window(conn_, shown->id);
   xcb_flush(conn_);
@@ -225,7 +229,10 @@ void Server::damage(HWND top, const RECT& rect) {
   if (IsRectEmpty(&rect)) return;
   std::lock_guard<std::mutex> guard(mutex_);
   ShownWindow* shown = byHandle(top);
-  if (!shown || !shown->mapped) return;
+  if (!shown) return;
+  // The caller draws next: not into memory the server still reads.
+  waitForPutLocked(*shown);
+  if (!shown->mapped) return;
   // A few boxes are kept apart; more become their bounding box.
   if (shown->damage.size() >= 8) shown->damage.assign(1, boundingBox(shown->damage));
   shown->damage.push_back(rect);
@@ -291,7 +298,7 @@ void Server::flushThread(DWORD threadId) {
     RECT all{shown.inset.left, shown.inset.top, width - shown.inset.right, height - shown.inset.bottom};
     if (!IntersectRect(&box, &box, &all)) continue;
     const POINT to{box.left - shown.inset.left, box.top - shown.inset.top};
-    upload(shown, box, to, cairo_image_surface_get_data(w->surface), cairo_image_surface_get_stride(w->surface));
+    upload(shown, box, to, w->surface);
     RECT onWindow = box;
     OffsetRect(&onWindow, -shown.inset.left, -shown.inset.top);
     keepCaretOverUploadLocked(shown, onWindow);
@@ -326,24 +333,89 @@ std::unique_ptr<SharedImage> makeSharedImage(xcb_connection_t* conn, size_t size
   return image;
 }
 
+// The shared memory under a surface that makeSurface made.
+const cairo_user_data_key_t kSurfaceMemory{};
+
+struct SurfaceMemory {
+  xcb_connection_t* conn;
+  std::unique_ptr<SharedImage> image;
+};
+
+void releaseSurfaceMemory(void* p) {
+  auto* memory = static_cast<SurfaceMemory*>(p);
+  // Sent after any put from it: the server reads those first.
+  xcb_shm_detach(memory->conn, memory->image->segment);
+  delete memory;
+}
+
+// The segment holding the surface's pixels, as the server reads them (32
+// bits a pixel, rows of the surface's width); nullptr for any other surface.
+const SharedImage* sharedPixels(cairo_surface_t* surface) {
+  auto* memory = static_cast<SurfaceMemory*>(cairo_surface_get_user_data(surface, &kSurfaceMemory));
+  if (!memory || cairo_image_surface_get_stride(surface) != cairo_image_surface_get_width(surface) * 4) return nullptr;
+  return memory->image.get();
+}
+
 }  // namespace
 
-void Server::upload(ShownWindow& shown, const RECT& box, POINT to, const uint8_t* pixels, int stride) {
+cairo_surface_t* Server::makeSurface(int width, int height) {
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  if (stride != width * 4) return nullptr;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!shm_) return nullptr;
+  }
+  std::unique_ptr<SharedImage> image = makeSharedImage(conn_, (size_t)stride * height);
+  if (!image) return nullptr;  // no segment this large: an ordinary surface
+  uint8_t* pixels = image->data;
+  std::fill_n(reinterpret_cast<uint32_t*>(pixels), (size_t)width * height, 0x00FFFFFFu);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, stride);
+  auto* memory = new SurfaceMemory{conn_, std::move(image)};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kSurfaceMemory, memory, releaseSurfaceMemory) != CAIRO_STATUS_SUCCESS) {
+    releaseSurfaceMemory(memory);
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+void Server::waitForPutLocked(ShownWindow& shown) {
+  if (!shown.putPending) return;
+  free(xcb_get_input_focus_reply(conn_, shown.putFence, nullptr));
+  shown.putPending = false;
+}
+
+void Server::upload(ShownWindow& shown, const RECT& box, POINT to, cairo_surface_t* surface) {
   const int w = box.right - box.left, h = box.bottom - box.top;
-  const size_t rowBytes = (size_t)w * 4;
-  const uint8_t* first = pixels + (size_t)box.top * stride + (size_t)box.left * 4;
   if (!gc_) {
     gc_ = xcb_generate_id(conn_);
     const uint32_t noExposures = 0;
     xcb_create_gc(conn_, gc_, screen_->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   }
+  const auto fence = [&] {
+    // One answer covers every put before it: an older one is not waited for.
+    if (shown.putPending) xcb_discard_reply(conn_, shown.putFence.sequence);
+    shown.putFence = xcb_get_input_focus(conn_);
+    shown.putPending = true;
+  };
+  if (const SharedImage* own = sharedPixels(surface)) {
+    xcb_shm_put_image(conn_, shown.id, gc_, (uint16_t)cairo_image_surface_get_width(surface),
+                      (uint16_t)cairo_image_surface_get_height(surface), (uint16_t)box.left, (uint16_t)box.top,
+                      (uint16_t)w, (uint16_t)h, (int16_t)to.x, (int16_t)to.y, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      own->segment, 0);
+    fence();
+    return;
+  }
+  const uint8_t* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const size_t rowBytes = (size_t)w * 4;
+  const uint8_t* first = pixels + (size_t)box.top * stride + (size_t)box.left * 4;
   if (shm_) {
     const size_t need = rowBytes * h;
-    if (shown.image && shown.image->pending) {
-      // The server may still read the last upload: wait until it has.
-      free(xcb_get_input_focus_reply(conn_, shown.image->fence, nullptr));
-      shown.image->pending = false;
-    }
+    // The server may still read the last upload from the staging copy.
+    waitForPutLocked(shown);
     if (!shown.image || shown.image->size < need) {
       if (shown.image) xcb_shm_detach(conn_, shown.image->segment);
       const size_t whole = (size_t)widthOf(shown.inner()) * heightOf(shown.inner()) * 4;
@@ -355,8 +427,7 @@ void Server::upload(ShownWindow& shown, const RECT& box, POINT to, const uint8_t
       xcb_shm_put_image(conn_, shown.id, gc_, (uint16_t)w, (uint16_t)h, 0, 0, (uint16_t)w, (uint16_t)h,
                         (int16_t)to.x, (int16_t)to.y, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                         shown.image->segment, 0);
-      shown.image->fence = xcb_get_input_focus(conn_);
-      shown.image->pending = true;
+      fence();
       return;
     }
   }

@@ -5,6 +5,12 @@
 #include <afxres.h>
 #include <afxframe.h>
 #include <gtest/gtest.h>
+#include <htmlhelp.h>
+#include <internal/user/userscript.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "KyKeyHook.h"
 #include "KySplitter.h"
@@ -157,6 +163,45 @@ TEST_F(PanelHelp, F1ThroughTheKeyHookReachesTheFocusPanel) {
   input::keyPress(VK_F1);
   pump();
   EXPECT_EQ(requests(), (std::vector<Request>{{HELP_CONTEXT, 71}}));
+  app_->m_pMainWnd = nullptr;
+  main.Detach();
+}
+
+// With the application's help file named, F1 in a panel reaches the help
+// engine of the file's kind: WinHelp for a Windows Help file, HTML Help for
+// a compiled one, each asked for the focus control's context.
+TEST_F(PanelHelp, F1ReachesTheHelpEngineWithTheFocusControlsContext) {
+  KyKeyHook hook;
+  ASSERT_TRUE(hook.Install());
+  KyCtrl* pControl = nullptr;
+  RecordingPanel* p = shownWithFocus(&pControl);
+  CWnd main;
+  main.Attach(p->hHandle());
+  app_->m_pMainWnd = &main;
+  pControl->SetHelpContextId(72);
+  // HTML Help's library is loaded by name, as the runner finds it beside itself.
+  ASSERT_TRUE(SetDllDirectoryA(KY_BIN_DIR));
+  const struct {
+    const char* file;
+    bool html;
+    UINT command;
+  } cases[] = {{"C:\\HELP\\PANELS.HLP", false, HELP_CONTEXT}, {"C:\\HELP\\PANELS.CHM", true, HH_HELP_CONTEXT}};
+  for (const auto& c : cases) {
+    std::free(const_cast<char*>(app_->m_pszHelpFilePath));
+    app_->m_pszHelpFilePath = strdup(c.file);
+    SetActiveWindow(p->hHandle());
+    SetFocus(pControl->GetWindowHandle());
+    win32::script::clearHelpLog();
+    input::keyPress(VK_F1);
+    pump();
+    const std::vector<win32::script::HelpRecord> asked = win32::script::helpLog();
+    ASSERT_EQ(asked.size(), 1u) << c.file;
+    EXPECT_EQ(asked[0].file, c.file);
+    EXPECT_EQ(asked[0].html, c.html) << c.file;
+    EXPECT_EQ(asked[0].command, c.command) << c.file;
+    EXPECT_EQ(asked[0].data, 72u) << c.file;
+  }
+  SetDllDirectoryA(nullptr);
   app_->m_pMainWnd = nullptr;
   main.Detach();
 }
