@@ -26,9 +26,10 @@ void IndexRanges::set(int first, int last, bool on) {
       keepHigh = std::max(keepHigh, it->second);
     } else {
       // What lies outside [first, last] stays.
-      if (it->first < first) ranges_[it->first] = first - 1;
-      if (it->second > last) ranges_[last + 1] = it->second;
-      if (it->first >= first) {
+      const int from = it->first, to = it->second;
+      if (from < first) it->second = first - 1;
+      if (to > last) ranges_[last + 1] = to;
+      if (from >= first) {
         it = ranges_.erase(it);
         continue;
       }

@@ -185,6 +185,7 @@ TEST_F(OwnerData, SelectionAndFocusStayWithTheirIndicesAsTheCountChanges) {
 TEST_F(OwnerData, ChangesOfManyItemsAreReportedOnce) {
   make(1000000);
   SetFocus(list);
+  input::pumpMessages();
   const POINT first = middleOf(2), last = middleOf(6);
   input::click(list, first.x, first.y);
   input::pumpMessages();
@@ -207,6 +208,19 @@ TEST_F(OwnerData, ChangesOfManyItemsAreReportedOnce) {
   ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
   EXPECT_EQ(ListView_GetSelectedCount(list), 1000000u);
   EXPECT_EQ(told, (std::vector<OwnerTold>{{LVN_ITEMCHANGED, -1, 0, LVIS_SELECTED}}));
+  // One item out of the middle of the selection, then deleted and put back.
+  select(500000, false);
+  EXPECT_EQ(ListView_GetSelectedCount(list), 999999u);
+  EXPECT_EQ(ListView_GetNextItem(list, 499999, LVNI_SELECTED), 500001);
+  EXPECT_EQ(ListView_GetNextItem(list, 500001, LVNI_SELECTED | LVNI_ABOVE), 499999);
+  ASSERT_TRUE(ListView_DeleteItem(list, 500000));
+  EXPECT_EQ(ListView_GetSelectedCount(list), 999999u);
+  EXPECT_EQ(ListView_GetNextItem(list, 499999, LVNI_SELECTED), 500000);
+  ASSERT_TRUE(ListView_DeleteItem(list, 0));
+  EXPECT_EQ(ListView_GetSelectedCount(list), 999998u);
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
+  EXPECT_EQ(ListView_GetItemState(list, 999997, LVIS_SELECTED), UINT(LVIS_SELECTED));
+  EXPECT_EQ(ListView_GetItemState(list, 999998, LVIS_SELECTED), 0u) << "past the end";
   told.clear();
   ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
   EXPECT_EQ(ListView_GetSelectedCount(list), 0u);

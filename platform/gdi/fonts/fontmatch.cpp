@@ -9,16 +9,21 @@
 #include "fontmatch.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <sstream>
 #include <vector>
 
@@ -143,21 +148,65 @@ std::vector<std::string> split(const std::string& line) {
   return fields;
 }
 
+// The whole file, or false. Read with plain system calls: this runs at
+// every start, before anything else of the process needs the C++ streams
+// and the locale they set up.
+bool readWhole(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  ssize_t got = 0;
+  while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return got == 0;
+}
+
+// The next line of `text` from `at` (without its '\n'), as getline reads it.
+bool nextLine(std::string_view text, size_t& at, std::string& line) {
+  if (at >= text.size()) return false;
+  const size_t end = std::min(text.find('\n', at), text.size());
+  line.assign(text.substr(at, end - at));
+  at = end + 1;
+  return true;
+}
+
+// Numbers separated by blanks; false when anything else is there.
+bool readNumbers(std::string_view text, std::vector<int>& values) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  for (;;) {
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (p == end) return true;
+    if (*p == '+') ++p;  // as a stream reads it
+    int v = 0;
+    const auto [next, error] = std::from_chars(p, end, v);
+    if (error != std::errc()) return false;
+    values.push_back(v);
+    p = next;
+  }
+}
+
 void KeptMatches::readFile() {
   read = true;
   program = program_invocation_short_name ? program_invocation_short_name : "";
   environment = environmentLine();
   const std::string path = cacheFile();
   if (environment.empty() || path.empty() || !plainField(program)) return;
-  std::ifstream in(path);
+  std::string text;
+  if (!readWhole(path, text)) return;
+  size_t at = 0;
   std::string line;
-  if (!std::getline(in, line) || line != kFormat) return;
-  if (!std::getline(in, line) || line != environment) return;
+  if (!nextLine(text, at, line) || line != kFormat) return;
+  if (!nextLine(text, at, line) || line != environment) return;
   std::vector<std::pair<std::string, std::string>> readPlaces;
   std::map<std::string, KeptMatch> readMatches;
   std::map<std::string, std::vector<int>> readMeasures;
   bool ended = false;
-  while (std::getline(in, line)) {
+  while (nextLine(text, at, line)) {
     if (line == "end") {
       ended = true;
       break;
@@ -177,9 +226,7 @@ void KeptMatches::readFile() {
       readMatches[f[1]] = std::move(m);
     } else if (f.size() == 3 && f[0] == "measures") {
       std::vector<int> values;
-      std::istringstream numbers(f[2]);
-      for (int v; numbers >> v;) values.push_back(v);
-      if (!numbers.eof()) return;
+      if (!readNumbers(f[2], values)) return;
       readMeasures[f[1]] = std::move(values);
     } else {
       return;

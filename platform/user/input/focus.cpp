@@ -67,8 +67,9 @@ bool activateWindow(HWND hwnd, bool mouse) {
       if (!w || !sharesInputLocked(*q, *w)) return false;
       w = topLevelOf(w);
       hwnd = w->handle;
-      // Only the windows it owns may stand above it once it is active.
-      needsTop = !onTopOfGroupLocked(w);
+      // Only the windows it owns may stand above it once it is active, and
+      // its owners' family directly below it.
+      needsTop = !onTopOfGroupLocked(w) || !ownersFollowLocked(w);
     }
     previous = q->inputState->active;
     if (previous == hwnd) return true;

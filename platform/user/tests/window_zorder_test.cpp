@@ -1,6 +1,7 @@
 // Where SetWindowPos puts top-level windows: activation brings a window to
-// the top of its group, owned windows stay above their owners, and the
-// topmost state passes between owners and owned windows.
+// the top of its group, owned windows stay above their owners, an owned
+// window brought to the top brings its owners below it, and the topmost
+// state passes between owners and owned windows.
 #include "message_log.h"
 
 #include <windows.h>
@@ -127,6 +128,59 @@ TEST_F(ZOrder, ActivatingAnOwnerKeepsItsOwnedWindowsAboveIt) {
   ASSERT_EQ(zOrder({owner, owned, other}), (std::vector<HWND>{other, owned, owner}));
   SetActiveWindow(owner);
   EXPECT_EQ(zOrder({owner, owned, other}), (std::vector<HWND>{owned, owner, other}));
+}
+
+// Bringing an owned window to the top brings its owners along: each goes
+// directly below the windows it owns, its other windows (with theirs)
+// between, so the family stands together above the other windows.
+TEST_F(ZOrder, AnOwnedWindowBroughtToTheTopBringsItsOwnersBelowIt) {
+  enum How { kActivate, kForeground, kTopNoActivate };
+  for (const How how : {kActivate, kForeground, kTopNoActivate}) {
+    SCOPED_TRACE(how);
+    HWND owner = make();
+    HWND first = make(owner);
+    HWND second = make(owner);
+    HWND ownedBySecond = make(second);
+    HWND other = make();
+    const std::vector<HWND> all{owner, first, second, ownedBySecond, other};
+    SetActiveWindow(other);
+    ASSERT_EQ(zOrder(all), (std::vector<HWND>{other, ownedBySecond, second, first, owner}));
+    switch (how) {
+      case kActivate: SetActiveWindow(first); break;
+      case kForeground: SetForegroundWindow(first); break;
+      case kTopNoActivate:
+        SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        break;
+    }
+    EXPECT_EQ(zOrder(all), (std::vector<HWND>{first, ownedBySecond, second, owner, other}));
+    for (HWND h : all) DestroyWindow(h);
+    made.clear();
+  }
+
+  // A chain of owners comes along, each below the window it owns.
+  HWND root = make();
+  HWND middle = make(root);
+  HWND leaf = make(middle);
+  HWND other = make();
+  const std::vector<HWND> chain{root, middle, leaf, other};
+  ASSERT_EQ(zOrder(chain), (std::vector<HWND>{other, leaf, middle, root}));
+  SetActiveWindow(leaf);
+  EXPECT_EQ(zOrder(chain), (std::vector<HWND>{leaf, middle, root, other}));
+
+  // Already on top with its owner left behind (SWP_NOOWNERZORDER): asked
+  // for the top again, the owner comes up under it.
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  EXPECT_TRUE(SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, keep));
+  EXPECT_TRUE(SetWindowPos(leaf, HWND_TOP, 0, 0, 0, 0, keep | SWP_NOOWNERZORDER));
+  ASSERT_EQ(zOrder(chain), (std::vector<HWND>{leaf, other, middle, root}));
+  EXPECT_TRUE(SetWindowPos(leaf, HWND_TOP, 0, 0, 0, 0, keep));
+  EXPECT_EQ(zOrder(chain), (std::vector<HWND>{leaf, middle, root, other}));
+
+  // A topmost window owned by a plain one leaves its owner where it is.
+  HWND menu = make(root, WS_EX_TOPMOST);
+  EXPECT_TRUE(SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, keep));
+  EXPECT_TRUE(SetWindowPos(menu, HWND_TOP, 0, 0, 0, 0, keep));
+  EXPECT_EQ(zOrder({menu, other, root}), (std::vector<HWND>{menu, other, root}));
 }
 
 TEST_F(ZOrder, TopmostStatePassesBetweenOwnersAndOwnedWindows) {

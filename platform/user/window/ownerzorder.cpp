@@ -6,7 +6,9 @@
 // above it, in the order they had. A window made topmost makes the windows
 // it owns topmost too (its owners keep their state); a window that stops
 // being topmost takes its owners and the windows it owns out of the topmost
-// group with it.
+// group with it. A window brought to the top of its group brings its
+// owners along: each owner, with the other windows it owns, goes directly
+// below the window it owns, so the whole family stands above the others.
 #include "window.h"
 
 #include <algorithm>
@@ -87,6 +89,52 @@ std::vector<HWND> ownedInZOrderLocked(const Window* w) {
   for (Window* c : w->parent->children)
     if (c->owner == w->handle && isTopmost(c) == isTopmost(w)) out.push_back(c->handle);
   return out;
+}
+
+bool ownersFollowLocked(const Window* w) {
+  const Window* at = w;
+  for (int steps = 0; steps < kMaxOwnerDepth; ++steps) {
+    Window* o = findLocked(at->owner);
+    if (!isTopLevel(at) || !o || !isTopLevel(o) || isTopmost(o) != isTopmost(at)) return true;
+    // Between `at` and its owner only windows of the owner's family.
+    const auto& list = o->parent->children;
+    auto it = std::find(list.begin(), list.end(), at);
+    if (it == list.end()) return true;
+    for (++it; it != list.end() && *it != o; ++it)
+      if (!ownedBy(*it, o)) return false;
+    if (it == list.end()) return false;  // the owner stands above: not where it belongs
+    at = o;
+  }
+  return true;
+}
+
+void raiseOwnersBelow(HWND hwnd) {
+  static thread_local int depth = 0;
+  if (depth >= kMaxOwnerDepth) return;
+  ++depth;
+  constexpr UINT kPlaceOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
+  HWND current = hwnd;
+  for (int steps = 0; steps < kMaxOwnerDepth; ++steps) {
+    HWND owner = nullptr;
+    std::vector<HWND> others;  // the owner's other windows, top first
+    {
+      Lock lock(userMutex());
+      Window* w = findLocked(current);
+      Window* o = w ? findLocked(w->owner) : nullptr;
+      if (!w || !isTopLevel(w) || !o || !isTopLevel(o) || isTopmost(o) != isTopmost(w)) break;
+      owner = o->handle;
+      for (Window* c : o->parent->children)
+        if (c != w && c->owner == owner && isTopmost(c) == isTopmost(o)) others.push_back(c->handle);
+    }
+    // Each goes directly below the one before (the windows it owns come
+    // along above it); the owner last, below them all.
+    HWND last = current;
+    for (HWND other : others)
+      if (IsWindow(other) && SetWindowPos(other, last, 0, 0, 0, 0, kPlaceOnly)) last = other;
+    SetWindowPos(owner, last, 0, 0, 0, 0, kPlaceOnly | SWP_NOOWNERZORDER);
+    current = owner;
+  }
+  --depth;
 }
 
 void raiseOwnedAbove(HWND hwnd, const std::vector<HWND>& owned) {

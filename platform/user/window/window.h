@@ -255,6 +255,12 @@ void keepOwnerOrderLocked(Window* w, bool wasTopmost);
 std::vector<HWND> ownedInZOrderLocked(const Window* w);
 // ownerzorder.cpp (lock not held): moves those windows directly above `hwnd`.
 void raiseOwnedAbove(HWND hwnd, const std::vector<HWND>& owned);
+// ownerzorder.cpp (lock held): does each owner of `w` (top-level, of its
+// topmost group) stand below it with nothing but its own family between?
+bool ownersFollowLocked(const Window* w);
+// ownerzorder.cpp (lock not held): `hwnd` came to the top of its group; its
+// owners follow it there, each directly below the windows it owns.
+void raiseOwnersBelow(HWND hwnd);
 // Moves a window's rectangle, keeping its parent's index of children true.
 void setWindowRectLocked(Window* w, const RECT& rect);
 // Answers the rectangles WM_NCCALCSIZE gives for a window rectangle (client from window).

@@ -198,8 +198,9 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
       }
     }
     if (pos.hwndInsertAfter == hwnd) pos.flags |= SWP_NOZORDER;
+    // Already on top: nothing moves, unless its owners have to come along.
     if (!(pos.flags & SWP_NOZORDER) && pos.hwndInsertAfter == HWND_TOP && w->parent && !w->parent->children.empty() &&
-        w->parent->children.front() == w.get())
+        w->parent->children.front() == w.get() && ((pos.flags & SWP_NOOWNERZORDER) || ownersFollowLocked(w.get())))
       pos.flags |= SWP_NOZORDER;
   }
   if (!(pos.flags & SWP_NOSENDCHANGING)) sendInternal(hwnd, WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos);
@@ -262,6 +263,7 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
   }
   if (repaints) repaintAfterMove(hwnd, before, sizeChanged, pos.flags);
   raiseOwnedAbove(hwnd, ownedToRaise);
+  if (!(pos.flags & (SWP_NOZORDER | SWP_NOOWNERZORDER)) && pos.hwndInsertAfter == HWND_TOP) raiseOwnersBelow(hwnd);
   // Shown on the server before it is activated there.
   if (display::onServer() && !w->isChild()) display::placeChanged(hwnd);
 
