@@ -48,6 +48,7 @@ struct Toolbar {
   SIZE size = kDefaultButton;    // the size laid out: grown to hold images and text
   SIZE padding = kDefaultPadding;
   int wrapWidth = 0;  // TB_SETROWS: the width a wrapable tool bar wraps at; 0 for its own
+  int textRows = 1;   // TB_SETMAXTEXTROWS: 0 shows no button text
   UINT structSize = 0;  // TB_BUTTONSTRUCTSIZE; 0 until a program says
   HWND tooltips = nullptr;
   bool ownsTooltips = false;
@@ -83,7 +84,7 @@ std::string textOf(const Toolbar& tb, const Button& b) {
 // With TBSTYLE_EX_MIXEDBUTTONS (in a TBSTYLE_LIST tool bar) only BTNS_SHOWTEXT
 // buttons show their text; the others keep it for their tool tip.
 bool showsText(HWND hwnd, const Toolbar& tb, const Button& b) {
-  if (isSeparator(b) || textOf(tb, b).empty()) return false;
+  if (tb.textRows == 0 || isSeparator(b) || textOf(tb, b).empty()) return false;
   const bool mixed = (tb.extendedStyle & TBSTYLE_EX_MIXEDBUTTONS) && listStyle(hwnd);
   return !mixed || (b.data.fsStyle & BTNS_SHOWTEXT);
 }
@@ -1076,6 +1077,23 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case TB_GETROWS:
       return tb->rows;
+    case TB_SETMAXTEXTROWS:
+      // Button text lines; 0 shows images only (the text still tips them).
+      tb->textRows = std::max(0, (int)wParam);
+      relayout(hwnd, *tb);
+      return TRUE;
+    case TB_GETTEXTROWS:
+      return tb->textRows;
+    case TB_GETMAXSIZE: {
+      // The extent of the visible buttons and separators.
+      auto* out = reinterpret_cast<SIZE*>(lParam);
+      if (!out) return FALSE;
+      RECT all{};
+      for (const Button& b : tb->buttons)
+        if (!isHidden(b)) UnionRect(&all, &all, &b.rect);
+      *out = SIZE{all.right - all.left, all.bottom - all.top};
+      return TRUE;
+    }
     case TB_REPLACEBITMAP:
       return replaceBitmap(hwnd, *tb, reinterpret_cast<const TBREPLACEBITMAP*>(lParam));
     case TB_CHANGEBITMAP: {

@@ -183,6 +183,39 @@ TEST_F(ToolbarLayout, MixedButtonsShowOnlyShowTextButtonsTextAndTipTheRest) {
   EXPECT_GT(all.inked(right, face()), 10);
 }
 
+// TB_SETMAXTEXTROWS(0): the buttons show their images only and their text
+// is their tool tip; TB_GETTEXTROWS answers the rows (1 until set).
+TEST_F(ToolbarLayout, NoTextRowsLeaveImagesAndTipTheText) {
+  HWND tb = make(TBSTYLE_TOOLTIPS | CCS_NODIVIDER, {});
+  SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Print\0"));
+  const TBBUTTON print = button(0, 10, BTNS_BUTTON, 0);
+  SendMessageA(tb, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&print));
+  EXPECT_EQ(SendMessageA(tb, TB_GETTEXTROWS, 0, 0), 1);
+  EXPECT_GT(HIWORD(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0)), 22);
+  EXPECT_TRUE(SendMessageA(tb, TB_SETMAXTEXTROWS, 0, 0));
+  EXPECT_EQ(SendMessageA(tb, TB_GETTEXTROWS, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0), MAKELONG(24, 22));
+  NMTTDISPINFOA info{};
+  info.hdr = NMHDR{(HWND)SendMessageA(tb, TB_GETTOOLTIPS, 0, 0), 10, TTN_GETDISPINFOA};
+  info.lpszText = info.szText;
+  SendMessageA(tb, WM_NOTIFY, 10, reinterpret_cast<LPARAM>(&info));
+  EXPECT_STREQ(info.lpszText, "Print");
+}
+
+// TB_GETMAXSIZE: the extent of the visible buttons and separators.
+TEST_F(ToolbarLayout, MaxSizeSpansTheVisibleItems) {
+  HWND tb = make(CCS_NODIVIDER, {button(0, 10, BTNS_BUTTON), button(12, 0, BTNS_SEP), button(1, 11, BTNS_BUTTON),
+                                 button(2, 12, BTNS_BUTTON)});
+  SIZE size{};
+  ASSERT_TRUE(SendMessageA(tb, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size)));
+  EXPECT_EQ(size.cx, 3 * 24 + 12);
+  EXPECT_EQ(size.cy, 22);
+  SendMessageA(tb, TB_HIDEBUTTON, 12, TRUE);
+  ASSERT_TRUE(SendMessageA(tb, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size)));
+  EXPECT_EQ(size.cx, 2 * 24 + 12);
+  EXPECT_FALSE(SendMessageA(tb, TB_GETMAXSIZE, 0, 0));
+}
+
 // TBSTYLE_WRAPABLE: the buttons wrap into rows that fit the width, the row
 // ending at the separator before a group that does not fit whole; the last
 // item of a row gets TBSTATE_WRAP, and TB_AUTOSIZE makes the bar as high as

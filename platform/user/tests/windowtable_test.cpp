@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,39 @@ TEST(WindowTable, ALockWordThatNamesNoLiveHolderFailsWindowCreationInsteadOfHang
     return more == nullptr && GetLastError() == ERROR_TIMEOUT ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
+}
+
+TEST(WindowTable, ATableTooSmallForItsSlotsIsNotUsed) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // Before this process's first window, a live holder (this descriptor's
+    // lock) keeps a table of one page under the session's name.
+    const std::string session = "user32-windowtable-" + std::to_string(getpid());
+    setenv("KY_SESSION", session.c_str(), 1);
+    const std::string name = "/ky." + std::to_string(getuid()) + "@" + session + ".windows.table";
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    struct flock shared = {};
+    shared.l_type = F_RDLCK;
+    shared.l_len = 1;
+    if (fd < 0 || ftruncate(fd, 4096) != 0 || fcntl(fd, F_OFD_SETLK, &shared) != 0) _exit(90);
+    // Marked ready, its search starting at a slot past the page.
+    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (page == MAP_FAILED) _exit(91);
+    const uint32_t ready = 1, cursor = 1000;
+    std::memcpy(page, &ready, sizeof ready);
+    std::memcpy(static_cast<char*>(page) + offsetof(table::Table, cursor), &cursor, sizeof cursor);
+    WNDCLASSA type{};
+    type.lpfnWndProc = DefWindowProcA;
+    type.lpszClassName = "KyTableProbe";
+    RegisterClassA(&type);
+    HWND window = CreateWindowExA(0, "KyTableProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    _exit(window == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  shm_unlink(("/ky." + std::to_string(getuid()) + "@user32-windowtable-" + std::to_string(child) + ".windows.table").c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

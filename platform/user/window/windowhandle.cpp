@@ -63,7 +63,9 @@ class Registry {
   Registry() {
     bool created = false;
     segment_ = SharedSegment::open("windows", "table", sizeof(Table), created);
-    if (!segment_) return;
+    // A table another program of the user made smaller than ours would
+    // fault on the first slot past its end: it is not used.
+    if (!segment_ || segment_->size() < sizeof(Table)) return;
     void* view = mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_SHARED, segment_->fd(), 0);
     if (view == MAP_FAILED) return;
     table_ = static_cast<Table*>(view);
