@@ -404,17 +404,23 @@ void onScroll(ListView& lv, bool vertical, int code) {
 
 // --- items and columns ---
 
+SubItem& subItemOf(Item& item, int column) {
+  if (item.subs.size() <= static_cast<size_t>(column)) item.subs.resize(static_cast<size_t>(column) + 1);
+  return item.subs[static_cast<size_t>(column)];
+}
+
 void storeItem(ListView& lv, Item& item, const LVITEMA& from) {
   if (from.mask & LVIF_TEXT) {
-    if (from.iSubItem == 0) item.textCallback = from.pszText == LPSTR_TEXTCALLBACKA;
+    const bool callback = from.pszText == LPSTR_TEXTCALLBACKA;
+    if (from.iSubItem == 0) item.textCallback = callback;
+    else subItemOf(item, from.iSubItem).textCallback = callback;
     const std::string text = from.pszText && from.pszText != LPSTR_TEXTCALLBACKA ? from.pszText : "";
     if (item.texts.size() <= static_cast<size_t>(from.iSubItem)) item.texts.resize(from.iSubItem + 1);
     item.texts[from.iSubItem] = text;
   }
   if (from.iSubItem != 0) {
     if (from.mask & LVIF_IMAGE) {
-      if (item.subImages.size() <= static_cast<size_t>(from.iSubItem)) item.subImages.resize(from.iSubItem + 1, I_IMAGENONE);
-      item.subImages[from.iSubItem] = from.iImage;
+      subItemOf(item, from.iSubItem).image = from.iImage;
     }
     return;
   }
@@ -476,7 +482,7 @@ LRESULT getItem(ListView& lv, LVITEMA* into) {
   }
   const Item& item = lv.items[into->iItem];
   if (into->iSubItem > 0 && (into->mask & LVIF_IMAGE))
-    into->iImage = static_cast<size_t>(into->iSubItem) < item.subImages.size() ? item.subImages[into->iSubItem] : I_IMAGENONE;
+    into->iImage = static_cast<size_t>(into->iSubItem) < item.subs.size() ? item.subs[into->iSubItem].image : I_IMAGENONE;
   if (into->mask & LVIF_TEXT) {
     if (into->iSubItem == 0 && item.textCallback) into->pszText = LPSTR_TEXTCALLBACKA;
     else copyText(textOf(lv, into->iItem, into->iSubItem), into->pszText, into->cchTextMax);
@@ -641,7 +647,7 @@ LRESULT insertColumn(ListView& lv, int index, const LVCOLUMNA* from) {
   if (at > 0)
     for (Item& item : lv.items) {
       if (item.texts.size() > static_cast<size_t>(at)) item.texts.insert(item.texts.begin() + at, std::string());
-      if (item.subImages.size() > static_cast<size_t>(at)) item.subImages.insert(item.subImages.begin() + at, I_IMAGENONE);
+      if (item.subs.size() > static_cast<size_t>(at)) item.subs.insert(item.subs.begin() + at, SubItem{});
     }
   updateScrollBars(lv);
   invalidateAll(lv);
@@ -938,7 +944,7 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (index > 0)
         for (Item& item : lv->items) {
           if (item.texts.size() > static_cast<size_t>(index)) item.texts.erase(item.texts.begin() + index);
-          if (item.subImages.size() > static_cast<size_t>(index)) item.subImages.erase(item.subImages.begin() + index);
+          if (item.subs.size() > static_cast<size_t>(index)) item.subs.erase(item.subs.begin() + index);
         }
       updateScrollBars(*lv);
       invalidateAll(*lv);

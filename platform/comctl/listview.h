@@ -16,11 +16,17 @@
 
 namespace win32::comctl::listview {
 
+// What a subitem holds besides its text.
+struct SubItem {
+  int image = I_IMAGENONE;    // LVS_EX_SUBITEMIMAGES
+  bool textCallback = false;  // its text is asked of the parent (LPSTR_TEXTCALLBACK)
+};
+
 struct Item {
   std::vector<std::string> texts;  // [0] the label, then the subitems by column
   bool textCallback = false;       // the label is asked of the parent (LPSTR_TEXTCALLBACK)
   int image = 0;
-  std::vector<int> subImages;      // the subitems' images by column ([0] unused); I_IMAGENONE when never set
+  std::vector<SubItem> subs;       // by column ([0] unused)
   LPARAM param = 0;
   UINT state = 0;
   int indent = 0;

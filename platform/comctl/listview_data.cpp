@@ -1,6 +1,6 @@
 // What the list view knows of its items: stored with the list, or asked of
 // the parent with LVN_GETDISPINFO (every item of an owner-data list, the
-// labels given as LPSTR_TEXTCALLBACK, the images given as I_IMAGECALLBACK
+// labels and subitem texts given as LPSTR_TEXTCALLBACK, the images given as I_IMAGECALLBACK
 // and the state bits of the callback mask).
 #include "listview.h"
 
@@ -41,9 +41,11 @@ Shown shownItem(const ListView& lv, int index, int subItem, UINT mask) {
       if ((mask & LVIF_TEXT) && item.textCallback) ask |= LVIF_TEXT;
       if ((mask & LVIF_IMAGE) && item.image == I_IMAGECALLBACK) ask |= LVIF_IMAGE;
       if ((mask & LVIF_STATE) && lv.callbackMask) ask |= LVIF_STATE;
-    } else if (static_cast<size_t>(subItem) < item.subImages.size()) {
-      shown.image = item.subImages[static_cast<size_t>(subItem)];
+    } else if (static_cast<size_t>(subItem) < item.subs.size()) {
+      const SubItem& sub = item.subs[static_cast<size_t>(subItem)];
+      shown.image = sub.image;
       if ((mask & LVIF_IMAGE) && shown.image == I_IMAGECALLBACK) ask |= LVIF_IMAGE;
+      if ((mask & LVIF_TEXT) && sub.textCallback) ask |= LVIF_TEXT;
     }
     if ((mask & LVIF_TEXT) && !(ask & LVIF_TEXT) && static_cast<size_t>(subItem) < item.texts.size())
       shown.text = item.texts[static_cast<size_t>(subItem)];

@@ -177,7 +177,7 @@ TEST_F(ListView, SortingListsPlaceItemsByLabel) {
   EXPECT_EQ(labels(), (std::vector<std::string>{"beta", "Bravo", "charlie", "Alpha", "delta"}));
 }
 
-TEST_F(ListView, CallbackLabelsAreAskedOfTheParent) {
+TEST_F(ListView, CallbackTextsAreAskedOfTheParent) {
   make(0, {});
   LVITEMA item{};
   item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -189,6 +189,22 @@ TEST_F(ListView, CallbackLabelsAreAskedOfTheParent) {
   got.mask = LVIF_TEXT;
   ASSERT_TRUE(ListView_GetItem(list, &got));
   EXPECT_EQ(got.pszText, LPSTR_TEXTCALLBACKA);
+  // Subitems too: asked while they are callbacks, kept once given a text,
+  // moving with their column.
+  ListView_SetItemText(list, 0, 1, const_cast<char*>("plain"));
+  ListView_SetItemText(list, 0, 2, LPSTR_TEXTCALLBACKA);
+  EXPECT_EQ(text(0, 1), "plain");
+  EXPECT_EQ(text(0, 2), "called 77");
+  LVCOLUMNA column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.pszText = const_cast<char*>("New");
+  column.cx = 40;
+  ASSERT_EQ(ListView_InsertColumn(list, 1, &column), 1);
+  EXPECT_EQ(text(0, 1), "");
+  EXPECT_EQ(text(0, 2), "plain");
+  EXPECT_EQ(text(0, 3), "called 77");
+  ListView_SetItemText(list, 0, 3, const_cast<char*>("own"));
+  EXPECT_EQ(text(0, 3), "own");
 }
 
 TEST_F(ListView, StateChangesAreOfferedThenReported) {
