@@ -23,6 +23,9 @@ T* stateOf(HWND hwnd) {
   return user::controlStateAs<T>(hwnd);
 }
 
+// The window's style bits.
+inline DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
 template <class T>
 T* attachState(HWND hwnd) {
   auto made = std::make_unique<T>();

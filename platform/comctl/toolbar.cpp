@@ -63,7 +63,6 @@ struct Toolbar {
 };
 
 Toolbar* toolbarOf(HWND hwnd) { return stateOf<Toolbar>(hwnd); }
-DWORD styleOf(HWND hwnd) { return (DWORD)GetWindowLongA(hwnd, GWL_STYLE); }
 bool isSeparator(const Button& b) { return (b.data.fsStyle & TBSTYLE_SEP) != 0; }
 bool isHidden(const Button& b) { return (b.data.fsState & TBSTATE_HIDDEN) != 0; }
 
@@ -576,7 +575,7 @@ void draw(HWND hwnd, HDC dc, const RECT& client) {
 // background erase does for WM_PAINT). TBSTYLE_EX_DOUBLEBUFFER draws into a
 // memory picture of the client first and copies it in one piece, so a
 // repaint never shows half-drawn buttons.
-void paint(HWND hwnd, HDC given) {
+void paintToolbar(HWND hwnd, HDC given) {
   PAINTSTRUCT ps{};
   HDC dc = given ? given : BeginPaint(hwnd, &ps);
   RECT client{};
@@ -1003,7 +1002,7 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT:
-      paint(hwnd, reinterpret_cast<HDC>(wParam));
+      paintToolbar(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_MOUSEMOVE:
       relayToTooltips(hwnd, *tb, msg, wParam, lParam);
