@@ -61,13 +61,47 @@ function(ky_library)
   ky_unity_sources(${A_NAME})
 endfunction()
 
+# ky_macros_leak(<file> <var>)
+# Whether a macro the file defines or undefines at file level would reach
+# the files after it in a shared translation unit: true unless every macro
+# it defines is undefined again, it undefines none of anyone else's, and no
+# #include follows its first #define (a header read there would see the
+# macro only when the file compiles alone).
+function(ky_macros_leak FILE VAR)
+  # Only the directive and the name: a whole line may end in a backslash,
+  # which would join it to the next element of a CMake list.
+  file(READ ${FILE} text)
+  string(REGEX MATCHALL "\n#[ ]*(define|undef|include)[ ]+[A-Za-z0-9_]*" lines "\n${text}")
+  set(defined)
+  set(undefined)
+  set(defining FALSE)
+  foreach(line ${lines})
+    if(line MATCHES "#[ ]*define[ ]+([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND defined ${CMAKE_MATCH_1})
+      set(defining TRUE)
+    elseif(line MATCHES "#[ ]*undef[ ]+([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND undefined ${CMAKE_MATCH_1})
+    elseif(defining)
+      set(${VAR} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  list(SORT defined)
+  list(SORT undefined)
+  if("${defined}" STREQUAL "${undefined}")
+    set(${VAR} FALSE PARENT_SCOPE)
+  else()
+    set(${VAR} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # ky_unity_sources(<target>)
 # Compiles the target's sources KY_UNITY_BATCH at a time as one translation
 # unit each: the standard headers every file includes are read and their
 # templates compiled once a batch instead of once a file, which was two
-# thirds of a library's compile. A file keeps a unit of its own when it
-# defines or undefines a macro at file level (the macro would reach the files
-# after it) or when its folder's CMakeLists.txt marks it
+# thirds of a library's compile. A file keeps a unit of its own when a macro
+# it defines or undefines would reach the files after it (see
+# ky_macros_leak) or when its folder's CMakeLists.txt marks it
 # SKIP_UNITY_BUILD_INCLUSION. A new file whose helpers (anonymous namespace or
 # static) share a name with another file's of the same library fails to
 # compile with "redefinition of" or "is ambiguous": rename the helper (or
@@ -89,8 +123,8 @@ function(ky_unity_sources TARGET)
   foreach(src ${sources})
     get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
     if(EXISTS ${path})
-      file(STRINGS ${path} macros REGEX "^#[ ]*(define|undef) ")
-      if(macros)
+      ky_macros_leak(${path} leak)
+      if(leak)
         set_source_files_properties(${src} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endif()
@@ -233,10 +267,8 @@ function(ky_tests LIB)
   foreach(src ${shared})
     get_filename_component(stem ${src} NAME_WE)
     set(t ${A_PREFIX}_${stem})
-    # Macros a file defines would reach the files after it in a batch (and a
-    # file defining one before its includes needs it in every header).
-    file(STRINGS ${src} macros REGEX "^#(define|undef) ")
-    if(macros)
+    ky_macros_leak(${src} leak)
+    if(leak)
       set_source_files_properties(${src} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
     add_test(NAME ${t} COMMAND ${program})
@@ -353,8 +385,11 @@ function(ky_resources TARGET RC)
     COMMAND ${CMAKE_COMMAND} -DIN=${res} -DOUT=${cpp} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedBlob.cmake
     DEPENDS ${res} ${CMAKE_SOURCE_DIR}/cmake/EmbedBlob.cmake)
   target_sources(${TARGET} PRIVATE ${cpp})
-  # Generated at build time, and a table of bytes only: its own unit.
-  set_source_files_properties(${cpp} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # Generated at build time, and a table of bytes only: its own unit, which
+  # needs no precompiled header (a test program's would take longer to load
+  # than the table takes to compile).
+  set_source_files_properties(${cpp} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                              SKIP_PRECOMPILE_HEADERS ON)
   add_dependencies(${TARGET} ky_rc_defines)
   get_target_property(type ${TARGET} TYPE)
   if(type STREQUAL "EXECUTABLE")

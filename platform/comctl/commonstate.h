@@ -23,6 +23,9 @@ T* stateOf(HWND hwnd) {
   return user::controlStateAs<T>(hwnd);
 }
 
+// The window's style bits.
+inline DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
 template <class T>
 T* attachState(HWND hwnd) {
   auto made = std::make_unique<T>();
@@ -44,7 +47,8 @@ LRESULT notify(HWND from, UINT code, NMHDR* header, HWND target = nullptr);
 // Sends NM_CUSTOMDRAW at `stage` with what the caller filled in of `info`
 // (the device context, rectangle, item and the control's own fields);
 // answers the parent's CDRF_* flags, CDRF_DODEFAULT when nobody answers.
-LRESULT customDraw(HWND from, NMCUSTOMDRAW& info, DWORD stage);
+// `target` as notify() takes it.
+LRESULT customDraw(HWND from, NMCUSTOMDRAW& info, DWORD stage, HWND target = nullptr);
 
 // In-place label editing (list and tree views): an edit control over
 // `area` of `owner` holding `text` selected, with the focus. Enter or
@@ -68,6 +72,11 @@ void alignToParent(HWND hwnd, int height, DWORD defaultEdge);
 // window's device context.
 TEXTMETRICA fontMetrics(HWND window, HGDIOBJ font);
 int textWidth(HWND window, HGDIOBJ font, std::string_view text);
+// The size of `text` broken at spaces into lines no wider than `width`
+// (DrawText's word break), at most `maxLines` of them (the height counts
+// only those); and the width of its widest word.
+SIZE wrappedTextSize(HWND window, HGDIOBJ font, std::string_view text, int width, int maxLines);
+int widestWord(HWND window, HGDIOBJ font, std::string_view text);
 
 // Sets the window's scroll bar `bar` to `count` units, `page` of them in
 // view (at least 1), the first shown at `pos`.

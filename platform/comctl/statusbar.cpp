@@ -2,7 +2,9 @@
 // with parts (right edges set by SB_SETPARTS, -1 reaching the right end),
 // a text per part drawn sunken, raised (SBT_POPOUT), without border
 // (SBT_NOBORDERS) or by the parent (SBT_OWNERDRAW, WM_DRAWITEM), a simple
-// mode showing one text across the bar, and a size grip.
+// mode showing one text across the bar, a size grip, and with
+// SBARS_TOOLTIPS tips over parts whose text is cut or that show only an
+// icon (SB_SETTIPTEXT).
 #include "commonstate.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@ struct PartText {
   WORD type = 0;     // SBT_* bits
   LPARAM data = 0;   // what an owner-drawn part was given
   HICON icon = nullptr;  // SB_SETICON: drawn before the text; the program's
+  std::string tip;       // SB_SETTIPTEXT
 };
 
 struct StatusBar {
@@ -34,6 +37,9 @@ struct StatusBar {
   int minHeight = 0;
   HFONT font = nullptr;
   COLORREF background = CLR_DEFAULT;  // SB_SETBKCOLOR; CLR_DEFAULT: the button face
+  HWND tooltips = nullptr;  // SBARS_TOOLTIPS: the bar's own
+  size_t tools = 0;         // parts that have a tool in it
+  std::string shownTip;     // the text handed to the tip window last
 };
 
 StatusBar* barOf(HWND hwnd) { return stateOf<StatusBar>(hwnd); }
@@ -109,7 +115,7 @@ void paintPart(HWND hwnd, HDC dc, const StatusBar& sb, const PartText& part, REC
   }
   inside.left += kTextIndent;
   inside.right -= kTextIndent;
-  if (part.icon) {
+  if (part.icon) {  // as textArea() leaves room for it
     // The icon at its small size, centred on the part's height, the text after it.
     const int size = std::min<int>(GetSystemMetrics(SM_CXSMICON), inside.bottom - inside.top);
     DrawIconEx(dc, inside.left, inside.top + (inside.bottom - inside.top - size) / 2, part.icon, size, size, 0, nullptr,
@@ -151,6 +157,65 @@ void paint(HWND hwnd, HDC given) {
     }
   }
   if (!given) EndPaint(hwnd, &ps);
+}
+
+// Where a part's text goes: inside its border and indents, after its icon.
+RECT textArea(const RECT& part, const PartText& text) {
+  RECT inside = part;
+  InflateRect(&inside, -1, -1);
+  inside.left += kTextIndent;
+  inside.right -= kTextIndent;
+  if (text.icon)
+    inside.left += std::min<int>(GetSystemMetrics(SM_CXSMICON), inside.bottom - inside.top) + kTextIndent;
+  return inside;
+}
+
+// One tool per part (its index as id) over the part's rectangle, its text
+// asked back (TTN_GETDISPINFO) when the tip is to show; none while the bar
+// is in simple mode.
+void syncTips(HWND hwnd, StatusBar& sb) {
+  if (!sb.tooltips || !IsWindow(sb.tooltips)) return;
+  const size_t count = sb.rightEdges.size();
+  for (size_t i = 0; i < std::max(count, sb.tools); ++i) {
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = hwnd;
+    ti.uId = i;
+    if (i >= count) {
+      SendMessageA(sb.tooltips, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+      continue;
+    }
+    ti.rect = sb.simple ? RECT{} : partRect(hwnd, sb, i);
+    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    const bool known = SendMessageA(sb.tooltips, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
+    ti.rect = sb.simple ? RECT{} : partRect(hwnd, sb, i);
+    SendMessageA(sb.tooltips, known ? TTM_NEWTOOLRECTA : TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  sb.tools = count;
+}
+
+// The tip of a part: its tip text when it shows only an icon, when its text
+// does not fit the part its tip text or else the whole text; nothing (no
+// tip) when the text is seen whole.
+std::string tipOf(HWND hwnd, const StatusBar& sb, size_t index) {
+  if (sb.simple || index >= sb.texts.size()) return {};
+  const PartText& part = sb.texts[index];
+  if (part.type & SBT_OWNERDRAW) return part.tip;
+  if (part.text.empty()) return part.icon ? part.tip : std::string{};
+  std::string shown = part.text;
+  std::erase(shown, '\t');
+  const RECT area = textArea(partRect(hwnd, sb, index), part);
+  if (textWidth(hwnd, fontOf(sb), shown) <= area.right - area.left) return {};
+  return part.tip.empty() ? part.text : part.tip;
+}
+
+void relayToTips(HWND hwnd, StatusBar& sb, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!sb.tooltips || !IsWindow(sb.tooltips)) return;
+  if (msg == WM_MOUSEMOVE) syncTips(hwnd, sb);
+  MSG m{hwnd, msg, wParam, lParam, (DWORD)GetMessageTime(), {}};
+  const DWORD pos = GetMessagePos();
+  m.pt = POINT{(short)LOWORD(pos), (short)HIWORD(pos)};
+  SendMessageA(sb.tooltips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
 PartText* textFor(StatusBar& sb, size_t part) {
@@ -206,8 +271,43 @@ LRESULT CALLBACK statusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   switch (msg) {
     case WM_CREATE:
       place(hwnd, *sb);
+      if (GetWindowLongA(hwnd, GWL_STYLE) & SBARS_TOOLTIPS)
+        sb->tooltips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, nullptr, nullptr);
+      syncTips(hwnd, *sb);
       return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      relayToTips(hwnd, *sb, msg, wParam, lParam);
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (!hdr || hdr->hwndFrom != sb->tooltips || hdr->code != TTN_GETDISPINFOA)
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+      auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+      sb->shownTip = tipOf(hwnd, *sb, hdr->idFrom);  // kept whole: tips may be longer than szText
+      info->lpszText = sb->shownTip.data();
+      return 0;
+    }
+    case SB_SETTIPTEXTA: {
+      // The part's tip; shown while the part's text is cut or it shows only an icon.
+      PartText* part = wParam < sb->texts.size() ? &sb->texts[wParam] : nullptr;
+      if (part) part->tip = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      return 0;
+    }
+    case SB_GETTIPTEXTA: {
+      // wParam: the part in the low word, the buffer's size in the high word.
+      auto* out = reinterpret_cast<char*>(lParam);
+      const size_t index = LOWORD(wParam), size = HIWORD(wParam);
+      if (!out || size == 0) return 0;
+      lstrcpynA(out, index < sb->texts.size() ? sb->texts[index].tip.c_str() : "", (int)size);
+      return 0;
+    }
     case WM_NCDESTROY:
+      if (sb->tooltips && IsWindow(sb->tooltips)) DestroyWindow(sb->tooltips);
       detachState<StatusBar>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SIZE:

@@ -1,6 +1,8 @@
 // Measuring text in a control's font on its window's device context.
 #include "commonstate.h"
 
+#include <algorithm>
+
 namespace win32::comctl {
 
 namespace {
@@ -37,6 +39,32 @@ int textWidth(HWND window, HGDIOBJ font, std::string_view text) {
   SIZE size{};
   GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int>(text.size()), &size);
   return size.cx;
+}
+
+SIZE wrappedTextSize(HWND window, HGDIOBJ font, std::string_view text, int width, int maxLines) {
+  FontDC dc(window, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc.get(), &tm);
+  RECT area{0, 0, std::max(1, width), 0};
+  DrawTextA(dc.get(), text.data(), static_cast<int>(text.size()), &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  const int lineHeight = std::max<int>(1, tm.tmHeight);
+  const int lines = std::clamp<int>((area.bottom - area.top + lineHeight - 1) / lineHeight, 1, std::max(1, maxLines));
+  return SIZE{area.right - area.left, lines * lineHeight};
+}
+
+int widestWord(HWND window, HGDIOBJ font, std::string_view text) {
+  FontDC dc(window, font);
+  int widest = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    SIZE size{};
+    GetTextExtentPoint32A(dc.get(), text.data() + start, static_cast<int>(end - start), &size);
+    widest = std::max<int>(widest, size.cx);
+    start = end + 1;
+  }
+  return widest;
 }
 
 }  // namespace win32::comctl

@@ -19,7 +19,7 @@
 namespace win32::comctl {
 namespace {
 
-enum TimerId : UINT_PTR { kInitialTimer = 1, kAutoPopTimer = 2 };
+enum ToolTipTimer : UINT_PTR { kInitialTimer = 1, kAutoPopTimer = 2 };
 constexpr int kMargin = 3;         // text to the tip's border, pixels
 constexpr int kCursorHeight = 20;  // the tip shows this far below the pointer
 constexpr size_t kMaxTitle = 99;   // TTM_SETTITLE: characters a title may have

@@ -18,7 +18,7 @@
 namespace win32::comctl {
 namespace {
 
-enum TimerId : UINT_PTR { kRepeatTimer = 1 };
+enum UpDownTimer : UINT_PTR { kRepeatTimer = 1 };
 constexpr UINT kInitialRepeatDelay = 500;  // ms from the press to the first repeat
 constexpr UINT kRepeatDelay = 100;         // ms between repeats
 constexpr const char* kBuddyProcProp = "KyUpDownBuddyProc";
@@ -40,7 +40,6 @@ struct UpDown {
 };
 
 UpDown* upDownOf(HWND hwnd) { return stateOf<UpDown>(hwnd); }
-DWORD styleOf(HWND hwnd) { return (DWORD)GetWindowLongA(hwnd, GWL_STYLE); }
 bool horizontal(HWND hwnd) { return (styleOf(hwnd) & UDS_HORZ) != 0; }
 
 int clampToRange(const UpDown& ud, int pos) {
@@ -175,7 +174,7 @@ RECT arrowRect(HWND hwnd, Arrow arrow) {
   return r;
 }
 
-void paint(HWND hwnd, HDC given) {
+void paintUpDown(HWND hwnd, HDC given) {
   UpDown* ud = upDownOf(hwnd);
   PAINTSTRUCT ps{};
   HDC dc = given ? given : BeginPaint(hwnd, &ps);
@@ -326,7 +325,7 @@ LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       detachState<UpDown>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_PAINT:
-      paint(hwnd, reinterpret_cast<HDC>(wParam));
+      paintUpDown(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
       return 1;

@@ -26,6 +26,10 @@ void deliverFont(CHOOSEFONTA& cf, const FontChoice& choice);
 // Why a size is refused under CF_LIMITSIZE (the text a person is shown), or nullopt.
 std::optional<std::string> sizeRefusal(const CHOOSEFONTA& cf, int points);
 
+// The vertical pixels per inch of `given`, or of the screen when it is null
+// (96 when the device does not say).
+int pixelsPerInch(HDC given);
+
 // The shown dialog: TRUE when a font was chosen.
 BOOL showFontDialog(CHOOSEFONTA& cf);
 

@@ -37,14 +37,14 @@ std::optional<FontChoice> parseFont(const std::string& text) {
   return answer;
 }
 
+}  // namespace
+
 int pixelsPerInch(HDC given) {
   HDC dc = given ? given : GetDC(nullptr);
   int dpi = GetDeviceCaps(dc, LOGPIXELSY);
   if (!given) ReleaseDC(nullptr, dc);
   return dpi > 0 ? dpi : 96;
 }
-
-}  // namespace
 
 std::optional<std::string> sizeRefusal(const CHOOSEFONTA& cf, int points) {
   if (!(cf.Flags & CF_LIMITSIZE) || (points >= cf.nSizeMin && points <= cf.nSizeMax)) return std::nullopt;

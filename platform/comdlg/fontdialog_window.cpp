@@ -57,13 +57,6 @@ int CALLBACK collectFace(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPA
   return 1;
 }
 
-int pixelsPerInch(HDC given) {
-  HDC dc = given ? given : GetDC(nullptr);
-  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  if (!given) ReleaseDC(nullptr, dc);
-  return dpi > 0 ? dpi : 96;
-}
-
 class FontDialog : public CommonDialog {
  public:
   explicit FontDialog(CHOOSEFONTA& cf)

@@ -432,6 +432,31 @@ typedef struct tagTBREPLACEBITMAP {
 #define TB_GETMAXSIZE (WM_USER + 83)
 #define TB_GETPADDING (WM_USER + 86)
 #define TB_SETPADDING (WM_USER + 87)
+// NM_CUSTOMDRAW from a tool bar: its colours and drawing choices per button.
+typedef struct _NMTBCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  HBRUSH hbrMonoDither;
+  HBRUSH hbrLines;
+  HPEN hpenLines;
+  COLORREF clrText;
+  COLORREF clrMark;
+  COLORREF clrTextHighlight;
+  COLORREF clrBtnFace;
+  COLORREF clrBtnHighlight;
+  COLORREF clrHighlightHotTrack;
+  RECT rcText;
+  int nStringBkMode;
+  int nHLStringBkMode;
+  int iListGap;
+} NMTBCUSTOMDRAW, *LPNMTBCUSTOMDRAW;
+#define TBCDRF_NOEDGES 0x00010000
+#define TBCDRF_HILITEHOTTRACK 0x00020000
+#define TBCDRF_NOOFFSET 0x00040000
+#define TBCDRF_NOMARK 0x00080000
+#define TBCDRF_NOETCHEDEFFECT 0x00100000
+#define TBCDRF_BLENDICON 0x00200000
+#define TBCDRF_NOBACKGROUND 0x00400000
+#define TBCDRF_USECDCOLORS 0x00800000
 // TBN_DROPDOWN answers.
 #define TBDDRET_DEFAULT 0
 #define TBDDRET_NODEFAULT 1
@@ -568,6 +593,10 @@ typedef struct tagNMTBHOTITEM {
 #define SB_ISSIMPLE (WM_USER + 14)
 #define SB_SETICON (WM_USER + 15)
 #define SB_GETICON (WM_USER + 20)
+#define SB_SETTIPTEXTA (WM_USER + 16)
+#define SB_GETTIPTEXTA (WM_USER + 18)
+#define SB_SETTIPTEXT SB_SETTIPTEXTA
+#define SB_GETTIPTEXT SB_GETTIPTEXTA
 #define SB_SETBKCOLOR CCM_SETBKCOLOR
 #define SB_SETTEXT SB_SETTEXTA
 #define SB_GETTEXT SB_GETTEXTA

@@ -21,7 +21,7 @@
 
 namespace {
 
-struct OpenFile {
+struct OpenDescriptor {
   bool text = false;
   std::string deleteOnClose;  // host path of an _O_TEMPORARY file
   bool atEnd = false;         // a Ctrl-Z was read in text mode
@@ -30,11 +30,11 @@ struct OpenFile {
 // Per-process table of the descriptors opened here.
 class OpenFiles {
  public:
-  void add(int fd, OpenFile file) {
+  void add(int fd, OpenDescriptor file) {
     std::lock_guard lock(mutex_);
     files_[fd] = std::move(file);
   }
-  bool find(int fd, OpenFile& out) {
+  bool find(int fd, OpenDescriptor& out) {
     std::lock_guard lock(mutex_);
     auto it = files_.find(fd);
     if (it == files_.end()) return false;
@@ -49,7 +49,7 @@ class OpenFiles {
     std::lock_guard lock(mutex_);
     if (auto it = files_.find(fd); it != files_.end()) it->second.atEnd = false;
   }
-  bool remove(int fd, OpenFile& out) {
+  bool remove(int fd, OpenDescriptor& out) {
     std::lock_guard lock(mutex_);
     auto it = files_.find(fd);
     if (it == files_.end()) return false;
@@ -60,7 +60,7 @@ class OpenFiles {
 
  private:
   std::mutex mutex_;
-  std::map<int, OpenFile> files_;
+  std::map<int, OpenDescriptor> files_;
 };
 
 OpenFiles& openFiles() {
@@ -98,7 +98,7 @@ int openFile(const char* filename, int oflag, int pmode) {
   const mode_t mode = (pmode & _S_IWRITE) ? 0666 : 0444;
   const int fd = ::open(host.c_str(), hostFlags(oflag), mode);
   if (fd < 0) return -1;
-  OpenFile file;
+  OpenDescriptor file;
   file.text = !(oflag & _O_BINARY);
   if (oflag & _O_TEMPORARY) file.deleteOnClose = host;
   openFiles().add(fd, std::move(file));
@@ -189,7 +189,7 @@ errno_t _sopen_s(int* pfh, const char* filename, int oflag, int shflag, int pmod
 }
 
 int _read(int fd, void* buffer, unsigned count) {
-  OpenFile file;
+  OpenDescriptor file;
   if (!openFiles().find(fd, file)) {
     errno = EBADF;
     return -1;
@@ -204,7 +204,7 @@ int _read(int fd, void* buffer, unsigned count) {
 }
 
 int _write(int fd, const void* buffer, unsigned count) {
-  OpenFile file;
+  OpenDescriptor file;
   if (!openFiles().find(fd, file)) {
     errno = EBADF;
     return -1;
@@ -226,7 +226,7 @@ int _write(int fd, const void* buffer, unsigned count) {
 }
 
 int _close(int fd) {
-  OpenFile file;
+  OpenDescriptor file;
   if (!openFiles().remove(fd, file)) {
     errno = EBADF;
     return -1;
@@ -237,7 +237,7 @@ int _close(int fd) {
 }
 
 __int64 _lseeki64(int fd, __int64 offset, int origin) {
-  OpenFile file;
+  OpenDescriptor file;
   if (!openFiles().find(fd, file)) {
     errno = EBADF;
     return -1;
@@ -262,7 +262,7 @@ LONG _lseek(int fd, LONG offset, int origin) {
 }
 
 __int64 _filelengthi64(int fd) {
-  OpenFile file;
+  OpenDescriptor file;
   if (!openFiles().find(fd, file)) {
     errno = EBADF;
     return -1;

@@ -18,14 +18,15 @@ bool isDirectory(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string environmentValue(const char* name) {
+// The variable's value when it fits a path buffer; empty otherwise.
+std::string environmentPath(const char* name) {
   char value[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
   return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
 }
 
 std::string chooseDirectory(const char* dir) {
-  if (std::string tmp = environmentValue("TMP"); !tmp.empty() && isDirectory(tmp.c_str())) return tmp;
+  if (std::string tmp = environmentPath("TMP"); !tmp.empty() && isDirectory(tmp.c_str())) return tmp;
   if (dir && *dir && isDirectory(dir)) return dir;
   char temp[MAX_PATH];
   const DWORD n = GetTempPathA(sizeof temp, temp);

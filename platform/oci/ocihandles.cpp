@@ -24,7 +24,6 @@ Registry& registry() {
 // Oracle's texts for the failures the stand-in reports.
 constexpr sb4 kNoListener = 12154;
 constexpr sb4 kInvalidLogon = 1017;
-constexpr sb4 kNotLoggedOn = 1012;
 constexpr sb4 kIllegalAttribute = 24315;
 constexpr sb4 kUnimplemented = 3001;
 

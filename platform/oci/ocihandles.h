@@ -172,6 +172,9 @@ struct Stmt : Handle {
   Handle* pieceGiven = nullptr;
 };
 
+// ORA-01012: a call that needs a session made without one.
+constexpr sb4 kNotLoggedOn = 1012;
+
 // Records a failure in the error handle (when it is one) and answers
 // OCI_ERROR.
 sword fail(OCIError* error, sb4 code, const std::string& text);

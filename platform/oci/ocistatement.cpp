@@ -27,8 +27,6 @@ using namespace oci;
 
 namespace {
 
-constexpr sb4 kNotLoggedOn = 1012;
-
 std::string trimmed(const std::string& text) {
   size_t first = 0, last = text.size();
   while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;

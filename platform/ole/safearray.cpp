@@ -11,7 +11,7 @@
 namespace {
 
 // Room before the descriptor: Windows keeps an IID or the VARTYPE there.
-constexpr size_t kPrefix = 16;
+constexpr size_t kDescriptorPrefix = 16;
 constexpr ULONG kMaxLocks = 0xFFFF;
 
 size_t descriptorSize(UINT dims) { return sizeof(SAFEARRAY) + (dims - 1) * sizeof(SAFEARRAYBOUND); }
@@ -107,9 +107,9 @@ HRESULT copyElement(const SAFEARRAY* psa, void* dest, const void* src) {
 // (right-to-left) order.
 SAFEARRAY* createStored(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* stored) {
   if (cDims == 0 || cDims > 0xFFFF || !oleaut::isValidArrayType(vt)) return nullptr;
-  auto* block = static_cast<BYTE*>(std::calloc(1, kPrefix + descriptorSize(cDims)));
+  auto* block = static_cast<BYTE*>(std::calloc(1, kDescriptorPrefix + descriptorSize(cDims)));
   if (!block) return nullptr;
-  auto* psa = reinterpret_cast<SAFEARRAY*>(block + kPrefix);
+  auto* psa = reinterpret_cast<SAFEARRAY*>(block + kDescriptorPrefix);
   psa->cDims = static_cast<USHORT>(cDims);
   psa->fFeatures = featuresOf(vt);
   psa->cbElements = oleaut::valueSize(vt);
@@ -130,7 +130,7 @@ SAFEARRAY* createStored(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* stored) {
   return psa;
 }
 
-void freeDescriptor(SAFEARRAY* psa) { std::free(reinterpret_cast<BYTE*>(psa) - kPrefix); }
+void freeDescriptor(SAFEARRAY* psa) { std::free(reinterpret_cast<BYTE*>(psa) - kDescriptorPrefix); }
 
 // nDim (1-based, from the left) to the stored bound, or null.
 SAFEARRAYBOUND* boundOf(SAFEARRAY* psa, UINT nDim) {

@@ -142,5 +142,7 @@ HRESULT readFile(const std::vector<uint8_t>& bytes, Library* library);
 // Names of the library compare ignoring case (as Automation looks them up).
 bool sameName(const std::u16string& a, const OLECHAR* b);
 std::u16string fromOle(const OLECHAR* text);
+// The Latin-1 bytes of a name, '?' for a character beyond Latin-1.
+std::string narrow(const std::u16string& text);
 
 }  // namespace oleaut::tlb

@@ -65,12 +65,6 @@ class Reader {
   const std::vector<uint8_t>& bytes_;
 };
 
-std::string narrow(const std::u16string& text) {
-  std::string bytes;
-  for (char16_t c : text) bytes += c <= 0xFF ? static_cast<char>(c) : '?';
-  return bytes;
-}
-
 std::u16string widen(const uint8_t* p, size_t n) {
   std::u16string text;
   for (size_t i = 0; i < n; ++i) text += static_cast<char16_t>(p[i]);
@@ -654,6 +648,12 @@ std::u16string fromOle(const OLECHAR* text) {
   if (text)
     for (; *text; ++text) out += static_cast<char16_t>(*text);
   return out;
+}
+
+std::string narrow(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t c : text) bytes += c <= 0xFF ? static_cast<char>(c) : '?';
+  return bytes;
 }
 
 }  // namespace oleaut::tlb

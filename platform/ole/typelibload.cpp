@@ -37,12 +37,6 @@ std::string utf8(LPCOLESTR text) {
 
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::string narrow(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out += c <= 0xFF ? static_cast<char>(c) : '?';
-  return out;
-}
-
 std::string guidText(REFGUID guid) {
   OLECHAR text[40];
   StringFromGUID2(guid, text, 40);
@@ -83,7 +77,7 @@ class Key {
   HKEY key_ = nullptr;
 };
 
-bool readWhole(const std::string& path, std::vector<uint8_t>* bytes) {
+bool readHostFile(const std::string& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -106,7 +100,7 @@ bool isStdOleFile(const std::string& path) {
 HRESULT loadFile(const std::string& path, REGKIND regkind, ITypeLib** pptlib) {
   *pptlib = nullptr;
   std::vector<uint8_t> bytes;
-  if (!readWhole(path, &bytes)) {
+  if (!readHostFile(path, &bytes)) {
     // The system's own library is always there (and always registered).
     if (!isStdOleFile(path)) return TYPE_E_CANTLOADLIBRARY;
     *pptlib = newStdOleLibrary();

@@ -33,8 +33,6 @@ Log& log() {
   return l;
 }
 
-DWORD littleDword(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
-
 // The image of `available` bytes (unknown for a bare pointer: 0) as a RIFF
 // WAVE: its declared bytes, or nothing when it is none.
 std::vector<BYTE> waveImage(const BYTE* data, DWORD available, bool sizeKnown) {

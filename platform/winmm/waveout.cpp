@@ -14,9 +14,6 @@
 namespace win32::sound {
 namespace {
 
-DWORD littleDword(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
-WORD littleWord(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
-
 // The PCM samples of a RIFF WAVE image: its format and where its data lies.
 struct Pcm {
   snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;

@@ -43,3 +43,7 @@ KY_DEFINE_FACADE(KyGUIComboBoxControl, KyGUICBControlImp, KY_NO_SECOND, nullptr)
 KY_DEFINE_FACADE(KyGUIListBoxControl, KyGUILBControlImp, KY_NO_SECOND, nullptr)
 KY_DEFINE_FACADE(KyGUIButtonControl, KyGUIButtonControlImp, KY_SECOND, secondInstance)
 KY_DEFINE_FACADE(KyGUICStaticControl, KyGUICStaticControlImp, KY_SECOND, secondInstance)
+
+#undef KY_DEFINE_FACADE
+#undef KY_NO_SECOND
+#undef KY_SECOND

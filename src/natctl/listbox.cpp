@@ -28,7 +28,7 @@ constexpr MessagePair kListMessages[] = {
 constexpr ItemMessages kListItems{LB_ADDSTRING, LB_INSERTSTRING, LB_SETITEMDATA, LB_FINDSTRINGEXACT, LB_GETTEXT, LB_GETTEXTLEN,
                                   32000};
 
-FocusText& focusText() {
+FocusText& listFocusText() {
   static FocusText remembered;
   return remembered;
 }
@@ -118,7 +118,7 @@ LRESULT KyGUILBControlImp::Procedure(UINT message, WPARAM wParam, LPARAM lParam)
     case KYM_LISTSCROLL:
       return Standard((GetStyle() & LBS_MULTICOLUMN) ? WM_HSCROLL : WM_VSCROLL, wParam, lParam);
     case LB_ADDSTRING: case LB_INSERTSTRING: return addCased(message, wParam, lParam);
-    case WM_SETFOCUS: case WM_KILLFOCUS: focusText().track(*this, message, selectedText()); break;
+    case WM_SETFOCUS: case WM_KILLFOCUS: listFocusText().track(*this, message, selectedText()); break;
     default: break;
   }
   return Standard(message, wParam, lParam);

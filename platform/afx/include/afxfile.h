@@ -9,6 +9,10 @@
 #include "afxstr.h"
 #include "afxtime.h"
 
+// commdlg.h's GetFileTitle macro renames CFile::GetFileTitle wherever it is
+// seen; read it before the class so that every file sees the same name.
+#include <commdlg.h>
+
 class CFileException : public CException {
   DECLARE_DYNAMIC(CFileException)
  public:

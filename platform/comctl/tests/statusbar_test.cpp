@@ -1,6 +1,6 @@
 // The "msctls_statusbar32" control: placement at the parent's bottom,
 // parts and their rectangles, texts with their types, owner drawing,
-// simple mode and the size grip.
+// simple mode, the size grip and the tips over cut parts.
 #include "comctl_fixture.h"
 
 #include <string>
@@ -244,6 +244,77 @@ TEST_F(StatusBar, BackgroundColourAndIconsOfParts) {
   EXPECT_EQ(SendMessageA(sb, SB_GETICON, 0, 0), 0);  // the other parts have none
   EXPECT_TRUE(SendMessageA(sb, SB_SETICON, 1, 0));  // removed again
   EXPECT_EQ(SendMessageA(sb, SB_GETICON, 1, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The tip window whose tools are the status bar's parts, or null.
+HWND ownTips(HWND sb) {
+  struct Search {
+    HWND owner, found;
+  } search{sb, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        char cls[64] = {};
+        GetClassNameA(w, cls, sizeof cls);
+        if (lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0) return TRUE;
+        TOOLINFOA ti{};
+        ti.cbSize = sizeof ti;
+        if (SendMessageA(w, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti)) && ti.hwnd == s->owner) s->found = w;
+        return s->found == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// SBARS_TOOLTIPS: SB_SETTIPTEXT/SB_GETTIPTEXT keep a tip per part; the tip
+// shows over a part whose text is cut (its tip text, else the whole text)
+// or that shows only an icon, and not over a part whose text is seen whole.
+TEST_F(StatusBar, TipsShowForCutTextAndIconOnlyParts) {
+  HWND sb = make(SBARS_TOOLTIPS, "");
+  HWND tips = ownTips(sb);
+  ASSERT_NE(tips, nullptr);
+  SendMessageA(tips, TTM_SETDELAYTIME, TTDT_INITIAL, 10);
+  const int edges[] = {40, 80, 120, 300};
+  SendMessageA(sb, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(edges));
+  SendMessageA(sb, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("A much too long text for the part"));
+  SendMessageA(sb, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("Another long text cut"));
+  SendMessageA(sb, SB_SETTIPTEXTA, 1, reinterpret_cast<LPARAM>("Tip of one"));
+  SendMessageA(sb, SB_SETICON, 2, reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_APPLICATION)));
+  SendMessageA(sb, SB_SETTIPTEXTA, 2, reinterpret_cast<LPARAM>("Icon tip"));
+  SendMessageA(sb, SB_SETTEXTA, 3, reinterpret_cast<LPARAM>("Fits"));
+  SendMessageA(sb, SB_SETTIPTEXTA, 3, reinterpret_cast<LPARAM>("Never shown"));
+  char got[32] = {};
+  SendMessageA(sb, SB_GETTIPTEXTA, MAKEWPARAM(1, sizeof got), reinterpret_cast<LPARAM>(got));
+  EXPECT_STREQ(got, "Tip of one");
+  char small[5] = {};
+  SendMessageA(sb, SB_GETTIPTEXTA, MAKEWPARAM(2, sizeof small), reinterpret_cast<LPARAM>(small));
+  EXPECT_STREQ(small, "Icon") << "cut to the buffer";
+  settle();
+  struct Case {
+    int part;
+    const char* tip;  // null: no tip shows
+  } cases[] = {{0, "A much too long text for the part"}, {1, "Tip of one"}, {2, "Icon tip"}, {3, nullptr}};
+  for (const Case& c : cases) {
+    SendMessageA(tips, TTM_POP, 0, 0);
+    RECT r{};
+    SendMessageA(sb, SB_GETRECT, (WPARAM)c.part, reinterpret_cast<LPARAM>(&r));
+    win32::input::mouseMove(sb, (r.left + r.right) / 2 + c.part, (r.top + r.bottom) / 2);
+    win32::input::pumpMessages();
+    wait(60);
+    EXPECT_EQ(IsWindowVisible(tips) != 0, c.tip != nullptr) << c.part;
+    if (c.tip) {
+      char text[64] = {};
+      GetWindowTextA(tips, text, sizeof text);
+      EXPECT_STREQ(text, c.tip) << c.part;
+    }
+  }
+  DestroyWindow(sb);
+  EXPECT_FALSE(IsWindow(tips));
 }
 
 }  // namespace

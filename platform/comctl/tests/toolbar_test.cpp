@@ -21,6 +21,14 @@ TBBUTTON button(int image, int id, BYTE style, BYTE state = TBSTATE_ENABLED) {
   return b;
 }
 
+// What the parent was told, without the NM_CUSTOMDRAW of each repaint.
+std::vector<Event> toldBesidesPainting() {
+  std::vector<Event> told;
+  for (const Event& e : test::events())
+    if (!(e.msg == WM_NOTIFY && e.b == (int)NM_CUSTOMDRAW)) told.push_back(e);
+  return told;
+}
+
 class Toolbar : public test::CommonControlTest {
  protected:
   // Red plain button 10, a separator, green check 11, a separator, blue and
@@ -95,7 +103,7 @@ TEST_F(Toolbar, DrawsTheStripImagesWithTheClassicGreyMappedToTheButtonFace) {
 TEST_F(Toolbar, ClickSendsBeginDragEndDragThenCommand) {
   HWND tb = make();
   clickButton(tb, 0);
-  EXPECT_EQ(test::events(), (std::vector<Event>{{WM_NOTIFY, 1, (int)TBN_BEGINDRAG},
+  EXPECT_EQ(toldBesidesPainting(), (std::vector<Event>{{WM_NOTIFY, 1, (int)TBN_BEGINDRAG},
                                                 {WM_NOTIFY, 1, (int)TBN_ENDDRAG},
                                                 {WM_COMMAND, 10, BN_CLICKED}}));
   EXPECT_EQ(GetCapture(), nullptr);
@@ -143,10 +151,10 @@ TEST_F(Toolbar, DisabledButtonsIgnoreClicks) {
   EXPECT_TRUE(SendMessageA(tb, TB_ENABLEBUTTON, 10, FALSE));
   EXPECT_FALSE(SendMessageA(tb, TB_ISBUTTONENABLED, 10, 0));
   clickButton(tb, 0);
-  EXPECT_TRUE(test::events().empty());
+  EXPECT_TRUE(toldBesidesPainting().empty());
   SendMessageA(tb, TB_ENABLEBUTTON, 10, TRUE);
   clickButton(tb, 0);
-  EXPECT_EQ(test::events().back(), (Event{WM_COMMAND, 10, BN_CLICKED}));
+  EXPECT_EQ(toldBesidesPainting().back(), (Event{WM_COMMAND, 10, BN_CLICKED}));
 }
 
 TEST_F(Toolbar, StateMessagesAnswerMinusOneForUnknownCommands) {

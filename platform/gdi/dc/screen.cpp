@@ -45,7 +45,8 @@ struct ScreenCopy {
   // The copy at `to`, what lay inside both sizes kept, the rest white.
   void resize(SIZE to) {
     std::vector<uint32_t> now(size_t(to.cx) * size_t(to.cy), 0xFFFFFF);
-    const int rows = std::min(size.cy, to.cy), columns = std::min(size.cx, to.cx);
+    // A copy not made yet (only its size seen) has nothing to keep.
+    const int rows = pixels.empty() ? 0 : std::min(size.cy, to.cy), columns = std::min(size.cx, to.cx);
     for (int y = 0; y < rows; ++y)
       std::copy_n(pixels.begin() + ptrdiff_t(y) * size.cx, columns, now.begin() + ptrdiff_t(y) * to.cx);
     pixels.swap(now);
@@ -64,13 +65,21 @@ void screenSizeSeen(SIZE size) {
   GdiLock lock(gdiMutex());
   if (size.cx <= 0 || size.cy <= 0) size = SIZE{kScreenWidth, kScreenHeight};
   ScreenCopy& copy = screenCopy();
-  if (copy.size.cx != size.cx || copy.size.cy != size.cy) copy.resize(size);
+  if (copy.size.cx == size.cx && copy.size.cy == size.cy) return;
+  // Nothing drawn yet: the copy is made, white, when first drawn on. Most
+  // display DCs only measure, and a screen of pixels filled at every start
+  // costs more than the rest of a window's first paint.
+  if (copy.pixels.empty()) copy.size = size;
+  else copy.resize(size);
 }
 
 PixelBuffer screenPixels() {
   GdiLock lock(gdiMutex());
   ScreenCopy& copy = screenCopy();
-  if (copy.pixels.empty()) copy.resize(SIZE{kScreenWidth, kScreenHeight});  // no display DC was made
+  if (copy.pixels.empty()) {
+    // The size last seen, or the virtual screen's when no display DC was made.
+    copy.resize(copy.size.cx > 0 ? copy.size : SIZE{kScreenWidth, kScreenHeight});
+  }
   PixelBuffer b;
   b.top = reinterpret_cast<uint8_t*>(copy.pixels.data());
   b.stride = ptrdiff_t(copy.size.cx) * 4;

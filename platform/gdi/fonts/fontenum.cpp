@@ -29,7 +29,7 @@ struct Style {
 };
 constexpr Style kClassicStyles[] = {{false, false}, {true, false}, {false, true}, {true, true}};
 
-struct Family {
+struct FaceFamily {
   std::string name;
   std::vector<Style> styles;
 };
@@ -65,8 +65,8 @@ std::vector<Style> installedStyles(const char* family) {
 }
 
 // Every family on offer, mapped faces first, then installed ones by name.
-std::vector<Family> families() {
-  std::vector<Family> all;
+std::vector<FaceFamily> families() {
+  std::vector<FaceFamily> all;
   for (const char* name : mappedFaceNames()) {
     all.push_back({name, std::vector<Style>(std::begin(kClassicStyles), std::end(kClassicStyles))});
   }
@@ -87,7 +87,7 @@ std::vector<Family> families() {
   FcPatternDestroy(pattern);
   std::sort(installed.begin(), installed.end());
   for (const auto& name : installed) {
-    if (std::none_of(all.begin(), all.end(), [&](const Family& f) { return sameName(f.name, name); })) {
+    if (std::none_of(all.begin(), all.end(), [&](const FaceFamily& f) { return sameName(f.name, name); })) {
       all.push_back({name, installedStyles(name.c_str())});
     }
   }

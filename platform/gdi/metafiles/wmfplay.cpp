@@ -9,6 +9,9 @@
 #include <set>
 
 namespace win32::gdi {
+// The helpers have a namespace of their own: the enhanced records' player
+// names its records and helpers alike.
+namespace wmf {
 namespace {
 
 enum : WORD {
@@ -175,22 +178,23 @@ bool playRecord(WORD function, const Record& r, ObjectTable& objects, MetafilePl
 }
 
 }  // namespace
+}  // namespace wmf
 
 bool playWindowsRecords(const BYTE* data, size_t size, MetafilePlayer& player) {
-  if (size < kHeaderBytes) return false;
+  if (size < wmf::kHeaderBytes) return false;
   WORD headerWords;
   std::memcpy(&headerWords, data + 2, 2);
   size_t offset = static_cast<size_t>(headerWords) * 2;
-  if (offset < kHeaderBytes || offset > size) return false;
-  ObjectTable objects;
+  if (offset < wmf::kHeaderBytes || offset > size) return false;
+  wmf::ObjectTable objects;
   while (offset + 6 <= size) {
     DWORD words;
     WORD function;
     std::memcpy(&words, data + offset, 4);
     std::memcpy(&function, data + offset + 4, 2);
     if (words < 3 || words > (size - offset) / 2) return false;
-    if (function == kEof) return true;
-    if (!playRecord(function, Record{data + offset + 6, words - 3}, objects, player)) return false;
+    if (function == wmf::kEof) return true;
+    if (!wmf::playRecord(function, wmf::Record{data + offset + 6, words - 3}, objects, player)) return false;
     offset += static_cast<size_t>(words) * 2;
   }
   return false;  // no end record

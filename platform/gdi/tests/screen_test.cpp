@@ -25,6 +25,23 @@ HDC displayOf(SIZE size) {
   return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
 }
 
+// DCs made for several sizes before anything is drawn: the screen drawn on
+// is the last size, white, every pixel of it reachable.
+TEST(ScreenDC, TheScreenIsTheLastSizeSeenWhenFirstDrawn) {
+  win32::gdi::setScreenSource(&testScreen);
+  HDC first = displayOf({320, 200});
+  HDC second = displayOf({1024, 768});
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(SetPixel(second, 1023, 767, RGB(0, 0, 255)), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(second, 1023, 767), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(first, 319, 199), GetPixel(second, 319, 199));
+  EXPECT_EQ(GetPixel(second, 1024, 767), CLR_INVALID);
+  DeleteDC(first);
+  DeleteDC(second);
+  win32::gdi::setScreenSource(nullptr);
+  DeleteDC(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));  // the virtual screen's size again
+}
+
 TEST(ScreenDC, DisplayDCsOfDifferentSizesShareThePixelsBothCover) {
   win32::gdi::setScreenSource(&testScreen);
   const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), white = RGB(255, 255, 255);

@@ -12,12 +12,6 @@
 #include <cerrno>
 #include <string>
 
-namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
-
 extern "C" BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                                            PULARGE_INTEGER lpTotalNumberOfBytes,
                                            PULARGE_INTEGER lpTotalNumberOfFreeBytes) {
@@ -56,9 +50,9 @@ extern "C" UINT WINAPI GetDriveTypeA(LPCSTR lpRootPathName) {
   // No name is the current drive (C:); "\" is its root.
   if (!lpRootPathName) return DRIVE_FIXED;
   const std::string_view root(lpRootPathName);
-  if (root.size() == 1 && isSeparator(root[0])) return DRIVE_FIXED;
+  if (root.size() == 1 && win32::isPathSeparator(root[0])) return DRIVE_FIXED;
   const bool driveRoot = root.size() >= 2 && root[1] == ':' && std::isalpha(static_cast<unsigned char>(root[0])) &&
-                         (root.size() == 2 || (root.size() == 3 && isSeparator(root[2])));
+                         (root.size() == 2 || (root.size() == 3 && win32::isPathSeparator(root[2])));
   if (driveRoot && win32::driveExists(root[0])) return DRIVE_FIXED;
   return DRIVE_NO_ROOT_DIR;
 }

@@ -18,8 +18,6 @@
 namespace win32 {
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool hasDrivePrefix(std::string_view p) {
   return p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
 }
@@ -171,7 +169,7 @@ std::string_view withoutDevicePrefix(std::string_view p, std::string& unc) {
   const auto startsWith = [&](std::string_view head) {
     if (p.size() < head.size()) return false;
     for (size_t i = 0; i < head.size(); ++i) {
-      const bool same = isSeparator(head[i]) ? isSeparator(p[i]) : foldCase(p[i]) == foldCase(head[i]);
+      const bool same = isPathSeparator(head[i]) ? isPathSeparator(p[i]) : foldCase(p[i]) == foldCase(head[i]);
       if (!same) return false;
     }
     return true;
@@ -199,14 +197,14 @@ std::string toHostPath(std::string_view p) {
     const bool currentDrive = std::toupper(static_cast<unsigned char>(drive)) == 'C';
     if (p.empty() && currentDrive) {
       return ".";  // "C:" alone is the current directory of the current drive
-    } else if (!p.empty() && !isSeparator(p[0]) && currentDrive) {
+    } else if (!p.empty() && !isPathSeparator(p[0]) && currentDrive) {
       // "C:name" is relative to the current directory of the current drive.
     } else {
       out = driveRoot(drive);
-      if (p.empty() || !isSeparator(p[0])) out += '/';
+      if (p.empty() || !isPathSeparator(p[0])) out += '/';
     }
   }
-  for (char c : p) out += isSeparator(c) ? '/' : c;
+  for (char c : p) out += isPathSeparator(c) ? '/' : c;
   return out;
 }
 

@@ -22,6 +22,7 @@
 #include <winbase.h>
 #include <winnls.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -74,9 +75,32 @@ constexpr char16_t k1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Characters to bytes: a row of 256 per high byte of the character, made
+// when the page maps a character there. A single-byte page fills a handful
+// of rows (code page 1252 five), not a table of all 65,536 characters that
+// every process start would fill and fault in.
+class Encoding {
+ public:
+  uint16_t operator[](char16_t c) const {
+    const uint16_t* row = rows_[c >> 8].get();
+    return row ? row[c & 0xFF] : kUnmapped;
+  }
+  void set(char16_t c, uint16_t bytes) {
+    auto& row = rows_[c >> 8];
+    if (!row) {
+      row = std::make_unique<uint16_t[]>(256);
+      std::fill_n(row.get(), 256, kUnmapped);
+    }
+    row[c & 0xFF] = bytes;
+  }
+
+ private:
+  std::unique_ptr<uint16_t[]> rows_[256];
+};
+
 class Table {
  public:
-  explicit Table(const PageInfo& info) : info_(info), encode_(0x10000, kUnmapped) {
+  explicit Table(const PageInfo& info) : info_(info) {
     single_.fill(kNoChar);
     lead_.fill(false);
     for (const LeadRange& r : info.leads)
@@ -147,12 +171,12 @@ class Table {
   // Windows converts.
   void buildEncoding() {
     for (unsigned b = 0; b < 256; ++b)
-      if (single_[b] != kNoChar && encode_[single_[b]] == kUnmapped) encode_[single_[b]] = static_cast<uint16_t>(b);
+      if (single_[b] != kNoChar && encode_[single_[b]] == kUnmapped) encode_.set(single_[b], static_cast<uint16_t>(b));
     if (!isDoubleByte()) return;
     auto addLead = [&](unsigned lead) {
       for (unsigned trail = 0x40; trail < 0x100; ++trail) {
         const char16_t c = pair_[(lead << 8) | trail];
-        if (c != kNoChar && encode_[c] == kUnmapped) encode_[c] = static_cast<uint16_t>((lead << 8) | trail);
+        if (c != kNoChar && encode_[c] == kUnmapped) encode_.set(c, static_cast<uint16_t>((lead << 8) | trail));
       }
     };
     const bool deferNecRows = info_.id == 932;
@@ -183,7 +207,7 @@ class Table {
   std::array<char16_t, 256> single_;
   std::array<bool, 256> lead_;
   std::vector<char16_t> pair_;
-  std::vector<uint16_t> encode_;
+  Encoding encode_;
   std::array<WORD, 256> type_;
   std::array<BYTE, 256> upper_, lower_;
 };

@@ -20,7 +20,7 @@
 namespace win32 {
 namespace {
 
-constexpr LCID kEnglishUS = 0x0409;
+constexpr LCID kEnglishUSId = 0x0409;
 
 thread_local LCID threadLocale = 0;  // 0: the user's locale
 
@@ -50,11 +50,11 @@ LCID localeFromText(std::string_view text) {
 
 LCID readUserLocale() {
   const char* value = std::getenv("KY_LOCALE");
-  if (!value || !*value) return kEnglishUS;
+  if (!value || !*value) return kEnglishUSId;
   if (const LCID id = localeFromText(value)) return id;
   std::fprintf(stderr, "KY_LOCALE: unknown locale \"%s\" (known: en-US, en-GB, de-DE, fr-FR, ja-JP); using en-US\n",
                value);
-  return kEnglishUS;
+  return kEnglishUSId;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ LCID resolveLocale(LCID locale, bool orInvariant) {
     case LANG_USER_DEFAULT:
     case LANG_SYSTEM_DEFAULT:
     case MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL): return userLocale();
-    case MAKELANGID(LANG_INVARIANT, SUBLANG_NEUTRAL): return orInvariant ? kEnglishUS : 0;
+    case MAKELANGID(LANG_INVARIANT, SUBLANG_NEUTRAL): return orInvariant ? kEnglishUSId : 0;
     default: break;
   }
   if (isKnownConcrete(language)) return language;

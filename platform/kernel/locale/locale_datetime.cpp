@@ -6,6 +6,8 @@
 // texts through the locale's code page.
 #include "locale_ids.h"
 
+#include <internal/kernel/filetime.h>
+
 #include <winbase.h>
 #include <winnls.h>
 #include <winnls.h>
@@ -102,19 +104,6 @@ std::u16string number(unsigned value, size_t width) {
   return digits;
 }
 
-const std::u16string& item(LCID concrete, LCTYPE type) {
-  static const std::u16string empty;
-  const std::u16string* value = localeItem(concrete, type);
-  return value ? *value : empty;
-}
-
-bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-unsigned daysInMonth(unsigned year, unsigned month) {
-  static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // 0 = Sunday, as SYSTEMTIME counts.
 unsigned dayOfWeek(unsigned year, unsigned month, unsigned day) {
   static constexpr unsigned kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
@@ -150,11 +139,11 @@ std::u16string formatDate(LCID concrete, const SYSTEMTIME& t, std::u16string_vie
       case 0: out += token.text; break;
       case u'd':
         if (token.count <= 2) out += number(t.wDay, token.count);
-        else out += item(concrete, (token.count == 3 ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + weekday);
+        else out += localeText(concrete, (token.count == 3 ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + weekday);
         break;
       case u'M':
         if (token.count <= 2) out += number(t.wMonth, token.count);
-        else out += item(concrete, (token.count == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + t.wMonth - 1);
+        else out += localeText(concrete, (token.count == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + t.wMonth - 1);
         break;
       case u'y':
         if (token.count <= 2) out += number(t.wYear % 100, token.count);
@@ -173,7 +162,7 @@ std::u16string formatTime(LCID concrete, const SYSTEMTIME& t, std::u16string_vie
       return k.letter == u's' || (k.letter == u'm' && (flags & TIME_NOMINUTESORSECONDS));
     });
   if (flags & TIME_NOTIMEMARKER) dropFields(tokens, [](const Token& k) { return k.letter == u't'; });
-  const std::u16string& mark = item(concrete, t.wHour < 12 ? LOCALE_S1159 : LOCALE_S2359);
+  const std::u16string& mark = localeText(concrete, t.wHour < 12 ? LOCALE_S1159 : LOCALE_S2359);
   std::u16string out;
   for (const Token& token : tokens) {
     const size_t width = std::min<size_t>(token.count, 2);
@@ -241,7 +230,7 @@ std::optional<std::u16string> dateText(LCID locale, DWORD flags, const SYSTEMTIM
   }
   const std::optional<SYSTEMTIME> t = takeTime(date, isValidDate);
   if (!t) return std::nullopt;
-  return formatDate(concrete, *t, picture ? *picture : item(concrete, datePictureItem(flags)));
+  return formatDate(concrete, *t, picture ? *picture : localeText(concrete, datePictureItem(flags)));
 }
 
 std::optional<std::u16string> timeText(LCID locale, DWORD flags, const SYSTEMTIME* time,
@@ -256,7 +245,7 @@ std::optional<std::u16string> timeText(LCID locale, DWORD flags, const SYSTEMTIM
   }
   const std::optional<SYSTEMTIME> t = takeTime(time, isValidTime);
   if (!t) return std::nullopt;
-  return formatTime(concrete, *t, picture ? *picture : item(concrete, LOCALE_STIMEFORMAT), flags);
+  return formatTime(concrete, *t, picture ? *picture : localeText(concrete, LOCALE_STIMEFORMAT), flags);
 }
 
 using TextFunction = std::optional<std::u16string> (*)(LCID, DWORD, const SYSTEMTIME*, const std::u16string*, LCID&);

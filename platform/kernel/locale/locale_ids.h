@@ -28,6 +28,12 @@ LCID userLocale();
 // The value of an item (LOCALE_S..., LOCALE_I..., without modifier bits)
 // of a concrete locale, or null when the layer does not keep that item.
 const std::u16string* localeItem(LCID concrete, LCTYPE type);
+// The same, empty when the layer does not keep that item.
+inline const std::u16string& localeText(LCID concrete, LCTYPE type) {
+  static const std::u16string empty;
+  const std::u16string* value = localeItem(concrete, type);
+  return value ? *value : empty;
+}
 // The number an "I" item holds (LOCALE_ILANGUAGE is hexadecimal).
 DWORD localeNumber(LCID concrete, LCTYPE type);
 bool isNumericLocaleItem(LCTYPE type);

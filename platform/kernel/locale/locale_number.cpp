@@ -164,22 +164,16 @@ std::u16string formatDecimal(Decimal value, const Layout& layout, bool currency,
   return value.negative ? fill(kNumberNegative[layout.negativeOrder], number, u"", sign) : number;
 }
 
-const std::u16string& item(LCID concrete, LCTYPE type) {
-  static const std::u16string empty;
-  const std::u16string* value = localeItem(concrete, type);
-  return value ? *value : empty;
-}
-
 Layout localeLayout(LCID concrete, bool currency) {
   Layout l;
   l.digits = localeNumber(concrete, currency ? LOCALE_ICURRDIGITS : LOCALE_IDIGITS);
   l.leadingZero = localeNumber(concrete, LOCALE_ILZERO) != 0;
-  l.grouping = groupingFromText(item(concrete, currency ? LOCALE_SMONGROUPING : LOCALE_SGROUPING));
-  l.decimal = item(concrete, currency ? LOCALE_SMONDECIMALSEP : LOCALE_SDECIMAL);
-  l.thousand = item(concrete, currency ? LOCALE_SMONTHOUSANDSEP : LOCALE_STHOUSAND);
+  l.grouping = groupingFromText(localeText(concrete, currency ? LOCALE_SMONGROUPING : LOCALE_SGROUPING));
+  l.decimal = localeText(concrete, currency ? LOCALE_SMONDECIMALSEP : LOCALE_SDECIMAL);
+  l.thousand = localeText(concrete, currency ? LOCALE_SMONTHOUSANDSEP : LOCALE_STHOUSAND);
   l.negativeOrder = localeNumber(concrete, currency ? LOCALE_INEGCURR : LOCALE_INEGNUMBER);
   l.positiveOrder = localeNumber(concrete, LOCALE_ICURRENCY);
-  l.symbol = item(concrete, LOCALE_SCURRENCY);
+  l.symbol = localeText(concrete, LOCALE_SCURRENCY);
   return l;
 }
 
@@ -228,7 +222,7 @@ std::optional<std::u16string> formatValue(LCID locale, DWORD flags, const std::u
     SetLastError(ERROR_INVALID_PARAMETER);
     return std::nullopt;
   }
-  return formatDecimal(*number, *layout, currency, item(concrete, LOCALE_SNEGATIVESIGN));
+  return formatDecimal(*number, *layout, currency, localeText(concrete, LOCALE_SNEGATIVESIGN));
 }
 
 template <class Format>

@@ -43,7 +43,7 @@ struct DataFileTable {
   std::map<uintptr_t, std::unique_ptr<DataFile>> files;  // by handle
 };
 
-DataFileTable& table() {
+DataFileTable& dataFileTable() {
   static auto* files = new DataFileTable;  // never destroyed: FreeLibrary works from static destructors
   return *files;
 }
@@ -92,7 +92,7 @@ void indexResources(Image& image) {
 }  // namespace
 
 HMODULE loadDataFile(const std::string& path) {
-  DataFileTable& files = table();
+  DataFileTable& files = dataFileTable();
   {
     std::lock_guard guard(files.lock);
     for (auto& [handle, file] : files.files) {
@@ -124,13 +124,13 @@ HMODULE loadDataFile(const std::string& path) {
 bool isDataFileModule(HMODULE module) {
   const auto handle = reinterpret_cast<uintptr_t>(module);
   if (!(handle & 1)) return false;
-  DataFileTable& files = table();
+  DataFileTable& files = dataFileTable();
   std::lock_guard guard(files.lock);
   return files.files.count(handle) != 0;
 }
 
 std::shared_ptr<const ResourceIndex> dataFileResources(HMODULE module, DWORD* error) {
-  DataFileTable& files = table();
+  DataFileTable& files = dataFileTable();
   std::lock_guard guard(files.lock);
   auto it = files.files.find(reinterpret_cast<uintptr_t>(module));
   if (it == files.files.end()) {
@@ -142,7 +142,7 @@ std::shared_ptr<const ResourceIndex> dataFileResources(HMODULE module, DWORD* er
 
 bool freeDataFile(HMODULE module) {
   std::unique_ptr<DataFile> gone;  // freed after the lock is let go
-  DataFileTable& files = table();
+  DataFileTable& files = dataFileTable();
   std::lock_guard guard(files.lock);
   auto it = files.files.find(reinterpret_cast<uintptr_t>(module));
   if (it == files.files.end()) return false;

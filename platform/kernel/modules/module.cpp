@@ -77,7 +77,7 @@ struct ModuleTable {
   std::map<uintptr_t, ModuleRecord> records;
 };
 
-ModuleTable& table() {
+ModuleTable& moduleTable() {
   static auto* modules = new ModuleTable;  // never destroyed: FreeLibrary works from static destructors
   return *modules;
 }
@@ -182,7 +182,7 @@ HMODULE toModule(uintptr_t base) { return reinterpret_cast<HMODULE>(base); }
 // in as a dependency of one loaded by name leaves with it, and its resource
 // index must not outlive it (another object could be mapped at its base).
 void forgetUnloaded() {
-  ModuleTable& modules = table();
+  ModuleTable& modules = moduleTable();
   std::vector<uintptr_t> uncounted;
   {
     std::lock_guard guard(modules.lock);
@@ -232,7 +232,7 @@ class ModuleReference {
 class PinnedModule {
  public:
   explicit PinnedModule(uintptr_t base) : base_(base) {
-    ModuleTable& modules = table();
+    ModuleTable& modules = moduleTable();
     std::lock_guard guard(modules.lock);
     auto it = modules.records.find(base);
     if (it == modules.records.end() || it->second.loadCount == 0 || !it->second.handle) return;
@@ -243,7 +243,7 @@ class PinnedModule {
     if (!handle_) return;
     unsigned closes = 0;
     {
-      ModuleTable& modules = table();
+      ModuleTable& modules = moduleTable();
       std::lock_guard guard(modules.lock);
       auto it = modules.records.find(base_);
       if (it == modules.records.end()) return;  // cannot be: a pinned record stays
@@ -300,7 +300,7 @@ struct KnownModule {
 
 std::optional<KnownModule> findLoadedByName(std::string_view fileName) {
   {
-    ModuleTable& modules = table();
+    ModuleTable& modules = moduleTable();
     std::lock_guard guard(modules.lock);
     for (const auto& [base, record] : modules.records) {
       if (equalsIgnoringCase(record.windowsName, fileName))
@@ -386,7 +386,7 @@ HMODULE openLibrary(const std::string& target, std::string_view windowsName, int
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   }
-  ModuleTable& modules = table();
+  ModuleTable& modules = moduleTable();
   std::lock_guard guard(modules.lock);
   ModuleRecord& record = modules.records[base];
   // The real path waits until somebody asks for it (GetModuleFileNameA):
@@ -403,7 +403,7 @@ HMODULE openLibrary(const std::string& target, std::string_view windowsName, int
 std::shared_ptr<const ResourceIndex> moduleResources(HMODULE module, DWORD* error) {
   if (isDataFileModule(module)) return dataFileResources(module, error);
   const uintptr_t base = toBase(module);
-  ModuleTable& modules = table();
+  ModuleTable& modules = moduleTable();
   bool loadedByUs = false;
   {
     std::lock_guard guard(modules.lock);
@@ -520,7 +520,7 @@ extern "C" BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   void* handle = nullptr;
   bool counted = false;
   {
-    ModuleTable& modules = table();
+    ModuleTable& modules = moduleTable();
     std::lock_guard guard(modules.lock);
     auto it = modules.records.find(base);
     if (it != modules.records.end() && it->second.loadCount > 0) {
@@ -568,7 +568,7 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DW
   const uintptr_t base = toBase(hModule);
   std::string path;
   {
-    ModuleTable& modules = table();
+    ModuleTable& modules = moduleTable();
     std::lock_guard guard(modules.lock);
     auto it = modules.records.find(base);
     if (it != modules.records.end()) {

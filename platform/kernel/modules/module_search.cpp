@@ -17,10 +17,8 @@
 namespace win32 {
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool isAbsolute(std::string_view name) {
-  return (!name.empty() && isSeparator(name[0])) || (name.size() >= 2 && name[1] == ':');
+  return (!name.empty() && isPathSeparator(name[0])) || (name.size() >= 2 && name[1] == ':');
 }
 
 std::string currentDirectory() {

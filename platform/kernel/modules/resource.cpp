@@ -14,7 +14,7 @@ namespace win32 {
 namespace {
 
 // Names compare as Windows compares them: in upper case.
-char16_t foldCase(char16_t u) { return unicodeToUpper(u); }
+char16_t foldNameChar(char16_t u) { return unicodeToUpper(u); }
 
 WORD readWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 DWORD readDword(const BYTE* p) { return readWord(p) | (static_cast<DWORD>(readWord(p + 2)) << 16); }
@@ -68,7 +68,7 @@ bool ResourceId::matches(const ResourceId& other) const {
   if (ordinal || other.ordinal) return ordinal == other.ordinal;
   if (name.size() != other.name.size()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
-    if (foldCase(name[i]) != foldCase(other.name[i])) return false;
+    if (foldNameChar(name[i]) != foldNameChar(other.name[i])) return false;
   }
   return true;
 }
@@ -192,8 +192,8 @@ std::vector<ResourceId> enumerationOrder(std::vector<ResourceId> ids) {
     if (!a.ordinal != !b.ordinal) return !a.ordinal;
     if (a.ordinal) return a.ordinal < b.ordinal;
     std::u16string x = a.name, y = b.name;
-    std::transform(x.begin(), x.end(), x.begin(), foldCase);
-    std::transform(y.begin(), y.end(), y.begin(), foldCase);
+    std::transform(x.begin(), x.end(), x.begin(), foldNameChar);
+    std::transform(y.begin(), y.end(), y.begin(), foldNameChar);
     return x < y;
   };
   std::stable_sort(ids.begin(), ids.end(), before);

@@ -6,6 +6,7 @@
 // below keeps the layer's own readers and writers apart.
 #include <internal/kernel/answerbuffer.h>
 #include <internal/kernel/hostpath.h>
+#include <unistd.h>  // environ
 #include <winbase.h>
 
 #include <cstdlib>
@@ -14,8 +15,6 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
-
-extern char** environ;
 
 namespace {
 

@@ -195,7 +195,7 @@ void listSectionLines(const ProfileFile& file, const ProfileSection& section, Li
   }
 }
 
-struct Opened {
+struct OpenedProfile {
   std::shared_ptr<const ProfileFile> file;
   DWORD error = ERROR_SUCCESS;  // why `file` is missing
 };
@@ -216,8 +216,8 @@ thread_local PendingWrites pending;
 
 bool flushPending(const std::string& path, DWORD& error);
 
-Opened openProfile(LPCSTR fileName) {
-  Opened opened;
+OpenedProfile openProfile(LPCSTR fileName) {
+  OpenedProfile opened;
   const std::string path = profileHostPath(fileName);
   // A read sees the writes the thread's batch still keeps.
   if (!pending.files.empty() && !flushPending(path, opened.error)) return opened;
@@ -227,7 +227,7 @@ Opened openProfile(LPCSTR fileName) {
 
 // Windows answers ERROR_FILE_NOT_FOUND for a missing section or key as well
 // as for a missing file, and clears the error when it finds the value.
-void setReadError(const Opened& opened, bool found) {
+void setReadError(const OpenedProfile& opened, bool found) {
   if (found) {
     SetLastError(ERROR_SUCCESS);
   } else {
@@ -381,7 +381,7 @@ int hexDigit(char c) {
 extern "C" DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                                                  LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
   if (!lpReturnedString || nSize == 0) return 0;
-  const Opened opened = openProfile(lpFileName);
+  const OpenedProfile opened = openProfile(lpFileName);
   const ProfileFile* file = opened.file.get();
 
   if (!lpAppName) {
@@ -421,7 +421,7 @@ extern "C" DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpRetu
     return 0;
   }
   if (nSize == 0) return 0;
-  const Opened opened = openProfile(lpFileName);
+  const OpenedProfile opened = openProfile(lpFileName);
   const ProfileSection* section = findSection(opened.file.get(), lpAppName);
   ListWriter out(lpReturnedString, nSize);
   if (section) listSectionLines(*opened.file, *section, out);
@@ -431,7 +431,7 @@ extern "C" DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpRetu
 
 extern "C" DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR lpFileName) {
   if (!lpszReturnBuffer || nSize == 0) return 0;
-  const Opened opened = openProfile(lpFileName);
+  const OpenedProfile opened = openProfile(lpFileName);
   ListWriter out(lpszReturnBuffer, nSize);
   listSectionNames(opened.file.get(), out);
   setReadError(opened, opened.file != nullptr);
@@ -509,7 +509,7 @@ extern "C" BOOL WINAPI GetPrivateProfileStructA(LPCSTR lpszSection, LPCSTR lpszK
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const Opened opened = openProfile(szFile);
+  const OpenedProfile opened = openProfile(szFile);
   const std::optional<std::string_view> value = findValue(opened.file.get(), lpszSection, lpszKey);
   setReadError(opened, value.has_value());
   if (!value) return FALSE;

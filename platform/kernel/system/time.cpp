@@ -49,13 +49,6 @@ CivilDate civilFromDays(int64_t days) {
   return {static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2), month, day};
 }
 
-bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-unsigned daysInMonth(unsigned year, unsigned month) {
-  static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // Splits a count of 100-ns ticks since 1601 into calendar fields.
 SYSTEMTIME systemTimeFromTicks(uint64_t ticks) {
   const uint64_t totalSeconds = ticks / win32::kTicksPerSecond;
@@ -176,7 +169,7 @@ extern "C" BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFI
   const SYSTEMTIME& st = *lpSystemTime;
   // wDayOfWeek is ignored, as Windows does; every other field must be valid.
   const bool valid = st.wYear >= 1601 && st.wMonth >= 1 && st.wMonth <= 12 && st.wDay >= 1 &&
-                     st.wDay <= daysInMonth(st.wYear, st.wMonth) && st.wHour < 24 && st.wMinute < 60 &&
+                     st.wDay <= win32::daysInMonth(st.wYear, st.wMonth) && st.wHour < 24 && st.wMinute < 60 &&
                      st.wSecond < 60 && st.wMilliseconds < 1000;
   if (!valid) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -250,7 +243,7 @@ SYSTEMTIME yearlyRule(const Transition& t) {
   shiftFileTime(win32::fileTimeFromUnix(t.at, 0), t.offsetBefore, wall);
   SYSTEMTIME st = systemTimeFromTicks(win32::fileTimeToQuad(wall));
   const unsigned week = (st.wDay - 1) / 7 + 1;
-  st.wDay = static_cast<WORD>(st.wDay + 7u > daysInMonth(st.wYear, st.wMonth) ? 5 : week);
+  st.wDay = static_cast<WORD>(st.wDay + 7u > win32::daysInMonth(st.wYear, st.wMonth) ? 5 : week);
   st.wYear = 0;
   st.wSecond = 0;
   st.wMilliseconds = 0;

@@ -8,14 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-// The dialog manager's default button query, for Enter in a multi-line edit of a dialog.
-#ifndef DM_GETDEFID
-#define DM_GETDEFID (WM_USER + 0)
-#endif
-#ifndef DC_HASDEFID
-#define DC_HASDEFID 0x534B
-#endif
-
 namespace win32::user::edit {
 namespace {
 

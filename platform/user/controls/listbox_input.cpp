@@ -2,14 +2,13 @@
 // letter, and clicks in the three selection modes (single, LBS_MULTIPLESEL
 // toggling, LBS_EXTENDEDSEL with shift ranges and ctrl toggles).
 #include "combobox.h"
+#include "input.h"
 #include "listbox.h"
 
 #include <algorithm>
 
 namespace win32::user {
 namespace {
-
-bool keyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 // Moves the caret to `target` the way an arrow key does in each mode.
 void navigate(ListBox& lb, int target, bool shift, bool ctrl) {

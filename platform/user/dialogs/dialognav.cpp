@@ -69,7 +69,7 @@ int placeOf(const std::vector<HWND>& list, HWND dialog, HWND control) {
   return -1;
 }
 
-UINT dialogCode(HWND hwnd, WPARAM key = 0, const MSG* msg = nullptr) {
+UINT dialogCodeFor(HWND hwnd, WPARAM key = 0, const MSG* msg = nullptr) {
   return (UINT)SendMessageA(hwnd, WM_GETDLGCODE, key, (LPARAM)msg);
 }
 
@@ -85,7 +85,7 @@ void focusTo(HWND dialog, HWND target) {
     SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)target, TRUE);
     return;
   }
-  if (dialogCode(target) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
+  if (dialogCodeFor(target) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
   SetFocus(target);
 }
 
@@ -105,7 +105,7 @@ void tabTo(HWND dialog, bool previous) {
 // dialog's default button (DM_GETDEFID), else IDOK.
 void pressDefault(HWND dialog) {
   HWND focus = GetFocus();
-  if (focus && IsChild(dialog, focus) && (dialogCode(focus) & DLGC_DEFPUSHBUTTON)) {
+  if (focus && IsChild(dialog, focus) && (dialogCodeFor(focus) & DLGC_DEFPUSHBUTTON)) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED), (LPARAM)focus);
     return;
   }
@@ -128,7 +128,7 @@ void moveInGroup(HWND dialog, HWND from, bool previous) {
   HWND next = GetNextDlgGroupItem(dialog, from, previous);
   if (!next || next == from) return;
   focusTo(dialog, next);
-  if ((dialogCode(next) & DLGC_RADIOBUTTON) && (styleOf(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+  if ((dialogCodeFor(next) & DLGC_RADIOBUTTON) && (styleOf(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
       SendMessageA(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
     SendMessageA(next, BM_CLICK, 0, 0);
 }
@@ -145,7 +145,7 @@ bool mnemonic(HWND dialog, HWND focus, char key) {
   for (int step = 1; step <= n; ++step) {
     HWND c = list[((start < 0 ? -1 : start) + step + n) % n];
     if (!usable(c)) continue;
-    UINT code = dialogCode(c);
+    UINT code = dialogCodeFor(c);
     if ((code & DLGC_STATIC) && (styleOf(c) & SS_NOPREFIX) && isStaticClass(c)) continue;
     char text[64] = "";
     GetWindowTextA(c, text, sizeof text);
@@ -165,7 +165,7 @@ bool mnemonic(HWND dialog, HWND focus, char key) {
 
 // True when the dialog manager used the key itself.
 bool dialogKey(HWND dialog, const MSG& msg) {
-  UINT code = dialogCode(msg.hwnd, msg.wParam, &msg);
+  UINT code = dialogCodeFor(msg.hwnd, msg.wParam, &msg);
   if (code & DLGC_WANTMESSAGE) return false;
   switch (msg.wParam) {
     case VK_TAB:
@@ -249,7 +249,7 @@ extern "C" BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
       if (dialogKey(dialog, *msg)) return TRUE;
       break;
     case WM_CHAR: {
-      UINT code = dialogCode(msg->hwnd, msg->wParam, msg);
+      UINT code = dialogCodeFor(msg->hwnd, msg->wParam, msg);
       // A character the focus control does not want may be a mnemonic.
       if (!(code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) && mnemonic(dialog, msg->hwnd, (char)msg->wParam))
         return TRUE;

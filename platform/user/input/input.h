@@ -18,6 +18,9 @@ void queueCharacterInput(char16_t character, bool up);
 // form) at a screen point; `wheel` is the wheel delta of WM_MOUSEWHEEL.
 void queueMouseInput(UINT msg, POINT screen, short wheel);
 
+// Whether the key is down in the thread's key state.
+inline bool keyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
 // rawinput.cpp: the pointer left every window of the program (a display's
 // pointer went elsewhere): windows watched for TME_LEAVE hear WM_MOUSELEAVE.
 void pointerLeftAllWindows();

@@ -115,7 +115,7 @@ void fitMaximized(MdiClient& client) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT onCreate(HWND hwnd, const CREATESTRUCTA* cs) {
+LRESULT onClientCreate(HWND hwnd, const CREATESTRUCTA* cs) {
   MdiClient& client = *control::attach<MdiClient>(hwnd);
   client.self = hwnd;
   client.frame = cs->hwndParent;
@@ -127,7 +127,7 @@ LRESULT onCreate(HWND hwnd, const CREATESTRUCTA* cs) {
 }
 
 LRESULT CALLBACK clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_CREATE) return onCreate(hwnd, (const CREATESTRUCTA*)lParam);
+  if (msg == WM_CREATE) return onClientCreate(hwnd, (const CREATESTRUCTA*)lParam);
   MdiClient* client = control::state<MdiClient>(hwnd);
   if (!client) return DefWindowProcA(hwnd, msg, wParam, lParam);
   switch (msg) {

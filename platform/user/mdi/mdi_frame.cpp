@@ -2,11 +2,10 @@
 // with the messages their own procedures pass on, CreateMDIWindowA, and the
 // keys of TranslateMDISysAccel (ctrl+F4 closes, ctrl+F6 / ctrl+tab move on).
 #include "mdi.h"
+#include "input.h"
 
 namespace win32::user {
 namespace {
-
-bool keyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 LRESULT frameCommand(HWND frame, MdiClient* client, WPARAM wParam, LPARAM lParam) {
   if (client) {

@@ -30,7 +30,7 @@ struct HookTable {
   std::atomic<int> count{0};
 };
 
-HookTable& table() {
+HookTable& hookTable() {
   static HookTable t;
   return t;
 }
@@ -38,7 +38,7 @@ HookTable& table() {
 // The hook after `from` in the chain of `id` for `thread` (from == nullptr: the first).
 bool nextHook(int id, DWORD thread, HHOOK from, Hook& out) {
   Lock lock(userMutex());
-  auto& hooks = table().hooks;
+  auto& hooks = hookTable().hooks;
   bool passed = from == nullptr;
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
     if (!passed) {
@@ -55,7 +55,7 @@ bool nextHook(int id, DWORD thread, HHOOK from, Hook& out) {
 
 }  // namespace
 
-bool hasHooks(int id) { return table().count.load(std::memory_order_relaxed) > 0; }
+bool hasHooks(int id) { return hookTable().count.load(std::memory_order_relaxed) > 0; }
 
 LRESULT callHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
   if (!hasHooks(id)) return 0;
@@ -78,7 +78,7 @@ extern "C" HHOOK WINAPI SetWindowsHookExA(int id, HOOKPROC proc, HINSTANCE modul
     return nullptr;
   }
   Lock lock(userMutex());
-  auto& t = table();
+  auto& t = hookTable();
   HHOOK h = (HHOOK)t.next;
   t.next += 4;
   t.hooks.push_back(Hook{h, id, proc, threadId});
@@ -88,7 +88,7 @@ extern "C" HHOOK WINAPI SetWindowsHookExA(int id, HOOKPROC proc, HINSTANCE modul
 
 extern "C" BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
   Lock lock(userMutex());
-  auto& t = table();
+  auto& t = hookTable();
   for (auto it = t.hooks.begin(); it != t.hooks.end(); ++it)
     if (it->handle == hook) {
       t.hooks.erase(it);
@@ -103,7 +103,7 @@ extern "C" LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LP
   int id;
   {
     Lock lock(userMutex());
-    auto& hooks = table().hooks;
+    auto& hooks = hookTable().hooks;
     auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.handle == hook; });
     if (it == hooks.end()) return 0;  // unhooked meanwhile: the chain ends
     id = it->id;

@@ -19,7 +19,7 @@ struct ClassTable {
   std::vector<std::string> atoms;  // atom 0xC000 + i
 };
 
-ClassTable& table() {
+ClassTable& classTable() {
   static ClassTable t;
   return t;
 }
@@ -41,7 +41,7 @@ LPCSTR atomForm(LPCSTR name) {
 }
 
 std::shared_ptr<WindowClass> findExactLocked(LPCSTR name, HINSTANCE instance, bool anyModule) {
-  auto& t = table();
+  auto& t = classTable();
   std::shared_ptr<WindowClass> global, other;
   for (auto& c : t.classes) {
     bool match = isAtomName(name) ? c->atom == (ATOM)(ULONG_PTR)name : equalNoCase(c->name, name);
@@ -94,7 +94,7 @@ bool equalNoCase(const std::string& a, const char* b) { return b && strcasecmp(a
 
 ATOM userAtom(const char* name, bool create) {
   if (!name || !*name || strlen(name) > 255) return 0;
-  auto& atoms = table().atoms;
+  auto& atoms = classTable().atoms;
   for (size_t i = 0; i < atoms.size(); ++i)
     if (equalNoCase(atoms[i], name)) return (ATOM)(kFirstAtom + i);
   if (!create || atoms.size() >= 0x3FFF) return 0;
@@ -103,7 +103,7 @@ ATOM userAtom(const char* name, bool create) {
 }
 
 std::string userAtomName(ATOM atom) {
-  auto& atoms = table().atoms;
+  auto& atoms = classTable().atoms;
   if (atom < kFirstAtom || atom - kFirstAtom >= (int)atoms.size()) return {};
   return atoms[atom - kFirstAtom];
 }
@@ -134,7 +134,7 @@ std::shared_ptr<WindowClass> systemClassLocked(LPCSTR name) {
       c->name = info.name;
       c->atom = userAtom(info.name, true);
     }
-    table().classes.push_back(c);
+    classTable().classes.push_back(c);
     return c;
   }
   return nullptr;
@@ -165,7 +165,7 @@ extern "C" ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
     return 0;
   }
   // The same name twice in one module (or twice global) is refused.
-  for (auto& c : table().classes) {
+  for (auto& c : classTable().classes) {
     bool same = isAtomName(wc->lpszClassName) ? c->atom == (ATOM)(ULONG_PTR)wc->lpszClassName
                                               : equalNoCase(c->name, wc->lpszClassName);
     if (same && (c->instance == wc->hInstance || ((c->style & wc->style) & CS_GLOBALCLASS))) {
@@ -189,7 +189,7 @@ extern "C" ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
       return 0;
     }
   }
-  table().classes.push_back(c);
+  classTable().classes.push_back(c);
   return c->atom;
 }
 
@@ -205,7 +205,7 @@ extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
 
 extern "C" BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
   Lock lock(userMutex());
-  auto& classes = table().classes;
+  auto& classes = classTable().classes;
   auto c = findExactLocked(name, instance, false);
   if (!c) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);

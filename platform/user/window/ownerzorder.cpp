@@ -16,8 +16,6 @@
 namespace win32::user {
 namespace {
 
-bool isTopmost(const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }
-
 bool isTopLevel(const Window* w) { return w->parent && w->parent->isDesktop(); }
 
 // Owner chains are short; GWLP_HWNDPARENT can still close one into a

@@ -26,7 +26,7 @@ struct WindowTable {
   WindowPtr desktop;
 };
 
-WindowTable& table() {
+WindowTable& windowTable() {
   static WindowTable* t = [] {
     auto* table = new WindowTable;  // lives to the end: windows of other threads may outlive statics
     auto d = std::make_shared<Window>();
@@ -70,7 +70,7 @@ void dropOwnershipLocked(Window& w) {
 void freeWindow(const WindowPtr& w) {
   Lock lock(userMutex());
   unlinkWindowLocked(w.get());
-  table().windows.erase((uint32_t)(uintptr_t)w->handle);
+  windowTable().windows.erase((uint32_t)(uintptr_t)w->handle);
   if (w->queue) purgeWindowMessagesLocked(*w->queue, w->handle);
   if (!w->isChild()) display::destroyed(w->handle);
   discardPaintStateLocked(*w);
@@ -151,8 +151,8 @@ std::mutex& userMutex() {
 void setWindowError() { SetLastError(ERROR_INVALID_WINDOW_HANDLE); }
 
 WindowPtr sharedLocked(Window* w) {
-  auto it = table().windows.find((uint32_t)(uintptr_t)w->handle);
-  return it == table().windows.end() ? nullptr : it->second;
+  auto it = windowTable().windows.find((uint32_t)(uintptr_t)w->handle);
+  return it == windowTable().windows.end() ? nullptr : it->second;
 }
 
 std::atomic<uint64_t>& procedureGeneration() {
@@ -166,7 +166,7 @@ DWORD callingThreadId() {
 }
 
 Window* findLocked(HWND hwnd) {
-  auto& t = table();
+  auto& t = windowTable();
   auto it = t.windows.find((uint32_t)(uintptr_t)hwnd);
   if ((uintptr_t)hwnd > 0xFFFFFFFFu || it == t.windows.end() || it->second->gone) return nullptr;
   return it->second.get();
@@ -176,13 +176,13 @@ void dropThreadWindows(DWORD threadId) {
   // The thread is gone: its windows cannot run messages any more.
   Lock lock(userMutex());
   std::vector<WindowPtr> doomed;
-  for (auto& [h, w] : table().windows)
+  for (auto& [h, w] : windowTable().windows)
     if (w->threadId == threadId && !w->isDesktop()) doomed.push_back(w);
   for (auto& w : doomed) {
     for (Window* c : std::vector<Window*>(w->children)) c->parent = nullptr;
     unlinkWindowLocked(w.get());
     dropOwnershipLocked(*w);
-    table().windows.erase((uint32_t)(uintptr_t)w->handle);
+    windowTable().windows.erase((uint32_t)(uintptr_t)w->handle);
     discardPaintStateLocked(*w);
     w->cls->windowCount--;
     w->gone = true;
@@ -191,7 +191,7 @@ void dropThreadWindows(DWORD threadId) {
   procedureGeneration()++;
 }
 
-Window* desktopLocked() { return table().desktop.get(); }
+Window* desktopLocked() { return windowTable().desktop.get(); }
 
 namespace {
 
@@ -230,7 +230,7 @@ void setOwnerLocked(Window& w, HWND owner) {
 
 WindowPtr findWindow(HWND hwnd) {
   Lock lock(userMutex());
-  auto& t = table();
+  auto& t = windowTable();
   auto it = t.windows.find((uint32_t)(uintptr_t)hwnd);
   if ((uintptr_t)hwnd > 0xFFFFFFFFu || it == t.windows.end() || it->second->gone) {
     setWindowError();
@@ -319,7 +319,7 @@ void discardUnborn(const WindowPtr& w) {
   Lock lock(userMutex());
   unlinkWindowLocked(w.get());
   dropOwnershipLocked(*w);
-  table().windows.erase((uint32_t)(uintptr_t)w->handle);
+  windowTable().windows.erase((uint32_t)(uintptr_t)w->handle);
   w->cls->windowCount--;
   w->gone = true;
   procedureGeneration()++;  // a hook may have looked it up already
@@ -398,7 +398,7 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     w->normalRect = w->windowRect;
     w->lastActivePopup = w->handle;
     w->cls->windowCount++;
-    table().windows.emplace((uint32_t)(uintptr_t)w->handle, w);
+    windowTable().windows.emplace((uint32_t)(uintptr_t)w->handle, w);
     setOwnerLocked(*w, owner);
   }
   HWND hwnd = w->handle;

@@ -124,6 +124,8 @@ struct Window {
 };
 using WindowPtr = std::shared_ptr<Window>;
 
+inline bool isTopmost(const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }
+
 // --- the table (window.cpp) ---------------------------------------------
 // Lock held. The window of this process behind `hwnd`, or nullptr.
 Window* findLocked(HWND hwnd);

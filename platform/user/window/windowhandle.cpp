@@ -192,7 +192,7 @@ class Registry {
   unsigned long long startTime_ = processStartTime(getpid());
 };
 
-Registry& registry() {
+Registry& handleRegistry() {
   static Registry instance;
   return instance;
 }
@@ -212,10 +212,10 @@ const std::string& registryDirectory() {
   return dir;
 }
 
-HWND allocateWindowHandle(DWORD threadId) { return registry().allocate(threadId); }
+HWND allocateWindowHandle(DWORD threadId) { return handleRegistry().allocate(threadId); }
 
-void releaseWindowHandle(HWND hwnd) { registry().release(hwnd); }
+void releaseWindowHandle(HWND hwnd) { handleRegistry().release(hwnd); }
 
-bool findForeignWindow(HWND hwnd, ForeignWindow& out) { return registry().findForeign(hwnd, out); }
+bool findForeignWindow(HWND hwnd, ForeignWindow& out) { return handleRegistry().findForeign(hwnd, out); }
 
 }  // namespace win32::user

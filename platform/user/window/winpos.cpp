@@ -12,8 +12,6 @@
 namespace win32::user {
 namespace {
 
-bool isTopmost(const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }
-
 RECT sizeOf(const RECT& r) { return RECT{0, 0, r.right - r.left, r.bottom - r.top}; }
 
 // The maximized rectangle and track sizes of a window (WM_GETMINMAXINFO).

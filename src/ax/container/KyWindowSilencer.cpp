@@ -2,14 +2,12 @@
 
 #include <map>
 
-#ifndef WM_XBUTTONDBLCLK
-#define WM_XBUTTONDBLCLK 0x020D
-#endif
-#ifndef WM_UNICHAR
-#define WM_UNICHAR 0x0109
-#endif
-
 namespace {
+
+// The last mouse message (WM_XBUTTONDBLCLK) and the last keyboard message
+// (WM_UNICHAR) a window can be sent.
+constexpr UINT kSilencedMouseLast = 0x020D;
+constexpr UINT kSilencedKeyLast = 0x0109;
 
 // Which silencer a window's messages go through (GUI thread only).
 std::map<HWND, KyWindowSilencer*>& silencers() {
@@ -18,8 +16,8 @@ std::map<HWND, KyWindowSilencer*>& silencers() {
 }
 
 bool swallowed(UINT message) {
-  return message == WM_SETCURSOR || (message >= WM_MOUSEMOVE && message <= WM_XBUTTONDBLCLK) ||
-         (message >= WM_KEYDOWN && message <= WM_UNICHAR);
+  return message == WM_SETCURSOR || (message >= WM_MOUSEMOVE && message <= kSilencedMouseLast) ||
+         (message >= WM_KEYDOWN && message <= kSilencedKeyLast);
 }
 
 }  // namespace

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kFreePrecision = 13;
-
-
 int length(const char* text) { return static_cast<int>(std::strlen(text)); }
 
 int countDigits(const char* begin, const char* end) {
@@ -77,7 +74,7 @@ void report(int caret, int from, int* newCaret, int* count) {
 bool numberKey(char* text, int textSize, const HCtlNumberState& st, const char* picture, int& caret, char key,
                char range) {
   const char separator = HCtlIntlSettings().decimalSep;
-  const int fractionLimit = st.fraction.maxDigits < 0 ? kFreePrecision : st.fraction.maxDigits;
+  const int fractionLimit = st.fraction.maxDigits < 0 ? kHCtlFreePrecision : st.fraction.maxDigits;
   const int integerLimit = st.integer.maxDigits < 0 ? integerRoom(range, textSize) : st.integer.maxDigits;
   if (text[caret] == '-' && key != '-') HCtlRemoveChars(text, caret);
 

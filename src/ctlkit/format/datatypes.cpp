@@ -51,11 +51,6 @@ int dateSize(char storage) {
 }
 
 template <typename T>
-T load(const void* value) {
-  return HCtlLoad<T>(value);
-}
-
-template <typename T>
 void storeAs(void* value, T number) {
   HCtlStore(value, 0, number);
 }
@@ -116,7 +111,7 @@ namespace {
 
 template <typename T>
 double readNumber(const void* value) {
-  return static_cast<double>(load<T>(value));
+  return static_cast<double>(HCtlLoad<T>(value));
 }
 
 template <typename T>
@@ -181,9 +176,9 @@ int HCtlDoubleToValue(void* value, char storage, double number) {
 int HCtlBoolValue(const void* value, char storage) {
   if (!value) return 0;
   switch (storage) {
-    case 'b': case 'h': return load<uint8_t>(value) != 0;
-    case 's': case 'w': return load<uint16_t>(value) != 0;
-    case 'i': case 'l': case 'u': case 'W': return load<uint32_t>(value) != 0;
+    case 'b': case 'h': return HCtlLoad<uint8_t>(value) != 0;
+    case 's': case 'w': return HCtlLoad<uint16_t>(value) != 0;
+    case 'i': case 'l': case 'u': case 'W': return HCtlLoad<uint32_t>(value) != 0;
     default: return 0;
   }
 }

@@ -28,11 +28,6 @@ constexpr double kMaxDays = 10000000.0;
 constexpr int64_t kMaxTimeValue = 32535215999LL;
 
 template <typename T>
-T load(const void* value, size_t offset = 0) {
-  return HCtlLoad<T>(value, offset);
-}
-
-template <typename T>
 void store(void* value, size_t offset, T field) {
   HCtlStore(value, offset, field);
 }
@@ -197,14 +192,14 @@ int HCtlRecordFromStorage(HCtlDateTime* record, const void* value, char storage)
   HCtlDateTime r{};
   switch (storage) {
     case 'A': {
-      const uint16_t w = load<uint16_t>(value);
+      const uint16_t w = HCtlLoad<uint16_t>(value);
       r.year = static_cast<int16_t>((w & 0x7F) + 1980);
       r.month = (w >> 7) & 0x0F;
       r.day = static_cast<uint8_t>(w >> 11);
       break;
     }
     case 'l': {
-      const int32_t n = load<int32_t>(value);
+      const int32_t n = HCtlLoad<int32_t>(value);
       if (n / 10000 < INT16_MIN || n / 10000 > INT16_MAX) return 0;
       r.year = static_cast<int16_t>(n / 10000);
       r.month = static_cast<uint8_t>(n % 10000 / 100);
@@ -212,67 +207,67 @@ int HCtlRecordFromStorage(HCtlDateTime* record, const void* value, char storage)
       break;
     }
     case 'a':
-      r.day = load<uint8_t>(value);
-      r.month = load<uint8_t>(value, 1);
-      r.year = load<int16_t>(value, 2);
+      r.day = HCtlLoad<uint8_t>(value);
+      r.month = HCtlLoad<uint8_t>(value, 1);
+      r.year = HCtlLoad<int16_t>(value, 2);
       break;
     case 'd':
-      r.year = load<int16_t>(value);
-      r.month = static_cast<uint8_t>(load<uint16_t>(value, 2));
-      r.day = static_cast<uint8_t>(load<uint16_t>(value, 4));
+      r.year = HCtlLoad<int16_t>(value);
+      r.month = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 2));
+      r.day = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 4));
       break;
     case 'I': {
-      const uint16_t w = load<uint16_t>(value);
+      const uint16_t w = HCtlLoad<uint16_t>(value);
       r.hour = w & 0x1F;
       r.minute = (w >> 5) & 0x3F;
       r.second = static_cast<uint8_t>((w >> 11) * 2);
       break;
     }
     case 'i':
-      r.hour = load<uint8_t>(value);
-      r.minute = load<uint8_t>(value, 1);
-      r.second = load<uint8_t>(value, 2);
-      r.milliseconds = static_cast<uint16_t>(load<uint8_t>(value, 3) * 10);
+      r.hour = HCtlLoad<uint8_t>(value);
+      r.minute = HCtlLoad<uint8_t>(value, 1);
+      r.second = HCtlLoad<uint8_t>(value, 2);
+      r.milliseconds = static_cast<uint16_t>(HCtlLoad<uint8_t>(value, 3) * 10);
       break;
     case 't':
-      r.hour = static_cast<uint8_t>(load<uint16_t>(value));
-      r.minute = static_cast<uint8_t>(load<uint16_t>(value, 2));
-      r.second = static_cast<uint8_t>(load<uint16_t>(value, 4));
+      r.hour = static_cast<uint8_t>(HCtlLoad<uint16_t>(value));
+      r.minute = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 2));
+      r.second = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 4));
       break;
     case 'D':
-      r = load<HCtlDateTime>(value);
+      r = HCtlLoad<HCtlDateTime>(value);
       break;
     case 'Q': {
-      const int32_t day = load<int32_t>(value);
+      const int32_t day = HCtlLoad<int32_t>(value);
       if (std::abs(static_cast<double>(day)) > kMaxDays) return 0;
-      if (!fromDays(r, int64_t{day} + kDayZeroQ, load<int32_t>(value, 4))) return 0;
+      if (!fromDays(r, int64_t{day} + kDayZeroQ, HCtlLoad<int32_t>(value, 4))) return 0;
       break;
     }
     case 'q': {
-      const uint16_t minutes = load<uint16_t>(value, 2);
+      const uint16_t minutes = HCtlLoad<uint16_t>(value, 2);
       if (minutes >= 24 * 60) return 0;
-      if (!fromDays(r, int64_t{load<uint16_t>(value)} + kDayZeroQ, minutes * 60000)) return 0;
+      if (!fromDays(r, int64_t{HCtlLoad<uint16_t>(value)} + kDayZeroQ, minutes * 60000)) return 0;
       break;
     }
     case 'u':
-      if (!fromOleDays(r, load<double>(value))) return 0;
+      if (!fromOleDays(r, HCtlLoad<double>(value))) return 0;
       break;
     case 'T': {
       MsTm t;
-      if (!localTime(load<int64_t>(value), t) || !fromTm(r, t)) return 0;
+      if (!localTime(HCtlLoad<int64_t>(value), t) || !fromTm(r, t)) return 0;
       break;
     }
     case 'm':
-      if (!fromTm(r, load<MsTm>(value))) return 0;
+      if (!fromTm(r, HCtlLoad<MsTm>(value))) return 0;
       break;
     case 's':
-      r.year = load<int16_t>(value);
-      r.month = static_cast<uint8_t>(load<uint16_t>(value, 2));
-      r.day = static_cast<uint8_t>(load<uint16_t>(value, 4));
-      r.hour = static_cast<uint8_t>(load<uint16_t>(value, 6));
-      r.minute = static_cast<uint8_t>(load<uint16_t>(value, 8));
-      r.second = static_cast<uint8_t>(load<uint16_t>(value, 10));
-      r.milliseconds = static_cast<uint16_t>(load<uint32_t>(value, 12));
+      r.year = HCtlLoad<int16_t>(value);
+      r.month = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 2));
+      r.day = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 4));
+      r.hour = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 6));
+      r.minute = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 8));
+      r.second = static_cast<uint8_t>(HCtlLoad<uint16_t>(value, 10));
+      r.milliseconds = static_cast<uint16_t>(HCtlLoad<uint32_t>(value, 12));
       break;
     default:
       return 0;

@@ -23,8 +23,6 @@
 namespace {
 
 constexpr const char* kDefaultPicture = "*0.*";
-// Fraction digits when the picture sets no limit, or shows an exponent.
-constexpr int kFreePrecision = 13;
 // Tokens the control reading keeps from one section; a longer section is
 // cut there.
 constexpr int kMaxTokens = 256;
@@ -443,7 +441,7 @@ int HCtlFormatDouble(double value, const char* picture, char* out, int outSize, 
     return writeScientific(value, out, outSize);
 
   const int fractionLimit =
-      st.fraction.maxDigits < 0 || exponentShown || magnitude < 1e-15 ? kFreePrecision : st.fraction.maxDigits;
+      st.fraction.maxDigits < 0 || exponentShown || magnitude < 1e-15 ? kHCtlFreePrecision : st.fraction.maxDigits;
   Digits d;
   int point = 0, sign = 0;
   if (exponentShown) {

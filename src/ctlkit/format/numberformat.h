@@ -15,6 +15,9 @@
 
 #include <cstdint>
 
+// Fraction digits when the picture sets no limit, or shows an exponent.
+constexpr int kHCtlFreePrecision = 13;
+
 struct HCtlNumberPart {
   int length;     // picture characters of the part
   int places;     // digit places ('#' and '0')

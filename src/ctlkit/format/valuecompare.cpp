@@ -9,11 +9,6 @@
 namespace {
 
 template <typename T>
-T load(const void* value, size_t offset = 0) {
-  return HCtlLoad<T>(value, offset);
-}
-
-template <typename T>
 int order(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -22,33 +17,33 @@ int order(const T& a, const T& b) {
 // expect a total answer.
 template <typename T>
 int compareNumber(const void* a, const void* b) {
-  return order(load<T>(a), load<T>(b));
+  return order(HCtlLoad<T>(a), HCtlLoad<T>(b));
 }
 
 // 'D': the record itself: year (signed), month, day, hour, minute, second,
 // milliseconds.
 int compareRecord(const void* a, const void* b) {
-  const HCtlDateTime x = load<HCtlDateTime>(a), y = load<HCtlDateTime>(b);
+  const HCtlDateTime x = HCtlLoad<HCtlDateTime>(a), y = HCtlLoad<HCtlDateTime>(b);
   return order(std::tuple(x.year, x.month, x.day, x.hour, x.minute, x.second, x.milliseconds),
                std::tuple(y.year, y.month, y.day, y.hour, y.minute, y.second, y.milliseconds));
 }
 
 int compareDayMs(const void* a, const void* b) {
-  return order(std::tuple(load<int32_t>(a), load<int32_t>(a, 4)), std::tuple(load<int32_t>(b), load<int32_t>(b, 4)));
+  return order(std::tuple(HCtlLoad<int32_t>(a), HCtlLoad<int32_t>(a, 4)), std::tuple(HCtlLoad<int32_t>(b), HCtlLoad<int32_t>(b, 4)));
 }
 
 int compareDayMinutes(const void* a, const void* b) {
-  return order(std::tuple(load<uint16_t>(a), load<uint16_t>(a, 2)), std::tuple(load<uint16_t>(b), load<uint16_t>(b, 2)));
+  return order(std::tuple(HCtlLoad<uint16_t>(a), HCtlLoad<uint16_t>(a, 2)), std::tuple(HCtlLoad<uint16_t>(b), HCtlLoad<uint16_t>(b, 2)));
 }
 
 auto timestampKey(const void* v) {
-  return std::tuple(load<int16_t>(v), load<uint16_t>(v, 2), load<uint16_t>(v, 4), load<uint16_t>(v, 6),
-                    load<uint16_t>(v, 8), load<uint16_t>(v, 10), load<uint32_t>(v, 12));
+  return std::tuple(HCtlLoad<int16_t>(v), HCtlLoad<uint16_t>(v, 2), HCtlLoad<uint16_t>(v, 4), HCtlLoad<uint16_t>(v, 6),
+                    HCtlLoad<uint16_t>(v, 8), HCtlLoad<uint16_t>(v, 10), HCtlLoad<uint32_t>(v, 12));
 }
 int compareTimestamp(const void* a, const void* b) { return order(timestampKey(a), timestampKey(b)); }
 
 auto tmKey(const void* v) {
-  const MsTm t = load<MsTm>(v);
+  const MsTm t = HCtlLoad<MsTm>(v);
   return std::tuple(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 int compareTm(const void* a, const void* b) { return order(tmKey(a), tmKey(b)); }
@@ -59,36 +54,36 @@ int compareTimeValue(const void* a, const void* b) { return compareNumber<int64_
 
 // 'A' packed date: year bits, then month bits, then day bits.
 auto packedDateKey(const void* v) {
-  const uint16_t w = load<uint16_t>(v);
+  const uint16_t w = HCtlLoad<uint16_t>(v);
   return std::tuple(w & 0x7F, (w >> 7) & 0x0F, w >> 11);
 }
 int comparePackedDate(const void* a, const void* b) { return order(packedDateKey(a), packedDateKey(b)); }
 
 // 'a': day u8, month u8, year int16.
 auto dayMonthYearKey(const void* v) {
-  return std::tuple(load<int16_t>(v, 2), load<uint8_t>(v, 1), load<uint8_t>(v, 0));
+  return std::tuple(HCtlLoad<int16_t>(v, 2), HCtlLoad<uint8_t>(v, 1), HCtlLoad<uint8_t>(v, 0));
 }
 int compareDayMonthYear(const void* a, const void* b) { return order(dayMonthYearKey(a), dayMonthYearKey(b)); }
 
 auto yearMonthDayKey(const void* v) {
-  return std::tuple(load<int16_t>(v), load<uint16_t>(v, 2), load<uint16_t>(v, 4));
+  return std::tuple(HCtlLoad<int16_t>(v), HCtlLoad<uint16_t>(v, 2), HCtlLoad<uint16_t>(v, 4));
 }
 int compareYearMonthDay(const void* a, const void* b) { return order(yearMonthDayKey(a), yearMonthDayKey(b)); }
 
 // 'I' packed time: hour bits, minute bits, second bits.
 auto packedTimeKey(const void* v) {
-  const uint16_t w = load<uint16_t>(v);
+  const uint16_t w = HCtlLoad<uint16_t>(v);
   return std::tuple(w & 0x1F, (w >> 5) & 0x3F, w >> 11);
 }
 int comparePackedTime(const void* a, const void* b) { return order(packedTimeKey(a), packedTimeKey(b)); }
 
 auto hmshKey(const void* v) {
-  return std::tuple(load<uint8_t>(v), load<uint8_t>(v, 1), load<uint8_t>(v, 2), load<uint8_t>(v, 3));
+  return std::tuple(HCtlLoad<uint8_t>(v), HCtlLoad<uint8_t>(v, 1), HCtlLoad<uint8_t>(v, 2), HCtlLoad<uint8_t>(v, 3));
 }
 int compareTimeBytes(const void* a, const void* b) { return order(hmshKey(a), hmshKey(b)); }
 
 auto hmsKey(const void* v) {
-  return std::tuple(load<uint16_t>(v), load<uint16_t>(v, 2), load<uint16_t>(v, 4));
+  return std::tuple(HCtlLoad<uint16_t>(v), HCtlLoad<uint16_t>(v, 2), HCtlLoad<uint16_t>(v, 4));
 }
 int compareTimeWords(const void* a, const void* b) { return order(hmsKey(a), hmsKey(b)); }
 

@@ -23,14 +23,13 @@ void setFlag(HButtRecord* r, WORD flag, bool on) {
   r->head.flags = on ? static_cast<WORD>(r->head.flags | flag) : static_cast<WORD>(r->head.flags & ~flag);
 }
 DWORD style(const HButtRecord* r) { return r->head.style; }
-int stateStep(const HButtRecord* r) { return (style(r) & HBS_TWOPICTURES) ? 2 : 1; }
 bool radio(const HButtRecord* r) { return HButtIsRadio(HButtType(r)); }
 void repaint(HButtRecord* r) { InvalidateRect(r->head.window, nullptr, TRUE); }
 
 // --- pictures ---------------------------------------------------------------
 
 void recountStates(HButtRecord* r) {
-  const int least = (HButtType(r) > 1 ? 2 : 1) * stateStep(r);
+  const int least = (HButtType(r) > 1 ? 2 : 1) * HButtStateStep(r);
   r->stateCount = static_cast<BYTE>(std::clamp(std::max(least, r->pictureCount), 1, 255));
   if (r->checkState >= r->stateCount) r->checkState = 0;
 }
@@ -113,7 +112,7 @@ int writeValue(const HButtRecord* r, void* buffer) {
     return 2;
   }
   if (has(r, HCTL_NOVALUE)) return 0;
-  if (!HCtlDoubleToValue(buffer, r->storage, r->checkState / stateStep(r))) return -1;
+  if (!HCtlDoubleToValue(buffer, r->storage, r->checkState / HButtStateStep(r))) return -1;
   return valueSize(r);
 }
 
@@ -143,7 +142,7 @@ void uncheckGroup(HButtRecord* r) {
 // that goes off is told nothing (its group's new member tells).
 void setCheck(HButtRecord* r, int requested, bool notify) {
   HWND window = r->head.window;
-  const int state = (requested * stateStep(r)) % std::max<int>(r->stateCount, 1);
+  const int state = (requested * HButtStateStep(r)) % std::max<int>(r->stateCount, 1);
   const bool changed = state != r->checkState || has(r, HCTL_NOVALUE);
   r->checkState = static_cast<BYTE>(state);
   setFlag(r, HCTL_NOVALUE, false);
@@ -213,8 +212,8 @@ void click(HButtRecord* r, bool notify) {
   if (style(r) & HBS_AUTO) {
     // A radio button is checked by its click, never unchecked: its group
     // would be left without a selection while the bound value still named it.
-    const int states = std::max(r->stateCount / stateStep(r), 1);
-    setCheck(r, radio(r) ? 1 : (r->checkState / stateStep(r) + 1) % states, notify);
+    const int states = std::max(r->stateCount / HButtStateStep(r), 1);
+    setCheck(r, radio(r) ? 1 : (r->checkState / HButtStateStep(r) + 1) % states, notify);
     return;
   }
   if (notify) notifyClick(r);
@@ -494,7 +493,7 @@ BOOL privateMessage(HButtRecord* r, UINT message, WPARAM wParam, LPARAM lParam, 
 BOOL buttonMessage(HButtRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   LRESULT& out = *result;
   switch (message) {
-    case BM_GETCHECK: out = r->checkState / stateStep(r); return TRUE;
+    case BM_GETCHECK: out = r->checkState / HButtStateStep(r); return TRUE;
     case BM_SETCHECK: setCheck(r, static_cast<int>(wParam), LOWORD(lParam) != 0); out = 0; return TRUE;
     case BM_GETSTATE: out = has(r, HBF_PUSHED) ? 1 : 0; return TRUE;
     case BM_SETSTATE:
@@ -529,13 +528,13 @@ int HButtStateOfValue(const HButtRecord* r, const void* value) {
   if (radio(r)) {
     WORD wanted = 0;
     std::memcpy(&wanted, value, sizeof wanted);
-    return wanted == radioValue(r) ? stateStep(r) : 0;
+    return wanted == radioValue(r) ? HButtStateStep(r) : 0;
   }
-  const int states = std::max(r->stateCount / stateStep(r), 1);
+  const int states = std::max(r->stateCount / HButtStateStep(r), 1);
   const double number = HCtlValueToDouble(value, r->storage);
   // A value beyond the states is no state of this box: it counts as checked.
   const int state = number <= 0 ? 0 : std::min(static_cast<int>(number), states - 1);
-  return state * stateStep(r);
+  return state * HButtStateStep(r);
 }
 
 LRESULT HButtProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {

@@ -47,7 +47,6 @@ void placePair(const Axis& axis, int c, int p, bool pictureBefore, bool pictureA
   *captionAt = pictureBefore ? block + p + kGap : block;
 }
 
-int stateStep(const HButtRecord* r) { return (r->head.style & HBS_TWOPICTURES) ? 2 : 1; }
 
 // What one drawing shows: the button's own state in its window, or a value
 // drawn into a rectangle elsewhere (a grid cell) in given colours and font.
@@ -139,7 +138,7 @@ void drawCaption(HButtRecord* r, HDC dc, const Shown& shown, RECT box) {
 }
 
 bool sunken(const HButtRecord* r, const Shown& shown) {
-  return shown.pushed || (HButtType(r) >= HBT_CHECK && shown.checkState / stateStep(r) != 0);
+  return shown.pushed || (HButtType(r) >= HBT_CHECK && shown.checkState / HButtStateStep(r) != 0);
 }
 int borderWidth(const HButtRecord* r) { return (r->head.style & HBS_NOFOCUS) ? 1 : 2; }
 

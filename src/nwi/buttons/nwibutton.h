@@ -125,6 +125,8 @@ LRESULT HButtProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL*
 // --- shared between the button's files -------------------------------------
 inline int HButtType(const HButtRecord* r) { return static_cast<int>(r->head.style & HBS_TYPEMASK); }
 inline bool HButtIsRadio(int type) { return type == HBT_RADIO || type == HBT_PUSHRADIO; }
+// Picture steps per check state: two with HBS_TWOPICTURES (the second one pushed).
+inline int HButtStateStep(const HButtRecord* r) { return (r->head.style & HBS_TWOPICTURES) ? 2 : 1; }
 // The default picture of a state for the type ("HC1" ...), none for push buttons.
 const char* HButtDefaultPicture(int type, int index);
 // Paints the whole button into `dc`.

@@ -27,9 +27,9 @@ HCURSOR cursors[4];  // IDC_HSPINDRAG .. IDC_HSPINDOWN, while spins live
 
 enum { kDragCursor, kAboveCursor, kInsideCursor, kBelowCursor };
 
-HSpRecord* recordOf(HCtlRecord* head) { return reinterpret_cast<HSpRecord*>(head); }
+HSpRecord* spinRecord(HCtlRecord* head) { return reinterpret_cast<HSpRecord*>(head); }
 bool hasDragArea(const HSpRecord* s) { return (s->spinFlags & HSP_DRAGAREA) != 0; }
-bool isDateType(char type) { return type == 'd' || type == 't' || type == 'a'; }
+bool spinsAsDate(char type) { return type == 'd' || type == 't' || type == 'a'; }
 
 void holdCursors(bool hold) {
   for (int i = 0; i < 4; ++i) {
@@ -135,7 +135,7 @@ void step(HSpRecord* s, bool up, bool repeated) {
   copyToLink(r);
   const int anchor = r->anchor, caret = r->caret;
   HEdShow(r, (r->head.flags & HED_DISPLAY) ? 0 : 1);
-  if (isDateType(r->type)) HEdSetSel(r, 0, anchor, caret);  // the step chose the selection
+  if (spinsAsDate(r->type)) HEdSetSel(r, 0, anchor, caret);  // the step chose the selection
   HCtlNotify(&r->head, HED_N_CHANGE);
 }
 
@@ -176,7 +176,7 @@ LRESULT press(HSpRecord* s, int hit) {
   s->buttonState = static_cast<WORD>(hit - 30);
   HEdCommit(r, r->text);
   SetCapture(window);
-  if (!isDateType(r->type)) HEdSetSel(r, 0, 0, 0);
+  if (!spinsAsDate(r->type)) HEdSetSel(r, 0, 0, 0);
   drawButtons(s, s->buttonState, true);
   if (s->buttonState == 1) autoRepeat(s, KYM_SPINUP);
   else if (s->buttonState == 3) autoRepeat(s, KYM_SPINDOWN);
@@ -218,13 +218,13 @@ double definedIncrement(const char* definition) {
   char type = 's', storage = 's';
   const char* rest = HCtlParsePrefix(definition, &type, &storage, nullptr, nullptr);
   double minimum = 0, maximum = 0, third = 1.0;
-  if ((type == 'n' || type == 'c' || isDateType(type)) && *rest == '|' &&
+  if ((type == 'n' || type == 'c' || spinsAsDate(type)) && *rest == '|' &&
       (HEdParseRange(&rest, &minimum, &maximum, &third, type, storage) & 4) != 0)
     return third;
   return 1.0;
 }
 
-LRESULT create(HWND window, WPARAM wParam, LPARAM lParam, BOOL* passOn) {
+LRESULT createSpin(HWND window, WPARAM wParam, LPARAM lParam, BOOL* passOn) {
   auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
   // Style bit 0x20 is the drag area here, the password style to the edit.
   const bool dragArea = (cs->style & kHSpDragStyle) != 0;
@@ -266,8 +266,8 @@ LRESULT setIncrement(HSpRecord* s, LPARAM value) {
 }  // namespace
 
 LRESULT HSpProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {
-  if (message == WM_NCCREATE) return create(window, wParam, lParam, passOn);
-  HSpRecord* s = recordOf(head);
+  if (message == WM_NCCREATE) return createSpin(window, wParam, lParam, passOn);
+  HSpRecord* s = spinRecord(head);
   if (s == nullptr) return HEdProc(window, message, wParam, lParam, passOn, head);
   HEdRecord* r = &s->edit;
   switch (message) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-HTabsRecord* recordOf(HCtlRecord* head) { return reinterpret_cast<HTabsRecord*>(head); }
+HTabsRecord* tabsRecord(HCtlRecord* head) { return reinterpret_cast<HTabsRecord*>(head); }
 bool valid(const HTabsRecord* r, WPARAM index) { return static_cast<INT_PTR>(index) >= 0 && static_cast<INT_PTR>(index) < r->count; }
 bool selectable(const HTabItem& t) { return (t.flags & (HTI_DISABLED | HTI_HIDDEN)) == 0; }
 
@@ -306,7 +306,7 @@ BOOL tabMessage(HTabsRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 // --- creation ----------------------------------------------------------------------------------
 
-LRESULT create(HWND window, CREATESTRUCTA* cs, BOOL* passOn) {
+LRESULT createTabs(HWND window, CREATESTRUCTA* cs, BOOL* passOn) {
   auto* r = static_cast<HTabsRecord*>(HCtlAlloc(sizeof(HTabsRecord)));
   if (r == nullptr) return FALSE;
   cs->style &= ~(WS_BORDER | WS_CLIPCHILDREN);
@@ -328,8 +328,8 @@ void destroy(HWND window, HTabsRecord* r) {
 }  // namespace
 
 LRESULT HTabsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {
-  if (message == WM_NCCREATE) return create(window, reinterpret_cast<CREATESTRUCTA*>(lParam), passOn);
-  HTabsRecord* r = recordOf(head);
+  if (message == WM_NCCREATE) return createTabs(window, reinterpret_cast<CREATESTRUCTA*>(lParam), passOn);
+  HTabsRecord* r = tabsRecord(head);
   if (r == nullptr) {
     *passOn = TRUE;
     return 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-HToolRecord* recordOf(HCtlRecord* head) { return reinterpret_cast<HToolRecord*>(head); }
+HToolRecord* toolbarRecord(HCtlRecord* head) { return reinterpret_cast<HToolRecord*>(head); }
 bool floating(const HToolRecord* r) { return (r->head.style & WS_POPUP) != 0; }
 bool sideDocked(const HToolRecord* r) { return (r->head.style & (HTS_LEFT | HTS_RIGHT)) != 0; }
 HBRUSH faceBrush() { return CreateSolidBrush(GetSysColor(COLOR_BTNFACE)); }
@@ -104,7 +104,7 @@ void paint(HToolRecord* r, HDC dc) {
   DeleteObject(dark);
 }
 
-LRESULT create(HWND window, CREATESTRUCTA* cs, BOOL* passOn) {
+LRESULT createToolbar(HWND window, CREATESTRUCTA* cs, BOOL* passOn) {
   auto* r = static_cast<HToolRecord*>(HCtlAlloc(sizeof(HToolRecord)));
   if (r == nullptr) return FALSE;
   HCtlInitRecord(&r->head, window, cs);
@@ -125,8 +125,8 @@ void destroy(HWND window, HToolRecord* r) {
 }  // namespace
 
 LRESULT HToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {
-  if (message == WM_NCCREATE) return create(window, reinterpret_cast<CREATESTRUCTA*>(lParam), passOn);
-  HToolRecord* r = recordOf(head);
+  if (message == WM_NCCREATE) return createToolbar(window, reinterpret_cast<CREATESTRUCTA*>(lParam), passOn);
+  HToolRecord* r = toolbarRecord(head);
   if (r == nullptr) {
     *passOn = TRUE;
     return 0;

@@ -8,6 +8,9 @@
 #include "textcopy.h"
 #include "textextent.h"
 
+// Whether the key is down in the thread\'s key state.
+inline bool HCtlKeyHeld(int vk) { return GetKeyState(vk) < 0; }
+
 // The library's own module: its resources, the owner of its classes.
 HINSTANCE HCtlLibraryModule();
 // The standard arrow and I-beam cursors, loaded by RavletsInit.

@@ -24,10 +24,9 @@ constexpr UINT kOldEditShift = 0x350;       // WM_USER + n - 0x350 = EM_GETSEL +
 constexpr UINT kImeReport = 0x280;          // WM_IME_REPORT
 constexpr WPARAM kImeString = 0x140;        // IR_STRING
 
-HEdRecord* recordOf(HCtlRecord* head) { return reinterpret_cast<HEdRecord*>(head); }
+HEdRecord* editRecord(HCtlRecord* head) { return reinterpret_cast<HEdRecord*>(head); }
 bool focused(const HEdRecord* r) { return (r->head.flags & HED_FOCUS) != 0; }
 bool dirty(const HEdRecord* r) { return (r->head.flags & HED_DIRTY) != 0; }
-bool pictureField(const HEdRecord* r) { return (r->head.style & 0xC000) != 0; }
 int short16(LPARAM v) { return static_cast<SHORT>(LOWORD(v)); }
 
 void commitIfDirty(HEdRecord* r) {
@@ -50,7 +49,7 @@ void clockTick(HEdRecord* r) {
   if (now != value) HEdSetValue(r, &now);
 }
 
-LRESULT create(HWND window, const CREATESTRUCTA* cs, BOOL* passOn) {
+LRESULT createEdit(HWND window, const CREATESTRUCTA* cs, BOOL* passOn) {
   auto* r = static_cast<HEdRecord*>(HCtlAlloc(sizeof(HEdRecord)));
   if (r == nullptr) return FALSE;
   HCtlInitRecord(&r->head, window, cs);
@@ -94,7 +93,7 @@ void destroy(HWND window, HEdRecord* r) {
 void setFocus(HEdRecord* r) {
   r->head.flags |= HED_FOCUS;
   if (HEdRefocusPending() == r->head.window) HEdSetRefocusPending(nullptr);
-  if (!pictureField(r)) {
+  if (!HEdPictureField(r)) {
     HEdShow(r, 1);
     if (!(r->head.style & HES_KEEPSEL)) {
       if (GetOverwriteMode() && r->type == 's' && r->anchor == r->caret) r->anchor = r->caret = 0;
@@ -250,7 +249,7 @@ LRESULT setLink(HEdRecord* r, WPARAM direction, LPARAM buffer) {
     std::memcpy(r->link, r->value, r->valueSize);
     return r->valueSize;
   }
-  return pictureField(r) ? HEdPictureSetFile(r, static_cast<LPCSTR>(r->link)) : HEdSetValue(r, r->link);
+  return HEdPictureField(r) ? HEdPictureSetFile(r, static_cast<LPCSTR>(r->link)) : HEdSetValue(r, r->link);
 }
 
 void repaint(HEdRecord* r) { InvalidateRect(r->head.window, nullptr, TRUE); }
@@ -262,7 +261,7 @@ BOOL privateMessage(HEdRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LR
   switch (message) {
     case KYM_GETDATA: out = getData(r, wParam, lParam); return TRUE;
     case KYM_SETDATA:
-      out = pictureField(r) ? HEdPictureSetFile(r, reinterpret_cast<LPCSTR>(lParam))
+      out = HEdPictureField(r) ? HEdPictureSetFile(r, reinterpret_cast<LPCSTR>(lParam))
                             : HEdSetValue(r, reinterpret_cast<const void*>(lParam));
       return TRUE;
     case KYM_EDITGETRECT:
@@ -382,8 +381,8 @@ BOOL privateMessage(HEdRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LR
 }  // namespace
 
 LRESULT HEdProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {
-  if (message == WM_NCCREATE) return create(window, reinterpret_cast<const CREATESTRUCTA*>(lParam), passOn);
-  HEdRecord* r = recordOf(head);
+  if (message == WM_NCCREATE) return createEdit(window, reinterpret_cast<const CREATESTRUCTA*>(lParam), passOn);
+  HEdRecord* r = editRecord(head);
   if (r == nullptr) {
     *passOn = TRUE;
     return 0;

@@ -73,6 +73,9 @@ struct HEdRecord {
   UINT_PTR clockTimer; // type 'k'
 };
 
+// A field with a picture (the style\'s 0xC000 bits).
+inline bool HEdPictureField(const HEdRecord* r) { return (r->head.style & 0xC000) != 0; }
+
 LRESULT HEdProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* record);
 
 // 0 when the text was taken, non-zero when rejected (the previous value

@@ -20,13 +20,11 @@ char g_pendingLead = 0;
 bool g_dropTrail = false;
 
 bool readOnly(const HEdRecord* r) { return (r->head.style & HES_READONLY) != 0; }
-bool pictureField(const HEdRecord* r) { return (r->head.style & 0xC000) != 0; }
 bool numericKeys(const HEdRecord* r) { return r->type == 'n' || r->type == 'c' || r->fieldKind == 'f'; }
 bool hasSelection(const HEdRecord* r) { return r->anchor != r->caret; }
 bool scrolls(const HEdRecord* r) {
   return (r->head.style & HES_AUTOSCROLL) || (GetWindowLongA(r->head.window, GWL_STYLE) & WS_HSCROLL);
 }
-bool keyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 void changed(HEdRecord* r) {
   r->head.flags |= HED_DIRTY;
@@ -266,7 +264,7 @@ void HEdDeleteSelection(HEdRecord* r, bool suspendEmptyNull) {
 LRESULT HEdChar(HEdRecord* r, WPARAM character) {
   WORD& flags = r->head.flags;
   const char c = static_cast<char>(character);
-  if (pictureField(r)) return 0;
+  if (HEdPictureField(r)) return 0;
   if (flags & HED_SWALLOW) {
     flags &= ~HED_SWALLOW;
     return 0;
@@ -298,8 +296,8 @@ LRESULT HEdChar(HEdRecord* r, WPARAM character) {
 }
 
 LRESULT HEdKeyDown(HEdRecord* r, UINT key, BOOL system) {
-  if (pictureField(r)) return 0;
-  const bool shift = keyHeld(VK_SHIFT), ctrl = keyHeld(VK_CONTROL), rightAlt = keyHeld(VK_RMENU);
+  if (HEdPictureField(r)) return 0;
+  const bool shift = HCtlKeyHeld(VK_SHIFT), ctrl = HCtlKeyHeld(VK_CONTROL), rightAlt = HCtlKeyHeld(VK_RMENU);
   HWND window = r->head.window;
   if (system) {
     if (key == VK_BACK) SendMessageA(window, WM_UNDO, 0, 0), HEdSetSel(r, 0, 0, -1);
@@ -364,11 +362,11 @@ LRESULT HEdKeyDown(HEdRecord* r, UINT key, BOOL system) {
 }
 
 void HEdKeyUp(HEdRecord* r, UINT key) {
-  if (pictureField(r)) {
+  if (HEdPictureField(r)) {
     if (key == VK_F2) HEdPictureDialog(r);
     return;
   }
-  if (key != VK_F2 || pictureField(r) || !(r->head.flags & HED_FOCUS) || !(r->head.flags & HED_DISPLAY)) return;
+  if (key != VK_F2 || HEdPictureField(r) || !(r->head.flags & HED_FOCUS) || !(r->head.flags & HED_DISPLAY)) return;
   HEdShow(r, 1);
   ShowCaret(r->head.window);
   HEdSetSel(r, 0, savedAnchor, savedCaret);
@@ -523,7 +521,7 @@ void HEdHScroll(HEdRecord* r, int code, int position) {
 void HEdMouse(HEdRecord* r, UINT message, WPARAM keys, int x, int y) {
   (void)y;
   HWND window = r->head.window;
-  const bool text = !pictureField(r);
+  const bool text = !HEdPictureField(r);
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -16,8 +16,6 @@ namespace {
 
 constexpr UINT kOldComboShift = 0x2C0;  // WM_USER + n - 0x2C0 = CB_GETEDITSEL + n
 
-bool dropDownStyle(const HCRecord* r) { return (r->head.style & HCS_DROPDOWN) != 0; }
-bool keyHeld(int key) { return GetKeyState(key) < 0; }
 
 // The leading "%<number>" of a window text: the drop height; the text after it.
 const char* takeDropHeight(const char* text, int* height) {
@@ -48,12 +46,12 @@ LRESULT create(HCRecord* r, const CREATESTRUCTA* cs) {
   const DWORD style = static_cast<DWORD>(cs->style);
   r->head.style = style;
   if (height < 0) {
-    if (dropDownStyle(r)) height = 3 * cs->cy < 40 ? 100 : 3 * cs->cy;
+    if (HCDropDownStyle(r)) height = 3 * cs->cy < 40 ? 100 : 3 * cs->cy;
     else height = std::max(cs->cy - faceHeight(r), 0);
   }
   r->dropHeight = height;
   HINSTANCE module = HCtlLibraryModule();
-  if (dropDownStyle(r)) {
+  if (HCDropDownStyle(r)) {
     r->list = CreateWindowExA(WS_EX_TOOLWINDOW, listClass.c_str(), items, (style & 0xE7FFF7F6u) | WS_CHILD, 0, 0, cs->cx,
                               height, GetDesktopWindow(), reinterpret_cast<HMENU>(HC_LIST_ID), module, nullptr);
   } else {
@@ -96,8 +94,8 @@ LRESULT keyDown(HCRecord* r, UINT key) {
   const bool wantKeys = (r->head.style & HCS_WANTKEYS) != 0;
   switch (key) {
     case VK_TAB:
-      if (wantKeys) HCtlNotify(&r->head, keyHeld(VK_SHIFT) ? HL_N_BACKTAB : HL_N_TAB);
-      else SendMessageA(GetParent(r->head.window), WM_NEXTDLGCTL, keyHeld(VK_SHIFT) ? 1 : 0, 0);
+      if (wantKeys) HCtlNotify(&r->head, HCtlKeyHeld(VK_SHIFT) ? HL_N_BACKTAB : HL_N_TAB);
+      else SendMessageA(GetParent(r->head.window), WM_NEXTDLGCTL, HCtlKeyHeld(VK_SHIFT) ? 1 : 0, 0);
       return 1;
     case VK_RETURN: case VK_ESCAPE:
       if (dropped) {
@@ -124,7 +122,7 @@ LRESULT keyDown(HCRecord* r, UINT key) {
 bool onButton(HCRecord* r, int x, int y) {
   const RECT button = HCButtonRect(r);
   const POINT p{x, y};
-  return dropDownStyle(r) && PtInRect(&button, p);
+  return HCDropDownStyle(r) && PtInRect(&button, p);
 }
 
 void mouse(HCRecord* r, UINT message, int x, int y) {
@@ -298,7 +296,7 @@ bool standardMessage(HCRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LR
       return true;
     case CB_SETITEMHEIGHT:
       if (static_cast<int>(wParam) != -1) { *result = CB_ERR; return true; }
-      if (dropDownStyle(r)) {
+      if (HCDropDownStyle(r)) {
         SetWindowPos(window, nullptr, 0, 0, WindowWidth(window), static_cast<int>(lParam), SWP_NOMOVE | SWP_NOZORDER);
       } else {
         r->dropHeight = std::max(WindowHeight(window) - static_cast<int>(lParam), 0);
@@ -319,7 +317,7 @@ bool standardMessage(HCRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LR
 // Private numbers: the combo's own, then its children's.
 LRESULT privateMessage(HCRecord* r, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = r->head.window;
-  const bool simpleFocusBrush = !dropDownStyle(r) && (r->head.style & HCS_FOCUSBRUSH);
+  const bool simpleFocusBrush = !HCDropDownStyle(r) && (r->head.style & HCS_FOCUSBRUSH);
   switch (message) {
     case KYM_GETFLAG2000:
       return (r->listRecord->head.flags & HCTL_CHANGED) || SendMessageA(r->face, KYM_GETFLAG2000, 0, 0) ? 1 : 0;
@@ -342,7 +340,7 @@ LRESULT privateMessage(HCRecord* r, UINT message, WPARAM wParam, LPARAM lParam) 
     case KYM_COMBOSETDROPHEIGHT: r->dropHeight = static_cast<int>(wParam); HCLayout(r); return 1;
     case KYM_COMBOGETDROPWIDTH: return r->dropWidth;
     case KYM_COMBOSETDROPWIDTH:
-      if (!dropDownStyle(r)) return 0;
+      if (!HCDropDownStyle(r)) return 0;
       r->dropWidth = static_cast<int>(wParam);
       if (r->head.flags & HCF_DROPPED) {
         HCCloseUp(r, window);
@@ -353,7 +351,7 @@ LRESULT privateMessage(HCRecord* r, UINT message, WPARAM wParam, LPARAM lParam) 
       SendMessageA(r->list, message, wParam, lParam);
       break;
     case KYM_LISTSETFOCUSBRUSH:
-      if ((r->head.style & HCS_FOCUSBRUSH) && dropDownStyle(r)) SendMessageA(r->list, message, wParam, lParam);
+      if ((r->head.style & HCS_FOCUSBRUSH) && HCDropDownStyle(r)) SendMessageA(r->list, message, wParam, lParam);
       break;
     case KYM_LISTCLEAR: case KYM_LISTDELETEITEM: case KYM_LISTADDITEM: case KYM_LISTINSERTITEM: {
       const LRESULT result = SendMessageA(r->list, message, wParam, lParam);
@@ -413,7 +411,7 @@ LRESULT HCProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* pa
       RECT client;
       GetClientRect(window, &client);
       FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_WINDOW));
-      if (dropDownStyle(r)) HCDrawButton(window, reinterpret_cast<HDC>(wParam), (r->head.flags & HCF_PRESSED) != 0);
+      if (HCDropDownStyle(r)) HCDrawButton(window, reinterpret_cast<HDC>(wParam), (r->head.flags & HCF_PRESSED) != 0);
       return 1;
     }
     case WM_DRAWITEM: case WM_MEASUREITEM: case WM_DELETEITEM: return ownerItem(r, message, lParam);
@@ -421,7 +419,7 @@ LRESULT HCProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* pa
       if (r->list) SendMessageA(r->list, WM_SETFONT, wParam, lParam);
       if (r->face) SendMessageA(r->face, WM_SETFONT, wParam, lParam);
       r->head.font = reinterpret_cast<HFONT>(wParam);
-      if (dropDownStyle(r)) HCLayout(r);
+      if (HCDropDownStyle(r)) HCLayout(r);
       return 0;
     case WM_GETDLGCODE: {
       const LRESULT selection = HCEditable(r) ? DLGC_HASSETSEL : 0;

@@ -26,7 +26,6 @@ Dropped dropped;
 
 constexpr int kEditGap = 7;  // pixels between an editable face and the button, and the list's indent
 
-bool dropDownStyle(const HCRecord* r) { return (r->head.style & HCS_DROPDOWN) != 0; }
 
 LRESULT CALLBACK mouseHook(int code, WPARAM message, LPARAM lParam) {
   const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
@@ -94,12 +93,12 @@ void HCLayout(HCRecord* r) {
   const bool frame = (r->head.style & HCS_3DFRAME) != 0;
   int faceWidth = client.right;
   int faceHeight = HIWORD(HCtlAvgCharSize(r->head.font)) + 8 - (frame ? 0 : 2);
-  if (dropDownStyle(r)) {
+  if (HCDropDownStyle(r)) {
     faceWidth -= GetSystemMetrics(SM_CXVSCROLL) + (HCEditable(r) ? kEditGap : 0);
     faceHeight = client.bottom;
   }
   MoveWindow(r->face, 0, 0, std::max(faceWidth, 0), std::max(faceHeight, 0), TRUE);
-  if (!dropDownStyle(r)) {
+  if (!HCDropDownStyle(r)) {
     const int top = faceHeight - (frame ? 0 : 1);
     MoveWindow(r->list, kEditGap, top, std::max<int>(client.right - kEditGap, 0), r->dropHeight + (frame ? 0 : 1), TRUE);
   }
@@ -137,7 +136,7 @@ void drawButton(HCRecord* r, HDC dc, const RECT& button, BOOL pressed, COLORREF 
 
 void HCDrawButton(HWND window, HDC dc, BOOL pressed) {
   HCRecord* r = HCRecordOf(window);
-  if (r == nullptr || !dropDownStyle(r)) return;
+  if (r == nullptr || !HCDropDownStyle(r)) return;
   HDC target = dc ? dc : GetDC(window);
   if (target == nullptr) return;
   drawButton(r, target, HCButtonRect(r), pressed, kHCtlNoColor);
@@ -149,7 +148,7 @@ int HCDrawValue(HCRecord* r, HDC dc, const RECT* rect, const void* value, BOOL b
     return 0;
   RECT face = *rect;
   RECT button = *rect;
-  if (dropDownStyle(r)) {
+  if (HCDropDownStyle(r)) {
     button.left = std::max<LONG>(rect->right - GetSystemMetrics(SM_CXVSCROLL), rect->left);
     face.right = std::max<LONG>(button.left - (HCEditable(r) ? kEditGap : 0), rect->left);
   }
@@ -162,14 +161,14 @@ int HCDrawValue(HCRecord* r, HDC dc, const RECT* rect, const void* value, BOOL b
   } else {
     HLDrawValue(reinterpret_cast<HLRecord*>(r->faceRecord), dc, &face, value, byCode, look);
   }
-  if (dropDownStyle(r))
+  if (HCDropDownStyle(r))
     drawButton(r, dc, button, FALSE, look != nullptr ? look->background : kHCtlNoColor);
   return 1;
 }
 
 void HCDropDown(HWND window) {
   HCRecord* r = HCRecordOf(window);
-  if (r == nullptr || !dropDownStyle(r) || !IsWindowVisible(window) || (r->head.flags & HCF_DROPPED)) return;
+  if (r == nullptr || !HCDropDownStyle(r) || !IsWindowVisible(window) || (r->head.flags & HCF_DROPPED)) return;
   if (dropped.combo != nullptr && dropped.combo != window) HCCloseUp(HCRecordOf(dropped.combo), dropped.combo);
   const RECT rect = dropRect(r);
   HCtlNotify(&r->head, HC_N_DROPDOWN);

@@ -18,7 +18,6 @@ constexpr UINT kOldListShift = 0x280;  // WM_USER + n - 0x280 = LB_ADDSTRING + n
 constexpr DWORD kSelectionStyles = HLS_MULTIPLE | HLS_EXTENDED;
 
 int short16(WPARAM v) { return static_cast<SHORT>(LOWORD(v)); }
-bool focused(const HLRecord* r) { return GetFocus() == r->head.window; }
 
 int compareIndices(const void* key, const void* item) {
   const int a = *static_cast<const int*>(key), b = *static_cast<const int*>(item);
@@ -39,7 +38,7 @@ void freeRecord(HLRecord* r) {
   HCtlFree(r);
 }
 
-LRESULT create(HWND window, const CREATESTRUCTA* cs, BOOL* passOn) {
+LRESULT createList(HWND window, const CREATESTRUCTA* cs, BOOL* passOn) {
   auto* r = static_cast<HLRecord*>(HCtlAlloc(sizeof(HLRecord)));
   if (r == nullptr) return FALSE;
   HCtlInitRecord(&r->head, window, cs);
@@ -339,7 +338,7 @@ void HLShareStore(HWND window, HLItemStore* store) {
 }
 
 LRESULT HLProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {
-  if (message == WM_NCCREATE) return create(window, reinterpret_cast<const CREATESTRUCTA*>(lParam), passOn);
+  if (message == WM_NCCREATE) return createList(window, reinterpret_cast<const CREATESTRUCTA*>(lParam), passOn);
   auto* r = reinterpret_cast<HLRecord*>(head);
   if (r == nullptr) {
     *passOn = TRUE;
@@ -369,7 +368,7 @@ LRESULT HLProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* pa
     case WM_ERASEBKGND: HLEraseBackground(r, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_SETCURSOR: SetCursor(HCtlArrowCursor()); *passOn = TRUE; return 0;
     case WM_MOUSEACTIVATE:
-      if (!focused(r)) SetFocus(window);
+      if (!HLFocused(r)) SetFocus(window);
       *passOn = TRUE;
       return 0;
     case WM_SETFONT:

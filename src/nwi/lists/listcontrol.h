@@ -84,6 +84,9 @@ struct HLRecord {
   void* codeLink;
 };
 
+inline bool HLFocused(const HLRecord* r) { return GetFocus() == r->head.window; }
+inline bool HLMultiColumn(const HLRecord* r) { return (r->head.style & HLS_MULTICOLUMN) != 0; }
+
 LRESULT HLProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* record);
 
 // The list record of a window of this library's list (or drop list) class;

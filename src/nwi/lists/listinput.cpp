@@ -9,22 +9,20 @@
 
 namespace {
 
-bool keyHeld(int key) { return GetKeyState(key) < 0; }
-bool multiColumn(const HLRecord* r) { return (r->head.style & HLS_MULTICOLUMN) != 0; }
 
 // The index a movement key leads to, or the current one for other keys.
 int movedIndex(HLRecord* r, UINT key) {
   const int count = HLCount(r);
   const int current = r->current;
   const int page = (r->head.style & HLS_SINGLEITEM) ? 5 : std::max(r->visibleRows - 2, 1);
-  const int sideStep = multiColumn(r) ? std::max(r->visibleRows, 1) : 1;
+  const int sideStep = HLMultiColumn(r) ? std::max(r->visibleRows, 1) : 1;
   switch (key) {
     case VK_HOME: return 0;
     case VK_END: return count - 1;
     case VK_UP: return current - 1;
     case VK_DOWN: return current + 1;
-    case VK_LEFT: return multiColumn(r) && current - sideStep < 0 ? current : current - sideStep;
-    case VK_RIGHT: return multiColumn(r) && current + sideStep >= count ? current : current + sideStep;
+    case VK_LEFT: return HLMultiColumn(r) && current - sideStep < 0 ? current : current - sideStep;
+    case VK_RIGHT: return HLMultiColumn(r) && current + sideStep >= count ? current : current + sideStep;
     case VK_PRIOR: return current - page;
     case VK_NEXT: return current + page;
     default: return current;
@@ -65,7 +63,7 @@ void HLClickSelect(HLRecord* r, int index, bool shift, bool ctrl) {
 }
 
 LRESULT HLKeyDown(HLRecord* r, UINT key) {
-  const bool shift = keyHeld(VK_SHIFT);
+  const bool shift = HCtlKeyHeld(VK_SHIFT);
   switch (key) {
     case VK_HOME: case VK_END: case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_PRIOR: case VK_NEXT: {
       const int count = HLCount(r);
@@ -76,7 +74,7 @@ LRESULT HLKeyDown(HLRecord* r, UINT key) {
       else HLClickSelect(r, index, shift, false);
       return 0;
     }
-    case VK_SPACE: HLClickSelect(r, r->current, shift, keyHeld(VK_CONTROL)); return 0;
+    case VK_SPACE: HLClickSelect(r, r->current, shift, HCtlKeyHeld(VK_CONTROL)); return 0;
     case VK_TAB:
       SendMessageA(GetParent(r->head.window), WM_NEXTDLGCTL, shift ? 1 : 0, 0);
       HCtlNotify(&r->head, shift ? HL_N_BACKTAB : HL_N_TAB);
@@ -101,7 +99,7 @@ void HLMouse(HLRecord* r, UINT message, WPARAM keys, int x, int y) {
       if (r->head.style & HLS_EXTENDED) r->head.flags |= HLF_RANGE;
       HLClickSelect(r, HLItemAt(r, x, y), (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0);
       SetCapture(window);
-      if (!(r->head.style & HLS_SINGLEITEM)) HCtlTrackCapture(&r->head, multiColumn(r));
+      if (!(r->head.style & HLS_SINGLEITEM)) HCtlTrackCapture(&r->head, HLMultiColumn(r));
       return;
     }
     case WM_MOUSEMOVE: {

@@ -11,7 +11,6 @@
 namespace {
 
 bool singleSelection(const HLRecord* r) { return (r->head.flags & HLF_SINGLESEL) != 0; }
-bool focused(const HLRecord* r) { return GetFocus() == r->head.window; }
 
 // The position of `index` in the selection set, or -1.
 int setPosition(HLRecord* r, int index) {
@@ -55,7 +54,7 @@ int HLSelectOne(HLRecord* r, int index, int mode) {
   if (select == selected) return 0;
   if (singleSelection(r)) {
     // The focused face of a combo keeps its item.
-    if (!select && (r->head.style & HLS_SINGLEITEM) && focused(r)) return 0;
+    if (!select && (r->head.style & HLS_SINGLEITEM) && HLFocused(r)) return 0;
     HLSetCurrent(r, select ? index : -1, FALSE, FALSE);
     return 1;
   }

@@ -13,9 +13,7 @@
 
 namespace {
 
-bool multiColumn(const HLRecord* r) { return (r->head.style & HLS_MULTICOLUMN) != 0; }
 bool singleItem(const HLRecord* r) { return (r->head.style & HLS_SINGLEITEM) != 0; }
-bool focused(const HLRecord* r) { return GetFocus() == r->head.window; }
 
 HFONT fontOf(const HLRecord* r) {
   return r->head.font ? r->head.font : static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
@@ -34,7 +32,7 @@ int fullRows(const HLRecord* r) {
 int maxTop(const HLRecord* r) {
   const int count = HLCount(r);
   if (singleItem(r)) return std::max(count - 1, 0);
-  if (!multiColumn(r)) return std::max(count - fullRows(r), 0);
+  if (!HLMultiColumn(r)) return std::max(count - fullRows(r), 0);
   const int rows = std::max(r->visibleRows, 1);
   const int columns = (count + rows - 1) / rows;
   const int fullColumns = std::max(clientWidth(r) / std::max(r->columnWidth, 1), 1);
@@ -72,10 +70,10 @@ int widestText(HLRecord* r) {
 
 void updateScrollBar(HLRecord* r) {
   if (r->head.style & HLS_NOSCROLL) return;
-  const int bar = multiColumn(r) ? SB_HORZ : SB_VERT;
+  const int bar = HLMultiColumn(r) ? SB_HORZ : SB_VERT;
   const int rows = std::max(r->visibleRows, 1);
   int range = 0, position = 0;
-  if (multiColumn(r)) {
+  if (HLMultiColumn(r)) {
     range = maxTop(r) / rows;
     position = r->top / rows;
   } else {
@@ -92,7 +90,7 @@ void updateScrollBar(HLRecord* r) {
 
 void setTopIndex(HLRecord* r, int top) {
   top = std::clamp(top, 0, maxTop(r));
-  if (multiColumn(r)) top -= top % std::max(r->visibleRows, 1);
+  if (HLMultiColumn(r)) top -= top % std::max(r->visibleRows, 1);
   if (top == r->top) return;
   r->top = top;
   updateScrollBar(r);
@@ -146,9 +144,9 @@ void drawItemText(HLRecord* r, HDC dc, const char* text, int length, int negativ
 }
 
 void drawItem(HLRecord* r, HDC dc, int index, const RECT& rect) {
-  const bool selected = HLIsItemSelected(r, index) && (!singleItem(r) || focused(r));
+  const bool selected = HLIsItemSelected(r, index) && (!singleItem(r) || HLFocused(r));
   if (r->head.style & HLS_OWNERDRAW) {
-    const UINT state = (selected ? ODS_SELECTED : 0) | (focused(r) ? ODS_FOCUS : 0);
+    const UINT state = (selected ? ODS_SELECTED : 0) | (HLFocused(r) ? ODS_FOCUS : 0);
     drawOwnerItem(r, dc, index, rect, ODA_SELECT, state);
     return;
   }
@@ -168,13 +166,13 @@ void fillBackground(HLRecord* r, HDC dc, const RECT& rect, const HCtlLook* look)
     return;
   }
   HBRUSH brush = r->backBrush;
-  if (brush == nullptr && focused(r) && (r->head.style & HLS_FOCUSBRUSH)) brush = r->focusBrush;
+  if (brush == nullptr && HLFocused(r) && (r->head.style & HLS_FOCUSBRUSH)) brush = r->focusBrush;
   if (brush == nullptr) brush = HCtlGetColorBrush(&r->head, HCTL_BRUSH_LISTBOX, dc);
   FillRect(dc, &rect, brush);
 }
 
 void drawFocus(HLRecord* r, HDC dc) {
-  if (!focused(r) || r->current < 0 || (r->head.style & HLS_FOCUSBRUSH)) return;
+  if (!HLFocused(r) || r->current < 0 || (r->head.style & HLS_FOCUSBRUSH)) return;
   RECT rect;
   HLItemRect(r, r->current, &rect);
   if (r->head.style & HLS_OWNERDRAW) drawOwnerItem(r, dc, r->current, rect, ODA_FOCUS, ODS_FOCUS);
@@ -195,7 +193,7 @@ void HLLayout(HLRecord* r) {
   }
   r->visibleRows = std::max(r->visibleRows, 1);
   r->visibleColumns = 1;
-  if (multiColumn(r)) {
+  if (HLMultiColumn(r)) {
     if (!(r->head.flags & HLF_COLUMNSET)) {
       r->columnWidth = std::max(2 * widestText(r), 10);
       if (r->columnWidth > clientWidth(r) * 4 / 5) r->columnWidth = std::max(clientWidth(r), 1);
@@ -204,7 +202,7 @@ void HLLayout(HLRecord* r) {
     r->visibleColumns = std::max((clientWidth(r) + r->columnWidth - 1) / r->columnWidth, 1);
   }
   r->top = std::clamp(r->top, 0, maxTop(r));
-  if (multiColumn(r)) r->top -= r->top % r->visibleRows;
+  if (HLMultiColumn(r)) r->top -= r->top % r->visibleRows;
   updateScrollBar(r);
   if (r->head.style & HLS_3DFRAME) RedrawWindow(r->head.window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
@@ -218,11 +216,11 @@ void HLItemRect(HLRecord* r, int index, RECT* rect) {
   const int relative = index - r->top;
   const int rows = std::max(r->visibleRows, 1);
   int column = 0, row = relative;
-  if (multiColumn(r)) {
+  if (HLMultiColumn(r)) {
     column = relative >= 0 ? relative / rows : (relative - rows + 1) / rows;
     row = relative - column * rows;
   }
-  const int width = multiColumn(r) ? r->columnWidth : clientWidth(r);
+  const int width = HLMultiColumn(r) ? r->columnWidth : clientWidth(r);
   rect->left = r->client.left + column * width;
   rect->right = rect->left + width;
   rect->top = r->client.top + row * r->itemHeight;
@@ -235,7 +233,7 @@ int HLItemAt(HLRecord* r, int x, int y) {
   if (singleItem(r)) return std::max(r->current, 0);
   const int rows = std::max(r->visibleRows, 1);
   int row = y < r->client.top ? -1 : (y - r->client.top) / std::max(r->itemHeight, 1);
-  if (!multiColumn(r)) return std::clamp(r->top + row, 0, count - 1);
+  if (!HLMultiColumn(r)) return std::clamp(r->top + row, 0, count - 1);
   row = std::clamp(row, 0, rows - 1);
   const int column = x < r->client.left ? -1 : (x - r->client.left) / std::max(r->columnWidth, 1);
   return std::clamp(r->top + column * rows + row, 0, count - 1);
@@ -300,7 +298,7 @@ void HLPaint(HLRecord* r) {
     const int firstRow = std::max<int>((ps.rcPaint.top - r->client.top) / itemHeight, 0);
     const int lastRow = std::min<int>((ps.rcPaint.bottom - r->client.top - 1) / itemHeight, rows - 1);
     int firstColumn = 0, lastColumn = 0;
-    if (multiColumn(r)) {
+    if (HLMultiColumn(r)) {
       firstColumn = std::max<int>((ps.rcPaint.left - r->client.left) / r->columnWidth, 0);
       lastColumn = std::min<int>((ps.rcPaint.right - r->client.left - 1) / r->columnWidth, r->visibleColumns - 1);
     }
@@ -344,7 +342,7 @@ void HLMakeVisible(HLRecord* r, int index) {
     return;
   }
   const int rows = std::max(r->visibleRows, 1);
-  if (multiColumn(r)) {
+  if (HLMultiColumn(r)) {
     const int fullColumns = std::max(clientWidth(r) / std::max(r->columnWidth, 1), 1);
     const int column = index / rows, topColumn = r->top / rows;
     if (column < topColumn) setTopIndex(r, column * rows);
@@ -356,7 +354,7 @@ void HLMakeVisible(HLRecord* r, int index) {
 }
 
 void HLScrollBy(HLRecord* r, int rows) {
-  if (multiColumn(r)) setTopIndex(r, r->top + rows * std::max(r->visibleRows, 1));
+  if (HLMultiColumn(r)) setTopIndex(r, r->top + rows * std::max(r->visibleRows, 1));
   else setTopIndex(r, r->top + rows);
 }
 
@@ -381,7 +379,7 @@ void HLVScroll(HLRecord* r, int code, int position) {
 }
 
 void HLHScroll(HLRecord* r, int code, int position) {
-  if (!multiColumn(r)) return;
+  if (!HLMultiColumn(r)) return;
   const int rows = std::max(r->visibleRows, 1);
   switch (code) {
     case SB_LINEUP: HLScrollBy(r, -1); break;

@@ -52,6 +52,8 @@ struct HCRecord {
   HLRecord* listRecord;
 };
 
+inline bool HCDropDownStyle(const HCRecord* r) { return (r->head.style & HCS_DROPDOWN) != 0; }
+
 LRESULT HCProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* record);
 LRESULT HCDropProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* record);
 LRESULT CALLBACK HCFaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

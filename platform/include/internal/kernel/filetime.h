@@ -1,4 +1,5 @@
-// FILETIME arithmetic shared by the file, find and time functions.
+// FILETIME and calendar arithmetic shared by the file, find, time and date
+// functions.
 //
 // A FILETIME counts 100-nanosecond intervals since 1601-01-01 00:00 UTC;
 // the Unix epoch 1970-01-01 is 11,644,473,600 seconds later.
@@ -10,6 +11,13 @@
 #include <cstdint>
 
 namespace win32 {
+
+// The Gregorian calendar's leap years and month lengths (month 1 to 12).
+inline bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+inline unsigned daysInMonth(unsigned year, unsigned month) {
+  static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
 
 inline constexpr int64_t kTicksPerSecond = 10'000'000;
 inline constexpr int64_t kUnixEpochSeconds = 11'644'473'600;  // 1601 -> 1970

@@ -44,6 +44,9 @@ bool isDriveRoot(std::string_view hostDir);
 // The lower-case form of one code page 1252 character, as names compare.
 unsigned char foldCase(unsigned char c);
 
+// '\\' or '/', which Windows paths use alike.
+inline bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
 // ASCII/code page 1252 case-insensitive equality of two names.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 

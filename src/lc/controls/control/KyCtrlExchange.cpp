@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "KyAppContext.h"
 #include "KyBlobFld.h"
@@ -124,6 +125,22 @@ int writeSlotTyped(const KyValueSlot& slot, const Typed& typed) {
   }
 }
 
+// Whether the slot's bytes are a T as it lies (a 1-byte unsigned, 4- or
+// 8-byte signed integer, float or double storage of at least that size):
+// then the value is copied as its bytes, which is what the conversion
+// through a double gives for every value of T.
+template <class T>
+bool holdsAsIs(const KyValueSlot& slot) {
+  if (slot.length < static_cast<int>(sizeof(T))) return false;
+  if constexpr (std::is_same_v<T, double>) return slot.storage == 'd';
+  else if constexpr (std::is_same_v<T, float>) return slot.storage == 'f';
+  else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && sizeof(T) == 1) return slot.storage == 'b';
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4)
+    return slot.storage == 'i' || slot.storage == 'l';
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 8) return slot.storage == 'M';
+  else return false;
+}
+
 }  // namespace
 
 // --- value pairs ------------------------------------------------------------------
@@ -194,10 +211,33 @@ int KyCtrl::showThroughPairs(int iAccMode, KyRTType& field) {
 template <class Traits, class Field>
 int KyCtrl::exchangeTyped(int iAccMode, Field& field) {
   using Typed = typename Traits::Typed;
-  const auto saved = field.GetValue();
-  const short savedState = static_cast<short>(field.GetFieldState());
+  using Value = decltype(field.GetValue());
   const bool pairs = !m_ValuePairs.empty();
   const KyValueSlot* slot = pairs ? nullptr : boundSlot(m_pValueSlot);
+  if (slot && (iAccMode == kShow || iAccMode == kShowAgain) && holdsAsIs<Value>(*slot)) {
+    const Value value = field.GetValue();
+    std::memcpy(slot->pValue, &value, sizeof value);
+    if (slot->storage == 'M') std::memset(slot->pValue + sizeof value, 0, static_cast<size_t>(slot->length) - sizeof value);
+    return 1;
+  }
+  // A field holding a value reads a slot without the state steps below:
+  // with state 0 they leave the field as the new value sets it.
+  if (slot && iAccMode == kRead && field.GetFieldState() == KyStateValue) {
+    if (holdsAsIs<Value>(*slot)) {
+      Value value;
+      std::memcpy(&value, slot->pValue, sizeof value);
+      field.SetValue(value);
+      return 1;
+    }
+    Typed typed{};
+    readSlotTyped<Traits::kind>(*slot, typed);
+    auto value = field.GetValue();
+    if (!Traits::fromTyped(typed, value)) return 0;
+    field.SetValue(value);
+    return 1;
+  }
+  const auto saved = field.GetValue();
+  const short savedState = static_cast<short>(field.GetFieldState());
   switch (iAccMode) {
     case kRead: {
       int result = 1;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "gridfixture.h"
 #include "listcontrol.h"
@@ -138,6 +139,62 @@ TEST_F(CellEditor, ValuesAreBoundedByTheColumnAndTheTypedForm) {
   std::memset(small, 'x', sizeof small);
   EXPECT_EQ(editors_[9]->GetTypedValue(KyTypedValue{KyTypedKind::DecimalText, small, sizeof small}), 1);
   EXPECT_STREQ(small, "23456");
+}
+
+// Numbers whose column stores their own type travel as their bytes: the
+// extremes of each type come back as they went; a field in a special state
+// takes the value and state 0; a column of a wider type read into a
+// narrower field refuses what the field cannot hold and keeps the field.
+TEST_F(CellEditor, TypedCellsKeepTheirExtremesAndRefuseWhatAFieldCannotHold) {
+  standOn(1);
+  KyLongFld qty;
+  qty.SetValue(std::numeric_limits<LONG>::min());
+  KyLLongFld big;
+  big.SetValue(std::numeric_limits<__int64>::max());
+  KyDblFld price;
+  price.SetValue(-std::numeric_limits<double>::denorm_min());
+  KySglFld ratio;
+  ratio.SetValue(std::numeric_limits<float>::max());
+  KyByteFld flags;
+  flags.SetValue(255);
+  grid_->StartAccess(AccWrite);
+  EXPECT_EQ(editors_[1]->DDX(AccWrite, qty), 1);
+  EXPECT_EQ(editors_[2]->DDX(AccWrite, big), 1);
+  EXPECT_EQ(editors_[3]->DDX(AccWrite, price), 1);
+  EXPECT_EQ(editors_[4]->DDX(AccWrite, ratio), 1);
+  EXPECT_EQ(editors_[5]->DDX(AccWrite, flags), 1);
+  grid_->EndAccess(AccWrite);
+  standOn(1);
+
+  KyLongFld qtyBack;
+  qtyBack.SetFieldState(KyStateNull);
+  KyLLongFld bigBack;
+  KyDblFld priceBack;
+  KySglFld ratioBack;
+  KyByteFld flagsBack;
+  EXPECT_EQ(editors_[1]->DDX(AccRead, qtyBack), 1);
+  EXPECT_EQ(editors_[2]->DDX(AccRead, bigBack), 1);
+  EXPECT_EQ(editors_[3]->DDX(AccRead, priceBack), 1);
+  EXPECT_EQ(editors_[4]->DDX(AccRead, ratioBack), 1);
+  EXPECT_EQ(editors_[5]->DDX(AccRead, flagsBack), 1);
+  EXPECT_EQ(qtyBack.GetValue(), qty.GetValue());
+  EXPECT_EQ(qtyBack.GetFieldState(), KyStateValue);
+  EXPECT_EQ(bigBack.GetValue(), big.GetValue());
+  const double sent = price.GetValue(), back = priceBack.GetValue();
+  EXPECT_EQ(std::memcmp(&back, &sent, sizeof sent), 0) << "sign and denormal kept";
+  EXPECT_EQ(ratioBack.GetValue(), ratio.GetValue());
+  EXPECT_EQ(flagsBack.GetValue(), 255);
+
+  // A 64-bit value into a 32-bit field, a negative 32-bit value into a byte.
+  KyLongFld narrow;
+  narrow.SetValue(5);
+  EXPECT_EQ(editors_[2]->DDX(AccRead, narrow), 0);
+  EXPECT_EQ(narrow.GetValue(), 5);
+  EXPECT_EQ(narrow.GetFieldState(), KyStateValue);
+  KyByteFld byte;
+  byte.SetValue(9);
+  EXPECT_EQ(editors_[1]->DDX(AccRead, byte), 0);
+  EXPECT_EQ(byte.GetValue(), 9);
 }
 
 TEST_F(CellEditor, ATextCellIsReadIntoTheFieldWithItsState) {
