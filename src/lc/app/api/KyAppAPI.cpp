@@ -22,11 +22,6 @@
 
 namespace {
 
-KyRunOptions* runOptions() {
-  KyAppContext* pContext = KyAppContext::Current();
-  return pContext ? pContext->GetRunOptions() : nullptr;
-}
-
 int buttonBit(WPARAM bit) {
   const MSG* pMsg = CWnd::GetCurrentMessage();
   return pMsg && (pMsg->wParam & bit) ? 1 : 0;
@@ -66,25 +61,25 @@ KyRTDIFnc* calledFunction(const char* pszImplementationName, KyFunctionData* pFu
 // -------------------------------------------------------------- KyAppAPI
 
 KyString KyAppAPI::GetOption(const char* pszSection, const char* pszKey, const char* pszDefault, int iOption) {
-  KyRunOptions* pOptions = runOptions();
+  KyRunOptions* pOptions = KyAppContext::CurrentRunOptions();
   if (iOption < 1 || !pOptions) return KyGetProfileString(pszSection, pszKey, pszDefault ? pszDefault : "");
   const char* pszValue = pOptions->pszGetOption(iOption);
   return pszValue && *pszValue ? pszValue : (pszDefault ? pszDefault : "");
 }
 
 int KyAppAPI::GetOption(const char* pszSection, const char* pszKey, int fDefault, int iOption) {
-  KyRunOptions* pOptions = runOptions();
+  KyRunOptions* pOptions = KyAppContext::CurrentRunOptions();
   if (iOption < 1 || !pOptions) return KyGetProfileBool(pszSection, pszKey, fDefault);
   return pOptions->fGetOption(iOption) ? 1 : 0;
 }
 
 void KyAppAPI::SetOption(const char* pszSection, const char* pszKey, const char* pszText, int iOption) {
-  if (KyRunOptions* pOptions = runOptions(); pOptions && iOption > 0) pOptions->SetStrOption(iOption, pszText);
+  if (KyRunOptions* pOptions = KyAppContext::CurrentRunOptions(); pOptions && iOption > 0) pOptions->SetStrOption(iOption, pszText);
   KyWriteProfileString(pszSection, pszKey, pszText ? pszText : "");
 }
 
 void KyAppAPI::SetOption(const char* pszSection, const char* pszKey, int fFlag, int iOption) {
-  if (KyRunOptions* pOptions = runOptions(); pOptions && iOption > 0) pOptions->SetBoolOption(iOption, fFlag);
+  if (KyRunOptions* pOptions = KyAppContext::CurrentRunOptions(); pOptions && iOption > 0) pOptions->SetBoolOption(iOption, fFlag);
   KyWriteProfileBool(pszSection, pszKey, fFlag);
 }
 

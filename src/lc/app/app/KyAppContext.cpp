@@ -27,6 +27,11 @@ KyAppContext* KyAppContext::Current() {
   return pApp ? pApp->GetContext() : nullptr;
 }
 
+KyRunOptions* KyAppContext::CurrentRunOptions() {
+  KyAppContext* pContext = Current();
+  return pContext ? pContext->GetRunOptions() : nullptr;
+}
+
 const char* KyAppContext::pszGetResourceString(UINT nID) {
   auto [it, added] = m_StringCache.try_emplace(nID);
   // CString::LoadString reads through no shared buffer, so the load needs

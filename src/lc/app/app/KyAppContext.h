@@ -37,6 +37,8 @@ class KyAppContext {
   // The calling thread's context, or null when it has none (or there is no
   // application object).
   static KyAppContext* Current();
+  // The calling thread's run options, or null when it has no context.
+  static KyRunOptions* CurrentRunOptions();
 
   // The application's string nID from the current resource module (the
   // language library), loaded once and kept until CleanUpAppStringResources;

@@ -19,6 +19,7 @@
 #include "KyOLEApp.h"
 #include "KyOLEServer.h"
 #include "KyPanel.h"
+#include "KyProgramDirectory.h"
 #include "KyProfile.h"
 #include "KySEHException.h"
 #include "KyWinClientApp.h"
@@ -50,15 +51,6 @@ bool opens(const std::string& path, DWORD dwAccess) {
 bool opensReadWrite(const std::string& path) { return opens(path, GENERIC_READ | GENERIC_WRITE); }
 
 // The directory of the program file, with its trailing separator.
-std::string programDirectory() {
-  char path[MAX_PATH] = {};
-  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (length == 0 || length >= sizeof path) return {};
-  std::string text(path, length);
-  size_t slash = text.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
-}
-
 // The user's documents folder: the layer has no shell folders, so the
 // rule of the desktop is taken: $HOME/Documents, when it exists. Empty
 // when there is none.
@@ -234,7 +226,7 @@ int KyApp::ExitInstance() {
 void KyApp::LocateIniFile(const char* pszName) {
   const std::string program = programName(*this);
   const std::string iniName = pszName && *pszName ? std::string(pszName) : program + ".INI";
-  const std::string candidateA = programDirectory() + iniName;
+  const std::string candidateA = KyProgramDirectory() + iniName;
   std::string result;
   char readOnly[16] = {};
   if (_stricmp(program.c_str(), "Ky721rt") == 0 || opensReadWrite(candidateA)) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KyAppContext.h"
+#include "KyProgramDirectory.h"
 #include "KyFncMessage.h"
 
 namespace {
@@ -17,21 +18,14 @@ constexpr int kOptionCacheDllReferences = 59;
 constexpr int kOptionDllDirectoryPath = 61;
 constexpr int kOptionPnlDirectoryPath = 62;
 
-KyRunOptions* runOptions() {
-  KyAppContext* pContext = KyAppContext::Current();
-  return pContext ? pContext->GetRunOptions() : nullptr;
-}
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-KyString programDirectory() {
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (n == 0 || n >= sizeof path) return KyString();
-  KyString directory(path);
-  int cut = directory.GetLength();
-  while (cut > 0 && !isSeparator(directory[cut - 1])) --cut;
-  return directory.Left(cut > 1 ? cut - 1 : cut);
+// The program's folder as a search-path entry: without its trailing
+// separator, except for the root.
+KyString programFolder() {
+  std::string directory = KyProgramDirectory();
+  if (directory.size() > 1) directory.pop_back();
+  return KyString(directory.c_str());
 }
 
 // The library-search answer of SearchPathA as a string, "" when not found.
@@ -65,7 +59,7 @@ std::map<std::string, CachedLibrary>& cacheTable() {
 }
 
 bool cacheOptionSet() {
-  KyRunOptions* pOptions = runOptions();
+  KyRunOptions* pOptions = KyAppContext::CurrentRunOptions();
   return pOptions && pOptions->fGetOption(kOptionCacheDllReferences);
 }
 
@@ -134,7 +128,7 @@ HMODULE KyDLL::loadFromContextDirectory() {
   if (directory[0]) return open(base + "\\" + m_ModuleName);  // relative to that directory
   // A bare name: the program's directory first, then the recorded one
   // standing for the current directory; the rest of the standard search.
-  KyString found = searchAlong(programDirectory() + ";" + base, m_ModuleName, ".DLL");
+  KyString found = searchAlong(programFolder() + ";" + base, m_ModuleName, ".DLL");
   return open(found.IsEmpty() ? m_ModuleName : found);
 }
 
@@ -144,7 +138,7 @@ void KyDLL::Load(const char* pszExtension) {
   KyString key;
   const bool cache = cacheOptionSet();
   if (cache) {
-    KyRunOptions* pOptions = runOptions();
+    KyRunOptions* pOptions = KyAppContext::CurrentRunOptions();
     KyAppContext* pContext = KyAppContext::Current();
     key = m_ModuleName;
     key += '\n';
@@ -161,7 +155,7 @@ void KyDLL::Load(const char* pszExtension) {
   const bool panel = pszExtension && _stricmp(pszExtension, ".PNL") == 0;
   m_fAsData = panel;
   if (!drive[0] && !directory[0]) {
-    KyRunOptions* pOptions = runOptions();
+    KyRunOptions* pOptions = KyAppContext::CurrentRunOptions();
     const char* pszPath = pOptions ? pOptions->pszGetOption(panel ? kOptionPnlDirectoryPath : kOptionDllDirectoryPath) : "";
     if (*pszPath) {
       KyString found = searchAlong(pszPath, m_ModuleName, nullptr);

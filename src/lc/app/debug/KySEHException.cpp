@@ -1,6 +1,8 @@
 // Structured exceptions as the framework's exceptions, and their report.
 #include "KySEHException.h"
 
+#include "KyProgramDirectory.h"
+
 #include <backtrace.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -161,14 +163,6 @@ std::string frameLine(WORD segment, void* address, bool exact) {
 // --- the message library ---
 
 // The program's directory up to and including its last separator.
-std::string programDirectory() {
-  char path[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string program(path, n < MAX_PATH ? n : 0);
-  size_t slash = program.find_last_of("\\/");
-  return slash == std::string::npos ? "" : program.substr(0, slash + 1);
-}
-
 // Frees the library when the report is done.
 struct Library {
   HMODULE module = nullptr;
@@ -252,7 +246,7 @@ CString KySEHException::StackText() const {
 
 void KySEHException::GetReport(CString& report) const {
   if (!m_pRecord) return;
-  const std::string path = programDirectory() + kMessageLibrary;
+  const std::string path = KyProgramDirectory() + kMessageLibrary;
   Library library;
   library.module = LoadLibraryA(path.c_str());
   if (!library.module) library.module = LoadLibraryA(kMessageLibrary);

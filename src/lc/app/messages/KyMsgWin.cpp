@@ -17,11 +17,6 @@ constexpr int kTopmostOption = 6;
 constexpr UINT kListFontId = 57377;
 constexpr char kPositionSection[] = "Log Position:Message Log";
 
-KyRunOptions* runOptions() {
-  KyAppContext* pContext = KyAppContext::Current();
-  return pContext ? pContext->GetRunOptions() : nullptr;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KyMsgWin, CFrameWnd)
@@ -52,7 +47,7 @@ int KyMsgWin::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   const char* pszFont = pApp ? pApp->pszGetResourceString(kListFontId) : "";
   if (*pszFont)
     if (HFONT hFont = hKyGetFont(pszFont)) m_List.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
-  KyRunOptions* pOptions = runOptions();
+  KyRunOptions* pOptions = KyAppContext::CurrentRunOptions();
   applyTopmost(pOptions && pOptions->fGetOption(kTopmostOption));
   return 0;
 }
@@ -109,7 +104,7 @@ void KyMsgWin::applyTopmost(BOOL fTopmost) {
 }
 
 void KyMsgWin::OnTopmost() {
-  KyRunOptions* pOptions = runOptions();
+  KyRunOptions* pOptions = KyAppContext::CurrentRunOptions();
   BOOL fTopmost = !(pOptions && pOptions->fGetOption(kTopmostOption));
   if (pOptions) pOptions->SetBoolOption(kTopmostOption, fTopmost);
   applyTopmost(fTopmost);
