@@ -2,6 +2,7 @@
 
 #include "KyCtrl.h"
 #include "KyPanel.h"
+#include "KyPanelEventCodes.h"
 #include "natctl.h"
 #include "editcontrol.h"
 #include "natctlmessages.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr char kWrapperProperty[] = "KyMFCCtrl";
 // A control's own context-menu requests: its second menu, its first menu.
 constexpr UINT KYM_CONTEXTMENU2 = 1454, KYM_CONTEXTMENU1 = 1455;
-constexpr int kMouseMoved = 15, kButtonPressed = 16;
 constexpr WPARAM kFirstMenu = 0x1, kSecondMenu = 0x2;
 
 // The messages a native facade forwards to its mouse window.
@@ -123,7 +123,7 @@ void KyMFCCtrl::mouseEvent(UINT message, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
       ::ClientToScreen(m_hControl, &pt);
-      pPanel->MouseEvent(m_pControl, message == WM_MOUSEMOVE ? kMouseMoved : kButtonPressed, pt);
+      pPanel->MouseEvent(m_pControl, message == WM_MOUSEMOVE ? KyEventCode::kMouseMoved : KyEventCode::kButtonPressed, pt);
       break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:

@@ -8,6 +8,7 @@
 #include "KyCtrl.h"
 #include "KyMsgWin.h"
 #include "KyPanel.h"
+#include "KyPanelEventCodes.h"
 #include "KyProfile.h"
 #include "KyWinClientApp.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr LPARAM kKeyUp = LPARAM(1) << 31;       // transition state
 constexpr LPARAM kRepeated = LPARAM(1) << 30;    // previous key state
 constexpr LPARAM kAltDown = LPARAM(1) << 29;     // context code
-constexpr int kButtonClicked = 1;
 constexpr UINT KYM_CLICK = 1123;  // a control's private "click yourself"
 
 // The F10 key-down the keyboard hook saw last: the message hook then
@@ -60,7 +60,7 @@ bool enterOnPushButton(KyPanel* pPanel) {
   if (pPanel->GetKind() != KyDialog) return false;
   KyCtrl* pControl = focusControl(pPanel);
   if (!pControl || pControl->GetKind() != KindPushButton) return false;
-  if (!pPanel->TriggerEvent(pControl->GetId(), kButtonClicked))
+  if (!pPanel->TriggerEvent(pControl->GetId(), KyEventCode::kButtonClicked))
     ::SendMessageA(pControl->GetWindowHandle(), KYM_CLICK, 0, 0);
   return true;
 }

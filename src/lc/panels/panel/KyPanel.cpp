@@ -24,6 +24,7 @@
 #include "KyVBXCtrlManager.h"
 #include "KyWinClientApp.h"
 #include "KyWindowPlacement.h"
+#include "KyPanelEventCodes.h"
 #include "KyPanelFrames.h"
 #include "KyDragDrop.h"
 #include "KySite.h"
@@ -34,7 +35,6 @@
 namespace {
 
 constexpr UINT kIdleTextId = 57345;
-constexpr int kCloseRequest = 6;
 constexpr UINT_PTR kPanelTimerId = 0;
 constexpr int kUnloadChildWindows = 63;  // flag option "Unload Child Windows"
 
@@ -152,7 +152,7 @@ void KyPanel::RestoreFocus() {
 int KyPanel::OnClose() {
   if (!m_fReturning) {
     m_fNoClose = 1;
-    if (!TriggerEvent(-1, kCloseRequest)) m_fReturning = 1;
+    if (!TriggerEvent(-1, KyEventCode::kCloseRequest)) m_fReturning = 1;
     m_fNoClose = 0;
     // The generated Close event decides, normally by returning the function.
     if (!m_fReturning) return 0;

@@ -27,6 +27,7 @@
 #include "KyCtrl.h"
 #include "KyFunctionData.h"
 #include "KyPanel.h"
+#include "KyPanelEventCodes.h"
 #include "KyProfile.h"
 #include "KyRTType.h"
 #include "KyResourceStrings.h"
@@ -36,9 +37,6 @@
 
 namespace {
 
-constexpr int kFocusGained = 4, kFocusLost = 5, kCommand = 7, kChanged = 9, kTimerTick = 10;
-constexpr int kIMEChanged = 13;  // runs the input-method follow-up first
-constexpr int kMinimumReached = 25, kMaximumReached = 26, kSteppedUp = 27, kSteppedDown = 28;
 constexpr int kEventTimeoutOption = 58;
 constexpr int kMultilineMarkedText = 64;
 constexpr UINT_PTR kPanelTimerId = 0;
@@ -108,7 +106,7 @@ bool caretCanMove(HWND hEdit, int iKey) {
 void KyPanel::AddEvent(KyLogEvent* pEvent) {
   if (!pEvent) return;
   m_Events.emplace_back(pEvent);
-  if (pEvent->m_iEventCode == kTimerTick && m_hWnd) m_uTimer = SetTimer(m_hWnd, kPanelTimerId, TimerInterval(), nullptr);
+  if (pEvent->m_iEventCode == KyEventCode::kTimerTick && m_hWnd) m_uTimer = SetTimer(m_hWnd, kPanelTimerId, TimerInterval(), nullptr);
 }
 
 BOOL KyPanel::AcceptsEvents() const { return m_fShown && m_hWnd && IsWindowEnabled(m_hWnd); }
@@ -370,7 +368,7 @@ bool KyPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int code = HIWORD(wParam);
   HWND hControl = reinterpret_cast<HWND>(lParam);
   if (!hControl) {
-    TriggerEvent(id, kCommand);  // a menu item, tool-bar button or accelerator
+    TriggerEvent(id, KyEventCode::kCommand);  // a menu item, tool-bar button or accelerator
     return false;
   }
   KyCtrl* pControl = id == 0xFFFF ? nullptr : pGetCtrl(id);
@@ -380,31 +378,31 @@ bool KyPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (p->GetWindowHandle() == hControl) pControl = p.get();
   }
   if (!pControl) {
-    TriggerEvent(id, kCommand);
+    TriggerEvent(id, KyEventCode::kCommand);
     return false;
   }
   int event = pControl->MapNotification(code);
-  if (event == kChanged && (pControl->GetKind() == KindSpin || pControl->GetKind() == KindSpinField) &&
+  if (event == KyEventCode::kChanged && (pControl->GetKind() == KindSpin || pControl->GetKind() == KindSpinField) &&
       pControl->IsNative()) {
     // A native spin notifies a change; its last request and its limit
     // text tell a step that reached a limit.
     auto* pSpin = dynamic_cast<HSpin*>(pControl);
     const std::string limit = pSpin ? pSpin->GetLimitText() : "";
     const UINT request = pSpin ? pSpin->GetLastRequest() : 0;
-    if (request == NKM_STEPUP) event = limit == "maximum" ? kMaximumReached : kSteppedUp;
-    if (request == NKM_STEPDOWN) event = limit == "minimum" ? kMinimumReached : kSteppedDown;
+    if (request == NKM_STEPUP) event = limit == "maximum" ? KyEventCode::kMaximumReached : KyEventCode::kSteppedUp;
+    if (request == NKM_STEPDOWN) event = limit == "minimum" ? KyEventCode::kMinimumReached : KyEventCode::kSteppedDown;
   }
   switch (event) {
-    case kIMEChanged:
+    case KyEventCode::kIMEChanged:
       imeFollowUp(pControl);
       TriggerEvent(pControl->GetId(), event);
       break;
     case 1: case 2: case 3: case 8: case 9: case 11: case 12: case 24:
-    case kMinimumReached: case kMaximumReached: case kSteppedUp: case kSteppedDown:
+    case KyEventCode::kMinimumReached: case KyEventCode::kMaximumReached: case KyEventCode::kSteppedUp: case KyEventCode::kSteppedDown:
       TriggerEvent(pControl->GetId(), event);
       break;
-    case kFocusGained:
-    case kFocusLost:
+    case KyEventCode::kFocusGained:
+    case KyEventCode::kFocusLost:
       raiseFocusEvent(pControl, event);
       break;
     default:
@@ -424,7 +422,7 @@ void KyPanel::imeFollowUp(KyCtrl* pControl) {
 
 void KyPanel::raiseFocusEvent(KyCtrl* pControl, int iCode) {
   HWND hControl = pControl->GetWindowHandle();
-  if (iCode == kFocusGained) {
+  if (iCode == KyEventCode::kFocusGained) {
     if (KyWinClientApp* pApp = KyGetClientApp()) pApp->SetActivePanel(this);
     UpdateDefaultButton(hControl);
     imeFollowUp(pControl);
@@ -434,7 +432,7 @@ void KyPanel::raiseFocusEvent(KyCtrl* pControl, int iCode) {
       if (!(pContext && pContext->GetRunOptions()->fGetOption(kMultilineMarkedText)))
         SendMessageA(hControl, EM_SETSEL, static_cast<WPARAM>(-1), 0);
     }
-    TriggerEvent(pControl->GetId(), kFocusGained);
+    TriggerEvent(pControl->GetId(), KyEventCode::kFocusGained);
     return;
   }
   // The focus went to a window of another thread (none of this thread's
@@ -444,7 +442,7 @@ void KyPanel::raiseFocusEvent(KyCtrl* pControl, int iCode) {
   if (pControl->GetKind() == KindComboBox && inside(hControl, hFocus)) return;
   m_fInFocusLost = 1;
   const std::shared_ptr<bool> alive = m_pAlive;
-  TriggerEvent(pControl->GetId(), kFocusLost);
+  TriggerEvent(pControl->GetId(), KyEventCode::kFocusLost);
   if (*alive) m_fInFocusLost = 0;
 }
 

@@ -17,6 +17,7 @@
 #include "KyOptions.h"
 #include "KyDragDrop.h"
 #include "KyPanel.h"
+#include "KyPanelEventCodes.h"
 #include "KyProfile.h"
 #include "KyResourceStrings.h"
 #include "KyVBXCtrlManager.h"
@@ -26,10 +27,8 @@
 
 namespace {
 
-constexpr int kTimerTick = 10, kCommand = 7;
 constexpr int kSaveRestored = 0, kSaveMaximized = 2;  // modes of KySaveWindowMaximized
 constexpr UINT kFirstMenuCommand = 4096;  // ids above are menu commands
-constexpr int kMouseMoved = 15, kButtonPressed = 16;
 constexpr UINT kViewId = 59648;          // AFX_IDW_PANE_FIRST
 constexpr int kMDIScrollBars = 5;  // flag option "MDI Scroll Bars"
 constexpr DWORD kViewStyle = 0x50800000;  // WS_CHILD | WS_VISIBLE | WS_BORDER
@@ -56,7 +55,7 @@ void viewMouseEvent(KyPanel* pPanel, HWND hView, UINT message, LPARAM lParam) {
   if (!pPanel || (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN)) return;
   POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   ::ClientToScreen(hView, &pt);
-  pPanel->MouseEvent(nullptr, message == WM_MOUSEMOVE ? kMouseMoved : kButtonPressed, pt);
+  pPanel->MouseEvent(nullptr, message == WM_MOUSEMOVE ? KyEventCode::kMouseMoved : KyEventCode::kButtonPressed, pt);
 }
 
 // WM_NEXTDLGCTL as a dialog answers it: the window in wParam (when the low
@@ -316,16 +315,16 @@ bool KyFramePart::panelCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (m_iKind == KyMDIFrame) {
     // The frame's panel first, then the active child's.
-    if (m_pPanel->TriggerEvent(id, kCommand)) return true;
+    if (m_pPanel->TriggerEvent(id, KyEventCode::kCommand)) return true;
     KyPanel* pChild = ActiveChildPanel();
-    return pChild && pChild->TriggerEvent(id, kCommand);
+    return pChild && pChild->TriggerEvent(id, KyEventCode::kCommand);
   }
   if (m_iKind != KyMDIChild) return false;
-  if (m_pPanel->TriggerEvent(id, kCommand)) return true;
+  if (m_pPanel->TriggerEvent(id, KyEventCode::kCommand)) return true;
   // A menu command the child has no event for is the MDI frame's.
   KyFramePart* pFrame = mdiFramePart();
   KyPanel* pFramePanel = pFrame ? pFrame->GetFramePanel() : nullptr;
-  return static_cast<UINT>(id) > kFirstMenuCommand && pFramePanel && pFramePanel->TriggerEvent(id, kCommand);
+  return static_cast<UINT>(id) > kFirstMenuCommand && pFramePanel && pFramePanel->TriggerEvent(id, KyEventCode::kCommand);
 }
 
 KyFramePart* KyFramePart::mdiFramePart() const {
@@ -376,7 +375,7 @@ bool KyFramePart::panelMessage(CWnd* pFrame, UINT message, WPARAM wParam, LPARAM
       }
       return false;
     case WM_TIMER:
-      m_pPanel->TriggerEvent(-1, kTimerTick);
+      m_pPanel->TriggerEvent(-1, KyEventCode::kTimerTick);
       result = 0;
       return true;
     case WM_IDLEUPDATECMDUI:

@@ -9,11 +9,11 @@
 
 #include "KyCtrl.h"
 #include "KyPanel.h"
+#include "KyPanelEventCodes.h"
 #include "KyWinClientApp.h"
 
 namespace {
 
-constexpr int kCommand = 7;
 
 const auto inside = &KyPanel::WindowHolds;
 
@@ -44,7 +44,7 @@ DWORD KyPanel::HelpContextFor(UINT uCommandId) const {
     }
   } else {
     for (const auto& pEvent : m_Events)
-      if (pEvent->m_iSourceId == static_cast<int>(uCommandId) && pEvent->m_iEventCode == kCommand) {
+      if (pEvent->m_iSourceId == static_cast<int>(uCommandId) && pEvent->m_iEventCode == KyEventCode::kCommand) {
         if (pEvent->m_iExtra) return static_cast<DWORD>(pEvent->m_iExtra);
         break;
       }
