@@ -24,45 +24,22 @@ class Canvas {
   Canvas(HDC dc, int left, int size) : dc_(dc), left_(left), size_(size) {}
 
   void box(int l, int t, int r, int b, COLORREF fill, COLORREF outline = kBlack) const {
-    HBRUSH brush = CreateSolidBrush(fill);
-    HPEN pen = CreatePen(PS_SOLID, 1, outline);
-    HGDIOBJ oldBrush = SelectObject(dc_, brush), oldPen = SelectObject(dc_, pen);
-    Rectangle(dc_, x(l), y(t), x(r), y(b));
-    SelectObject(dc_, oldBrush);
-    SelectObject(dc_, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+    filled(fill, outline, [&] { Rectangle(dc_, x(l), y(t), x(r), y(b)); });
   }
   void ellipse(int l, int t, int r, int b, COLORREF fill, COLORREF outline = kBlack) const {
-    HBRUSH brush = CreateSolidBrush(fill);
-    HPEN pen = CreatePen(PS_SOLID, 1, outline);
-    HGDIOBJ oldBrush = SelectObject(dc_, brush), oldPen = SelectObject(dc_, pen);
-    Ellipse(dc_, x(l), y(t), x(r), y(b));
-    SelectObject(dc_, oldBrush);
-    SelectObject(dc_, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+    filled(fill, outline, [&] { Ellipse(dc_, x(l), y(t), x(r), y(b)); });
   }
   void line(std::initializer_list<POINT> points, COLORREF colour, int width = 1) const {
     HPEN pen = CreatePen(PS_SOLID, width * size_ / 16, colour);
     HGDIOBJ old = SelectObject(dc_, pen);
-    std::vector<POINT> scaled;
-    for (POINT p : points) scaled.push_back(POINT{x(p.x), y(p.y)});
-    Polyline(dc_, scaled.data(), (int)scaled.size());
+    const std::vector<POINT> path = scaled(points);
+    Polyline(dc_, path.data(), (int)path.size());
     SelectObject(dc_, old);
     DeleteObject(pen);
   }
   void shape(std::initializer_list<POINT> points, COLORREF fill, COLORREF outline = kBlack) const {
-    HBRUSH brush = CreateSolidBrush(fill);
-    HPEN pen = CreatePen(PS_SOLID, 1, outline);
-    HGDIOBJ oldBrush = SelectObject(dc_, brush), oldPen = SelectObject(dc_, pen);
-    std::vector<POINT> scaled;
-    for (POINT p : points) scaled.push_back(POINT{x(p.x), y(p.y)});
-    Polygon(dc_, scaled.data(), (int)scaled.size());
-    SelectObject(dc_, oldBrush);
-    SelectObject(dc_, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+    const std::vector<POINT> outlinePoints = scaled(points);
+    filled(fill, outline, [&] { Polygon(dc_, outlinePoints.data(), (int)outlinePoints.size()); });
   }
   // A sheet of paper with a folded top-right corner.
   void page(int l, int t, int r, int b) const {
@@ -98,6 +75,24 @@ class Canvas {
   }
 
  private:
+  // Runs `draw` with a brush of `fill` and a one-pixel pen of `outline`
+  // selected, then puts the DC's own back.
+  template <typename Draw>
+  void filled(COLORREF fill, COLORREF outline, Draw draw) const {
+    HBRUSH brush = CreateSolidBrush(fill);
+    HPEN pen = CreatePen(PS_SOLID, 1, outline);
+    HGDIOBJ oldBrush = SelectObject(dc_, brush), oldPen = SelectObject(dc_, pen);
+    draw();
+    SelectObject(dc_, oldBrush);
+    SelectObject(dc_, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+  }
+  std::vector<POINT> scaled(std::initializer_list<POINT> points) const {
+    std::vector<POINT> out;
+    for (POINT p : points) out.push_back(POINT{x(p.x), y(p.y)});
+    return out;
+  }
   int x(int unit) const { return left_ + unit * size_ / 16; }
   int y(int unit) const { return unit * size_ / 16; }
   HDC dc_;
