@@ -138,4 +138,24 @@ class CommonControlTest : public ::testing::Test {
   HWND frame = nullptr;
 };
 
+// A tool bar button of image `image` and command `id`; `text` is a string
+// index or a pointer (-1: none). Its data is id * 100, so custom draw and
+// button info can be told apart by it.
+inline TBBUTTON toolbarButton(int image, int id, BYTE style, INT_PTR text = -1, BYTE state = TBSTATE_ENABLED) {
+  TBBUTTON b{};
+  b.iBitmap = image;
+  b.idCommand = id;
+  b.fsState = state;
+  b.fsStyle = style;
+  b.iString = text;
+  b.dwData = static_cast<DWORD_PTR>(id) * 100;
+  return b;
+}
+
+inline RECT toolbarItemRect(HWND tb, int index) {
+  RECT r{};
+  SendMessageA(tb, TB_GETITEMRECT, (WPARAM)index, reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
 }  // namespace test

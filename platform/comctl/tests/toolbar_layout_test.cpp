@@ -10,25 +10,12 @@
 namespace input = win32::input;
 using test::Event;
 
+using test::toolbarButton;
+using test::toolbarItemRect;
+
 namespace {
 
 constexpr int kStripId = 100;  // four images: red, green, blue, black squares
-
-TBBUTTON button(int image, int id, BYTE style, INT_PTR text = -1, BYTE state = TBSTATE_ENABLED) {
-  TBBUTTON b{};
-  b.iBitmap = image;
-  b.idCommand = id;
-  b.fsState = state;
-  b.fsStyle = style;
-  b.iString = text;
-  return b;
-}
-
-RECT itemRect(HWND tb, int index) {
-  RECT r{};
-  SendMessageA(tb, TB_GETITEMRECT, (WPARAM)index, reinterpret_cast<LPARAM>(&r));
-  return r;
-}
 
 class ToolbarLayout : public test::CommonControlTest {
  protected:
@@ -60,8 +47,8 @@ TEST_F(ToolbarLayout, ButtonTextIsDrawnBelowTheImageOrBesideItInListStyle) {
     HWND tb = make(c.style | CCS_NORESIZE | CCS_NODIVIDER, {});
     ASSERT_EQ(SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Open file\0")), 0);
     static const char own[] = "Save it";
-    const TBBUTTON buttons[] = {button(0, 10, BTNS_BUTTON, 0), button(1, 11, BTNS_BUTTON, (INT_PTR)own),
-                                button(2, 12, BTNS_BUTTON)};
+    const TBBUTTON buttons[] = {toolbarButton(0, 10, BTNS_BUTTON, 0), toolbarButton(1, 11, BTNS_BUTTON, (INT_PTR)own),
+                                toolbarButton(2, 12, BTNS_BUTTON)};
     SendMessageA(tb, TB_ADDBUTTONSA, 3, reinterpret_cast<LPARAM>(buttons));
     SetWindowPos(tb, nullptr, 0, 0, 380, 60, SWP_NOMOVE | SWP_NOZORDER);
     char text[16] = {};
@@ -91,14 +78,14 @@ TEST_F(ToolbarLayout, ButtonTextIsDrawnBelowTheImageOrBesideItInListStyle) {
     }
     // Every button has the same size; the one without text too.
     for (int i = 0; i < 3; ++i) {
-      const RECT r = itemRect(tb, i);
+      const RECT r = toolbarItemRect(tb, i);
       EXPECT_EQ(r.right - r.left, LOWORD(size)) << i;
       EXPECT_EQ(r.bottom - r.top, HIWORD(size)) << i;
     }
 
     test::Printed printed(tb);
     for (int i = 0; i < 3; ++i) {
-      const RECT r = itemRect(tb, i);
+      const RECT r = toolbarItemRect(tb, i);
       // Where the text goes: below the image's rows, or right of its columns.
       RECT textArea = r;
       if (c.beside)
@@ -119,7 +106,7 @@ TEST_F(ToolbarLayout, ButtonTextIsDrawnBelowTheImageOrBesideItInListStyle) {
 TEST_F(ToolbarLayout, DisabledButtonTextIsGreyed) {
   HWND tb = make(CCS_NODIVIDER, {});
   SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Enabled\0Disabled\0"));
-  const TBBUTTON buttons[] = {button(0, 10, BTNS_BUTTON, 0), button(1, 11, BTNS_BUTTON, 1, 0)};
+  const TBBUTTON buttons[] = {toolbarButton(0, 10, BTNS_BUTTON, 0), toolbarButton(1, 11, BTNS_BUTTON, 1, 0)};
   SendMessageA(tb, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
   test::Printed printed(tb);
   auto count = [&](const RECT& r, COLORREF colour) {
@@ -129,8 +116,8 @@ TEST_F(ToolbarLayout, DisabledButtonTextIsGreyed) {
     return n;
   };
   const COLORREF text = GetSysColor(COLOR_BTNTEXT);
-  EXPECT_GT(count(itemRect(tb, 0), text), 0);
-  RECT disabled = itemRect(tb, 1);
+  EXPECT_GT(count(toolbarItemRect(tb, 0), text), 0);
+  RECT disabled = toolbarItemRect(tb, 1);
   InflateRect(&disabled, -2, -2);  // inside the edges
   disabled.top += 3 + 15;          // below the image
   EXPECT_EQ(count(disabled, text), 0);
@@ -144,10 +131,10 @@ TEST_F(ToolbarLayout, MixedButtonsShowOnlyShowTextButtonsTextAndTipTheRest) {
   EXPECT_EQ(SendMessageA(tb, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS), 0);
   EXPECT_EQ(SendMessageA(tb, TB_GETEXTENDEDSTYLE, 0, 0), TBSTYLE_EX_MIXEDBUTTONS);
   SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Shown text\0Tip only\0"));
-  const TBBUTTON buttons[] = {button(0, 10, BTNS_SHOWTEXT | BTNS_AUTOSIZE, 0), button(1, 11, BTNS_BUTTON, 1)};
+  const TBBUTTON buttons[] = {toolbarButton(0, 10, BTNS_SHOWTEXT | BTNS_AUTOSIZE, 0), toolbarButton(1, 11, BTNS_BUTTON, 1)};
   SendMessageA(tb, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
   SendMessageA(tb, TB_AUTOSIZE, 0, 0);
-  const RECT shown = itemRect(tb, 0), plain = itemRect(tb, 1);
+  const RECT shown = toolbarItemRect(tb, 0), plain = toolbarItemRect(tb, 1);
   EXPECT_GT(shown.right - shown.left, (plain.right - plain.left) + 20);
   EXPECT_EQ(plain.right - plain.left, 24) << "an image-only button";
 
@@ -178,7 +165,7 @@ TEST_F(ToolbarLayout, MixedButtonsShowOnlyShowTextButtonsTextAndTipTheRest) {
   // Without the extended style every button shows its text.
   SendMessageA(tb, TB_SETEXTENDEDSTYLE, 0, 0);
   test::Printed all(tb);
-  right = itemRect(tb, 1);
+  right = toolbarItemRect(tb, 1);
   right.left += 3 + 16 + 2;
   EXPECT_GT(all.inked(right, face()), 10);
 }
@@ -188,7 +175,7 @@ TEST_F(ToolbarLayout, MixedButtonsShowOnlyShowTextButtonsTextAndTipTheRest) {
 TEST_F(ToolbarLayout, NoTextRowsLeaveImagesAndTipTheText) {
   HWND tb = make(TBSTYLE_TOOLTIPS | CCS_NODIVIDER, {});
   SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Print\0"));
-  const TBBUTTON print = button(0, 10, BTNS_BUTTON, 0);
+  const TBBUTTON print = toolbarButton(0, 10, BTNS_BUTTON, 0);
   SendMessageA(tb, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&print));
   EXPECT_EQ(SendMessageA(tb, TB_GETTEXTROWS, 0, 0), 1);
   EXPECT_GT(HIWORD(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0)), 22);
@@ -204,8 +191,8 @@ TEST_F(ToolbarLayout, NoTextRowsLeaveImagesAndTipTheText) {
 
 // TB_GETMAXSIZE: the extent of the visible buttons and separators.
 TEST_F(ToolbarLayout, MaxSizeSpansTheVisibleItems) {
-  HWND tb = make(CCS_NODIVIDER, {button(0, 10, BTNS_BUTTON), button(12, 0, BTNS_SEP), button(1, 11, BTNS_BUTTON),
-                                 button(2, 12, BTNS_BUTTON)});
+  HWND tb = make(CCS_NODIVIDER, {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(12, 0, BTNS_SEP), toolbarButton(1, 11, BTNS_BUTTON),
+                                 toolbarButton(2, 12, BTNS_BUTTON)});
   SIZE size{};
   ASSERT_TRUE(SendMessageA(tb, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size)));
   EXPECT_EQ(size.cx, 3 * 24 + 12);
@@ -225,8 +212,8 @@ TEST_F(ToolbarLayout, WrapableToolbarsWrapToTheirWidthAndMarkTheRowEnds) {
                                 nullptr, nullptr);
   ASSERT_NE(holder, nullptr);
   HWND tb = make(TBSTYLE_WRAPABLE | CCS_NODIVIDER,
-                 {button(0, 10, BTNS_BUTTON), button(1, 11, BTNS_BUTTON), button(0, 0, BTNS_SEP),
-                  button(2, 12, BTNS_BUTTON), button(3, 13, BTNS_BUTTON), button(0, 14, BTNS_BUTTON)},
+                 {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(1, 11, BTNS_BUTTON), toolbarButton(0, 0, BTNS_SEP),
+                  toolbarButton(2, 12, BTNS_BUTTON), toolbarButton(3, 13, BTNS_BUTTON), toolbarButton(0, 14, BTNS_BUTTON)},
                  holder);
   SendMessageA(tb, TB_AUTOSIZE, 0, 0);
   RECT client{};
@@ -243,11 +230,11 @@ TEST_F(ToolbarLayout, WrapableToolbarsWrapToTheirWidthAndMarkTheRowEnds) {
     TBBUTTON got{};
     ASSERT_TRUE(SendMessageA(tb, TB_GETBUTTON, (WPARAM)c.index, reinterpret_cast<LPARAM>(&got)));
     EXPECT_EQ((got.fsState & TBSTATE_WRAP) != 0, c.wraps) << c.index;
-    EXPECT_EQ(itemRect(tb, c.index).left, c.left) << c.index;
+    EXPECT_EQ(toolbarItemRect(tb, c.index).left, c.left) << c.index;
   }
-  EXPECT_GE(itemRect(tb, 3).top, itemRect(tb, 1).bottom);
-  EXPECT_EQ(itemRect(tb, 5).top, itemRect(tb, 3).bottom);
-  EXPECT_EQ(client.bottom, itemRect(tb, 5).bottom + 2);
+  EXPECT_GE(toolbarItemRect(tb, 3).top, toolbarItemRect(tb, 1).bottom);
+  EXPECT_EQ(toolbarItemRect(tb, 5).top, toolbarItemRect(tb, 3).bottom);
+  EXPECT_EQ(client.bottom, toolbarItemRect(tb, 5).bottom + 2);
 
   // Wider: one row, no marks left.
   SetWindowPos(holder, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
@@ -265,8 +252,8 @@ TEST_F(ToolbarLayout, WrapableToolbarsWrapToTheirWidthAndMarkTheRowEnds) {
 // groups kept whole where they can be; lParam gets the bounding rectangle.
 TEST_F(ToolbarLayout, SetRowsWrapsIntoTheRowsAskedFor) {
   HWND tb = make(CCS_NODIVIDER | CCS_NORESIZE,
-                 {button(0, 10, BTNS_BUTTON), button(1, 11, BTNS_BUTTON), button(2, 12, BTNS_BUTTON),
-                  button(3, 13, BTNS_BUTTON), button(0, 14, BTNS_BUTTON), button(1, 15, BTNS_BUTTON)});
+                 {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(1, 11, BTNS_BUTTON), toolbarButton(2, 12, BTNS_BUTTON),
+                  toolbarButton(3, 13, BTNS_BUTTON), toolbarButton(0, 14, BTNS_BUTTON), toolbarButton(1, 15, BTNS_BUTTON)});
   struct Case {
     int asked;
     int rows;
@@ -279,8 +266,8 @@ TEST_F(ToolbarLayout, SetRowsWrapsIntoTheRowsAskedFor) {
     EXPECT_EQ(bound.right - bound.left, c.perRow * 24) << c.asked;
     EXPECT_EQ(bound.bottom - bound.top, c.rows * 22) << c.asked;
     if (c.perRow < 6) {  // the first button of the second row
-      EXPECT_EQ(itemRect(tb, c.perRow).left, 0) << c.asked;
-      EXPECT_EQ(itemRect(tb, c.perRow).top, itemRect(tb, 0).bottom) << c.asked;
+      EXPECT_EQ(toolbarItemRect(tb, c.perRow).left, 0) << c.asked;
+      EXPECT_EQ(toolbarItemRect(tb, c.perRow).top, toolbarItemRect(tb, 0).bottom) << c.asked;
     }
   }
 
@@ -288,13 +275,13 @@ TEST_F(ToolbarLayout, SetRowsWrapsIntoTheRowsAskedFor) {
   // rows end before it, and when it cannot be kept whole there are fewer
   // rows than asked.
   HWND groups = make(CCS_NODIVIDER | CCS_NORESIZE,
-                     {button(0, 20, BTNS_BUTTON), button(1, 21, BTNS_CHECKGROUP), button(2, 22, BTNS_CHECKGROUP),
-                      button(3, 23, BTNS_CHECKGROUP)});
+                     {toolbarButton(0, 20, BTNS_BUTTON), toolbarButton(1, 21, BTNS_CHECKGROUP), toolbarButton(2, 22, BTNS_CHECKGROUP),
+                      toolbarButton(3, 23, BTNS_CHECKGROUP)});
   SendMessageA(groups, TB_SETROWS, MAKEWPARAM(2, TRUE), 0);
   EXPECT_EQ(SendMessageA(groups, TB_GETROWS, 0, 0), 2);
   EXPECT_TRUE(SendMessageA(groups, TB_GETSTATE, 20, 0) & TBSTATE_WRAP);
-  EXPECT_EQ(itemRect(groups, 1).left, 0);
-  EXPECT_EQ(itemRect(groups, 3).top, itemRect(groups, 1).top);
+  EXPECT_EQ(toolbarItemRect(groups, 1).left, 0);
+  EXPECT_EQ(toolbarItemRect(groups, 3).top, toolbarItemRect(groups, 1).top);
   for (BOOL larger : {FALSE, TRUE}) {
     SendMessageA(groups, TB_SETROWS, MAKEWPARAM(3, larger), 0);
     EXPECT_EQ(SendMessageA(groups, TB_GETROWS, 0, 0), 2) << larger;
@@ -304,31 +291,31 @@ TEST_F(ToolbarLayout, SetRowsWrapsIntoTheRowsAskedFor) {
 // A separator is as wide as its iBitmap says, 8 pixels when that is 0;
 // TB_SETBUTTONINFO with TBIF_SIZE changes it.
 TEST_F(ToolbarLayout, SeparatorsAreAsWideAsTheirImageIndexSays) {
-  HWND tb = make(CCS_NODIVIDER, {button(0, 10, BTNS_BUTTON), button(0, 0, BTNS_SEP), button(1, 11, BTNS_BUTTON),
-                                 button(20, 0, BTNS_SEP), button(2, 12, BTNS_BUTTON)});
-  EXPECT_EQ(itemRect(tb, 1).right - itemRect(tb, 1).left, 8);
-  EXPECT_EQ(itemRect(tb, 3).right - itemRect(tb, 3).left, 20);
-  EXPECT_EQ(itemRect(tb, 4).left, 24 + 8 + 24 + 20);
+  HWND tb = make(CCS_NODIVIDER, {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(0, 0, BTNS_SEP), toolbarButton(1, 11, BTNS_BUTTON),
+                                 toolbarButton(20, 0, BTNS_SEP), toolbarButton(2, 12, BTNS_BUTTON)});
+  EXPECT_EQ(toolbarItemRect(tb, 1).right - toolbarItemRect(tb, 1).left, 8);
+  EXPECT_EQ(toolbarItemRect(tb, 3).right - toolbarItemRect(tb, 3).left, 20);
+  EXPECT_EQ(toolbarItemRect(tb, 4).left, 24 + 8 + 24 + 20);
   TBBUTTONINFOA info{};
   info.cbSize = sizeof info;
   info.dwMask = TBIF_SIZE | TBIF_BYINDEX;
   info.cx = 30;
   ASSERT_TRUE(SendMessageA(tb, TB_SETBUTTONINFOA, 1, reinterpret_cast<LPARAM>(&info)));
-  EXPECT_EQ(itemRect(tb, 1).right - itemRect(tb, 1).left, 30);
-  EXPECT_EQ(itemRect(tb, 4).left, 24 + 30 + 24 + 20);
+  EXPECT_EQ(toolbarItemRect(tb, 1).right - toolbarItemRect(tb, 1).left, 30);
+  EXPECT_EQ(toolbarItemRect(tb, 4).left, 24 + 30 + 24 + 20);
 }
 
 // TB_SETPADDING answers the padding before (7 by 6 until set); the
 // buttons are at least their image and the padding big.
 TEST_F(ToolbarLayout, PaddingGrowsTheButtonsAroundTheirImages) {
-  HWND tb = make(CCS_NODIVIDER, {button(0, 10, BTNS_BUTTON), button(1, 11, BTNS_BUTTON)});
+  HWND tb = make(CCS_NODIVIDER, {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(1, 11, BTNS_BUTTON)});
   EXPECT_EQ(SendMessageA(tb, TB_GETPADDING, 0, 0), MAKELONG(7, 6));
   EXPECT_EQ(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0), MAKELONG(24, 22));
   EXPECT_EQ(SendMessageA(tb, TB_SETPADDING, 0, MAKELPARAM(20, 16)), MAKELONG(7, 6));
   EXPECT_EQ(SendMessageA(tb, TB_GETPADDING, 0, 0), MAKELONG(20, 16));
   SendMessageA(tb, TB_AUTOSIZE, 0, 0);
   EXPECT_EQ(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0), MAKELONG(16 + 20, 15 + 16));
-  EXPECT_EQ(itemRect(tb, 1).left, 36);
+  EXPECT_EQ(toolbarItemRect(tb, 1).left, 36);
   // A small padding leaves the size asked for.
   SendMessageA(tb, TB_SETPADDING, 0, MAKELPARAM(2, 2));
   EXPECT_EQ(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0), MAKELONG(24, 22));
@@ -350,31 +337,31 @@ TEST_F(ToolbarLayout, DropDownButtonsAskTheParentFromTheirArrow) {
     EXPECT_TRUE(SendMessageA(hdr->hwndFrom, TB_ISBUTTONPRESSED, (WPARAM)nm->iItem, 0)) << "shown pressed meanwhile";
     return dropAnswer;
   };
-  HWND tb = make(CCS_NODIVIDER, {button(0, 10, BTNS_DROPDOWN), button(1, 11, BTNS_WHOLEDROPDOWN),
-                                 button(2, 12, BTNS_BUTTON)});
+  HWND tb = make(CCS_NODIVIDER, {toolbarButton(0, 10, BTNS_DROPDOWN), toolbarButton(1, 11, BTNS_WHOLEDROPDOWN),
+                                 toolbarButton(2, 12, BTNS_BUTTON)});
   auto commands = [] {
     int n = 0;
     for (const Event& e : test::events()) n += e.msg == WM_COMMAND;
     return n;
   };
   auto clickAt = [&](int index, int fromRight) {
-    const RECT r = itemRect(tb, index);
+    const RECT r = toolbarItemRect(tb, index);
     test::events().clear();
     droppedItems.clear();
     input::click(tb, fromRight ? r.right - fromRight : r.left + 4, (r.top + r.bottom) / 2);
     input::pumpMessages();
   };
 
-  const int plainWidth = itemRect(tb, 2).right - itemRect(tb, 2).left;
-  EXPECT_EQ(itemRect(tb, 0).right - itemRect(tb, 0).left, plainWidth);
-  EXPECT_GT(itemRect(tb, 1).right - itemRect(tb, 1).left, plainWidth) << "a whole drop-down shows its arrow";
+  const int plainWidth = toolbarItemRect(tb, 2).right - toolbarItemRect(tb, 2).left;
+  EXPECT_EQ(toolbarItemRect(tb, 0).right - toolbarItemRect(tb, 0).left, plainWidth);
+  EXPECT_GT(toolbarItemRect(tb, 1).right - toolbarItemRect(tb, 1).left, plainWidth) << "a whole drop-down shows its arrow";
   clickAt(0, 0);
   EXPECT_EQ(droppedItems, std::vector<int>{10});
   EXPECT_EQ(commands(), 0);
   EXPECT_FALSE(SendMessageA(tb, TB_ISBUTTONPRESSED, 10, 0));
 
   EXPECT_EQ(SendMessageA(tb, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS), 0);
-  const RECT split = itemRect(tb, 0);
+  const RECT split = toolbarItemRect(tb, 0);
   EXPECT_GT(split.right - split.left, plainWidth);
   clickAt(0, 0);  // the button part
   EXPECT_TRUE(droppedItems.empty());
@@ -393,7 +380,7 @@ TEST_F(ToolbarLayout, DropDownButtonsAskTheParentFromTheirArrow) {
 
   // The arrow is drawn in its section.
   test::Printed printed(tb);
-  RECT arrow = itemRect(tb, 0);
+  RECT arrow = toolbarItemRect(tb, 0);
   arrow.left = arrow.right - 10;
   InflateRect(&arrow, 0, -4);
   int dark = 0;
@@ -404,9 +391,9 @@ TEST_F(ToolbarLayout, DropDownButtonsAskTheParentFromTheirArrow) {
 
 // TBSTYLE_EX_HIDECLIPPEDBUTTONS: a button the window cuts is not drawn.
 TEST_F(ToolbarLayout, ClippedButtonsAreHiddenWithTheExtendedStyle) {
-  HWND tb = make(CCS_NODIVIDER | CCS_NORESIZE, {button(0, 10, BTNS_BUTTON), button(1, 11, BTNS_BUTTON)});
+  HWND tb = make(CCS_NODIVIDER | CCS_NORESIZE, {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(1, 11, BTNS_BUTTON)});
   SetWindowPos(tb, nullptr, 0, 0, 24 + 16, 40, SWP_NOMOVE | SWP_NOZORDER);
-  RECT cut = itemRect(tb, 1);
+  RECT cut = toolbarItemRect(tb, 1);
   cut.right = 24 + 16;
   struct Case {
     DWORD exStyle;
@@ -416,7 +403,7 @@ TEST_F(ToolbarLayout, ClippedButtonsAreHiddenWithTheExtendedStyle) {
     SendMessageA(tb, TB_SETEXTENDEDSTYLE, 0, c.exStyle);
     test::Printed printed(tb);
     EXPECT_EQ(printed.inked(cut, face()) > 0, c.drawn) << c.exStyle;
-    EXPECT_GT(printed.inked(itemRect(tb, 0), face()), 0) << "the whole button stays";
+    EXPECT_GT(printed.inked(toolbarItemRect(tb, 0), face()), 0) << "the whole button stays";
   }
 }
 
@@ -444,13 +431,13 @@ TEST_F(ToolbarLayout, StandardImagesLoadFromTheControlLibrary) {
 
   // Each image is drawn, and the images differ.
   SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  const TBBUTTON buttons[] = {button(STD_FILEOPEN, 10, BTNS_BUTTON), button(STD_FILESAVE, 11, BTNS_BUTTON),
-                              button(STD_PRINT + 1 + VIEW_DETAILS, 12, BTNS_BUTTON)};
+  const TBBUTTON buttons[] = {toolbarButton(STD_FILEOPEN, 10, BTNS_BUTTON), toolbarButton(STD_FILESAVE, 11, BTNS_BUTTON),
+                              toolbarButton(STD_PRINT + 1 + VIEW_DETAILS, 12, BTNS_BUTTON)};
   SendMessageA(tb, TB_ADDBUTTONSA, 3, reinterpret_cast<LPARAM>(buttons));
   test::Printed printed(tb);
   std::vector<std::vector<COLORREF>> pictures;
   for (int i = 0; i < 3; ++i) {
-    RECT r = itemRect(tb, i);
+    RECT r = toolbarItemRect(tb, i);
     InflateRect(&r, -3, -3);
     EXPECT_GT(printed.inked(r, face()), 20) << i;
     std::vector<COLORREF> pixels;

@@ -6,26 +6,12 @@
 #include <string>
 #include <vector>
 
+using test::toolbarButton;
+using test::toolbarItemRect;
+
 namespace {
 
 constexpr int kStripId = 100;  // four images: red, green, blue, black squares
-
-TBBUTTON button(int image, int id, BYTE style, INT_PTR text = -1, BYTE state = TBSTATE_ENABLED) {
-  TBBUTTON b{};
-  b.iBitmap = image;
-  b.idCommand = id;
-  b.fsState = state;
-  b.fsStyle = style;
-  b.iString = text;
-  b.dwData = static_cast<DWORD_PTR>(id) * 100;
-  return b;
-}
-
-RECT itemRect(HWND tb, int index) {
-  RECT r{};
-  SendMessageA(tb, TB_GETITEMRECT, (WPARAM)index, reinterpret_cast<LPARAM>(&r));
-  return r;
-}
 
 POINT centreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -73,8 +59,8 @@ class ToolbarPaint : public test::CommonControlTest {
 // The parent is told of the whole paint first; when it asks, of each button
 // (not the separators) with its command, state and lParam, then the end.
 TEST_F(ToolbarPaint, CustomDrawOffersThePaintAndEachButtonWithItsState) {
-  HWND tb = make(TBSTYLE_FLAT, {button(0, 10, BTNS_BUTTON), button(0, 0, BTNS_SEP), button(1, 11, BTNS_CHECK),
-                                button(2, 12, BTNS_BUTTON, -1, 0), button(3, 13, BTNS_BUTTON)});
+  HWND tb = make(TBSTYLE_FLAT, {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(0, 0, BTNS_SEP), toolbarButton(1, 11, BTNS_CHECK),
+                                toolbarButton(2, 12, BTNS_BUTTON, -1, 0), toolbarButton(3, 13, BTNS_BUTTON)});
   SendMessageA(tb, TB_CHECKBUTTON, 11, TRUE);
   SendMessageA(tb, TB_PRESSBUTTON, 13, TRUE);
   SendMessageA(tb, TB_SETHOTITEM, 0, 0);
@@ -86,7 +72,7 @@ TEST_F(ToolbarPaint, CustomDrawOffersThePaintAndEachButtonWithItsState) {
     if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
       EXPECT_EQ(cd->clrText, GetSysColor(COLOR_BTNTEXT));
       EXPECT_EQ(cd->clrBtnFace, face());
-      RECT r = itemRect(tb, (int)SendMessageA(tb, TB_COMMANDTOINDEX, cd->nmcd.dwItemSpec, 0));
+      RECT r = toolbarItemRect(tb, (int)SendMessageA(tb, TB_COMMANDTOINDEX, cd->nmcd.dwItemSpec, 0));
       EXPECT_TRUE(EqualRect(&r, &cd->nmcd.rc)) << cd->nmcd.dwItemSpec;
       EXPECT_NE(cd->nmcd.hdc, nullptr);
       return cd->nmcd.dwItemSpec == 12 ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
@@ -116,13 +102,13 @@ TEST_F(ToolbarPaint, CustomDrawOffersThePaintAndEachButtonWithItsState) {
 
 // CDRF_SKIPDEFAULT leaves the button (or the whole bar) to the parent.
 TEST_F(ToolbarPaint, SkipDefaultLeavesTheButtonUndrawn) {
-  HWND tb = make(CCS_NODIVIDER, {button(0, 10, BTNS_BUTTON), button(1, 11, BTNS_BUTTON)});
+  HWND tb = make(CCS_NODIVIDER, {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(1, 11, BTNS_BUTTON)});
   answerCustomDraw(CDRF_NOTIFYITEMDRAW,
                    [](NMTBCUSTOMDRAW& cd) -> LRESULT { return cd.nmcd.dwItemSpec == 10 ? CDRF_SKIPDEFAULT : 0; });
   {
     test::Printed printed(tb);
-    EXPECT_EQ(GetPixel(printed.dc, centreOf(itemRect(tb, 0)).x, centreOf(itemRect(tb, 0)).y), face());
-    EXPECT_EQ(GetPixel(printed.dc, centreOf(itemRect(tb, 1)).x, centreOf(itemRect(tb, 1)).y), RGB(0, 128, 0));
+    EXPECT_EQ(GetPixel(printed.dc, centreOf(toolbarItemRect(tb, 0)).x, centreOf(toolbarItemRect(tb, 0)).y), face());
+    EXPECT_EQ(GetPixel(printed.dc, centreOf(toolbarItemRect(tb, 1)).x, centreOf(toolbarItemRect(tb, 1)).y), RGB(0, 128, 0));
   }
   answerCustomDraw(CDRF_SKIPDEFAULT, nullptr);
   test::Printed printed(tb);
@@ -151,7 +137,7 @@ TEST_F(ToolbarPaint, CustomDrawColoursAndChoicesAreHonoured) {
   for (const Case& c : cases) {
     HWND tb = make(CCS_NODIVIDER, {});
     SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Wide text\0"));
-    const TBBUTTON buttons[] = {button(0, 10, BTNS_BUTTON, 0)};
+    const TBBUTTON buttons[] = {toolbarButton(0, 10, BTNS_BUTTON, 0)};
     SendMessageA(tb, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(buttons));
     if (c.hot >= 0) SendMessageA(tb, TB_SETHOTITEM, (WPARAM)c.hot, 0);
     answerCustomDraw(CDRF_NOTIFYITEMDRAW, [&](NMTBCUSTOMDRAW& cd) -> LRESULT {
@@ -161,7 +147,7 @@ TEST_F(ToolbarPaint, CustomDrawColoursAndChoicesAreHonoured) {
       return c.answer;
     });
     test::Printed printed(tb);
-    const RECT r = itemRect(tb, 0);
+    const RECT r = toolbarItemRect(tb, 0);
     RECT textArea = r;
     textArea.top += 3 + 15 + 1;
     InflateRect(&textArea, -2, -2);
@@ -182,7 +168,7 @@ TEST_F(ToolbarPaint, CustomDrawColoursAndChoicesAreHonoured) {
 
 // A parent that deletes the buttons while it is told stops the paint there.
 TEST_F(ToolbarPaint, ButtonsDeletedDuringCustomDrawEndThePaintSafely) {
-  HWND tb = make(0, {button(0, 10, BTNS_BUTTON), button(1, 11, BTNS_BUTTON), button(2, 12, BTNS_BUTTON)});
+  HWND tb = make(0, {toolbarButton(0, 10, BTNS_BUTTON), toolbarButton(1, 11, BTNS_BUTTON), toolbarButton(2, 12, BTNS_BUTTON)});
   int offered = 0;
   answerCustomDraw(CDRF_NOTIFYITEMDRAW, [&](NMTBCUSTOMDRAW&) -> LRESULT {
     ++offered;
@@ -198,9 +184,9 @@ TEST_F(ToolbarPaint, ButtonsDeletedDuringCustomDrawEndThePaintSafely) {
 // TBSTYLE_EX_DOUBLEBUFFER draws the same picture through a memory bitmap,
 // printed and painted on the window alike.
 TEST_F(ToolbarPaint, DoubleBufferedPaintEqualsThePlainOne) {
-  const std::vector<TBBUTTON> buttons = {button(0, 10, BTNS_BUTTON, 0), button(0, 0, BTNS_SEP),
-                                         button(1, 11, BTNS_CHECK, 0, TBSTATE_ENABLED | TBSTATE_CHECKED),
-                                         button(2, 12, BTNS_BUTTON, 0, 0), button(3, 13, BTNS_BUTTON)};
+  const std::vector<TBBUTTON> buttons = {toolbarButton(0, 10, BTNS_BUTTON, 0), toolbarButton(0, 0, BTNS_SEP),
+                                         toolbarButton(1, 11, BTNS_CHECK, 0, TBSTATE_ENABLED | TBSTATE_CHECKED),
+                                         toolbarButton(2, 12, BTNS_BUTTON, 0, 0), toolbarButton(3, 13, BTNS_BUTTON)};
   auto build = [&](bool buffered) {
     HWND tb = make(TBSTYLE_FLAT, {});
     SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Go\0"));
@@ -230,8 +216,8 @@ TEST_F(ToolbarPaint, DoubleBufferedPaintEqualsThePlainOne) {
   RECT wr{}, fr{};
   GetWindowRect(buffered, &wr);
   GetWindowRect(frame, &fr);
-  const POINT c = centreOf(itemRect(buffered, 0));
-  const int imageY = itemRect(buffered, 0).top + 3 + 7;
+  const POINT c = centreOf(toolbarItemRect(buffered, 0));
+  const int imageY = toolbarItemRect(buffered, 0).top + 3 + 7;
   EXPECT_EQ(win32::snapshot::windowPixel(frame, wr.left - fr.left + c.x, wr.top - fr.top + imageY), RGB(255, 0, 0));
 }
 
@@ -262,14 +248,14 @@ TEST_F(ToolbarPaint, TextWrapsOntoTheLinesAllowed) {
     EXPECT_EQ(SendMessageA(tb, TB_GETTEXTROWS, 0, 0), c.rows);
     std::string strings = std::string(c.text) + '\0' + "Go" + '\0';
     SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>(strings.c_str()));
-    const TBBUTTON buttons[] = {button(0, 10, BTNS_BUTTON, 0), button(1, 11, BTNS_BUTTON, 1)};
+    const TBBUTTON buttons[] = {toolbarButton(0, 10, BTNS_BUTTON, 0), toolbarButton(1, 11, BTNS_BUTTON, 1)};
     SendMessageA(tb, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
     settle();
-    const RECT r = itemRect(tb, 0);
+    const RECT r = toolbarItemRect(tb, 0);
     const int textTop = r.top + 3 + 15 + 1;
     EXPECT_GE(r.bottom - textTop, c.linesShown * lineHeight) << c.text << " " << c.rows;
     EXPECT_LT(r.bottom - textTop, (c.linesShown + 1) * lineHeight) << c.text << " " << c.rows;
-    const RECT second = itemRect(tb, 1);
+    const RECT second = toolbarItemRect(tb, 1);
     EXPECT_EQ(second.bottom - second.top, r.bottom - r.top) << "every button as high as the tallest";
     test::Printed printed(tb);
     for (int line = 0; line < c.linesShown; ++line) {
