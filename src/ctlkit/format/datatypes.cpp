@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "datetime.h"
 #include "textbuffer.h"
@@ -134,33 +135,23 @@ int writeDouble(void* value, double number) {
 }  // namespace
 
 HCtlNumberReader HCtlNumberReaderOf(char storage) {
-  switch (storage) {
-    case 'h': return readNumber<int8_t>;
-    case 'b': return readNumber<uint8_t>;
-    case 's': return readNumber<int16_t>;
-    case 'w': return readNumber<uint16_t>;
-    case 'i': case 'l': return readNumber<int32_t>;
-    case 'u': case 'W': return readNumber<uint32_t>;
-    case 'f': return readNumber<float>;
-    case 'd': return readNumber<double>;
-    case 'M': return readNumber<int64_t>;
-    default: return nullptr;
-  }
+  HCtlNumberReader reader = nullptr;
+  HCtlVisitNumericStorage(storage, [&](auto zero) { reader = readNumber<decltype(zero)>; });
+  return reader;
 }
 
 HCtlNumberWriter HCtlNumberWriterOf(char storage) {
-  switch (storage) {
-    case 'h': return writeInteger<int8_t>;
-    case 'b': return writeInteger<uint8_t>;
-    case 's': return writeInteger<int16_t>;
-    case 'w': return writeInteger<uint16_t>;
-    case 'i': case 'l': return writeInteger<int32_t>;
-    case 'u': case 'W': return writeInteger<uint32_t>;
-    case 'M': return writeInteger<int64_t>;
-    case 'f': return writeFloat;
-    case 'd': return writeDouble;
-    default: return nullptr;
-  }
+  HCtlNumberWriter writer = nullptr;
+  HCtlVisitNumericStorage(storage, [&](auto zero) {
+    using T = decltype(zero);
+    if constexpr (std::is_same_v<T, float>)
+      writer = writeFloat;
+    else if constexpr (std::is_same_v<T, double>)
+      writer = writeDouble;
+    else
+      writer = writeInteger<T>;
+  });
+  return writer;
 }
 
 double HCtlValueToDouble(const void* value, char storage) {

@@ -44,6 +44,25 @@ typedef int (*HCtlNumberWriter)(void* value, double number);
 HCtlNumberReader HCtlNumberReaderOf(char storage);
 HCtlNumberWriter HCtlNumberWriterOf(char storage);
 
+// Calls `visit` with a zero of the C++ type a numeric storage letter stands
+// for; false, without calling it, for any other letter. The one place the
+// numeric letters map to types.
+template <typename Visit>
+bool HCtlVisitNumericStorage(char storage, Visit&& visit) {
+  switch (storage) {
+    case 'h': visit(int8_t{}); return true;
+    case 'b': visit(uint8_t{}); return true;
+    case 's': visit(int16_t{}); return true;
+    case 'w': visit(uint16_t{}); return true;
+    case 'i': case 'l': visit(int32_t{}); return true;
+    case 'u': case 'W': visit(uint32_t{}); return true;
+    case 'f': visit(float{}); return true;
+    case 'd': visit(double{}); return true;
+    case 'M': visit(int64_t{}); return true;
+    default: return false;
+  }
+}
+
 // Whether a boolean value is true: a non-zero number of its storage.
 int HCtlBoolValue(const void* value, char storage);
 // The true and false texts of a boolean picture ("TRUE;FALSE" when the

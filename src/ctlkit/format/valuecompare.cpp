@@ -131,18 +131,9 @@ int compareCharacters(const void* a, const void* b) {
 }
 
 HCtlCompareFn numericComparator(char storage) {
-  switch (storage) {
-    case 'h': return compareNumber<int8_t>;
-    case 'b': return compareNumber<uint8_t>;
-    case 's': return compareNumber<int16_t>;
-    case 'w': return compareNumber<uint16_t>;
-    case 'i': case 'l': return compareNumber<int32_t>;
-    case 'u': case 'W': return compareNumber<uint32_t>;
-    case 'f': return compareNumber<float>;
-    case 'd': return compareNumber<double>;
-    case 'M': return compareNumber<int64_t>;
-    default: return nullptr;
-  }
+  HCtlCompareFn compare = nullptr;
+  HCtlVisitNumericStorage(storage, [&](auto zero) { compare = compareNumber<decltype(zero)>; });
+  return compare;
 }
 
 HCtlCompareFn dateTimeComparator(char storage) {
