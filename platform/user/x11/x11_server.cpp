@@ -8,6 +8,7 @@
 #include <xcb/shm.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,11 @@ Server* Server::instance() {
     }
     state.store(server ? 2 : 1, std::memory_order_release);
     if (!server) return;
+    // A server that goes away ends the program through the broken
+    // connection (readEvents), not by SIGPIPE in whichever thread writes to
+    // it next; a program's own choice of handler is kept.
+    struct sigaction pipe{};
+    if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
     // A program that ends may take its server with it (a test's Xvfb):
     // that is no server going away under a running program.
     atexit([] { exiting().store(true); });
