@@ -152,6 +152,18 @@ inline TBBUTTON toolbarButton(int image, int id, BYTE style, INT_PTR text = -1, 
   return b;
 }
 
+// The test programs' image strip: four images, red, green, blue and black
+// squares.
+constexpr int kStripId = 100;
+
+// Gives a new tool bar the test strip and `buttons`.
+inline void fillToolbar(HWND tb, const std::vector<TBBUTTON>& buttons) {
+  SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBADDBITMAP add{GetModuleHandleA(nullptr), kStripId};
+  SendMessageA(tb, TB_ADDBITMAP, 4, reinterpret_cast<LPARAM>(&add));
+  if (!buttons.empty()) SendMessageA(tb, TB_ADDBUTTONSA, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+}
+
 inline RECT toolbarItemRect(HWND tb, int index) {
   RECT r{};
   SendMessageA(tb, TB_GETITEMRECT, (WPARAM)index, reinterpret_cast<LPARAM>(&r));

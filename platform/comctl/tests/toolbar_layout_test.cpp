@@ -15,8 +15,6 @@ using test::toolbarItemRect;
 
 namespace {
 
-constexpr int kStripId = 100;  // four images: red, green, blue, black squares
-
 class ToolbarLayout : public test::CommonControlTest {
  protected:
   // A tool bar with the test strip and `buttons`, in `parent` (the frame when null).
@@ -24,11 +22,7 @@ class ToolbarLayout : public test::CommonControlTest {
     HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, width, 40,
                               parent ? parent : frame, (HMENU)1, nullptr, nullptr);
     EXPECT_NE(tb, nullptr);
-    SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    TBADDBITMAP add{GetModuleHandleA(nullptr), kStripId};
-    SendMessageA(tb, TB_ADDBITMAP, 4, reinterpret_cast<LPARAM>(&add));
-    if (!buttons.empty())
-      SendMessageA(tb, TB_ADDBUTTONSA, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    test::fillToolbar(tb, buttons);
     settle();
     return tb;
   }

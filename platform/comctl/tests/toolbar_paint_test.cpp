@@ -11,8 +11,6 @@ using test::toolbarItemRect;
 
 namespace {
 
-constexpr int kStripId = 100;  // four images: red, green, blue, black squares
-
 POINT centreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 struct Offered {
@@ -29,11 +27,7 @@ class ToolbarPaint : public test::CommonControlTest {
     HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | CCS_NORESIZE | style, 0, 0,
                               width, 60, frame, (HMENU)1, nullptr, nullptr);
     EXPECT_NE(tb, nullptr);
-    SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    TBADDBITMAP add{GetModuleHandleA(nullptr), kStripId};
-    SendMessageA(tb, TB_ADDBITMAP, 4, reinterpret_cast<LPARAM>(&add));
-    if (!buttons.empty())
-      SendMessageA(tb, TB_ADDBUTTONSA, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    test::fillToolbar(tb, buttons);
     settle();
     return tb;
   }

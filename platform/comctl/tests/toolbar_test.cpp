@@ -10,8 +10,6 @@ using test::Event;
 
 namespace {
 
-constexpr int kStripId = 100;  // four images: red, green, blue, black squares
-
 TBBUTTON button(int image, int id, BYTE style, BYTE state = TBSTATE_ENABLED) {
   TBBUTTON b{};
   b.iBitmap = image;
@@ -37,7 +35,7 @@ class Toolbar : public test::CommonControlTest {
     const TBBUTTON buttons[] = {button(0, 10, TBSTYLE_BUTTON), button(0, 0, TBSTYLE_SEP),
                                 button(1, 11, TBSTYLE_CHECK),  button(0, 0, TBSTYLE_SEP),
                                 button(2, 12, TBSTYLE_CHECKGROUP), button(3, 13, TBSTYLE_CHECKGROUP)};
-    HWND tb = CreateToolbarEx(frame, WS_VISIBLE | style, 1, 4, GetModuleHandleA(nullptr), kStripId, buttons, 6, 0, 0,
+    HWND tb = CreateToolbarEx(frame, WS_VISIBLE | style, 1, 4, GetModuleHandleA(nullptr), test::kStripId, buttons, 6, 0, 0,
                               16, 15, sizeof(TBBUTTON));
     settle();
     return tb;
@@ -235,7 +233,7 @@ TEST_F(Toolbar, AddsImagesFromAnHBitmapAndRefusesBadOnes) {
   HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 300, 30, frame, nullptr,
                             nullptr, nullptr);
   ASSERT_NE(tb, nullptr);
-  HBITMAP strip = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kStripId));
+  HBITMAP strip = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(test::kStripId));
   ASSERT_NE(strip, nullptr);
   TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(strip)};
   EXPECT_EQ(SendMessageA(tb, TB_ADDBITMAP, 4, reinterpret_cast<LPARAM>(&add)), 0);
@@ -249,8 +247,8 @@ TEST_F(Toolbar, AddsImagesFromAnHBitmapAndRefusesBadOnes) {
 
 TEST_F(Toolbar, ReplacedStripsChangedImagesIndentAndStrings) {
   HWND tb = make();
-  HBITMAP other = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kStripId));
-  TBREPLACEBITMAP replace{GetModuleHandleA(nullptr), (UINT_PTR)kStripId, nullptr, reinterpret_cast<UINT_PTR>(other), 4};
+  HBITMAP other = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(test::kStripId));
+  TBREPLACEBITMAP replace{GetModuleHandleA(nullptr), (UINT_PTR)test::kStripId, nullptr, reinterpret_cast<UINT_PTR>(other), 4};
   EXPECT_TRUE(SendMessageA(tb, TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace)));
   EXPECT_FALSE(SendMessageA(tb, TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace)));  // no such strip now
 
@@ -310,7 +308,7 @@ TEST_F(Toolbar, SetFontAnswersOneAndCreateGrowsButtonsToTheBitmap) {
   };
   for (const Case& c : cases) {
     const TBBUTTON one = button(0, 10, TBSTYLE_BUTTON);
-    HWND made = CreateToolbarEx(frame, WS_VISIBLE, 2, 4, GetModuleHandleA(nullptr), kStripId, &one, 1, c.dxButton,
+    HWND made = CreateToolbarEx(frame, WS_VISIBLE, 2, 4, GetModuleHandleA(nullptr), test::kStripId, &one, 1, c.dxButton,
                                 c.dyButton, c.dxBitmap, c.dyBitmap, sizeof(TBBUTTON));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(SendMessageA(made, TB_GETBUTTONSIZE, 0, 0), c.size) << c.dxButton << "x" << c.dyButton;
