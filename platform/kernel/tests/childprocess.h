@@ -3,6 +3,7 @@
 // share is only what the kernel objects share by name.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,30 @@ inline int runChildTest(const std::string& test, const std::string& argument) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The argument of a child run, or null in an ordinary run (the child tests
-// then skip).
+// The argument of a child run, or null in an ordinary run.
 inline const char* childArgument() { return std::getenv("KY_CHILD_ARGUMENT"); }
+
+namespace kytest {
+
+// Registers a child's side as a test of a child run only: an ordinary run
+// neither lists nor runs it.
+inline bool registerChildTest(const char* suite, const char* name, const char* file, int line, void (*body)()) {
+  if (!childArgument()) return false;
+  struct Child : ::testing::Test {
+    explicit Child(void (*run)()) : run_(run) {}
+    void TestBody() override { run_(); }
+    void (*run_)();
+  };
+  ::testing::RegisterTest(suite, name, nullptr, nullptr, file, line, [body]() -> ::testing::Test* { return new Child(body); });
+  return true;
+}
+
+}  // namespace kytest
+
+// The child's side of a test, started by runChildTest("suite.name", ...);
+// its body reads childArgument(), which is never null there.
+#define KY_CHILD_TEST(suite, name)                                                                              \
+  void suite##_##name##_child();                                                                                \
+  [[maybe_unused]] const bool suite##_##name##_registered =                                                      \
+      kytest::registerChildTest(#suite, #name, __FILE__, __LINE__, suite##_##name##_child);                     \
+  void suite##_##name##_child()

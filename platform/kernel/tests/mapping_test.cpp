@@ -92,9 +92,8 @@ TEST(Mapping, RefusesWhatWindowsRefuses) {
 // The child's side: "<name>" — opens the mapping and the mutex of the
 // same name as the panel registry does, checks the parent's slot and
 // answers in the next one.
-TEST(MappingChild, AnswersInTheSharedTable) {
+KY_CHILD_TEST(MappingChild, AnswersInTheSharedTable) {
   const char* argument = childArgument();
-  if (!argument) GTEST_SKIP() << "runs only as another process's child";
   std::string name(argument);
   HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kTableBytes, name.c_str());
   ASSERT_NE(mapping, nullptr);
@@ -143,9 +142,8 @@ TEST(Mapping, NamedMappingIsSharedWithAnotherProcess) {
 // The child's side under a session of its own: "<name>" — the parent's
 // mapping and mutex of that name are not found there, and the one it makes
 // under the name is new and zeroed.
-TEST(MappingChild, FindsNothingOfAnotherSession) {
+KY_CHILD_TEST(MappingChild, FindsNothingOfAnotherSession) {
   const char* argument = childArgument();
-  if (!argument) GTEST_SKIP() << "runs only as another process's child";
   std::string name(argument);
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));

@@ -77,9 +77,8 @@ INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, Mutex, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
 
 // The child's side of the tests below: "<role>:<name>".
-TEST(NamedMutexChild, Role) {
+KY_CHILD_TEST(NamedMutexChild, Role) {
   const char* argument = childArgument();
-  if (!argument) GTEST_SKIP() << "runs only as another process's child";
   std::string text(argument);
   std::string role = text.substr(0, text.find(':'));
   std::string name = text.substr(text.find(':') + 1);
