@@ -559,6 +559,7 @@ const uint8_t* RealizedFont::coverage(const Glyph& g) {
   g.stride = (g.width + 30) & ~15;  // at least fifteen zeros after each row
   g.coverage.assign(size_t(g.stride) * g.height, 0);
   g.ink.assign(g.height, InkRun{});
+  g.box = {};
   if (g.coverage.empty()) return g.coverage.data();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, g.width, g.height);
   cairo_t* cr = cairo_create(surface);
@@ -577,6 +578,10 @@ const uint8_t* RealizedFont::coverage(const Glyph& g) {
       while (first < end && row[first] == 0) ++first;
       while (end > first && row[end - 1] == 0) --end;
       g.ink[y] = {first, end};
+      if (first == end) continue;
+      InkBox& box = g.box;
+      if (box.top == box.bottom) box = {first, y, end, y + 1};
+      box = {std::min(box.left, first), box.top, std::max(box.right, end), y + 1};
     }
   }
   cairo_surface_destroy(surface);
