@@ -391,6 +391,44 @@ int blendCount(int a, int b, int right) {
   return count;
 }
 
+// The rows of a mask to blend sixteen pixels at a time, each from the
+// left of the mask's ink box: `rows` rows from `cov` and `pixels` on, each
+// `covStride` and `pixelStride` bytes below the one before.
+struct SixteenRows {
+  const uint8_t* cov = nullptr;
+  uint8_t* pixels = nullptr;
+  ptrdiff_t covStride = 0, pixelStride = 0;
+  int rows = 0;
+};
+
+// Most glyphs have ink at most sixteen columns wide, and most text lies
+// inside one rectangle of the clip: such a mask is one step a row, with no
+// clip walk or ink run per row (what the step leaves alone, coverage 0,
+// is the same either way). False for any other mask, which takes the walk.
+bool sixteensInOneRect(const PixelBuffer& buffer, POINT offset, const std::vector<Band>& bands, int x, int y,
+                       const CoverageMask& m, SixteenRows& out) {
+  const InkBox& box = m.box;
+  if (box.top >= box.bottom) {
+    out.rows = 0;  // no ink
+    return true;
+  }
+  if (box.right - box.left > 16) return false;
+  const int left = x + box.left, top = y + box.top, bottom = y + box.bottom;
+  auto band = std::upper_bound(bands.begin(), bands.end(), top, [](int v, const Band& b) { return v < b.bottom; });
+  if (band == bands.end() || band->top > top || band->bottom < bottom) return false;
+  for (const Span& s : band->spans) {
+    if (s.left > left) return false;  // spans are sorted and disjoint
+    if (left + 16 > s.right) continue;
+    out.cov = m.bytes + size_t(box.top) * m.stride + box.left;
+    out.pixels = reinterpret_cast<uint8_t*>(buffer.row32(top + offset.y) + offset.x + left);
+    out.covStride = m.stride;
+    out.pixelStride = buffer.stride;
+    out.rows = box.bottom - box.top;
+    return true;
+  }
+  return false;
+}
+
 #if defined(__SSE2__)
 // A mask on a plain 32-bit target with AVX-512: a row's ink of up to
 // sixteen pixels (any glyph's at text sizes) is one step, inline.
@@ -399,6 +437,11 @@ __attribute__((target("avx512f,avx512bw"))) void maskSixteens(const PixelBuffer&
                                                               const CoverageMask& m, const RowBlender& blender,
                                                               uint32_t rgb, uint32_t alpha) {
   const SixteenBlend sixteen(rgb, alpha);
+  if (SixteenRows r; sixteensInOneRect(buffer, offset, bands, x, y, m, r)) {
+    for (int j = 0; j < r.rows; ++j, r.cov += r.covStride, r.pixels += r.pixelStride)
+      sixteen.step(reinterpret_cast<uint32_t*>(r.pixels), r.cov);
+    return;
+  }
   BandWalk walk(bands, y);
   for (int j = 0; j < m.height && !walk.done(); ++j) {
     const InkRun ink = m.ink[j];
@@ -432,6 +475,11 @@ void Painter::mask(int x, int y, const CoverageMask& m, uint32_t rgb) {
   static const bool sixteens = __builtin_cpu_supports("avx512bw");
   if (plain && sixteens) return maskSixteens(buffer_, offset_, clip_.bands(), x, y, m, blender, rgb, alpha);
 #endif
+  if (SixteenRows r; plain && sixteensInOneRect(buffer_, offset_, clip_.bands(), x, y, m, r)) {
+    for (int j = 0; j < r.rows; ++j, r.cov += r.covStride, r.pixels += r.pixelStride)
+      blender.blend(reinterpret_cast<uint32_t*>(r.pixels), r.cov, 16);
+    return;
+  }
   BandWalk walk(clip_.bands(), y);
   for (int j = 0; j < m.height && !walk.done(); ++j) {
     const InkRun ink = m.ink[j];

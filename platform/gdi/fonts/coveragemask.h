@@ -13,10 +13,17 @@ struct InkRun {
   int first = 0, end = 0;  // empty when first == end
 };
 
+// The box around all of a mask's ink: columns [left, right) and rows
+// [top, bottom); empty when top == bottom.
+struct InkBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct CoverageMask {
   int width = 0, height = 0, stride = 0;
   const uint8_t* bytes = nullptr;
   const InkRun* ink = nullptr;
+  InkBox box;
 };
 
 }  // namespace win32::gdi

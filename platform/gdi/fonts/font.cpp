@@ -554,7 +554,7 @@ std::unique_ptr<Glyph> RealizedFont::makeGlyph(char16_t code) {
   return g;
 }
 
-// Each row's inked columns of a drawn mask.
+// Each row's inked columns of a drawn mask, and the box around them.
 void RealizedFont::findInk(const Glyph& g) {
   for (int y = 0; y < g.height; ++y) {
     const uint8_t* row = &g.coverage[size_t(y) * g.stride];
@@ -562,6 +562,10 @@ void RealizedFont::findInk(const Glyph& g) {
     while (first < end && row[first] == 0) ++first;
     while (end > first && row[end - 1] == 0) --end;
     g.ink[y] = {first, end};
+    if (first == end) continue;
+    InkBox& box = g.box;
+    if (box.top == box.bottom) box = {first, y, end, y + 1};
+    box = {std::min(box.left, first), box.top, std::max(box.right, end), y + 1};
   }
 }
 
@@ -571,6 +575,7 @@ const uint8_t* RealizedFont::coverage(const Glyph& g) {
   g.stride = (g.width + 30) & ~15;  // at least fifteen zeros after each row
   g.coverage.assign(size_t(g.stride) * g.height, 0);
   g.ink.assign(g.height, InkRun{});
+  g.box = {};
   if (g.coverage.empty()) return g.coverage.data();
   // A glyph of the face itself may have been drawn by an earlier run.
   const bool keepable = g.face == font_ && !measuresKey_.empty();

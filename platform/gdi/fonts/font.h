@@ -57,6 +57,7 @@ struct Glyph {
   // Per row, the columns that hold coverage: [first, end), empty when the
   // row has none. Drawing skips the margin and the empty rows.
   mutable std::vector<InkRun> ink;
+  mutable InkBox box;  // around all of `ink`
   mutable int stride = 0;
   mutable bool drawn = false;
   char16_t code = 0;                 // the character drawn

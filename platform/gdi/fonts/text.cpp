@@ -117,7 +117,7 @@ extern "C" BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RE
       const Glyph& g = *c.glyph;
       if (g.width > 0) {
         const uint8_t* bytes = font->coverage(g);
-        painter.mask(pen + g.left, baseline + g.top, {g.width, g.height, g.stride, bytes, g.ink.data()}, rgb);
+        painter.mask(pen + g.left, baseline + g.top, {g.width, g.height, g.stride, bytes, g.ink.data(), g.box}, rgb);
       }
       pen += c.advance;
     }

@@ -251,8 +251,8 @@ void drawExpanded(HDC dc, const Measure& m, int x, int y, std::string_view text)
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\t') continue;
     if (i > start) TextOutA(dc, x + at, y, text.data() + start, static_cast<int>(i - start));
-    at = m.advance(text.substr(start, i - start), at);
-    if (i < text.size()) at = m.nextStop(at);
+    if (i == text.size()) break;  // the last piece: no stop to find after it
+    at = m.nextStop(m.advance(text.substr(start, i - start), at));
     start = i + 1;
   }
 }
@@ -323,8 +323,6 @@ extern "C" int WINAPI DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UI
     }
   }
 
-  int maxWidth = 0;
-  for (const auto& line : lines) maxWidth = std::max(maxWidth, m.width(line.text));
   const int height = static_cast<int>(lines.size()) * lineHeight;
   int top = rect->top;
   if (single) {
@@ -335,6 +333,8 @@ extern "C" int WINAPI DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UI
   if (params) params->uiLengthDrawn = static_cast<UINT>(count);
 
   if (format & DT_CALCRECT) {
+    int maxWidth = 0;
+    for (const auto& line : lines) maxWidth = std::max(maxWidth, m.width(line.text));
     rect->right = rect->left + leftMargin + maxWidth + rightMargin;
     if (!single || !(format & (DT_VCENTER | DT_BOTTOM))) rect->bottom = rect->top + dir * height;
     else rect->bottom = top + dir * height;
@@ -350,10 +350,10 @@ extern "C" int WINAPI DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UI
   const COLORREF textColor = GetTextColor(dc);
   int y = top;
   for (const auto& line : lines) {
-    int lineWidth = m.width(line.text);
+    // Only a centred or right-aligned line is measured before it is drawn.
     int x = left;
-    if (format & DT_CENTER) x = left + (width - lineWidth) / 2;
-    else if (format & DT_RIGHT) x = right - lineWidth;
+    if (format & DT_CENTER) x = left + (width - m.width(line.text)) / 2;
+    else if (format & DT_RIGHT) x = right - m.width(line.text);
     if (!(format & DT_PREFIXONLY)) drawExpanded(dc, m, x, y, line.text);
     if (line.underline >= 0 && !(format & DT_HIDEPREFIX)) {
       int ux = x + m.advance(std::string_view(line.text).substr(0, line.underline));
