@@ -32,10 +32,15 @@ typedef struct _FcPattern FcPattern;
 
 namespace win32::gdi {
 
+class RealizedFont;
+
 class FontObject : public GdiObject {
  public:
   FontObject() : GdiObject(OBJ_FONT) {}
   LOGFONTA logfont{};
+  // The face at one logical unit a pixel (fontMeasures), realised when
+  // first asked for; guarded by the GDI lock.
+  std::shared_ptr<RealizedFont> unscaledFace;
   int describe(int size, void* buffer) const override;
 };
 

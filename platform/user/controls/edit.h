@@ -52,7 +52,9 @@ struct Edit {
   bool typingRun = false;  // consecutive typing is undone as one step
   char passwordChar = '*';
   HFONT font = nullptr;
-  HDC measureDC = nullptr;  // a memory DC with the font selected, for widths
+  // A memory DC with the font selected, made when a double-byte character
+  // is first measured (single bytes come from the font's own table).
+  mutable HDC measureDC = nullptr;
   int lineHeight = 16;
   int averageCharWidth = 8;
   int charWidths[256] = {};  // advance of each single-byte character in the font
@@ -111,7 +113,10 @@ bool replaceSelection(Edit& e, std::string insert, bool byUser, bool undoable, b
 void setText(Edit& e, std::string text);
 
 // --- edit_view.cpp -----------------------------------------------------------
+// Takes the font's height, average width and single-byte advances.
 void initMetrics(Edit& e);
+// The DC that measures the edit's double-byte characters, made on first use.
+HDC measuringDC(const Edit& e);
 void resetFormatRect(Edit& e);
 int visibleLines(const Edit& e);
 POINT posFromChar(const Edit& e, size_t pos);

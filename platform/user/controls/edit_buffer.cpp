@@ -97,7 +97,7 @@ int advanceAt(const Edit& e, const std::string& shown, size_t i, int x, size_t& 
   auto [it, added] = e.pairWidths.try_emplace((uint16_t)(c << 8 | (unsigned char)shown[i + 1]), 0);
   if (added) {
     SIZE size{};
-    GetTextExtentPoint32A(e.measureDC, shown.data() + i, 2, &size);
+    GetTextExtentPoint32A(measuringDC(e), shown.data() + i, 2, &size);
     it->second = size.cx;
   }
   return it->second;
