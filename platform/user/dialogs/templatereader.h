@@ -50,7 +50,17 @@ class TemplateReader {
   }
   // A 0-terminated UTF-16 string, in the ANSI code page.
   std::string string() {
-    std::u16string wide;
+    // ASCII is the same in every ANSI code page: such a string (nearly every
+    // one) is narrowed as it is read, the rest goes through the code page.
+    std::string ascii;
+    for (;;) {
+      WORD c = word();
+      if (!ok_ || c == 0) return ascii;
+      if (c >= 0x80) break;
+      ascii.push_back((char)c);
+    }
+    std::u16string wide(ascii.begin(), ascii.end());
+    pos_ -= 2;
     for (;;) {
       WORD c = word();
       if (!ok_ || c == 0) break;
