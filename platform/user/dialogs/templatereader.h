@@ -23,6 +23,11 @@ class TemplateReader {
   size_t offset() const { return pos_; }
   const BYTE* here() const { return base_ + pos_; }
   bool atEnd() const { return pos_ >= size_; }
+  // Goes to byte `offset` of the template (an offset() read before).
+  void seek(size_t offset) {
+    if (offset > size_) ok_ = false;
+    else pos_ = offset;
+  }
 
   WORD word() {
     if (!need(2)) return 0;
@@ -68,6 +73,11 @@ class TemplateReader {
     }
     return wideToAnsi(wide);
   }
+  // Steps over a 0-terminated UTF-16 string.
+  void skipString() {
+    while (word() != 0 && ok_) {
+    }
+  }
   // A "string or ordinal" field: 0 (nothing), 0xFFFF + ordinal, or a string.
   void stringOrOrdinal(std::string& text, WORD& ordinal) {
     text.clear();
@@ -79,6 +89,15 @@ class TemplateReader {
       ordinal = word();
     } else {
       text = string();
+    }
+  }
+  void skipStringOrOrdinal() {
+    if (!need(2)) return;
+    if (base_[pos_] == 0xFF && base_[pos_ + 1] == 0xFF) {
+      pos_ += 2;
+      word();
+    } else {
+      skipString();
     }
   }
 

@@ -404,8 +404,13 @@ TEST_F(Dialog, TemplateTextsReadInTheAnsiCodePage) {
     auto parsed = win32::user::parseDialogTemplate(t.words.data(), t.words.size() * 2);
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->title, c.ansi);
-    ASSERT_EQ(parsed->items.size(), 1u);
-    EXPECT_EQ(parsed->items[0].text.text, c.ansi);
+    ASSERT_EQ(parsed->itemCount, 1);
+    win32::user::DialogItems items(*parsed);
+    win32::user::DialogItemTemplate item;
+    ASSERT_TRUE(items.next(item));
+    EXPECT_EQ(item.text.text, c.ansi);
+    EXPECT_EQ(item.className.ordinal, 0x82);
+    EXPECT_FALSE(items.next(item));
     // Cut inside the text: refused, never read past the end.
     if (!c.text.empty()) {
       EXPECT_FALSE(win32::user::parseDialogTemplate(t.words.data(), 2 * (t.words.size() - 3)).has_value());
