@@ -18,8 +18,9 @@ struct FontCase {
 
 void expectSameAsDC(HFONT font, const char* what) {
   SCOPED_TRACE(what);
-  win32::gdi::FontMeasures m;
-  ASSERT_TRUE(win32::gdi::fontMeasures(font, m));
+  auto measures = win32::gdi::fontMeasures(font);
+  ASSERT_NE(measures, nullptr);
+  const win32::gdi::FontMeasures& m = *measures;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICA tm{};
@@ -42,7 +43,7 @@ TEST(FontMeasures, AnswerWhatAMemoryDCMeasures) {
     HFONT font = CreateFontA(k.height, 0, 0, 0, k.weight, k.italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, k.face);
     ASSERT_NE(font, nullptr);
     expectSameAsDC(font, k.face);
-    expectSameAsDC(font, "asked again");  // the face kept with the font
+    EXPECT_EQ(win32::gdi::fontMeasures(font), win32::gdi::fontMeasures(font));  // kept with the font
     DeleteObject(font);
   }
   expectSameAsDC((HFONT)GetStockObject(SYSTEM_FONT), "system font");
@@ -54,9 +55,8 @@ TEST(FontMeasures, RefuseWhatIsNoFont) {
   DeleteObject(font);
   HGDIOBJ notFonts[] = {font, nullptr, GetStockObject(BLACK_PEN), (HGDIOBJ)(uintptr_t)0x12345678};
   for (HGDIOBJ h : notFonts) {
-    win32::gdi::FontMeasures m;
     SetLastError(0);
-    EXPECT_FALSE(win32::gdi::fontMeasures((HFONT)h, m));
+    EXPECT_EQ(win32::gdi::fontMeasures((HFONT)h), nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
   }
 }

@@ -12,6 +12,9 @@
 
 #include <windows.h>
 
+#include <internal/gdi/fontmeasures.h>
+
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,7 +60,11 @@ struct Edit {
   mutable HDC measureDC = nullptr;
   int lineHeight = 16;
   int averageCharWidth = 8;
-  int charWidths[256] = {};  // advance of each single-byte character in the font
+  // The font's height, average width and single-byte advances, shared with
+  // every control using the font (a double-byte code page's lead bytes alone
+  // are measured as drawn, in a copy of the edit's own). Never null once the
+  // edit has had WM_NCCREATE.
+  std::shared_ptr<const gdi::FontMeasures> measures;
   mutable std::unordered_map<uint16_t, int> pairWidths;  // double-byte characters met so far, lead byte high
   int leftMargin = 1, rightMargin = 1;
   RECT format{};        // the formatting rectangle, client coordinates
@@ -76,6 +83,7 @@ struct Edit {
   DWORD styleBits = 0;
 
   DWORD style() const { return styleBits; }
+  int charWidth(unsigned char c) const { return measures->advances[c]; }
   bool multiLine() const { return (style() & ES_MULTILINE) != 0; }
   size_t selStart() const { return anchor < caret ? anchor : caret; }
   size_t selEnd() const { return anchor < caret ? caret : anchor; }

@@ -72,27 +72,30 @@ constexpr int kOverhangChars = 2;
 void initMetrics(Edit& e) {
   // A handle that is no font (deleted, or never one) measures as the system font.
   HFONT font = control::fontOrSystem(e.font);
-  gdi::FontMeasures m;
-  if (!gdi::fontMeasures(font, m)) {
+  auto measures = gdi::fontMeasures(font);
+  if (!measures) {
     font = control::fontOrSystem(nullptr);
-    gdi::fontMeasures(font, m);
+    measures = gdi::fontMeasures(font);
   }
+  if (!measures) measures = std::make_shared<const gdi::FontMeasures>();
   if (e.measureDC) SelectObject(e.measureDC, font);  // double-byte characters measured so far
   e.pairWidths.clear();
-  e.lineHeight = m.metrics.tmHeight > 0 ? m.metrics.tmHeight : 16;
-  e.averageCharWidth = m.metrics.tmAveCharWidth > 0 ? m.metrics.tmAveCharWidth : 8;
-  std::copy(std::begin(m.advances), std::end(m.advances), e.charWidths);
+  e.lineHeight = measures->metrics.tmHeight > 0 ? measures->metrics.tmHeight : 16;
+  e.averageCharWidth = measures->metrics.tmAveCharWidth > 0 ? measures->metrics.tmAveCharWidth : 8;
+  e.measures = std::move(measures);
   // A lead byte of a double-byte code page alone is measured as text, as the
   // edit draws it.
   if (!win32::isAnsiDoubleByte()) return;
+  auto own = std::make_shared<gdi::FontMeasures>(*e.measures);
   HDC dc = measuringDC(e);
   for (int c = 0; c < 256; ++c) {
     if (!win32::isAnsiLeadByte((unsigned char)c)) continue;
     char ch = (char)c;
     SIZE size{};
     GetTextExtentPoint32A(dc, &ch, 1, &size);
-    e.charWidths[c] = size.cx;
+    own->advances[c] = size.cx;
   }
+  e.measures = std::move(own);
 }
 
 HDC measuringDC(const Edit& e) {

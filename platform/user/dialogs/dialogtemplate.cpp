@@ -27,19 +27,24 @@ bool readItem(TemplateReader& in, bool extended, DialogItemTemplate* item) {
   DialogItemTemplate unused;
   DialogItemTemplate& out = item ? *item : unused;
   in.align(4);
+  // The fixed part: 18 bytes, 24 in the extended form.
+  const BYTE* p = in.take(extended ? 24 : 18);
+  if (!p) return false;
   if (extended) {
-    out.helpId = in.dword();
-    out.exStyle = in.dword();
-    out.style = in.dword();
+    out.helpId = TemplateReader::dwordAt(p);
+    out.exStyle = TemplateReader::dwordAt(p + 4);
+    out.style = TemplateReader::dwordAt(p + 8);
+    p += 12;
   } else {
-    out.style = in.dword();
-    out.exStyle = in.dword();
+    out.style = TemplateReader::dwordAt(p);
+    out.exStyle = TemplateReader::dwordAt(p + 4);
+    p += 8;
   }
-  out.x = in.signedWord();
-  out.y = in.signedWord();
-  out.cx = in.signedWord();
-  out.cy = in.signedWord();
-  out.id = extended ? in.dword() : in.word();
+  out.x = (short)TemplateReader::wordAt(p);
+  out.y = (short)TemplateReader::wordAt(p + 2);
+  out.cx = (short)TemplateReader::wordAt(p + 4);
+  out.cy = (short)TemplateReader::wordAt(p + 6);
+  out.id = extended ? TemplateReader::dwordAt(p + 8) : TemplateReader::wordAt(p + 8);
   readName(in, item ? &out.className : nullptr);
   readName(in, item ? &out.text : nullptr);
   const BYTE* data = in.here();

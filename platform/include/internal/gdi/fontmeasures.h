@@ -1,11 +1,13 @@
 // The measures of a font as a memory DC in MM_TEXT sees them (one logical
 // unit a device pixel): its text metrics and the advances of the 256 single
-// bytes. A control that lays text out with a font asks here instead of
+// bytes. A control that lays text out with a font shares them instead of
 // selecting the font into a DC of its own and asking three times.
 #pragma once
 
 #include <windef.h>
 #include <wingdi.h>
+
+#include <memory>
 
 namespace win32::gdi {
 
@@ -16,10 +18,10 @@ struct FontMeasures {
   int advances[256] = {};
 };
 
-// Fills `out` with the measures of `font`; the face is realised once per
-// font object and kept with it (a font's description never changes after it
-// is made), so a second call for the same font only copies. FALSE with
+// The measures of `font`, made when first asked for and kept with the font
+// object (a font's description never changes after it is made): every later
+// call for the same font answers the same record. nullptr with
 // ERROR_INVALID_HANDLE when `font` is no font.
-BOOL fontMeasures(HFONT font, FontMeasures& out);
+std::shared_ptr<const FontMeasures> fontMeasures(HFONT font);
 
 }  // namespace win32::gdi
