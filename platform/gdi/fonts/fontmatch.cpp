@@ -32,6 +32,10 @@ namespace {
 
 constexpr const char* kFormat = "ky-fontmatch 1";
 constexpr size_t kMostMatches = 256;  // a program asks for a handful
+// Glyph masks kept: the few faces and sizes of a program's panels hold a
+// few hundred characters; the bound keeps the file below a few megabytes.
+constexpr size_t kMostMasks = 4096;
+constexpr int kLargestKeptMask = 256;  // rows and columns: larger glyphs are drawn each run
 
 std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
@@ -124,11 +128,15 @@ struct KeptMatches {
   std::vector<std::pair<std::string, std::string>> places;  // path, state
   std::map<std::string, KeptMatch> matches;                 // program-qualified request
   std::map<std::string, std::vector<int>> measures;         // face and size
+  // Glyph masks by face and size, glyph index and size ("key\tindex w h"),
+  // as hexadecimal bytes row by row.
+  std::map<std::string, std::string> masks;
+  bool masksPending = false;  // masks drawn by this run and not yet written
 
   void readFile();
   void startAfresh();
   void addPlace(const std::string& path);
-  void write() const;
+  void write();
 };
 
 KeptMatches& kept() {
@@ -205,6 +213,7 @@ void KeptMatches::readFile() {
   std::vector<std::pair<std::string, std::string>> readPlaces;
   std::map<std::string, KeptMatch> readMatches;
   std::map<std::string, std::vector<int>> readMeasures;
+  std::map<std::string, std::string> readMasks;
   bool ended = false;
   while (nextLine(text, at, line)) {
     if (line == "end") {
@@ -228,6 +237,8 @@ void KeptMatches::readFile() {
       std::vector<int> values;
       if (!readNumbers(f[2], values)) return;
       readMeasures[f[1]] = std::move(values);
+    } else if (f.size() == 4 && f[0] == "mask") {
+      readMasks[f[1] + '\t' + f[2]] = f[3];  // checked when used
     } else {
       return;
     }
@@ -244,9 +255,12 @@ void KeptMatches::readFile() {
     if (!checked(m.file)) return;
   for (const auto& [key, values] : readMeasures)
     if (!checked(key.substr(0, key.find('|')))) return;
+  for (const auto& [key, bytes] : readMasks)
+    if (!checked(key.substr(0, key.find('|')))) return;
   places = std::move(readPlaces);
   matches = std::move(readMatches);
   measures = std::move(readMeasures);
+  masks = std::move(readMasks);
   valid = true;
 }
 
@@ -271,8 +285,12 @@ void KeptMatches::startAfresh() {
   places.clear();
   matches.clear();
   measures.clear();
+  masks.clear();
+  masksPending = false;
   addPlace(libraryHolding("FT_Load_Glyph"));
   addPlace(libraryHolding("cairo_scaled_font_glyph_extents"));
+  // This library sets the options glyphs are drawn and measured with.
+  addPlace(libraryHolding("CreateFontIndirectA"));
   auto addList = [this](FcStrList* list, bool withDirectory) {
     if (!list) return;
     while (FcChar8* entry = FcStrListNext(list)) {
@@ -289,7 +307,8 @@ void KeptMatches::startAfresh() {
   valid = true;
 }
 
-void KeptMatches::write() const {
+void KeptMatches::write() {
+  masksPending = false;
   const std::string path = cacheFile();
   if (path.empty()) return;
   std::ostringstream out;
@@ -304,6 +323,7 @@ void KeptMatches::write() const {
     for (size_t i = 0; i < values.size(); ++i) out << (i ? " " : "") << values[i];
     out << '\n';
   }
+  for (const auto& [key, bytes] : masks) out << "mask\t" << key << '\t' << bytes << '\n';
   out << "end\n";
   // Made beside and renamed over: a reader sees the old file or the new one.
   const std::string directory = directoryOf(path);
@@ -333,6 +353,8 @@ void forgetKeptMatches() {
   k.places.clear();
   k.matches.clear();
   k.measures.clear();
+  k.masks.clear();
+  k.masksPending = false;
 }
 
 bool keptMatchesValid() {
@@ -413,6 +435,76 @@ void keepMeasures(const std::string& key, const std::string& file, const std::ve
   k.addPlace(file);
   k.measures[key] = values;
   k.write();
+}
+
+namespace {
+
+std::string maskKey(const std::string& key, unsigned long glyphIndex, int width, int height) {
+  return key + '\t' + std::to_string(glyphIndex) + ' ' + std::to_string(width) + ' ' + std::to_string(height);
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The masks this run drew are written once, as it ends: a run draws its
+// characters one by one, and the file is written whole.
+void writeDrawnMasks() {
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (k.masksPending && k.valid) k.write();
+}
+
+}  // namespace
+
+bool keptMask(const std::string& key, unsigned long glyphIndex, int width, int height, uint8_t* rows,
+              size_t stride) {
+  if (key.empty() || width <= 0 || height <= 0 || width > kLargestKeptMask || height > kLargestKeptMask) return false;
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  if (!k.valid) return false;
+  auto it = k.masks.find(maskKey(key, glyphIndex, width, height));
+  if (it == k.masks.end()) return false;
+  // The file is the user's to damage: a mask of another length or with
+  // other characters is drawn anew.
+  const std::string& hex = it->second;
+  if (hex.size() != size_t(width) * size_t(height) * 2) return false;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int high = hexDigit(hex[i]), low = hexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    const size_t at = i / 2;
+    rows[(at / width) * stride + at % width] = static_cast<uint8_t>(high * 16 + low);
+  }
+  return true;
+}
+
+void keepMask(const std::string& key, unsigned long glyphIndex, int width, int height, const uint8_t* rows,
+              size_t stride) {
+  if (!plainField(key) || width <= 0 || height <= 0 || width > kLargestKeptMask || height > kLargestKeptMask) return;
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  // Kept beside the face's measures, whose file the kept places check.
+  if (!k.valid || !k.measures.count(key) || k.masks.size() >= kMostMasks) return;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(size_t(width) * size_t(height) * 2);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t v = rows[size_t(y) * stride + x];
+      hex += kHex[v >> 4];
+      hex += kHex[v & 15];
+    }
+  }
+  k.masks[maskKey(key, glyphIndex, width, height)] = std::move(hex);
+  if (!k.masksPending) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(writeDrawnMasks); });
+  }
+  k.masksPending = true;
 }
 
 }  // namespace win32::gdi

@@ -93,15 +93,17 @@ std::string findIgnoringCase(const std::string& dir, std::string_view name) {
   static std::mutex mutex;
   static auto* listings = new std::unordered_map<std::string, Listing>;
   std::lock_guard lock(mutex);
-  // "." follows the current directory: it is keyed by what it is now.
-  const std::string key = path == "." ? hostCurrentDirectory() : path;
+  // Keyed by the directory itself, not its spelling: "." follows the current
+  // directory, and PATH names /usr/bin and /bin, one directory on merged-/usr
+  // systems, whose thousands of names are then read once.
+  const std::string key = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
   auto it = listings->find(key);
   if (it == listings->end() || !sameTime(it->second.mtime, st.st_mtim)) {
     Listing fresh{st.st_mtim, {}};
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(path.c_str()), ::closedir);
     if (!d) return {};
     while (dirent* e = ::readdir(d.get())) fresh.add(e->d_name);
-    if (changedJustNow(st.st_mtim) || key.empty()) {
+    if (changedJustNow(st.st_mtim)) {
       if (it != listings->end()) listings->erase(it);
       return fresh.find(name);
     }

@@ -3,6 +3,7 @@
 // properties. Each answers 0 (or -1 where an index is asked for) for a
 // missing column or row.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "editcontrol.h"
@@ -473,16 +474,25 @@ constexpr RowTransfer kRowTransfers[] = {
     {KYM_GRIDPUTVALUES, false, false, true},      {KYM_GRIDPUTSAVEDVALUES, true, false, true},
 };
 
+// The entry of each message number from KYM_GRIDGETROW on (-1 for the
+// numbers between them): every row read and write finds its entry at once.
+constexpr auto kRowTransferAt = [] {
+  std::array<int8_t, KYM_GRIDPUTSAVEDVALUES - KYM_GRIDGETROW + 1> at{};
+  at.fill(-1);
+  for (size_t i = 0; i < std::size(kRowTransfers); ++i)
+    at[kRowTransfers[i].message - KYM_GRIDGETROW] = static_cast<int8_t>(i);
+  return at;
+}();
+
 }  // namespace
 
 BOOL HGRowTransferMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message < KYM_GRIDGETROW || message > KYM_GRIDPUTSAVEDVALUES) return FALSE;
-  for (const RowTransfer& t : kRowTransfers)
-    if (t.message == message) {
-      *result = transfer(r, wParam, lParam, t.saved, t.withStates, t.toRow);
-      return TRUE;
-    }
-  return FALSE;
+  const int at = kRowTransferAt[message - KYM_GRIDGETROW];
+  if (at < 0) return FALSE;
+  const RowTransfer& t = kRowTransfers[at];
+  *result = transfer(r, wParam, lParam, t.saved, t.withStates, t.toRow);
+  return TRUE;
 }
 
 BOOL HGMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -245,6 +245,43 @@ TEST_F(CellEditor, APaddedTextCellIsReadTrimmed) {
   }
 }
 
+// The read compares the cell's text with the field's in place, a word at a
+// time where both have one: texts that agree up to either side of a word's
+// end, differ only in a late byte, or are a prefix of the other; the field
+// keeps its state only for the same text, and a text block the field shares
+// with another field is never written into.
+TEST_F(CellEditor, ATextCellIsComparedWithTheFieldInPlace) {
+  struct Case {
+    const char* cell;
+    const char* field;
+    short state;
+    const char* text;  // the field's text after the read
+    short stateAfter;
+  };
+  const Case cases[] = {
+      {"abcdefgh", "abcdefgh", KyStateValue, "abcdefgh", KyStateValue},
+      {"abcdefghi", "abcdefgh", KyStateValue, "abcdefghi", KyStateValue},
+      {"abcdefgh", "abcdefghi", KyStateValue, "abcdefgh", KyStateValue},
+      {"abcdefg", "abcdefgh", KyStateValue, "abcdefg", KyStateValue},
+      {"abcdefghijklmnopq", "abcdefghijklmnopX", KyStateValue, "abcdefghijklmnopq", KyStateValue},
+      {"abcdefghijklmnop", "", KyStateNull, "abcdefghijklmnop", KyStateValue},
+      {"", "", KyStateNull, "", KyStateNull},
+      {"  abcdefghij  ", "abcdefghij", KyStateValue, "abcdefghij", KyStateValue},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(HGSetCellString(window(), 0, 2, c.cell));
+    standOn(2);
+    const KyCharFld other(c.field);
+    KyCharFld field;
+    static_cast<CString&>(field) = static_cast<const CString&>(other);  // shares the text block
+    if (c.state != KyStateValue) field.SetFieldState(c.state);
+    EXPECT_EQ(editors_[0]->DDX(AccRead, field), 1) << c.cell;
+    EXPECT_STREQ(field.GetString(), c.text) << c.cell;
+    EXPECT_EQ(field.GetFieldState(), c.stateAfter) << c.cell;
+    EXPECT_STREQ(other.GetString(), c.field) << c.cell << ": the other field's text";
+  }
+}
+
 TEST_F(CellEditor, AComboValueReachesTheCellAtOnceOnlyOutsideAnAccess) {
   auto* combo = dynamic_cast<grHComb*>(editors_[11]);
   ASSERT_NE(combo, nullptr);
