@@ -128,7 +128,9 @@ struct FoundRecord {
   HGridRecord* record = nullptr;
   uint64_t generation = 0;
 };
-thread_local FoundRecord lastFound;
+// initial-exec: a plain offset from the thread pointer instead of a
+// __tls_get_addr call (the library is linked at start by its users).
+__attribute__((tls_model("initial-exec"))) thread_local FoundRecord lastFound;
 
 }  // namespace
 

@@ -222,6 +222,37 @@ TEST_F(GridTest, AVetoedChangeLeavesNoTrace) {
   EXPECT_EQ(boundValue, 99);
 }
 
+// A cell outside the grid is refused through every export: nothing is
+// written, nothing reported, the cells keep their values.
+TEST_F(GridTest, ACellOutsideTheGridIsRefused) {
+  HWND grid = makeGrid(0, {{"A", 'i', 'l', 0}, {"B", 'i', 'l', 0}});
+  appendRow(grid);
+  appendRow(grid);
+  const int32_t kept = 5;
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) ASSERT_EQ(HGSetCellData(grid, column, row, &kept), 1);
+  nwitest::notifyLog().received.clear();
+  struct Case {
+    HWND window;
+    int column, row;
+  };
+  const Case cases[] = {{grid, -1, 0}, {grid, 2, 0},      {grid, 0x7FFF, 1}, {grid, 0, -1},
+                        {grid, 1, 2},  {grid, 0, 1 << 20}, {panel, 0, 0},     {nullptr, 0, 0}};
+  const int32_t value = 9;
+  for (const Case& c : cases) {
+    EXPECT_EQ(HGSetCellData(c.window, c.column, c.row, &value), 0) << c.column << "," << c.row;
+    EXPECT_EQ(HGSetCellData(c.window, c.column, c.row, nullptr), 0) << c.column << "," << c.row;
+    EXPECT_EQ(HGSetCellText(c.window, c.column, c.row, "9"), 0) << c.column << "," << c.row;
+  }
+  EXPECT_TRUE(codes().empty()) << "no change was reported";
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) {
+      int32_t read = -1;
+      EXPECT_EQ(HGGetCellData(grid, column, row, &read), 1);
+      EXPECT_EQ(read, kept);
+    }
+}
+
 // Out-of-range text is refused and the old value kept, as edits keep it.
 TEST_F(GridTest, RefusedTextKeepsTheOldValue) {
   HWND grid = makeGrid(0, {{"B", 'i', 'b', 0}, {"D", 'd', 'l', 0}});
