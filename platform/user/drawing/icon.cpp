@@ -29,6 +29,7 @@ struct IconTable {
 // A copy of `source` (any bitmap), optionally scaled, as a new bitmap of
 // the same depth (1 or 32 bits).
 HBITMAP copyBitmap(HBITMAP source, int width, int height) {
+  std::lock_guard turn(iconImageMutex());
   BITMAP bm;
   if (!GetObjectA(source, sizeof bm, &bm)) return nullptr;
   if (width <= 0) width = bm.bmWidth;
@@ -57,6 +58,11 @@ HBITMAP copyBitmap(HBITMAP source, int width, int height) {
 IconObject::~IconObject() {
   if (mask) DeleteObject(mask);
   if (color) DeleteObject(color);
+}
+
+std::mutex& iconImageMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 HICON registerIcon(std::shared_ptr<IconObject> icon) {

@@ -32,6 +32,10 @@ struct IconObject {
 };
 
 HICON registerIcon(std::shared_ptr<IconObject> icon);
+// An icon's images are copied and drawn by selecting them into a DC, and a
+// bitmap is selected into one DC at a time: threads using one icon (the
+// standard cursors are shared by the process) take turns under this lock.
+std::mutex& iconImageMutex();
 // The icon of `handle`, drawn by then, or nullptr with ERROR_INVALID_CURSOR_HANDLE.
 std::shared_ptr<IconObject> findIcon(HICON handle);
 
