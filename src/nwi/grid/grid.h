@@ -354,6 +354,12 @@ BYTE* HGSavedHalf(HGridData* data, BYTE* current);
 // The current values of a row for reading only (no reach buffer is laid
 // out for a row in a short form); valid as HGReachRow's answer is.
 const BYTE* HGRowValues(HGridData* data, int row);
+// The current values of a row that holds only values (states and saved
+// half zero: a row as appended), to take a value in place without laying
+// the row out; a row of zeros gets its values block here. nullptr when the
+// row is reached, full, in the file store, keeps a saved copy, or memory
+// is short: such a row is reached as usual.
+BYTE* HGValuesInPlace(HGridData* data, int row);
 // Writes the reached row back into its own form (before rows are relinked).
 void HGReleaseRow(HGridData* data);
 // A cell's state in a row buffer. States follow the values unpadded, so

@@ -29,15 +29,17 @@ HGridRecord* gridOf(HWND grid) {
 }
 
 // Bytes of a cell or a row: on the stack when small (every cell written
-// through the exports comes this way), else on the heap.
+// through the exports comes this way), else on the heap; zero-filled unless
+// the caller fills them whole.
 class CellBuffer {
  public:
-  explicit CellBuffer(size_t size) {
+  enum Fill { zeroed, filledByCaller };
+  explicit CellBuffer(size_t size, Fill fill = zeroed) {
     if (size > local_.size()) {
       heap_.reset(new (std::nothrow) BYTE[size]);
       bytes_ = heap_.get();
     }
-    if (bytes_ != nullptr) std::memset(bytes_, 0, size);
+    if (bytes_ != nullptr && fill == zeroed) std::memset(bytes_, 0, size);
   }
   BYTE* data() const { return bytes_; }
 
@@ -120,37 +122,43 @@ BOOL gridLives(HWND window, const HCtlRecord* record) {
 // Validation comes first and nothing is written before it; a veto of the
 // change notification puts the cell back as it was (value, marks, the
 // row's flags and the bound copy), so that a refused change leaves no trace.
-// The row is reached once and the cell, its state and the row's record are
-// written in place.
+// The cell, its state and the row's record are written where they lie: a
+// row that holds only values (a row as appended) takes a value in its
+// values block, any other row is reached once.
 int HGSetCell(HGridRecord* r, int column, int row, const void* value) {
   HGridData* data = r->data;
   HGField* field = HGColumn(data, column);
   const int position = HGPositionOfColumn(data, column);
-  if (field == nullptr || field->valueWidth < 1 || position < 0) return 0;
-  BYTE* current = HGReachRow(data, row);
-  if (current == nullptr) return 0;
+  if (field == nullptr || field->valueWidth < 1 || position < 0 || row < 0 || row >= HGRowCount(data)) return 0;
   const auto width = static_cast<size_t>(field->valueWidth);
-  const CellBuffer bytes(width), before(width);
+  const CellBuffer bytes(width), before(width, CellBuffer::filledByCaller);
   if (bytes.data() == nullptr || before.data() == nullptr) return 0;
   cellBytes(field, value, bytes.data());
   HWND window = r->head.window;
   if (r->head.flags & HGF_VIRTUAL) {
     if (HGCall(r, HGV_VALIDATE, MAKELONG(column, row), value != nullptr ? bytes.data() : nullptr) != 0) return 0;
     if (!stillHolds(window, r, data, column, field, row)) return 0;
+  }
+  // A value leaves the states of a values-only row zero; no value sets the
+  // null mark, which needs the row laid out whole.
+  BYTE* current = nullptr;
+  BYTE* values = value != nullptr ? HGValuesInPlace(data, row) : nullptr;
+  HGCellState stateBefore{};
+  if (values == nullptr) {
     current = HGReachRow(data, row);
     if (current == nullptr) return 0;
+    values = current;
+    HGGetState(data, current, position, &stateBefore);
   }
-  BYTE* cell = current + field->offset;
+  BYTE* cell = values + field->offset;
   std::memcpy(before.data(), cell, width);
-  HGCellState stateBefore{};
-  HGGetState(data, current, position, &stateBefore);
   WORD& rowFlags = data->rows[static_cast<size_t>(row)].flags;
   const WORD flagsBefore = rowFlags;
   std::memcpy(cell, bytes.data(), width);
   // Only the marks word changes: written alone, not as a whole state.
   const WORD marks = value == nullptr ? static_cast<WORD>(stateBefore.marks | HGM_NULL)
                                       : static_cast<WORD>(stateBefore.marks & ~HGM_NULL);
-  if (marks != stateBefore.marks)
+  if (current != nullptr && marks != stateBefore.marks)
     std::memcpy(current + data->valuesSize + position * kHGStateSize + offsetof(HGCellState, marks), &marks,
                 sizeof marks);
   rowFlags |= HGR_MODIFIED;

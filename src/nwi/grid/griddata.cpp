@@ -264,6 +264,19 @@ const BYTE* HGRowValues(HGridData* data, int row) {
   return HGReachRow(data, row);
 }
 
+BYTE* HGValuesInPlace(HGridData* data, int row) {
+  if (data == nullptr || row < 0 || row >= static_cast<int>(data->rows.size()) || row == data->reachedRow)
+    return nullptr;
+  HGRowRecord& record = data->rows[static_cast<size_t>(row)];
+  if (record.object != nullptr) return nullptr;
+  if (record.form == HGROW_VALUES) return record.heap.get();
+  if (record.form != HGROW_ZERO || data->valuesSize < 1) return nullptr;
+  record.heap.reset(new (std::nothrow) BYTE[static_cast<size_t>(data->valuesSize)]());
+  if (!record.heap) return nullptr;
+  record.form = HGROW_VALUES;
+  return record.heap.get();
+}
+
 void HGReleaseRow(HGridData* data) {
   if (data != nullptr) storeReached(data);
 }
