@@ -353,6 +353,7 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
     std::snprintf(size, sizeof size, "|%.17g|%u", em, GetACP());
     measuresKey += size;
   }
+  realized->measuresKey_ = measuresKey;
   const bool measured = realized->restoreMeasures(measuresKey);
   realized->computeMetrics(lf, em);
   if (!measured) realized->keepMeasures(measuresKey, file);
@@ -553,6 +554,21 @@ std::unique_ptr<Glyph> RealizedFont::makeGlyph(char16_t code) {
   return g;
 }
 
+// Each row's inked columns of a drawn mask, and the box around them.
+void RealizedFont::findInk(const Glyph& g) {
+  for (int y = 0; y < g.height; ++y) {
+    const uint8_t* row = &g.coverage[size_t(y) * g.stride];
+    int first = 0, end = g.width;
+    while (first < end && row[first] == 0) ++first;
+    while (end > first && row[end - 1] == 0) --end;
+    g.ink[y] = {first, end};
+    if (first == end) continue;
+    InkBox& box = g.box;
+    if (box.top == box.bottom) box = {first, y, end, y + 1};
+    box = {std::min(box.left, first), box.top, std::max(box.right, end), y + 1};
+  }
+}
+
 const uint8_t* RealizedFont::coverage(const Glyph& g) {
   if (g.drawn) return g.coverage.data();
   g.drawn = true;
@@ -561,6 +577,12 @@ const uint8_t* RealizedFont::coverage(const Glyph& g) {
   g.ink.assign(g.height, InkRun{});
   g.box = {};
   if (g.coverage.empty()) return g.coverage.data();
+  // A glyph of the face itself may have been drawn by an earlier run.
+  const bool keepable = g.face == font_ && !measuresKey_.empty();
+  if (keepable && keptMask(measuresKey_, g.index, g.width, g.height, g.coverage.data(), size_t(g.stride))) {
+    findInk(g);
+    return g.coverage.data();
+  }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, g.width, g.height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_scaled_font(cr, g.face);
@@ -571,18 +593,9 @@ const uint8_t* RealizedFont::coverage(const Glyph& g) {
   // A mask that cannot be made stays blank: the character's place is kept.
   if (const unsigned char* data = cairo_image_surface_get_data(surface)) {
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < g.height; ++y) {
-      uint8_t* row = &g.coverage[size_t(y) * g.stride];
-      std::memcpy(row, data + y * stride, g.width);
-      int first = 0, end = g.width;
-      while (first < end && row[first] == 0) ++first;
-      while (end > first && row[end - 1] == 0) --end;
-      g.ink[y] = {first, end};
-      if (first == end) continue;
-      InkBox& box = g.box;
-      if (box.top == box.bottom) box = {first, y, end, y + 1};
-      box = {std::min(box.left, first), box.top, std::max(box.right, end), y + 1};
-    }
+    for (int y = 0; y < g.height; ++y) std::memcpy(&g.coverage[size_t(y) * g.stride], data + y * stride, g.width);
+    findInk(g);
+    if (keepable) keepMask(measuresKey_, g.index, g.width, g.height, g.coverage.data(), size_t(g.stride));
   }
   cairo_surface_destroy(surface);
   return g.coverage.data();

@@ -108,6 +108,7 @@ class RealizedFont {
   bool restoreMeasures(const std::string& key);
   void keepMeasures(const std::string& key, const std::string& file);
   std::unique_ptr<Glyph> makeGlyph(char16_t code);
+  static void findInk(const Glyph& g);
   cairo_scaled_font_t* fallbackHaving(char16_t code, unsigned long& index);
   cairo_scaled_font_t* font_ = nullptr;
   double em_ = 12;
@@ -115,6 +116,7 @@ class RealizedFont {
   FallbackList* fallbacks_ = nullptr;
   std::vector<cairo_scaled_font_t*> fallbackFonts_;  // fallbacks_'s faces at em_, made when first needed
   std::string family_;
+  std::string measuresKey_;  // the face and size as kept between runs; empty when not kept
   TEXTMETRICA metrics_{};
   int underlinePos_ = 1;
   int strikeoutPos_ = 3;

@@ -32,6 +32,10 @@ namespace {
 
 constexpr const char* kFormat = "ky-fontmatch 1";
 constexpr size_t kMostMatches = 256;  // a program asks for a handful
+// Glyph masks kept: the few faces and sizes of a program's panels hold a
+// few hundred characters; the bound keeps the file below a few megabytes.
+constexpr size_t kMostMasks = 4096;
+constexpr int kLargestKeptMask = 256;  // rows and columns: larger glyphs are drawn each run
 
 std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
@@ -124,11 +128,15 @@ struct KeptMatches {
   std::vector<std::pair<std::string, std::string>> places;  // path, state
   std::map<std::string, KeptMatch> matches;                 // program-qualified request
   std::map<std::string, std::vector<int>> measures;         // face and size
+  // Glyph masks by face and size, glyph index and size ("key\tindex w h"),
+  // as hexadecimal bytes row by row.
+  std::map<std::string, std::string> masks;
+  bool masksPending = false;  // masks drawn by this run and not yet written
 
   void readFile();
   void startAfresh();
   void addPlace(const std::string& path);
-  void write() const;
+  void write();
 };
 
 KeptMatches& kept() {
@@ -136,13 +144,15 @@ KeptMatches& kept() {
   return *matches;
 }
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> fields;
+// The fields of a line, viewed in place (the file is read at every start,
+// and its measures and masks are long).
+std::vector<std::string_view> split(std::string_view line) {
+  std::vector<std::string_view> fields;
   size_t at = 0;
   for (;;) {
     const size_t tab = line.find('\t', at);
-    fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-    if (tab == std::string::npos) break;
+    fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+    if (tab == std::string_view::npos) break;
     at = tab + 1;
   }
   return fields;
@@ -166,10 +176,10 @@ bool readWhole(const std::string& path, std::string& bytes) {
 }
 
 // The next line of `text` from `at` (without its '\n'), as getline reads it.
-bool nextLine(std::string_view text, size_t& at, std::string& line) {
+bool nextLine(std::string_view text, size_t& at, std::string_view& line) {
   if (at >= text.size()) return false;
   const size_t end = std::min(text.find('\n', at), text.size());
-  line.assign(text.substr(at, end - at));
+  line = text.substr(at, end - at);
   at = end + 1;
   return true;
 }
@@ -179,7 +189,8 @@ bool readNumbers(std::string_view text, std::vector<int>& values) {
   const char* p = text.data();
   const char* end = p + text.size();
   for (;;) {
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    // The blanks of the C locale, whatever locale the program set.
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
     if (p == end) return true;
     if (*p == '+') ++p;  // as a stream reads it
     int v = 0;
@@ -199,35 +210,43 @@ void KeptMatches::readFile() {
   std::string text;
   if (!readWhole(path, text)) return;
   size_t at = 0;
-  std::string line;
+  std::string_view line;
   if (!nextLine(text, at, line) || line != kFormat) return;
   if (!nextLine(text, at, line) || line != environment) return;
   std::vector<std::pair<std::string, std::string>> readPlaces;
   std::map<std::string, KeptMatch> readMatches;
   std::map<std::string, std::vector<int>> readMeasures;
+  std::map<std::string, std::string> readMasks;
   bool ended = false;
   while (nextLine(text, at, line)) {
     if (line == "end") {
       ended = true;
       break;
     }
-    const std::vector<std::string> f = split(line);
+    const std::vector<std::string_view> f = split(line);
     if (f.size() == 3 && f[0] == "path") {
-      if (pathState(f[2]) != f[1]) return;  // changed since: every match is stale
-      readPlaces.emplace_back(f[2], f[1]);
+      const std::string place(f[2]);
+      if (pathState(place) != f[1]) return;  // changed since: every match is stale
+      readPlaces.emplace_back(place, f[1]);
     } else if (f.size() == 8 && f[0] == "match") {
       KeptMatch m;
       m.family = f[2];
       m.file = f[3];
-      m.index = std::atoi(f[4].c_str());
-      m.embolden = std::atoi(f[5].c_str());
-      m.vertical = std::atoi(f[6].c_str());
+      m.index = std::atoi(std::string(f[4]).c_str());
+      m.embolden = std::atoi(std::string(f[5]).c_str());
+      m.vertical = std::atoi(std::string(f[6]).c_str());
       m.variations = f[7];
-      readMatches[f[1]] = std::move(m);
+      readMatches[std::string(f[1])] = std::move(m);
     } else if (f.size() == 3 && f[0] == "measures") {
       std::vector<int> values;
+      values.reserve(256 * 7);
       if (!readNumbers(f[2], values)) return;
-      readMeasures[f[1]] = std::move(values);
+      readMeasures[std::string(f[1])] = std::move(values);
+    } else if (f.size() == 4 && f[0] == "mask") {
+      std::string key(f[1]);
+      key += '\t';
+      key += f[2];
+      readMasks[std::move(key)] = f[3];  // checked when used
     } else {
       return;
     }
@@ -244,9 +263,12 @@ void KeptMatches::readFile() {
     if (!checked(m.file)) return;
   for (const auto& [key, values] : readMeasures)
     if (!checked(key.substr(0, key.find('|')))) return;
+  for (const auto& [key, bytes] : readMasks)
+    if (!checked(key.substr(0, key.find('|')))) return;
   places = std::move(readPlaces);
   matches = std::move(readMatches);
   measures = std::move(readMeasures);
+  masks = std::move(readMasks);
   valid = true;
 }
 
@@ -271,8 +293,12 @@ void KeptMatches::startAfresh() {
   places.clear();
   matches.clear();
   measures.clear();
+  masks.clear();
+  masksPending = false;
   addPlace(libraryHolding("FT_Load_Glyph"));
   addPlace(libraryHolding("cairo_scaled_font_glyph_extents"));
+  // This library sets the options glyphs are drawn and measured with.
+  addPlace(libraryHolding("CreateFontIndirectA"));
   auto addList = [this](FcStrList* list, bool withDirectory) {
     if (!list) return;
     while (FcChar8* entry = FcStrListNext(list)) {
@@ -289,7 +315,8 @@ void KeptMatches::startAfresh() {
   valid = true;
 }
 
-void KeptMatches::write() const {
+void KeptMatches::write() {
+  masksPending = false;
   const std::string path = cacheFile();
   if (path.empty()) return;
   std::ostringstream out;
@@ -304,6 +331,7 @@ void KeptMatches::write() const {
     for (size_t i = 0; i < values.size(); ++i) out << (i ? " " : "") << values[i];
     out << '\n';
   }
+  for (const auto& [key, bytes] : masks) out << "mask\t" << key << '\t' << bytes << '\n';
   out << "end\n";
   // Made beside and renamed over: a reader sees the old file or the new one.
   const std::string directory = directoryOf(path);
@@ -333,6 +361,8 @@ void forgetKeptMatches() {
   k.places.clear();
   k.matches.clear();
   k.measures.clear();
+  k.masks.clear();
+  k.masksPending = false;
 }
 
 bool keptMatchesValid() {
@@ -413,6 +443,76 @@ void keepMeasures(const std::string& key, const std::string& file, const std::ve
   k.addPlace(file);
   k.measures[key] = values;
   k.write();
+}
+
+namespace {
+
+std::string maskKey(const std::string& key, unsigned long glyphIndex, int width, int height) {
+  return key + '\t' + std::to_string(glyphIndex) + ' ' + std::to_string(width) + ' ' + std::to_string(height);
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The masks this run drew are written once, as it ends: a run draws its
+// characters one by one, and the file is written whole.
+void writeDrawnMasks() {
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (k.masksPending && k.valid) k.write();
+}
+
+}  // namespace
+
+bool keptMask(const std::string& key, unsigned long glyphIndex, int width, int height, uint8_t* rows,
+              size_t stride) {
+  if (key.empty() || width <= 0 || height <= 0 || width > kLargestKeptMask || height > kLargestKeptMask) return false;
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  if (!k.valid) return false;
+  auto it = k.masks.find(maskKey(key, glyphIndex, width, height));
+  if (it == k.masks.end()) return false;
+  // The file is the user's to damage: a mask of another length or with
+  // other characters is drawn anew.
+  const std::string& hex = it->second;
+  if (hex.size() != size_t(width) * size_t(height) * 2) return false;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int high = hexDigit(hex[i]), low = hexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    const size_t at = i / 2;
+    rows[(at / width) * stride + at % width] = static_cast<uint8_t>(high * 16 + low);
+  }
+  return true;
+}
+
+void keepMask(const std::string& key, unsigned long glyphIndex, int width, int height, const uint8_t* rows,
+              size_t stride) {
+  if (!plainField(key) || width <= 0 || height <= 0 || width > kLargestKeptMask || height > kLargestKeptMask) return;
+  KeptMatches& k = kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (!k.read) k.readFile();
+  // Kept beside the face's measures, whose file the kept places check.
+  if (!k.valid || !k.measures.count(key) || k.masks.size() >= kMostMasks) return;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(size_t(width) * size_t(height) * 2);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t v = rows[size_t(y) * stride + x];
+      hex += kHex[v >> 4];
+      hex += kHex[v & 15];
+    }
+  }
+  k.masks[maskKey(key, glyphIndex, width, height)] = std::move(hex);
+  if (!k.masksPending) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(writeDrawnMasks); });
+  }
+  k.masksPending = true;
 }
 
 }  // namespace win32::gdi

@@ -16,6 +16,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,5 +52,15 @@ void keepMatch(const std::string& request, FcPattern* match);
 // are unchanged. Measures are kept only while the kept matches are valid.
 bool keptMeasures(const std::string& key, std::vector<int>& values);
 void keepMeasures(const std::string& key, const std::string& file, const std::vector<int>& values);
+
+// A glyph's coverage mask (`height` rows of `width` bytes, written `stride`
+// bytes apart into `rows`) as a run drew it, kept under the face's measures
+// key and the glyph: drawing a glyph (FreeType's hinting, cairo's glyph
+// compositing) is most of a panel's first paint. Masks hold while the
+// measures do; the ones a run draws are written as it ends.
+bool keptMask(const std::string& key, unsigned long glyphIndex, int width, int height, uint8_t* rows,
+              size_t stride);
+void keepMask(const std::string& key, unsigned long glyphIndex, int width, int height, const uint8_t* rows,
+              size_t stride);
 
 }  // namespace win32::gdi

@@ -25,8 +25,9 @@ struct RunResult {
 };
 
 // A run of a program in `home`: text drawn in the faces and styles a panel
-// uses.
-RunResult runIn(const fs::path& home) {
+// uses. A run that `ends` as a program does (exit, not _exit) writes what
+// it keeps at its end too.
+RunResult runIn(const fs::path& home, bool ends = false) {
   const fs::path result = home / "result";
   fs::remove(result);
   const pid_t pid = ::fork();
@@ -59,6 +60,7 @@ RunResult runIn(const fs::path& home) {
       DeleteObject(bare);
     }
     std::ofstream(result) << kept << "\n" << face << "\n" << ink;
+    if (ends) std::exit(0);
     ::_exit(0);
   }
   int status = 0;
@@ -207,6 +209,42 @@ TEST_F(FontMatch, KeptMeasuresNoGlyphCanHaveAreMeasuredAnew) {
     const RunResult run = runIn(home_);
     EXPECT_TRUE(run.keptValid);
     EXPECT_EQ(run.ink, first.ink);
+  }
+}
+
+// The glyphs a run drew are kept as it ends, and the next run draws its
+// text from them, pixel for pixel as the first; a kept mask that is damaged
+// is drawn anew.
+TEST_F(FontMatch, GlyphsDrawnByARunServeTheNextRun) {
+  const RunResult first = runIn(home_, true);
+  const std::string good = readFile(kept());
+  const size_t line = good.find("\nmask\t/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf|");
+  ASSERT_NE(line, std::string::npos) << good;
+  const RunResult second = runIn(home_, true);
+  EXPECT_TRUE(second.keptValid);
+  EXPECT_EQ(second.ink, first.ink);
+  EXPECT_EQ(readFile(kept()), good);  // nothing new drawn, nothing written
+
+  const size_t bytes = good.rfind('\t', good.find('\n', line + 1)) + 1;
+  const size_t length = good.find('\n', bytes) - bytes;
+  ASSERT_GT(length, 2u);
+  struct Case {
+    const char* what;
+    std::string mask;
+    bool drawsAlike;
+  } cases[] = {
+      {"every pixel inked", std::string(length, 'f'), false},  // the kept mask is what is drawn
+      {"a byte short", good.substr(bytes, length - 2), true},
+      {"not hexadecimal", "zz" + good.substr(bytes + 2, length - 2), true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string file = good;
+    file.replace(bytes, length, k.mask);
+    std::ofstream(kept(), std::ios::trunc) << file;
+    const RunResult run = runIn(home_);
+    EXPECT_TRUE(run.keptValid);
+    EXPECT_EQ(run.ink == first.ink, k.drawsAlike);
   }
 }
 

@@ -48,6 +48,12 @@ std::string homeDirectory() {
 // test (or a process that starts another) may point it elsewhere.
 std::string winIniPath() {
   if (const char* path = std::getenv("KY_WIN_INI"); path && *path) {
+    // Every profile call asks: an absolute path without "." or ".." parts
+    // or doubled slashes is its own normal form, with no file system call.
+    const std::string_view given(path);
+    if (given[0] == '/' && given.find("//") == std::string_view::npos && given.find("/.") == std::string_view::npos &&
+        (given.size() == 1 || given.back() != '/'))
+      return std::string(given);
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     return ec ? std::string(path) : absolute.lexically_normal().string();

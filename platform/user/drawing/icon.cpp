@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace win32::user {
 namespace {
@@ -28,6 +29,7 @@ struct IconTable {
 // A copy of `source` (any bitmap), optionally scaled, as a new bitmap of
 // the same depth (1 or 32 bits).
 HBITMAP copyBitmap(HBITMAP source, int width, int height) {
+  std::lock_guard turn(iconImageMutex());
   BITMAP bm;
   if (!GetObjectA(source, sizeof bm, &bm)) return nullptr;
   if (width <= 0) width = bm.bmWidth;
@@ -58,6 +60,11 @@ IconObject::~IconObject() {
   if (color) DeleteObject(color);
 }
 
+std::mutex& iconImageMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
 HICON registerIcon(std::shared_ptr<IconObject> icon) {
   auto& table = IconTable::instance();
   std::lock_guard guard(table.lock);
@@ -70,15 +77,44 @@ HICON registerIcon(std::shared_ptr<IconObject> icon) {
   return nullptr;
 }
 
-std::shared_ptr<IconObject> findIcon(HICON handle) {
-  auto& table = IconTable::instance();
-  std::lock_guard guard(table.lock);
-  auto it = table.icons.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == table.icons.end()) {
-    SetLastError(ERROR_INVALID_CURSOR_HANDLE);
-    return nullptr;
+namespace {
+
+// `into` takes over the images and fields of the icon `made`, whose handle
+// is then gone.
+void adopt(IconObject& into, HICON made) {
+  std::shared_ptr<IconObject> source;
+  {
+    auto& table = IconTable::instance();
+    std::lock_guard guard(table.lock);
+    auto it = table.icons.find(reinterpret_cast<uintptr_t>(made));
+    if (it == table.icons.end()) return;
+    source = std::move(it->second);
+    table.icons.erase(it);
   }
-  return it->second;
+  into.icon = source->icon;
+  into.hotspot = source->hotspot;
+  into.width = source->width;
+  into.height = source->height;
+  into.mask = std::exchange(source->mask, nullptr);
+  into.color = std::exchange(source->color, nullptr);
+}
+
+}  // namespace
+
+std::shared_ptr<IconObject> findIcon(HICON handle) {
+  std::shared_ptr<IconObject> icon;
+  {
+    auto& table = IconTable::instance();
+    std::lock_guard guard(table.lock);
+    auto it = table.icons.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == table.icons.end()) {
+      SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+      return nullptr;
+    }
+    icon = it->second;
+  }
+  if (icon->draw) std::call_once(icon->drawn, [&icon] { adopt(*icon, icon->draw()); });
+  return icon;
 }
 
 namespace {

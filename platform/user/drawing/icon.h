@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace win32::user {
@@ -22,10 +24,19 @@ struct IconObject {
   int width = 0;
   int height = 0;
   bool shared = false;  // system and LR_SHARED images: DestroyIcon leaves them
+  // A standard image is drawn when findIcon first hands it out: a program's
+  // window classes name cursors it may never show. `draw` makes it as an
+  // icon of its own, whose images and fields this one takes over.
+  std::function<HICON()> draw;
+  std::once_flag drawn;
 };
 
 HICON registerIcon(std::shared_ptr<IconObject> icon);
-// The icon of `handle`, or nullptr with ERROR_INVALID_CURSOR_HANDLE.
+// An icon's images are copied and drawn by selecting them into a DC, and a
+// bitmap is selected into one DC at a time: threads using one icon (the
+// standard cursors are shared by the process) take turns under this lock.
+std::mutex& iconImageMutex();
+// The icon of `handle`, drawn by then, or nullptr with ERROR_INVALID_CURSOR_HANDLE.
 std::shared_ptr<IconObject> findIcon(HICON handle);
 
 // One image of an icon or cursor directory (resource or file form).

@@ -1,5 +1,7 @@
-// The standard icons (IDI_*) and cursors (IDC_*), drawn once at the system
-// size from simple shapes and shared for the process.
+// The standard icons (IDI_*) and cursors (IDC_*), drawn at the system size
+// from simple shapes when first used and shared for the process.
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -75,6 +77,11 @@ class IconPainter {
   HBITMAP color_, mask_;
   HGDIOBJ oldColor_, oldMask_;
 };
+
+// The ids drawIcon and drawCursor draw.
+constexpr WORD kStandardIcons[] = {32512, 32513, 32514, 32515, 32516, 32517};
+constexpr WORD kStandardCursors[] = {32512, 32513, 32514, 32515, 32516, 32640, 32641, 32642,
+                                     32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651};
 
 HICON drawIcon(WORD id) {
   const int s = GetSystemMetrics(SM_CXICON);
@@ -176,16 +183,19 @@ HCURSOR drawCursor(WORD id) {
   return p.make(false, hotspot);
 }
 
-template <class Make>
-HICON shared(WORD id, Make make, std::map<WORD, HICON>& cache) {
+// The handle of standard image `id` (one of `ids`), its drawing put off
+// until it is used.
+template <size_t N>
+HICON shared(WORD id, HICON (*make)(WORD), const WORD (&ids)[N], std::map<WORD, HICON>& cache) {
   static std::mutex lock;
   std::lock_guard guard(lock);
   if (auto it = cache.find(id); it != cache.end()) return it->second;
-  HICON h = make(id);
-  if (h) {
-    findIcon(h)->shared = true;
-    cache[id] = h;
-  }
+  if (std::find(std::begin(ids), std::end(ids), id) == std::end(ids)) return nullptr;
+  auto icon = std::make_shared<IconObject>();
+  icon->shared = true;
+  icon->draw = [make, id] { return make(id); };
+  HICON h = registerIcon(std::move(icon));
+  if (h) cache[id] = h;
   return h;
 }
 
@@ -193,12 +203,12 @@ HICON shared(WORD id, Make make, std::map<WORD, HICON>& cache) {
 
 HICON standardIcon(WORD id) {
   static auto* cache = new std::map<WORD, HICON>;
-  return shared(id, drawIcon, *cache);
+  return shared(id, drawIcon, kStandardIcons, *cache);
 }
 
 HCURSOR standardCursor(WORD id) {
   static auto* cache = new std::map<WORD, HICON>;
-  return shared(id, drawCursor, *cache);
+  return shared(id, drawCursor, kStandardCursors, *cache);
 }
 
 }  // namespace win32::user

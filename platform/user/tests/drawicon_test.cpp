@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "drawcanvas.h"
 
@@ -117,6 +119,50 @@ TEST(DrawIconTest, StandardIconsAreSharedAndDrawable) {
   }
   EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
   EXPECT_EQ(LoadIconA(nullptr, "NAMED"), nullptr);
+}
+
+// Standard cursors are handles at once and drawn when first used: each
+// answers its image, size and hotspot then, from any number of threads.
+TEST(DrawIconTest, StandardCursorsAreSharedAndDrawnWhenFirstUsed) {
+  const int size = GetSystemMetrics(SM_CXCURSOR);
+  struct Case {
+    LPCSTR id;
+    POINT hotspot;
+  } cases[] = {
+      {IDC_ARROW, {0, 0}},          {IDC_IBEAM, {size / 2, size / 2}}, {IDC_WAIT, {size / 2, size / 2}},
+      {IDC_CROSS, {size / 2, size / 2}}, {IDC_UPARROW, {size / 2, 2}},  {IDC_SIZE, {size / 2, size / 2}},
+      {IDC_ICON, {size / 2, size / 2}},  {IDC_SIZENWSE, {size / 2, size / 2}}, {IDC_SIZENESW, {size / 2, size / 2}},
+      {IDC_SIZEWE, {size / 2, size / 2}}, {IDC_SIZENS, {size / 2, size / 2}}, {IDC_SIZEALL, {size / 2, size / 2}},
+      {IDC_NO, {size / 2, size / 2}},    {IDC_HAND, {0, 0}},               {IDC_APPSTARTING, {0, 0}},
+      {IDC_HELP, {0, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(reinterpret_cast<uintptr_t>(k.id));
+    HCURSOR cursor = LoadCursorA(nullptr, k.id);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(LoadCursorA(nullptr, k.id), cursor);
+    EXPECT_TRUE(DestroyCursor(cursor));  // shared: stays usable
+    ICONINFO infos[4] = {};
+    BOOL answered[4] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { answered[t] = GetIconInfo(cursor, &infos[t]); });
+    for (auto& t : threads) t.join();
+    for (int t = 0; t < 4; ++t) {
+      ASSERT_TRUE(answered[t]);
+      EXPECT_FALSE(infos[t].fIcon);
+      EXPECT_EQ(infos[t].xHotspot, DWORD(k.hotspot.x));
+      EXPECT_EQ(infos[t].yHotspot, DWORD(k.hotspot.y));
+      BITMAP bm{};
+      ASSERT_TRUE(GetObjectA(infos[t].hbmMask, sizeof bm, &bm));
+      EXPECT_EQ(bm.bmWidth, size);
+      DeleteObject(infos[t].hbmMask);
+      if (infos[t].hbmColor) DeleteObject(infos[t].hbmColor);
+    }
+    DrawCanvas c(size, size);
+    EXPECT_TRUE(DrawIconEx(c.dc(), 0, 0, cursor, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_GT(size * size - c.count(RGB(255, 255, 255)), 10);
+  }
+  EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
 }
 
 TEST(DrawIconTest, ResourceImagesAreCheckedBeforeUse) {

@@ -3,6 +3,7 @@
 // properties. Each answers 0 (or -1 where an index is asked for) for a
 // missing column or row.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "editcontrol.h"
@@ -32,10 +33,13 @@ HGRowRecord* rowRecord(HGridRecord* r, WPARAM row) {
 // Copies between a caller buffer and one half of a row: values only, or
 // values and states.
 LRESULT transfer(HGridRecord* r, WPARAM row, LPARAM buffer, bool saved, bool withStates, bool toRow) {
-  BYTE* current = validRow(r, row) ? HGReachRow(r->data, static_cast<int>(row)) : nullptr;
+  HGridData* data = r->data;
+  const bool valid = static_cast<LONG_PTR>(row) >= 0 && static_cast<size_t>(row) < data->rows.size();
+  BYTE* current = valid ? HGReachRow(data, static_cast<int>(row)) : nullptr;
   if (current == nullptr || buffer == 0) return 0;
-  BYTE* half = saved ? HGSavedHalf(r->data, current) : current;
-  const size_t size = static_cast<size_t>(withStates ? HGRowSize(r->data) : HGValuesSize(r->data));
+  // A row lies as two halves of rowSize bytes, current then saved.
+  BYTE* half = saved ? current + data->rowSize : current;
+  const size_t size = static_cast<size_t>(withStates ? data->rowSize : data->valuesSize);
   auto* outside = reinterpret_cast<BYTE*>(buffer);
   if (toRow) {
     std::memcpy(half, outside, size);
@@ -473,16 +477,25 @@ constexpr RowTransfer kRowTransfers[] = {
     {KYM_GRIDPUTVALUES, false, false, true},      {KYM_GRIDPUTSAVEDVALUES, true, false, true},
 };
 
+// The entry of each message number from KYM_GRIDGETROW on (-1 for the
+// numbers between them): every row read and write finds its entry at once.
+constexpr auto kRowTransferAt = [] {
+  std::array<int8_t, KYM_GRIDPUTSAVEDVALUES - KYM_GRIDGETROW + 1> at{};
+  at.fill(-1);
+  for (size_t i = 0; i < std::size(kRowTransfers); ++i)
+    at[kRowTransfers[i].message - KYM_GRIDGETROW] = static_cast<int8_t>(i);
+  return at;
+}();
+
 }  // namespace
 
 BOOL HGRowTransferMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message < KYM_GRIDGETROW || message > KYM_GRIDPUTSAVEDVALUES) return FALSE;
-  for (const RowTransfer& t : kRowTransfers)
-    if (t.message == message) {
-      *result = transfer(r, wParam, lParam, t.saved, t.withStates, t.toRow);
-      return TRUE;
-    }
-  return FALSE;
+  const int at = kRowTransferAt[message - KYM_GRIDGETROW];
+  if (at < 0) return FALSE;
+  const RowTransfer& t = kRowTransfers[at];
+  *result = transfer(r, wParam, lParam, t.saved, t.withStates, t.toRow);
+  return TRUE;
 }
 
 BOOL HGMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -10,15 +10,23 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KyCharFld.h"
+#include "KyDateFld.h"
+#include "KyFloatFld.h"
+#include "KyIntegerFld.h"
 #include "KyRecords.h"
 #include "KyStateWin.h"
+#include "KyTimeFld.h"
+#include "KyTimeStampFld.h"
 #include "KyTypedValue.h"
+#include "KyValueSlot.h"
 
 class KyPanel;
 class KyGUIControl;
@@ -27,7 +35,6 @@ class KyRTType;
 class KyBlobFld;
 class KyVariantFld;
 class CWnd;
-struct KyValueSlot;
 
 // Control kinds of the control table that this class knows by number.
 enum KyCtrlKind {
@@ -118,18 +125,31 @@ class KyCtrl : public KyStateWin {
   void SetIMEMode(int iMode) { m_iIMEMode = iMode; }
 
   // --- field exchange, one overload per field class (KyCtrlExchange.cpp) ---
-  int DDX(int iAccMode, KyByteFld& field);
-  int DDX(int iAccMode, KyIntFld& field);
-  int DDX(int iAccMode, KyLongFld& field);
-  int DDX(int iAccMode, KyLLongFld& field);
-  int DDX(int iAccMode, KySglFld& field);
-  int DDX(int iAccMode, KyDblFld& field);
-  int DDX(int iAccMode, KyLdblFld& field);
-  int DDX(int iAccMode, KyDateFld& field);
-  int DDX(int iAccMode, KyTimeFld& field);
-  int DDX(int iAccMode, KyTimeStampFld& field);
+  // A value the control's slot holds as the field does goes inline
+  // (exchangeDirect); everything else out of line.
+  int DDX(int iAccMode, KyByteFld& field) { return exchangeDirect<KySlotDirectByte>(iAccMode, field); }
+  int DDX(int iAccMode, KyIntFld& field) { return exchangeField(iAccMode, field); }
+  int DDX(int iAccMode, KyLongFld& field) { return exchangeDirect<KySlotDirectLong>(iAccMode, field); }
+  int DDX(int iAccMode, KyLLongFld& field) { return exchangeDirect<KySlotDirectLLong>(iAccMode, field); }
+  int DDX(int iAccMode, KySglFld& field) { return exchangeDirect<KySlotDirectSingle>(iAccMode, field); }
+  int DDX(int iAccMode, KyDblFld& field) { return exchangeDirect<KySlotDirectDouble>(iAccMode, field); }
+  int DDX(int iAccMode, KyLdblFld& field) { return exchangeDirect<KySlotDirectDouble>(iAccMode, field); }
+  int DDX(int iAccMode, KyDateFld& field) { return exchangeDirect<KySlotDirectDate>(iAccMode, field); }
+  int DDX(int iAccMode, KyTimeFld& field) { return exchangeDirect<KySlotDirectTime>(iAccMode, field); }
+  int DDX(int iAccMode, KyTimeStampFld& field) { return exchangeDirect<KySlotDirectTimeStamp>(iAccMode, field); }
   int DDX(int iAccMode, KyFixedDecFld& field);
-  int DDX(int iAccMode, KyCharFld& field);
+  // Text read from and shown into a text slot without the value
+  // operations (readSlotText, showSlotText).
+  int DDX(int iAccMode, KyCharFld& field) {
+    if (const KyValueSlot* slot = directSlot(KySlotDirectText)) {
+      if (iAccMode == kDirectRead) {
+        if (const int result = readSlotText(*slot, field); result >= 0) return result;
+      } else if (iAccMode == kDirectShow || iAccMode == kDirectShowAgain) {
+        return showSlotText(*slot, iAccMode, field);
+      }
+    }
+    return exchangeText(iAccMode, field);
+  }
   // Through the text exchange: a BLOB field shows its file name and takes
   // a new one; a variant shows its text and takes the text back in the
   // type it had (a text that cannot be that type is refused: 0, the field
@@ -184,12 +204,59 @@ class KyCtrl : public KyStateWin {
   int showThroughPairs(int iAccMode, KyRTType& field);
   template <class Traits, class Field>
   int exchangeTyped(int iAccMode, Field& field);
+  // The exchange of each typed field class through its traits: value
+  // pairs, states, conversions and refusals (KyCtrlExchange.cpp).
+  int exchangeField(int iAccMode, KyByteFld& field);
+  int exchangeField(int iAccMode, KyIntFld& field);
+  int exchangeField(int iAccMode, KyLongFld& field);
+  int exchangeField(int iAccMode, KyLLongFld& field);
+  int exchangeField(int iAccMode, KySglFld& field);
+  int exchangeField(int iAccMode, KyDblFld& field);
+  int exchangeField(int iAccMode, KyLdblFld& field);
+  int exchangeField(int iAccMode, KyDateFld& field);
+  int exchangeField(int iAccMode, KyTimeFld& field);
+  int exchangeField(int iAccMode, KyTimeStampFld& field);
   int exchangeDecimal(int iAccMode, KyFixedDecFld& field);
   int exchangeText(int iAccMode, KyCharFld& field);
   // The text exchange straight on the slot's text bytes; -1 when this
   // field and value need the value operations.
   int readSlotText(const KyValueSlot& slot, KyCharFld& field);
+  int readPaddedSlotText(const char* text, size_t length, bool same, KyCharFld& field);
   int showSlotText(const KyValueSlot& slot, int iAccMode, KyCharFld& field);
+
+  // The access modes the direct exchange takes: a read, a show and a show
+  // again (the modes of KyCtrlExchange.cpp).
+  static constexpr int kDirectRead = 1, kDirectShow = 2, kDirectShowAgain = 12;
+  // The control's slot when its bytes hold that kind as it lies; null
+  // otherwise (a control with value pairs has no slot).
+  const KyValueSlot* directSlot(uint16_t kind) const {
+    return (m_pValueSlot->direct & kind) ? m_pValueSlot : nullptr;
+  }
+  // A field in state 0 read from such a slot takes the bytes as its value
+  // (its state stays 0); a show copies the value's bytes and zeroes the
+  // rest of the slot. Both answer 1, as the out-of-line exchange does for
+  // them; every other case goes that way.
+  template <uint16_t Kind, class Field>
+  int exchangeDirect(int iAccMode, Field& field) {
+    using Value = typename Field::ValueType;
+    static_assert(std::is_trivially_copyable_v<Value>);
+    if (const KyValueSlot* slot = directSlot(Kind)) {
+      if (iAccMode == kDirectRead && field.GetFieldState() == KyStateValue) {
+        Value value;
+        std::memcpy(&value, slot->pValue, sizeof value);
+        field.SetValue(value);
+        return 1;
+      }
+      if (iAccMode == kDirectShow || iAccMode == kDirectShowAgain) {
+        const Value value = field.GetValue();
+        std::memcpy(slot->pValue, &value, sizeof value);
+        if (slot->length > static_cast<int>(sizeof value))
+          std::memset(slot->pValue + sizeof value, 0, static_cast<size_t>(slot->length) - sizeof value);
+        return 1;
+      }
+    }
+    return exchangeField(iAccMode, field);
+  }
 
   KyPanel* m_pPanel;
   HWND m_hWnd = nullptr;
@@ -216,7 +283,9 @@ class KyCtrl : public KyStateWin {
   // of text or typed bytes): while the slot has bytes, the exchange of a
   // control without value pairs reads and writes them directly instead of
   // through the value operations, which answer the same (KyValueSlot.h).
-  const KyValueSlot* m_pValueSlot = nullptr;
+  // The first value pair drops it (AddValuePair). Never null: a control
+  // without a slot has kKyNoSlot, which holds no bytes.
+  const KyValueSlot* m_pValueSlot = &kKyNoSlot;
   std::map<UINT, std::string> m_TrappedEvents;
 
   // The colour named by "UnusedColor" of the INI section goes to the window

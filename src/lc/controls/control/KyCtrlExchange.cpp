@@ -14,6 +14,7 @@
 
 #include <mscrt.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -125,21 +126,43 @@ int writeSlotTyped(const KyValueSlot& slot, const Typed& typed) {
   }
 }
 
-// Whether the slot's bytes are a T as it lies (a 1-byte unsigned, 4- or
-// 8-byte signed integer, float or double storage of at least that size):
-// then the value is copied as its bytes, which is what the conversion
-// through a double gives for every value of T.
-template <class T>
-bool holdsAsIs(const KyValueSlot& slot) {
-  if (slot.length < static_cast<int>(sizeof(T))) return false;
-  if constexpr (std::is_same_v<T, double>) return slot.storage == 'd';
-  else if constexpr (std::is_same_v<T, float>) return slot.storage == 'f';
-  else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && sizeof(T) == 1) return slot.storage == 'b';
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4)
-    return slot.storage == 'i' || slot.storage == 'l';
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 8) return slot.storage == 'M';
-  else return false;
+// Text passes over 8 bytes at a time (the bytes of a word in memory order).
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+
+uint64_t loadWord(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
 }
+
+// The high bit of the first zero byte of a word is the lowest one set
+// (bits above it may be set too).
+uint64_t zeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighs; }
+
+// How many bytes of `text` (at most `most`) are not zero and equal the
+// bytes of `other`, which can be read at `room` bytes.
+size_t equalPrefix(const char* text, const char* other, size_t most, size_t room) {
+  size_t at = 0;
+  for (; at + 8 <= most && at + 8 <= room; at += 8) {
+    const uint64_t word = loadWord(text + at);
+    if (const uint64_t stop = (word ^ loadWord(other + at)) | zeroBytes(word))
+      return at + static_cast<size_t>(std::countr_zero(stop)) / 8;
+  }
+  while (at < most && text[at] != '\0' && text[at] == other[at]) ++at;
+  return at;
+}
+
+// The length of `text` from `at` on, at most `most`.
+size_t textEnd(const char* text, size_t at, size_t most) {
+  for (; at + 8 <= most; at += 8)
+    if (const uint64_t zero = zeroBytes(loadWord(text + at))) return at + static_cast<size_t>(std::countr_zero(zero)) / 8;
+  while (at < most && text[at] != '\0') ++at;
+  return at;
+}
+
+// The sizes the slot's direct kinds are bound with (KyValueSlot.cpp).
+static_assert(sizeof(tagODBCDATE) == 6 && sizeof(tagODBCTIME) == 6 && sizeof(tagODBCTIMESTAMP) == 16);
 
 }  // namespace
 
@@ -211,24 +234,12 @@ int KyCtrl::showThroughPairs(int iAccMode, KyRTType& field) {
 template <class Traits, class Field>
 int KyCtrl::exchangeTyped(int iAccMode, Field& field) {
   using Typed = typename Traits::Typed;
-  using Value = decltype(field.GetValue());
   const bool pairs = !m_ValuePairs.empty();
   const KyValueSlot* slot = pairs ? nullptr : boundSlot(m_pValueSlot);
-  if (slot && (iAccMode == kShow || iAccMode == kShowAgain) && holdsAsIs<Value>(*slot)) {
-    const Value value = field.GetValue();
-    std::memcpy(slot->pValue, &value, sizeof value);
-    if (slot->storage == 'M') std::memset(slot->pValue + sizeof value, 0, static_cast<size_t>(slot->length) - sizeof value);
-    return 1;
-  }
   // A field holding a value reads a slot without the state steps below:
-  // with state 0 they leave the field as the new value sets it.
+  // with state 0 they leave the field as the new value sets it. (A slot
+  // holding the value as it lies was read inline: exchangeDirect.)
   if (slot && iAccMode == kRead && field.GetFieldState() == KyStateValue) {
-    if (holdsAsIs<Value>(*slot)) {
-      Value value;
-      std::memcpy(&value, slot->pValue, sizeof value);
-      field.SetValue(value);
-      return 1;
-    }
     Typed typed{};
     readSlotTyped<Traits::kind>(*slot, typed);
     auto value = field.GetValue();
@@ -288,27 +299,27 @@ int KyCtrl::exchangeTyped(int iAccMode, Field& field) {
   }
 }
 
-int KyCtrl::DDX(int iAccMode, KyByteFld& field) { return exchangeTyped<IntegralTraits<BYTE>>(iAccMode, field); }
-int KyCtrl::DDX(int iAccMode, KyLongFld& field) { return exchangeTyped<IntegralTraits<LONG>>(iAccMode, field); }
-int KyCtrl::DDX(int iAccMode, KySglFld& field) { return exchangeTyped<SingleTraits>(iAccMode, field); }
-int KyCtrl::DDX(int iAccMode, KyLdblFld& field) {
+int KyCtrl::exchangeField(int iAccMode, KyByteFld& field) { return exchangeTyped<IntegralTraits<BYTE>>(iAccMode, field); }
+int KyCtrl::exchangeField(int iAccMode, KyLongFld& field) { return exchangeTyped<IntegralTraits<LONG>>(iAccMode, field); }
+int KyCtrl::exchangeField(int iAccMode, KySglFld& field) { return exchangeTyped<SingleTraits>(iAccMode, field); }
+int KyCtrl::exchangeField(int iAccMode, KyLdblFld& field) {
   return exchangeTyped<SameTraits<double, KyTypedKind::Double>>(iAccMode, field);
 }
-int KyCtrl::DDX(int iAccMode, KyLLongFld& field) {
+int KyCtrl::exchangeField(int iAccMode, KyLLongFld& field) {
   return exchangeTyped<SameTraits<__int64, KyTypedKind::LongLong>>(iAccMode, field);
 }
-int KyCtrl::DDX(int iAccMode, KyDateFld& field) {
+int KyCtrl::exchangeField(int iAccMode, KyDateFld& field) {
   return exchangeTyped<SameTraits<tagODBCDATE, KyTypedKind::Date>>(iAccMode, field);
 }
-int KyCtrl::DDX(int iAccMode, KyTimeFld& field) {
+int KyCtrl::exchangeField(int iAccMode, KyTimeFld& field) {
   return exchangeTyped<SameTraits<tagODBCTIME, KyTypedKind::Time>>(iAccMode, field);
 }
-int KyCtrl::DDX(int iAccMode, KyTimeStampFld& field) {
+int KyCtrl::exchangeField(int iAccMode, KyTimeStampFld& field) {
   return exchangeTyped<SameTraits<tagODBCTIMESTAMP, KyTypedKind::TimeStamp>>(iAccMode, field);
 }
 
 // Integer and double exchanges prepare a grid cell editor's picture.
-int KyCtrl::DDX(int iAccMode, KyIntFld& field) {
+int KyCtrl::exchangeField(int iAccMode, KyIntFld& field) {
   if (iAccMode == kPrepareCell) {
     if (IsGridCell()) ApplyColumnPicture();
     return 1;
@@ -316,7 +327,7 @@ int KyCtrl::DDX(int iAccMode, KyIntFld& field) {
   return exchangeTyped<IntegralTraits<SHORT>>(iAccMode, field);
 }
 
-int KyCtrl::DDX(int iAccMode, KyDblFld& field) {
+int KyCtrl::exchangeField(int iAccMode, KyDblFld& field) {
   if (iAccMode == kPrepareCell) {
     if (IsGridCell()) ApplyColumnPicture();
     return 1;
@@ -393,48 +404,73 @@ int KyCtrl::DDX(int iAccMode, KyFixedDecFld& field) { return exchangeDecimal(iAc
 // and the field keeps its state when that equals the text it had (compared
 // as C texts). A field whose maximum would cut the untrimmed text first
 // goes the long way, where the cut comes before the trim.
+//
+// The field's text is compared in place and replaced only when it
+// differs, in its own block when that has room. The text is measured and
+// compared in one pass; the usual read (a field in state 0, a text within
+// its maximum and without blanks at either end) ends there.
 int KyCtrl::readSlotText(const KyValueSlot& slot, KyCharFld& field) {
   const auto* text = reinterpret_cast<const char*>(slot.pValue);
-  const size_t length = KySlotTextLength(slot.pValue, slot.length);
-  const int most = field.GetMaxLength();
-  if (most >= 0 && (field.IsHostMixed() || length > static_cast<size_t>(most))) return -1;
+  const size_t most = static_cast<size_t>(std::min(slot.length, kKySlotMostRead));
+  const char* saved = field.GetString();
+  // Stops at the field's terminator at the latest: a zero in the slot ends
+  // the text, and a byte that is not zero differs from it. The field's
+  // block holds its room and a terminator.
+  const size_t equal = equalPrefix(text, saved, most, static_cast<size_t>(field.GetAllocLength()) + 1);
+  const size_t length = textEnd(text, equal, most);
+  const int maxLength = field.GetMaxLength();
+  const bool fits = maxLength < 0 || (!field.IsHostMixed() && length <= static_cast<size_t>(maxLength));
+  if (fits && field.GetFieldState() == KyStateValue && (length == 0 || (!isTrimmed(text[0]) && !isTrimmed(text[length - 1])))) {
+    if (equal != length || saved[length] != '\0' || length != static_cast<size_t>(field.GetLength()))
+      field.SetBytes(static_cast<int>(length), text);
+    return 1;
+  }
+  if (!fits) return -1;
+  return readPaddedSlotText(text, length, equal == length && saved[length] == '\0', field);
+}
+
+// The rest of the read: the trims, and the state of a field that had the
+// same text. `same`: the untrimmed text equals the field's.
+int KyCtrl::readPaddedSlotText(const char* text, size_t length, bool same, KyCharFld& field) {
   size_t first = 0, end = length;
   while (first < end && isTrimmed(text[first])) ++first;
   while (end > first && isTrimmed(text[end - 1])) --end;
   const size_t count = end - first;
   const char* saved = field.GetString();
   const auto savedLength = static_cast<size_t>(field.GetLength());
+  if (count != length)
+    same = count <= savedLength && saved[count] == '\0' && std::memcmp(saved, text + first, count) == 0;
   const short savedState = static_cast<short>(field.GetFieldState());
-  const bool same = count <= savedLength && std::memcmp(saved, text + first, count) == 0 && saved[count] == '\0';
   if (!same || count != savedLength) field.SetBytes(static_cast<int>(count), text + first);
-  if (!same) {
-    if (savedState != KyStateValue) field.SetFieldState(KyStateValue);
-  } else if (savedState != KyStateValue) {
-    field.SetFieldState(KyStateValue);
-    field.SetFieldState(savedState);
-  }
+  if (savedState == KyStateValue) return 1;
+  field.SetFieldState(KyStateValue);
+  // The same text: the special value of the state it had comes back.
+  if (same) field.SetFieldState(savedState);
   return 1;
 }
 
+// The field's text (trimmed first for a show) cut to the slot with its
+// terminator, zeros after it.
 int KyCtrl::showSlotText(const KyValueSlot& slot, int iAccMode, KyCharFld& field) {
-  const int length = field.GetLength();
+  int length = field.GetLength();
   const char* text = field.GetString();
   if (iAccMode == kShow && length > 0 && (isTrimmed(text[0]) || isTrimmed(text[length - 1]))) {
     trimBoth(field);
     text = field.GetString();
+    length = field.GetLength();
   }
-  KyPutSlotText(slot.pValue, slot.length, text, strnlen(text, static_cast<size_t>(std::max(slot.length - 1, 0))));
+  const size_t count = std::min(static_cast<size_t>(length), static_cast<size_t>(std::max(slot.length - 1, 0)));
+  std::memcpy(slot.pValue, text, count);
+  std::memset(slot.pValue + count, 0, static_cast<size_t>(slot.length) - count);
   return 1;
 }
 
 int KyCtrl::exchangeText(int iAccMode, KyCharFld& field) {
+  // A text slot was read and shown inline (DDX); this is the way through
+  // the value operations and the value pairs.
   const bool pairs = !m_ValuePairs.empty();
-  const KyValueSlot* slot = pairs ? nullptr : boundSlot(m_pValueSlot);
-  if (slot && !slot->IsText()) slot = nullptr;
   switch (iAccMode) {
     case kRead: {
-      if (slot)
-        if (const int result = readSlotText(*slot, field); result >= 0) return result;
       // A short text is kept without a heap block (the small-string buffer).
       const std::string saved(field.GetString(), static_cast<size_t>(field.GetLength()));
       const short savedState = static_cast<short>(field.GetFieldState());
@@ -456,7 +492,6 @@ int KyCtrl::exchangeText(int iAccMode, KyCharFld& field) {
     }
     case kShow:
     case kShowAgain:
-      if (slot) return showSlotText(*slot, iAccMode, field);
       if (iAccMode == kShow) trimBoth(field);
       if (pairs) return showThroughPairs(kShow, field);
       return SetTextValue(field.GetString());
@@ -471,8 +506,6 @@ int KyCtrl::exchangeText(int iAccMode, KyCharFld& field) {
       return 1;
   }
 }
-
-int KyCtrl::DDX(int iAccMode, KyCharFld& field) { return exchangeText(iAccMode, field); }
 
 namespace {
 
@@ -492,7 +525,7 @@ KyCharFld exchangeText(int iAccMode, const CString& text, int iState) {
 int KyCtrl::DDX(int iAccMode, KyBlobFld& field) {
   KyCharFld text = ::exchangeText(iAccMode, iAccMode == kShow ? CString(field.GetFileName()) : CString(),
                                   field.GetFieldState());
-  const int result = exchangeText(iAccMode, text);
+  const int result = DDX(iAccMode, text);
   if (iAccMode != kRead) return result;
   field.SetFileName(text.GetString());
   if (text.GetFieldState() != KyStateEmpty) field.SetFieldState(static_cast<short>(text.GetFieldState()));
@@ -501,7 +534,7 @@ int KyCtrl::DDX(int iAccMode, KyBlobFld& field) {
 
 int KyCtrl::DDX(int iAccMode, KyVariantFld& field) {
   KyCharFld text = ::exchangeText(iAccMode, iAccMode == kShow ? field.strGetText() : CString(), field.GetFieldState());
-  const int result = exchangeText(iAccMode, text);
+  const int result = DDX(iAccMode, text);
   if (iAccMode != kRead) return result;
   const VARTYPE vt = field.GetType();
   KyVariantFld typed;

@@ -4,11 +4,35 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+uint16_t directKinds(int length, char storage) {
+  // Which kinds lie as they are, by storage, with the size each needs.
+  struct Rule {
+    uint16_t kind;
+    const char* storages;  // null: any storage
+    int size;
+  };
+  static constexpr Rule kRules[] = {
+      {KySlotDirectByte, "b", 1},       {KySlotDirectLong, "il", 4}, {KySlotDirectLLong, "M", 8},
+      {KySlotDirectSingle, "f", 4},     {KySlotDirectDouble, "d", 8}, {KySlotDirectDate, nullptr, 6},
+      {KySlotDirectTime, nullptr, 6},   {KySlotDirectTimeStamp, nullptr, 16},
+      {KySlotDirectText, "s", 1},
+  };
+  uint16_t kinds = 0;
+  for (const Rule& rule : kRules)
+    if (length >= rule.size && (!rule.storages || std::strchr(rule.storages, storage))) kinds |= rule.kind;
+  return kinds;
+}
+
+}  // namespace
+
 KyValueSlot KyValueSlot::Bound(BYTE* pValue, int length, char storage) {
   KyValueSlot slot;
   slot.pValue = length >= 1 ? pValue : nullptr;
   slot.length = length;
   slot.storage = storage;
+  slot.direct = slot.pValue && storage ? directKinds(length, storage) : 0;
   slot.numberSize = HCtlStorageSize('n', storage);
   slot.readNumber = HCtlNumberReaderOf(storage);
   slot.writeNumber = HCtlNumberWriterOf(storage);

@@ -22,10 +22,29 @@
 #include "KyTypedValue.h"
 #include "datatypes.h"
 
+// The field kinds whose value lies in a slot as the field holds it, one bit
+// each: a 1-byte unsigned in storage 'b', a 32-bit integer in 'i' or 'l', a
+// 64-bit one in 'M', a float in 'f', a double in 'd' (each in a slot of at
+// least its size), a date, time or timestamp record in a slot it fits, and
+// text in a text slot. The field exchange copies such a value as its bytes
+// (KyCtrl.h); the conversions give the same for every value of the kind.
+enum KySlotDirect : uint16_t {
+  KySlotDirectByte = 1u << 0,
+  KySlotDirectLong = 1u << 1,
+  KySlotDirectLLong = 1u << 2,
+  KySlotDirectSingle = 1u << 3,
+  KySlotDirectDouble = 1u << 4,
+  KySlotDirectDate = 1u << 5,
+  KySlotDirectTime = 1u << 6,
+  KySlotDirectTimeStamp = 1u << 7,
+  KySlotDirectText = 1u << 8,
+};
+
 struct KyValueSlot {
   BYTE* pValue = nullptr;  // null: nothing to exchange (unbound, no row buffer)
   int length = 0;          // bytes of the value
   char storage = 's';
+  uint16_t direct = 0;     // KySlotDirect bits; none without bytes
   int numberSize = 0;      // bytes a number takes in the storage (0: none)
   HCtlNumberReader readNumber = nullptr;
   HCtlNumberWriter writeNumber = nullptr;
@@ -34,6 +53,9 @@ struct KyValueSlot {
   static KyValueSlot Bound(BYTE* pValue, int length, char storage);
   bool IsText() const { return storage == 's'; }
 };
+
+// The slot of a control whose value lies in no bytes of its own.
+inline constexpr KyValueSlot kKyNoSlot{};
 
 // Reads never take more than this of a text.
 constexpr int kKySlotMostRead = 511;

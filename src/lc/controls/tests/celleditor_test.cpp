@@ -245,6 +245,73 @@ TEST_F(CellEditor, APaddedTextCellIsReadTrimmed) {
   }
 }
 
+// The read compares the cell's text with the field's in place, a word at a
+// time where both have one: texts that agree up to either side of a word's
+// end, differ only in a late byte, or are a prefix of the other; the field
+// keeps its state only for the same text, and a text block the field shares
+// with another field is never written into.
+TEST_F(CellEditor, ATextCellIsComparedWithTheFieldInPlace) {
+  struct Case {
+    const char* cell;
+    const char* field;
+    short state;
+    const char* text;  // the field's text after the read
+    short stateAfter;
+  };
+  const Case cases[] = {
+      {"abcdefgh", "abcdefgh", KyStateValue, "abcdefgh", KyStateValue},
+      {"abcdefghi", "abcdefgh", KyStateValue, "abcdefghi", KyStateValue},
+      {"abcdefgh", "abcdefghi", KyStateValue, "abcdefgh", KyStateValue},
+      {"abcdefg", "abcdefgh", KyStateValue, "abcdefg", KyStateValue},
+      {"abcdefghijklmnopq", "abcdefghijklmnopX", KyStateValue, "abcdefghijklmnopq", KyStateValue},
+      {"abcdefghijklmnop", "", KyStateNull, "abcdefghijklmnop", KyStateValue},
+      {"", "", KyStateNull, "", KyStateNull},
+      {"  abcdefghij  ", "abcdefghij", KyStateValue, "abcdefghij", KyStateValue},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(HGSetCellString(window(), 0, 2, c.cell));
+    standOn(2);
+    const KyCharFld other(c.field);
+    KyCharFld field;
+    static_cast<CString&>(field) = static_cast<const CString&>(other);  // shares the text block
+    if (c.state != KyStateValue) field.SetFieldState(c.state);
+    EXPECT_EQ(editors_[0]->DDX(AccRead, field), 1) << c.cell;
+    EXPECT_STREQ(field.GetString(), c.text) << c.cell;
+    EXPECT_EQ(field.GetFieldState(), c.stateAfter) << c.cell;
+    EXPECT_STREQ(other.GetString(), c.field) << c.cell << ": the other field's text";
+  }
+}
+
+// A text cell editor given value pairs after it was bound shows a value's
+// display text in the cell and reads the value back from it, for a text
+// field as for a typed one: the pairs stand between field and cell.
+TEST_F(CellEditor, ValuePairsStandBetweenTheFieldAndATextCell) {
+  KyCharFld text;
+  KyLongFld number;
+  editors_[0]->AddValuePair(text, "Yes", "1");
+  editors_[0]->AddValuePair(text, "No", "0");
+  struct Case {
+    const char* what;
+    KyRTType* field;
+    const char* value;
+  };
+  const Case cases[] = {{"text", &text, "1"}, {"number", &number, "0"}};
+  for (const Case& c : cases) {
+    standOn(1);
+    c.field->PutText(c.value);
+    grid_->StartAccess(AccWrite);
+    const int shown = c.field == &text ? editors_[0]->DDX(AccWrite, text) : editors_[0]->DDX(AccWrite, number);
+    EXPECT_EQ(shown, 1) << c.what;
+    grid_->EndAccess(AccWrite);
+    EXPECT_EQ(cellText(0, 1), std::string(c.value) == "1" ? "Yes" : "No") << c.what;
+    c.field->PutText(c.value == std::string("1") ? "0" : "1");
+    standOn(1);
+    const int read = c.field == &text ? editors_[0]->DDX(AccRead, text) : editors_[0]->DDX(AccRead, number);
+    EXPECT_EQ(read, 1) << c.what;
+    EXPECT_STREQ(static_cast<const char*>(c.field->strGetText()), c.value) << c.what;
+  }
+}
+
 TEST_F(CellEditor, AComboValueReachesTheCellAtOnceOnlyOutsideAnAccess) {
   auto* combo = dynamic_cast<grHComb*>(editors_[11]);
   ASSERT_NE(combo, nullptr);

@@ -289,7 +289,7 @@ void KyString::CheckLength() {
   if (nLength > m_iMaxLength) CString::Delete(m_iMaxLength, nLength);
 }
 
-void KyString::SetBytes(int nCount, LPCSTR pData) {
+void KyString::copyBytes(int nCount, LPCSTR pData) {
   if (nCount < 1 || !pData) {
     Empty();
     return;

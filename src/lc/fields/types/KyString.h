@@ -50,7 +50,12 @@ class KyString : public CString {
   int HostFitLength(int iLimit) const;
 
   // A count below 1 empties the text.
-  void SetBytes(int nCount, LPCSTR pData);
+  void SetBytes(int nCount, LPCSTR pData) {
+    if (nCount < 1 || !pData)
+      Empty();
+    else
+      assignBytes(nCount, pData);
+  }
 
   // Assignment copies the text only: the target keeps its own maximum and
   // flags. A null pointer empties the text.
@@ -173,8 +178,10 @@ class KyString : public CString {
       if (mayExceed()) CheckLength();
       return;
     }
-    SetBytes(nCount, pData);
+    copyBytes(nCount, pData);
   }
+  // A new block (or none for a count below 1) with the bytes, then the cut.
+  void copyBytes(int nCount, LPCSTR pData);
   void appendBytes(int nCount, LPCSTR pData) {
     if (nCount <= 0) return;
     CStringData* pBlock = GetData();

@@ -153,9 +153,9 @@ TEST_F(PanelHelp, F1ThroughTheKeyHookReachesTheFocusPanel) {
   ASSERT_TRUE(hook.Install());
   KyCtrl* pControl = nullptr;
   RecordingPanel* p = shownWithFocus(&pControl);
-  CWnd main;
-  main.Attach(p->hHandle());
-  app_->m_pMainWnd = &main;
+  // The panel's window is already attached to its own object: that object is the main window.
+  app_->m_pMainWnd = CWnd::FromHandle(p->hHandle());
+  ASSERT_EQ(AfxGetMainWnd()->GetSafeHwnd(), p->hHandle());
   pControl->SetHelpContextId(71);
   SetActiveWindow(p->hHandle());
   SetFocus(pControl->GetWindowHandle());
@@ -164,7 +164,6 @@ TEST_F(PanelHelp, F1ThroughTheKeyHookReachesTheFocusPanel) {
   pump();
   EXPECT_EQ(requests(), (std::vector<Request>{{HELP_CONTEXT, 71}}));
   app_->m_pMainWnd = nullptr;
-  main.Detach();
 }
 
 // With the application's help file named, F1 in a panel reaches the help
@@ -175,9 +174,9 @@ TEST_F(PanelHelp, F1ReachesTheHelpEngineWithTheFocusControlsContext) {
   ASSERT_TRUE(hook.Install());
   KyCtrl* pControl = nullptr;
   RecordingPanel* p = shownWithFocus(&pControl);
-  CWnd main;
-  main.Attach(p->hHandle());
-  app_->m_pMainWnd = &main;
+  // The panel's window is already attached to its own object: that object is the main window.
+  app_->m_pMainWnd = CWnd::FromHandle(p->hHandle());
+  ASSERT_EQ(AfxGetMainWnd()->GetSafeHwnd(), p->hHandle());
   pControl->SetHelpContextId(72);
   // HTML Help's library is loaded by name, as the runner finds it beside itself.
   ASSERT_TRUE(SetDllDirectoryA(KY_BIN_DIR));
@@ -200,10 +199,10 @@ TEST_F(PanelHelp, F1ReachesTheHelpEngineWithTheFocusControlsContext) {
     EXPECT_EQ(asked[0].html, c.html) << c.file;
     EXPECT_EQ(asked[0].command, c.command) << c.file;
     EXPECT_EQ(asked[0].data, 72u) << c.file;
+    EXPECT_EQ(asked[0].owner, p->hHandle()) << c.file;
   }
   SetDllDirectoryA(nullptr);
   app_->m_pMainWnd = nullptr;
-  main.Detach();
 }
 
 TEST_F(PanelHelp, SplitterAPIPassesThePanelsAnswers) {
