@@ -67,8 +67,11 @@ HCURSOR loadCursorObject(HINSTANCE module, LPCSTR name);
 bool destroyCursorObject(HCURSOR cursor);
 
 // An icon or cursor of a module's RT_GROUP_ICON / RT_GROUP_CURSOR resource
-// at the size closest to cx x cy; nullptr with the resource error.
+// at the size closest to cx x cy, made when first used; nullptr with the
+// resource error, or ERROR_INVALID_DATA for an image that cannot be made.
 HICON loadIconResource(HINSTANCE module, LPCSTR name, bool icon, int cx, int cy);
+// Marks an icon shared (DestroyIcon leaves it) without drawing it.
+void markShared(HICON handle);
 
 // The system's standard icons (IDI_*) and cursors (IDC_*), made once and shared.
 HICON standardIcon(WORD id);
