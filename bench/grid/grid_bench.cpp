@@ -107,14 +107,15 @@ constexpr int kRowsPerGrid = 25000;
 constexpr int kColumns = 10;
 
 // What a load costs depends on where its memory comes from: a page fresh
-// from the kernel costs tens of microseconds in a virtual machine, about as
-// much as filling it, while memory the heap kept from an earlier load costs
-// nothing. Left to glibc's defaults it depends on the order of the run: a
-// block above the mmap threshold (the vector's last few) is mapped anew on
-// every allocation, the top of the heap goes back to the kernel above the
-// trim threshold, and what the benchmark before left in the heap is reused.
-// So the heap keeps every freed block (both thresholds fixed at start), and
-// each load case says which state it starts from:
+// from the kernel costs tens of microseconds in a virtual machine (a
+// hundred times the writes that fill it), memory the heap kept from an
+// earlier load costs nothing. Left to glibc's defaults it depends on the
+// order of the run: a block above the mmap threshold (the vector's last
+// few) is mapped anew on every allocation, the top of the heap goes back to
+// the kernel above the trim threshold, and what the benchmark before left
+// in the heap is reused. So the heap keeps every freed block (both
+// thresholds fixed at start, for every benchmark of this program), and each
+// load case says which state it starts from:
 // - cold: every iteration starts with the free heap handed back to the
 //   kernel (malloc_trim), so both sides pay for the pages they fill;
 // - warm: the same load has run once before the timing, so every page it

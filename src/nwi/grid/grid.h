@@ -419,6 +419,11 @@ int HGAppendRow(HGridRecord* r, BOOL newRow, const void* values);
 int HGInsertRow(HGridRecord* r, int row, const void* values);
 int HGDeleteRow(HGridRecord* r, int row, BOOL notify);
 void HGInvalidateCells(HGridRecord* r, int column1, int row1, int column2, int row2);
+// Whether a row lies on the grid's page: a row off it has nothing on the
+// screen to redraw.
+inline bool HGRowOnPage(const HGridRecord* r, int row) {
+  return row >= r->topRow && row < r->topRow + r->visibleRows;
+}
 void HGInvalidateRow(HGridRecord* r, int row);
 int HGCellRect(HGridRecord* r, int position, int row, RECT* rect);
 void HGMoveCurrent(HGridRecord* r, int column, int row, BOOL extend);

@@ -49,6 +49,18 @@ class CellBuffer {
   BYTE* bytes_ = local_.data();
 };
 
+// A cell's bytes copied: the widths of numbers as plain moves, without a
+// call into the C library.
+void copyCell(BYTE* to, const void* from, size_t width) {
+  switch (width) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, width); break;
+  }
+}
+
 // The cell's value as written: a text copied up to the width and
 // zero-filled, anything else the width's bytes; no value gives zeros.
 void cellBytes(const HGField* field, const void* value, BYTE* bytes) {
@@ -57,7 +69,7 @@ void cellBytes(const HGField* field, const void* value, BYTE* bytes) {
   if (isText(HGEffectiveType(field), HGEffectiveStorage(field)))
     std::memcpy(bytes, value, strnlen(static_cast<const char*>(value), width));
   else
-    std::memcpy(bytes, value, width);
+    copyCell(bytes, value, width);
 }
 
 // The list field's text for a code, into out; false when it has none.
@@ -151,10 +163,10 @@ int HGSetCell(HGridRecord* r, int column, int row, const void* value) {
     HGGetState(data, current, position, &stateBefore);
   }
   BYTE* cell = values + field->offset;
-  std::memcpy(before.data(), cell, width);
+  copyCell(before.data(), cell, width);
   WORD& rowFlags = data->rows[static_cast<size_t>(row)].flags;
   const WORD flagsBefore = rowFlags;
-  std::memcpy(cell, bytes.data(), width);
+  copyCell(cell, bytes.data(), width);
   // Only the marks word changes: written alone, not as a whole state.
   const WORD marks = value == nullptr ? static_cast<WORD>(stateBefore.marks | HGM_NULL)
                                       : static_cast<WORD>(stateBefore.marks & ~HGM_NULL);
@@ -184,7 +196,7 @@ int HGSetCell(HGridRecord* r, int column, int row, const void* value) {
     HGAppendRow(r, TRUE, nullptr);
   }
   if (row >= HGRowCount(data)) return 1;
-  HGInvalidateCells(r, column, row, column, row);
+  if (HGRowOnPage(r, row)) HGInvalidateCells(r, column, row, column, row);
   if (data->rows[static_cast<size_t>(row)].flags & HGR_MODIFIED)
     r->head.flags |= HGF_ROWMODIFIED;
   else
