@@ -4,13 +4,16 @@
 // - scrolling a virtual grid of 100,000 rows from its top to its end;
 // - loading 100,000 rows of ten 32-bit cells through the HG exports (four
 //   grids of 25,000 rows: a grid holds at most 32,760) against building the
-//   same cells in a std::vector;
+//   same cells in a std::vector, once cold (as a program's first load: the
+//   memory filled comes fresh from the kernel) and once warm (the memory is
+//   already the program's: the cost per cell alone);
 // - sorting a grid of 32,760 rows (the most it holds) by one key against
 //   std::stable_sort of the same keys;
 // - the file store paging 100 MB out and back in 4 KB row buffers (each
 //   written out once and read back once) against plain write and read of
 //   the same pieces.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -103,39 +106,110 @@ constexpr int kLoadRows = 100000;
 constexpr int kRowsPerGrid = 25000;
 constexpr int kColumns = 10;
 
-void LoadBaselineVector(benchmark::State& state) {
+// What a load costs depends on where its memory comes from: a page fresh
+// from the kernel costs tens of microseconds in a virtual machine (a
+// hundred times the writes that fill it), memory the heap kept from an
+// earlier load costs nothing. Left to glibc's defaults it depends on the
+// order of the run: a block above the mmap threshold (the vector's last
+// few) is mapped anew on every allocation, the top of the heap goes back to
+// the kernel above the trim threshold, and what the benchmark before left
+// in the heap is reused. So the heap keeps every freed block (both
+// thresholds fixed at start, for every benchmark of this program), and each
+// load case says which state it starts from:
+// - cold: every iteration starts with the free heap handed back to the
+//   kernel (malloc_trim), so both sides pay for the pages they fill;
+// - warm: the same load has run once before the timing, so every page it
+//   fills is already owned and the figure is the cost per cell.
+const bool heapKeepsFreedBlocks = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
+
+enum class Heap { cold, warm };
+
+void handBackTheHeap(Heap heap) {
+  if (heap == Heap::cold) malloc_trim(0);
+}
+
+using LoadedCells = std::vector<std::array<int32_t, kColumns>>;
+
+void fillVector(LoadedCells& cells) {
+  for (int r = 0; r < kLoadRows; ++r) {
+    cells.emplace_back();
+    for (int c = 0; c < kColumns; ++c) cells.back()[static_cast<size_t>(c)] = r * kColumns + c;
+  }
+  benchmark::DoNotOptimize(cells.data());
+}
+
+void loadVector(benchmark::State& state, Heap heap) {
+  LoadedCells cells;
+  if (heap == Heap::warm) fillVector(cells);
   for (auto _ : state) {
-    std::vector<std::array<int32_t, kColumns>> cells;
-    for (int r = 0; r < kLoadRows; ++r) {
-      cells.emplace_back();
-      for (int c = 0; c < kColumns; ++c) cells.back()[static_cast<size_t>(c)] = r * kColumns + c;
-    }
-    benchmark::DoNotOptimize(cells.data());
+    state.PauseTiming();
+    LoadedCells().swap(cells);
+    handBackTheHeap(heap);
+    state.ResumeTiming();
+    fillVector(cells);
   }
   state.SetItemsProcessed(state.iterations() * kLoadRows);
 }
+
+std::vector<HWND> loadGrids() {
+  std::vector<HWND> grids;
+  for (int r = 0; r < kLoadRows; ++r) {
+    if (r % kRowsPerGrid == 0) grids.push_back(makeGrid(kColumns, 0));
+    HWND grid = grids.back();
+    const int row = static_cast<int>(SendMessageA(grid, KYM_GRIDAPPENDROW, 0, 0)) - 1;
+    for (int c = 0; c < kColumns; ++c) {
+      const int32_t value = r * kColumns + c;
+      HGSetCellData(grid, c, row, &value);
+    }
+  }
+  return grids;
+}
+
+void destroyGrids(std::vector<HWND>& grids) {
+  for (HWND grid : grids) DestroyWindow(grid);
+  grids.clear();
+  pump();
+}
+
+bool loadedAll(const std::vector<HWND>& grids) {
+  int32_t value = -1;
+  return grids.size() == kLoadRows / kRowsPerGrid &&
+         SendMessageA(grids.back(), KYM_GRIDROWCOUNT, 0, 0) == kRowsPerGrid &&
+         HGGetCellData(grids.back(), kColumns - 1, kRowsPerGrid - 1, &value) == 1 &&
+         value == kLoadRows * kColumns - 1;
+}
+
+void loadGrids(benchmark::State& state, Heap heap) {
+  frame();  // the frame window and the library's start, outside the timing
+  std::vector<HWND> grids;
+  if (heap == Heap::warm) grids = loadGrids();
+  for (auto _ : state) {
+    state.PauseTiming();
+    destroyGrids(grids);
+    handBackTheHeap(heap);
+    state.ResumeTiming();
+    grids = loadGrids();
+  }
+  if (!loadedAll(grids)) state.SkipWithError("the grids do not hold the loaded cells");
+  destroyGrids(grids);
+  state.SetItemsProcessed(state.iterations() * kLoadRows);
+}
+
+void LoadBaselineVector(benchmark::State& state) { loadVector(state, Heap::cold); }
 BENCHMARK(LoadBaselineVector)->Unit(benchmark::kMillisecond);
 
-void LoadThroughTheExports(benchmark::State& state) {
-  for (auto _ : state) {
-    std::vector<HWND> grids;
-    for (int r = 0; r < kLoadRows; ++r) {
-      if (r % kRowsPerGrid == 0) grids.push_back(makeGrid(kColumns, 0));
-      HWND grid = grids.back();
-      const int row = static_cast<int>(SendMessageA(grid, KYM_GRIDAPPENDROW, 0, 0)) - 1;
-      for (int c = 0; c < kColumns; ++c) {
-        const int32_t value = r * kColumns + c;
-        HGSetCellData(grid, c, row, &value);
-      }
-    }
-    state.PauseTiming();
-    for (HWND grid : grids) DestroyWindow(grid);
-    pump();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kLoadRows);
-}
+void LoadThroughTheExports(benchmark::State& state) { loadGrids(state, Heap::cold); }
 BENCHMARK(LoadThroughTheExports)->Unit(benchmark::kMillisecond);
+
+void LoadWarmBaselineVector(benchmark::State& state) { loadVector(state, Heap::warm); }
+BENCHMARK(LoadWarmBaselineVector)->Unit(benchmark::kMillisecond);
+
+void LoadWarmThroughTheExports(benchmark::State& state) { loadGrids(state, Heap::warm); }
+BENCHMARK(LoadWarmThroughTheExports)->Unit(benchmark::kMillisecond);
 
 int32_t scrambled(int i) { return static_cast<int32_t>((i * 7919LL) % kHGMaxRows); }
 

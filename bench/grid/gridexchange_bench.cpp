@@ -1,8 +1,9 @@
 // Exchanging the rows of a panel's grid with fields: 10,000 rows of ten
 // fields, each row read into the fields (walk and mode 1) and written back
 // from them (mode 2), against copying the same values field to field
-// directly in both directions. The grid should cost at most three times as
-// much.
+// directly in both directions. The grid should cost at most five times as
+// much; its two messages per row alone (GridRowsMessagesOnly) cost about
+// three.
 #include <benchmark/benchmark.h>
 
 #include "KyDateFld.h"

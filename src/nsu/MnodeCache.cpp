@@ -13,12 +13,15 @@ namespace {
 // the order never depends on the host's locale).
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A digest's lines fetched together rather than one miss after another;
-// a leaf's children are not read.
+// The lines a search of a digest reads, fetched together rather than one
+// miss after another: the windows, then a leaf's values (where a look-up
+// mostly ends) or an inner node's links to its children.
 void prefetch(const MnodeDigest& d, bool leaf) {
   const char* p = reinterpret_cast<const char*>(&d);
-  const size_t end = leaf ? offsetof(MnodeDigest, child) : sizeof d;
-  for (size_t line = 0; line < end; line += 64) __builtin_prefetch(p + line);
+  for (size_t line = 0; line < offsetof(MnodeDigest, link); line += 64) __builtin_prefetch(p + line);
+  const size_t from = leaf ? offsetof(MnodeDigest, value) : offsetof(MnodeDigest, link);
+  const size_t end = leaf ? sizeof d : offsetof(MnodeDigest, value);
+  for (size_t line = from; line < end; line += 64) __builtin_prefetch(p + line);
 }
 
 }  // namespace
@@ -50,12 +53,13 @@ bool Mnode::CheckAndTidy(const Fmgr& file) {
 MnodeCache::MnodeCache(Fmgr& file, int buckets)
     : m_file(file), m_count(static_cast<size_t>(std::max(buckets, kFewestBuckets))) {
   // The mapping starts on a huge-page boundary, so that every whole huge
-  // page of it can be one; the digests begin on one of their own, since a
-  // deep look-up reads them alone.
+  // page of it can be one; the leaves' digests and the inner pool begin on
+  // one of their own, since a deep look-up reads them alone.
   constexpr size_t kHugePage = 2u << 20;
   auto round = [](size_t n) { return (n + kHugePage - 1) / kHugePage * kHugePage; };
   const size_t nodeBytes = round(m_count * sizeof(Mnode));
-  m_mapped = nodeBytes + round(m_count * sizeof(MnodeDigest));
+  const size_t digestBytes = round(m_count * sizeof(MnodeDigest));
+  m_mapped = nodeBytes + 2 * digestBytes;
   void* p = mmap(nullptr, m_mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   char* start = static_cast<char*>(p);
@@ -65,7 +69,9 @@ MnodeCache::MnodeCache(Fmgr& file, int buckets)
   madvise(aligned, m_mapped, MADV_HUGEPAGE);
   m_nodes = reinterpret_cast<Mnode*>(aligned);
   m_digests = reinterpret_cast<MnodeDigest*>(aligned + nodeBytes);  // zero: none valid
+  m_inner = reinterpret_cast<MnodeDigest*>(aligned + nodeBytes + digestBytes);
   m_offsets.assign(m_count, 0);
+  m_innerOf.assign(m_count, kNoInner);
 }
 
 MnodeCache::~MnodeCache() { munmap(m_nodes, m_mapped); }
@@ -97,6 +103,53 @@ void MnodeCache::forget(int b) {
   m_offsets[b] = 0;
   m_digests[b].valid = false;
   m_digests[b].self = 0;
+  releaseInner(b);
+}
+
+void MnodeCache::releaseInner(int b) {
+  const uint32_t i = m_innerOf[b];
+  if (i == kNoInner) return;
+  m_inner[i].valid = false;
+  m_inner[i].self = 0;
+  m_innerFree.push_back(i);
+  m_innerOf[b] = kNoInner;
+}
+
+void MnodeCache::invalidate(int b) {
+  m_digests[b].valid = false;
+  if (m_innerOf[b] != kNoInner) m_inner[m_innerOf[b]].valid = false;
+}
+
+MnodeDigest& MnodeCache::placeDigest(int b) {
+  const bool inner = !m_nodes[b].IsLeaf();
+  if (!inner) {
+    releaseInner(b);
+    return m_digests[b];
+  }
+  uint32_t& i = m_innerOf[b];
+  if (i == kNoInner) {
+    if (!m_innerFree.empty()) {
+      i = m_innerFree.back();
+      m_innerFree.pop_back();
+    } else {
+      i = m_innerUsed++;  // never more than the buckets: one a bucket at most
+    }
+    m_inner[i].valid = false;
+  }
+  return m_inner[i];
+}
+
+MnodeDigest* MnodeCache::guessed(uint32_t guess) {
+  if (guess & kInnerGuess) {
+    guess &= ~kInnerGuess;
+    return guess < m_innerUsed ? &m_inner[guess] : nullptr;
+  }
+  return guess < m_count ? &m_digests[guess] : nullptr;
+}
+
+uint32_t MnodeCache::GuessOf(const MnodeDigest& d) const {
+  if (&d >= m_inner && &d < m_inner + m_count) return static_cast<uint32_t>(&d - m_inner) | kInnerGuess;
+  return static_cast<uint32_t>(&d - m_digests);
 }
 
 // The clock: a used node gets a second chance, an unused unpinned one
@@ -108,9 +161,9 @@ int MnodeCache::freeBucket() {
     if (m_offsets[b] == 0) return b;
     Slot& s = m_slots[slotOf(m_offsets[b])];
     if (s.pins > 0) continue;
-    if (s.used || m_digests[b].searched) {
+    if (s.used || digestOf(b).searched) {
       s.used = false;
-      m_digests[b].searched = false;
+      digestOf(b).searched = false;
       continue;
     }
     if (s.dirty) write(b);
@@ -125,7 +178,7 @@ int MnodeCache::hold(uint32_t offset, bool fresh, bool pin) {
   if (m_slots[slot].bucket < 0) {
     int b = freeBucket();
     Mnode& node = m_nodes[b];
-    m_digests[b].valid = false;
+    invalidate(b);
     m_digests[b].self = 0;
     if (fresh) {
       std::memset(&node, 0, sizeof node);
@@ -135,7 +188,6 @@ int MnodeCache::hold(uint32_t offset, bool fresh, bool pin) {
       if (e) throw IndexFailure{e};  // the bucket stays unused
     }
     m_offsets[b] = offset;
-    m_digests[b].self = offset;
     m_slots[slot] = Slot{b, 0, fresh, false};
   }
   Slot& s = m_slots[slot];
@@ -146,7 +198,7 @@ int MnodeCache::hold(uint32_t offset, bool fresh, bool pin) {
 
 Mnode& MnodeCache::Pin(uint32_t offset, bool fresh) {
   const int b = hold(offset, fresh, true);
-  m_digests[b].valid = false;
+  invalidate(b);
   // A change reads and moves entries all over the node: fetch its lines together.
   const char* p = reinterpret_cast<const char*>(&m_nodes[b]);
   for (size_t line = 0; line < sizeof(Mnode); line += 64) __builtin_prefetch(p + line);
@@ -154,17 +206,21 @@ Mnode& MnodeCache::Pin(uint32_t offset, bool fresh) {
 }
 
 MnodeDigest& MnodeCache::Search(uint32_t offset, uint32_t guess, bool leaf) {
-  if (guess < m_count) {
-    MnodeDigest& d = m_digests[guess];
-    prefetch(d, leaf);
-    if (d.valid && d.self == offset) {
-      d.searched = true;
-      return d;
+  if (MnodeDigest* d = guessed(guess)) {
+    prefetch(*d, leaf);
+    if (d->valid && d->self == offset) {
+      d->searched = true;
+      return *d;
     }
   }
-  MnodeDigest& d = m_digests[hold(offset, false, false)];
+  const int b = hold(offset, false, false);
+  MnodeDigest& d = placeDigest(b);
   prefetch(d, leaf);
-  if (!d.valid) d.Build(NodeOf(d));
+  if (!d.valid) {
+    d.Build(m_nodes[b]);
+    d.self = offset;
+    d.bucket = static_cast<uint32_t>(b);
+  }
   return d;
 }
 

@@ -38,14 +38,14 @@ class MnodeCache {
   // search reads it.
   Mnode& Pin(uint32_t offset, bool fresh = false);
   // The digest of the node at the offset for a look-up that only reads it,
-  // built when the node changed since. `guess` is the bucket the node was
-  // last found in (MnodeDigest::kNoBucket when unknown): while it still
-  // holds the node, the slot table is not touched. Nothing is pinned: a
-  // look-up reads one node at a time and loads nothing while reading it.
-  // `leaf`: the node is expected to be a leaf, whose children are not read.
+  // built when the node changed since. `guess` is where the digest was
+  // last found (GuessOf; MnodeDigest::kNoBucket when unknown): while it
+  // still holds the node, the slot table is not touched. Nothing is pinned:
+  // a look-up reads one node at a time and loads nothing while reading it.
+  // `leaf`: the node is expected to be a leaf, whose links are not read.
   MnodeDigest& Search(uint32_t offset, uint32_t guess, bool leaf);
-  const Mnode& NodeOf(const MnodeDigest& d) const { return m_nodes[&d - m_digests]; }
-  uint32_t BucketOf(const MnodeDigest& d) const { return static_cast<uint32_t>(&d - m_digests); }
+  const Mnode& NodeOf(const MnodeDigest& d) const { return m_nodes[d.bucket]; }
+  uint32_t GuessOf(const MnodeDigest& d) const;
   void Unpin(uint32_t offset);
   void MarkDirty(uint32_t offset);
   // Forgets a node whose block is freed, without writing it.
@@ -73,6 +73,16 @@ class MnodeCache {
   int freeBucket();
   void write(int b);
   void forget(int b);
+  // The digest of bucket b's node (an inner node's in the inner pool), and
+  // the one a guess names or nullptr.
+  MnodeDigest& digestOf(int b) { return m_innerOf[b] == kNoInner ? m_digests[b] : m_inner[m_innerOf[b]]; }
+  MnodeDigest* guessed(uint32_t guess);
+  // Bucket b's node is to be digested anew.
+  void invalidate(int b);
+  // The digest for bucket b's node, moved to the inner pool or out of it
+  // as the node is an inner node or a leaf.
+  MnodeDigest& placeDigest(int b);
+  void releaseInner(int b);
 
   Fmgr& m_file;
   // Node images in memory of huge pages where the system has them: a large
@@ -80,6 +90,16 @@ class MnodeCache {
   // the search.
   Mnode* m_nodes = nullptr;
   MnodeDigest* m_digests = nullptr;  // beside the nodes, one per bucket
+  // Inner nodes' digests lie together, apart from the leaves': a look-up
+  // reads a digest of each level, and those of the upper levels, a few
+  // thousand in a large index, then share pages and stay within the
+  // processor's address-translation cache. Leaves keep the bucket's own.
+  static constexpr uint32_t kNoInner = UINT32_MAX;
+  static constexpr uint32_t kInnerGuess = 0x80000000u;  // a guess into the inner pool
+  MnodeDigest* m_inner = nullptr;
+  std::vector<uint32_t> m_innerOf;    // bucket -> its digest in m_inner, kNoInner when none
+  std::vector<uint32_t> m_innerFree;  // released digests of m_inner, used first
+  uint32_t m_innerUsed = 0;           // digests of m_inner handed out so far
   size_t m_count = 0;
   size_t m_mapped = 0;
   std::vector<uint32_t> m_offsets;  // bucket -> offset of its node, 0 when unused

@@ -322,8 +322,8 @@ bool NameIndexTree::Find(const MnodeKey& key, int32_t* value) {
     MnodeDigest& d = m_cache.Search(offset, guess, depth == m_header.height);
     // Reading the node may have given the parent's bucket to it: the parent
     // learns where its child is only while the bucket is still its own.
-    if (parent && parent->self == parentOffset) parent->childBucket[taken] = m_cache.BucketOf(d);
-    const bool leaf = d.child[0] == 0;
+    if (parent && parent->self == parentOffset) parent->link[taken].bucket = m_cache.GuessOf(d);
+    const bool leaf = d.link[0].child == 0;
     checkLevel(leaf, depth, m_header.height);
     const Mnode& n = m_cache.NodeOf(d);
     uint32_t i = d.LowerBound(n, key.name);
@@ -333,8 +333,8 @@ bool NameIndexTree::Find(const MnodeKey& key, int32_t* value) {
     }
     if (leaf) return found;
     parent = &d, parentOffset = offset, taken = i;
-    guess = d.childBucket[i];
-    offset = d.child[i];
+    guess = d.link[i].bucket;
+    offset = d.link[i].child;
   }
 }
 

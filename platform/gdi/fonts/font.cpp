@@ -299,6 +299,7 @@ std::shared_ptr<RealizedFont> RealizedFont::get(const LOGFONTA& lf, int pixelHei
   if (cache->size() > 512) cache->clear();
 
   auto realized = std::shared_ptr<RealizedFont>(new RealizedFont);
+  for (int c = 0; c < 256; ++c) realized->leads_[c] = isAnsiLeadByte(static_cast<unsigned char>(c));
   cairo_font_face_t* cairoFace = nullptr;
   std::string file, measuresKey;
   if (FcPattern* match = matchFace(lf, family)) {
@@ -507,11 +508,14 @@ std::shared_ptr<const FontMeasures> RealizedFont::measures() {
 
 const Glyph& RealizedFont::charGlyph(const char* text, size_t available, size_t& length) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  length = isAnsiLeadByte(lead) ? ansiCharLength(text, available) : 1;
+  // A lead byte and a trail byte (0x40 and above) are one character, as
+  // ansiCharLength reads a counted text.
+  const auto trail = static_cast<unsigned char>(available > 1 ? text[1] : 0);
+  length = leads_[lead] && trail >= 0x40 ? 2 : 1;
   if (length == 1) return glyph(lead);
   auto& trails = pairs_[lead];
   if (!trails) trails = std::make_unique<std::unique_ptr<Glyph>[]>(256);
-  auto& slot = trails[static_cast<unsigned char>(text[1])];
+  auto& slot = trails[trail];
   if (!slot) slot = makeGlyph(ansiCharAt(text, available, length));
   return *slot;
 }

@@ -130,6 +130,9 @@ class RealizedFont {
   int strikeoutPos_ = 3;
   int lineThickness_ = 1;
   std::unique_ptr<Glyph> glyphs_[256];
+  // The ANSI code page's lead bytes (fixed for the process), so that a
+  // character of a text is told without a call per byte.
+  bool leads_[256] = {};
   std::unique_ptr<int[]> advances_;
   std::shared_ptr<const FontMeasures> measures_;
   // Double-byte characters: a row of 256 trail bytes per lead byte, made

@@ -144,13 +144,15 @@ KeptMatches& kept() {
   return *matches;
 }
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> fields;
+// The fields of a line, viewed in place (the file is read at every start,
+// and its measures and masks are long).
+std::vector<std::string_view> split(std::string_view line) {
+  std::vector<std::string_view> fields;
   size_t at = 0;
   for (;;) {
     const size_t tab = line.find('\t', at);
-    fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-    if (tab == std::string::npos) break;
+    fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+    if (tab == std::string_view::npos) break;
     at = tab + 1;
   }
   return fields;
@@ -174,10 +176,10 @@ bool readWhole(const std::string& path, std::string& bytes) {
 }
 
 // The next line of `text` from `at` (without its '\n'), as getline reads it.
-bool nextLine(std::string_view text, size_t& at, std::string& line) {
+bool nextLine(std::string_view text, size_t& at, std::string_view& line) {
   if (at >= text.size()) return false;
   const size_t end = std::min(text.find('\n', at), text.size());
-  line.assign(text.substr(at, end - at));
+  line = text.substr(at, end - at);
   at = end + 1;
   return true;
 }
@@ -187,7 +189,8 @@ bool readNumbers(std::string_view text, std::vector<int>& values) {
   const char* p = text.data();
   const char* end = p + text.size();
   for (;;) {
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    // The blanks of the C locale, whatever locale the program set.
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
     if (p == end) return true;
     if (*p == '+') ++p;  // as a stream reads it
     int v = 0;
@@ -207,7 +210,7 @@ void KeptMatches::readFile() {
   std::string text;
   if (!readWhole(path, text)) return;
   size_t at = 0;
-  std::string line;
+  std::string_view line;
   if (!nextLine(text, at, line) || line != kFormat) return;
   if (!nextLine(text, at, line) || line != environment) return;
   std::vector<std::pair<std::string, std::string>> readPlaces;
@@ -220,25 +223,30 @@ void KeptMatches::readFile() {
       ended = true;
       break;
     }
-    const std::vector<std::string> f = split(line);
+    const std::vector<std::string_view> f = split(line);
     if (f.size() == 3 && f[0] == "path") {
-      if (pathState(f[2]) != f[1]) return;  // changed since: every match is stale
-      readPlaces.emplace_back(f[2], f[1]);
+      const std::string place(f[2]);
+      if (pathState(place) != f[1]) return;  // changed since: every match is stale
+      readPlaces.emplace_back(place, f[1]);
     } else if (f.size() == 8 && f[0] == "match") {
       KeptMatch m;
       m.family = f[2];
       m.file = f[3];
-      m.index = std::atoi(f[4].c_str());
-      m.embolden = std::atoi(f[5].c_str());
-      m.vertical = std::atoi(f[6].c_str());
+      m.index = std::atoi(std::string(f[4]).c_str());
+      m.embolden = std::atoi(std::string(f[5]).c_str());
+      m.vertical = std::atoi(std::string(f[6]).c_str());
       m.variations = f[7];
-      readMatches[f[1]] = std::move(m);
+      readMatches[std::string(f[1])] = std::move(m);
     } else if (f.size() == 3 && f[0] == "measures") {
       std::vector<int> values;
+      values.reserve(256 * 7);
       if (!readNumbers(f[2], values)) return;
-      readMeasures[f[1]] = std::move(values);
+      readMeasures[std::string(f[1])] = std::move(values);
     } else if (f.size() == 4 && f[0] == "mask") {
-      readMasks[f[1] + '\t' + f[2]] = f[3];  // checked when used
+      std::string key(f[1]);
+      key += '\t';
+      key += f[2];
+      readMasks[std::move(key)] = f[3];  // checked when used
     } else {
       return;
     }

@@ -5,7 +5,10 @@
 #include <internal/kernel/codepage.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory_resource>
+#include <vector>
 
 #include "printerpage.h"
 #include "raster.h"
@@ -18,8 +21,9 @@ namespace {
 // byte; a double-byte character advances by the sum of its two, so that
 // callers giving the width on the lead byte (trail 0) and callers halving
 // it both place it as Windows does.
-std::vector<TextChar> layoutText(DCObject& dc, RealizedFont& font, const char* text, int count, const INT* dx) {
-  std::vector<TextChar> out;
+// `out` comes empty, usually on a buffer of the caller's stack.
+void layoutText(DCObject& dc, RealizedFont& font, const char* text, int count, const INT* dx,
+                std::pmr::vector<TextChar>& out) {
   out.reserve(static_cast<size_t>(count));
   const int extra = dc.widthToDevice(dc.state.charExtra);
   for (int i = 0; i < count;) {
@@ -31,8 +35,23 @@ std::vector<TextChar> layoutText(DCObject& dc, RealizedFont& font, const char* t
     out.push_back({&g, n, advance});
     i += n;
   }
-  return out;
 }
+
+// The characters of a text laid out, in place for a line's length: text
+// is drawn and measured a line at a time, and a heap block per call cost
+// about as much as the layout.
+class LaidOutText {
+ public:
+  LaidOutText(DCObject& dc, RealizedFont& font, const char* text, int count, const INT* dx) {
+    layoutText(dc, font, text, count, dx, chars_);
+  }
+  const std::pmr::vector<TextChar>& chars() const { return chars_; }
+
+ private:
+  alignas(std::max_align_t) std::byte buffer_[4096];
+  std::pmr::monotonic_buffer_resource pool_{buffer_, sizeof buffer_};
+  std::pmr::vector<TextChar> chars_{&pool_};
+};
 
 // The glyph that GetCharWidth and its kin measure for `code`: a byte, or
 // under a double-byte code page a lead byte and trail byte as one value
@@ -70,7 +89,8 @@ extern "C" BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RE
   const UINT align = dc->state.textAlign;
   POINT reference = (align & TA_UPDATECP) ? dc->state.position : POINT{x, y};
   POINT origin = dc->toDevice(reference);
-  const std::vector<TextChar> chars = layoutText(*dc, *font, text, static_cast<int>(count), dx);
+  const LaidOutText laidOut(*dc, *font, text, static_cast<int>(count), dx);
+  const auto& chars = laidOut.chars();
   int width = 0;
   for (const TextChar& c : chars) width += c.advance;
 
@@ -158,7 +178,8 @@ extern "C" BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR text, int count, in
   // Both bytes of a double-byte character get the extent to its end; the
   // fit counts bytes of whole characters.
   int total = 0, fitted = 0, at = 0;
-  for (const TextChar& c : layoutText(*dc, *font, text, count, nullptr)) {
+  const LaidOutText laidOut(*dc, *font, text, count, nullptr);
+  for (const TextChar& c : laidOut.chars()) {
     total += c.advance;
     const int logical = logicalWidth(*dc, total);
     if (dx) std::fill_n(dx + at, c.bytes, logical);

@@ -86,10 +86,13 @@ bool changedJustNow(const timespec& mtime) {
 // Name of an entry of `dir` equal to `name` ignoring case, or empty. A
 // program looks the same missing names up again and again (INI files,
 // libraries along PATH): each directory is read once while it is unchanged.
-std::string findIgnoringCase(const std::string& dir, std::string_view name) {
+// `isDirectory`, when given, tells whether `dir` is one.
+std::string findIgnoringCase(const std::string& dir, std::string_view name, bool* isDirectory = nullptr) {
   const std::string path = dir.empty() ? std::string(".") : dir;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  const bool directory = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (isDirectory) *isDirectory = directory;
+  if (!directory) return {};
   static std::mutex mutex;
   static auto* listings = new std::unordered_map<std::string, Listing>;
   std::lock_guard lock(mutex);
@@ -213,6 +216,17 @@ std::string toHostPath(std::string_view p) {
 std::string resolveHostPath(std::string_view windowsPath) {
   std::string host = toHostPath(windowsPath);
   if (host.empty() || exists(host)) return host;
+
+  // Mostly the directory is there as spelled and only the name is missing
+  // (a search along PATH): the name alone is looked up, as the walk below
+  // would after finding every directory of the path.
+  const size_t slash = host.rfind('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < host.size() && host.find("//") == std::string::npos) {
+    const std::string dir = host.substr(0, slash);
+    bool isDirectory = false;
+    std::string match = findIgnoringCase(dir, std::string_view(host).substr(slash + 1), &isDirectory);
+    if (isDirectory) return match.empty() ? host : joinHostPath(dir, match);
+  }
 
   // Walk the components, replacing each missing one by a case variant.
   std::string resolved;

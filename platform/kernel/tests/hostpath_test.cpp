@@ -53,6 +53,12 @@ TEST(HostPath, ResolvesExistingNameIgnoringCase) {
   EXPECT_EQ(win32::resolveHostPath(base + "/SubDir/MyFile.INI"), base + "/SubDir/MyFile.INI");
   // A missing name keeps the caller's spelling so that a create makes it as asked.
   EXPECT_EQ(win32::resolveHostPath(base + "\\subdir\\New.ini"), base + "/SubDir/New.ini");
+  // Only the name in another case, in a directory spelled as it is; the
+  // directory through "..".
+  EXPECT_EQ(win32::resolveHostPath(base + "/SubDir/myfile.ini"), base + "/SubDir/MyFile.INI");
+  EXPECT_EQ(win32::resolveHostPath(base + "/SubDir/New.ini"), base + "/SubDir/New.ini");
+  EXPECT_EQ(win32::resolveHostPath(base + "/SubDir/../SubDir/MYFILE.ini"), base + "/SubDir/../SubDir/MyFile.INI");
+  EXPECT_EQ(win32::resolveHostPath(base + "/subdir/../SubDir/MYFILE.ini"), base + "/SubDir/../SubDir/MyFile.INI");
   EXPECT_TRUE(win32::equalsIgnoringCase("\xC4rger", "\xE4RGER"));
   fs::remove_all(dir);
 }

@@ -81,21 +81,27 @@ extern "C" int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL r
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  auto w = findWindow(hwnd);
-  if (!w) return 0;
+  // One look under the lock: a list or grid sets its range with every row
+  // it adds, so the common case (nothing to show or hide) stays there.
   int pos;
-  bool show = false, hide = false, same = false;
+  bool show = false, hide = false, same = true;
   {
     Lock lock(userMutex());
+    Window* w = findLocked(hwnd);
+    if (!w) {
+      setWindowError();
+      return 0;
+    }
     ScrollBarState& s = w->scroll[bar];
     const ScrollBarState before = s;
     pos = scrollbars::applyScrollInfo(s, *si);
-    same = looksTheSame(*w, bar, before, s);
+    if (redraw) same = looksTheSame(*w, bar, before, s);
     // A bar whose range scrolls nothing disappears unless SIF_DISABLENOSCROLL keeps it.
     if (si->fMask & (SIF_RANGE | SIF_PAGE)) {
-      bool useless = scrollbars::scrollsNothing(s);
-      if (useless && !(si->fMask & SIF_DISABLENOSCROLL)) hide = true;
-      else if (!useless) show = true;
+      const bool shown = (w->style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
+      const bool useless = scrollbars::scrollsNothing(s);
+      if (useless && !(si->fMask & SIF_DISABLENOSCROLL)) hide = shown;
+      else if (!useless) show = !shown;
     }
   }
   bool reframed = (hide || show) && showBars(hwnd, bar, show);

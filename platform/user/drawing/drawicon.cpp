@@ -16,6 +16,7 @@ extern "C" BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON handle, int cx, in
   if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->icon ? SM_CXICON : SM_CXCURSOR) : icon->width;
   if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->icon ? SM_CYICON : SM_CYCURSOR) : icon->height;
   if (background) fillWith(dc, RECT{x, y, x + cx, y + cy}, resolveBrush(background), PATCOPY);
+  std::lock_guard turn(iconImageMutex());
   HDC mem = CreateCompatibleDC(dc);
   // Monochrome sources map 0 to black and 1 to white for the bitwise ROPs.
   COLORREF text = SetTextColor(dc, RGB(0, 0, 0));

@@ -29,6 +29,7 @@ struct IconTable {
 // A copy of `source` (any bitmap), optionally scaled, as a new bitmap of
 // the same depth (1 or 32 bits).
 HBITMAP copyBitmap(HBITMAP source, int width, int height) {
+  std::lock_guard turn(iconImageMutex());
   BITMAP bm;
   if (!GetObjectA(source, sizeof bm, &bm)) return nullptr;
   if (width <= 0) width = bm.bmWidth;
@@ -57,6 +58,11 @@ HBITMAP copyBitmap(HBITMAP source, int width, int height) {
 IconObject::~IconObject() {
   if (mask) DeleteObject(mask);
   if (color) DeleteObject(color);
+}
+
+std::mutex& iconImageMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 HICON registerIcon(std::shared_ptr<IconObject> icon) {
@@ -217,17 +223,20 @@ int bestIconEntry(const std::vector<IconEntry>& entries, int cx, int cy) {
   return best;
 }
 
-HICON iconFromImage(const BYTE* data, size_t size, bool icon, bool hotspotFirst, POINT hotspot, int cx, int cy) {
+namespace {
+
+// Whether `data` holds an icon image iconFromImage can make (its header,
+// and rows within `size`); false with the error when not.
+bool isIconImage(const BYTE* data, size_t size, bool hotspotFirst) {
   if (!data) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
+    return false;
   }
   if (hotspotFirst) {
     if (size < 4) {
       SetLastError(ERROR_INVALID_DATA);
-      return nullptr;
+      return false;
     }
-    hotspot = {readWord(data), readWord(data + 2)};
     data += 4;
     size -= 4;
   }
@@ -235,21 +244,38 @@ HICON iconFromImage(const BYTE* data, size_t size, bool icon, bool hotspotFirst,
   const size_t offset = win32::gdi::dibBitsOffset(data, size);
   if (offset == 0 || size < sizeof(BITMAPINFOHEADER) || readDword(data) < sizeof(BITMAPINFOHEADER)) {
     SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
+    return false;
   }
   BITMAPINFOHEADER h;
   std::memcpy(&h, data, sizeof h);
   const int width = h.biWidth, height = std::abs(h.biHeight) / 2;
   if (height <= 0 || h.biCompression != BI_RGB) {
     SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
+    return false;
   }
   const size_t xorStride = ((size_t(width) * h.biBitCount + 31) / 32) * 4;
   const size_t andStride = ((size_t(width) + 31) / 32) * 4;
   if (offset + xorStride * height + andStride * height > size) {
     SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+HICON iconFromImage(const BYTE* data, size_t size, bool icon, bool hotspotFirst, POINT hotspot, int cx, int cy) {
+  if (!isIconImage(data, size, hotspotFirst)) return nullptr;
+  if (hotspotFirst) {
+    hotspot = {readWord(data), readWord(data + 2)};
+    data += 4;
+    size -= 4;
+  }
+  const size_t offset = win32::gdi::dibBitsOffset(data, size);
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, data, sizeof h);
+  const int width = h.biWidth, height = std::abs(h.biHeight) / 2;
+  const size_t xorStride = ((size_t(width) * h.biBitCount + 31) / 32) * 4;
   const BYTE* xorBits = data + offset;
   const BYTE* andBits = xorBits + xorStride * height;
 
@@ -428,7 +454,22 @@ HICON loadIconResource(HINSTANCE module, LPCSTR name, bool icon, int cx, int cy)
   HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(entries[best].idOrOffset), icon ? RT_ICON : RT_CURSOR);
   if (!image) return nullptr;
   const BYTE* bits = static_cast<const BYTE*>(LockResource(LoadResource(module, image)));
-  return iconFromImage(bits, SizeofResource(module, image), icon, !icon, POINT{0, 0}, cx, cy);
+  const size_t size = SizeofResource(module, image);
+  if (!isIconImage(bits, size, !icon)) return nullptr;
+  // Made when first used, from a copy of the image: a program names icons
+  // and cursors for its window classes that it may never show, and the
+  // module may be freed before.
+  auto lazy = std::make_shared<IconObject>();
+  lazy->draw = [image = std::vector<BYTE>(bits, bits + size), icon, cx, cy] {
+    return iconFromImage(image.data(), image.size(), icon, !icon, POINT{0, 0}, cx, cy);
+  };
+  return registerIcon(std::move(lazy));
+}
+
+void markShared(HICON handle) {
+  auto& table = IconTable::instance();
+  std::lock_guard guard(table.lock);
+  if (auto it = table.icons.find(reinterpret_cast<uintptr_t>(handle)); it != table.icons.end()) it->second->shared = true;
 }
 
 }  // namespace win32::user
@@ -443,7 +484,7 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name) {
     return nullptr;
   }
   HICON icon = loadIconResource(module, name, true, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-  if (icon) findIcon(icon)->shared = true;  // LoadIcon's icons are shared, DestroyIcon leaves them
+  if (icon) markShared(icon);  // LoadIcon's icons are shared, DestroyIcon leaves them
   return icon;
 }
 
@@ -458,7 +499,7 @@ HCURSOR loadCursorObject(HINSTANCE module, LPCSTR name) {
     return nullptr;
   }
   HCURSOR cursor = loadIconResource(module, name, false, GetSystemMetrics(SM_CXCURSOR), GetSystemMetrics(SM_CYCURSOR));
-  if (cursor) findIcon(cursor)->shared = true;
+  if (cursor) markShared(cursor);
   return cursor;
 }
 

@@ -32,6 +32,10 @@ struct IconObject {
 };
 
 HICON registerIcon(std::shared_ptr<IconObject> icon);
+// An icon's images are copied and drawn by selecting them into a DC, and a
+// bitmap is selected into one DC at a time: threads using one icon (the
+// standard cursors are shared by the process) take turns under this lock.
+std::mutex& iconImageMutex();
 // The icon of `handle`, drawn by then, or nullptr with ERROR_INVALID_CURSOR_HANDLE.
 std::shared_ptr<IconObject> findIcon(HICON handle);
 
@@ -63,8 +67,11 @@ HCURSOR loadCursorObject(HINSTANCE module, LPCSTR name);
 bool destroyCursorObject(HCURSOR cursor);
 
 // An icon or cursor of a module's RT_GROUP_ICON / RT_GROUP_CURSOR resource
-// at the size closest to cx x cy; nullptr with the resource error.
+// at the size closest to cx x cy, made when first used; nullptr with the
+// resource error, or ERROR_INVALID_DATA for an image that cannot be made.
 HICON loadIconResource(HINSTANCE module, LPCSTR name, bool icon, int cx, int cy);
+// Marks an icon shared (DestroyIcon leaves it) without drawing it.
+void markShared(HICON handle);
 
 // The system's standard icons (IDI_*) and cursors (IDC_*), made once and shared.
 HICON standardIcon(WORD id);

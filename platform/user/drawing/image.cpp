@@ -217,7 +217,7 @@ extern "C" HANDLE WINAPI LoadImageA(HINSTANCE module, LPCSTR name, UINT type, in
       } else {
         result = loadIconResource(module, name, icon, cx, cy);
       }
-      if (result && (flags & LR_SHARED)) findIcon(result)->shared = true;
+      if (result && (flags & LR_SHARED)) markShared(result);
       return result;
     }
     default:

@@ -27,8 +27,11 @@ struct Hook {
 struct HookTable {
   std::vector<Hook> hooks;  // most recent last
   uintptr_t next = 0x10004;
-  std::atomic<int> count{0};
 };
+
+// How many hooks are set, apart from the table: every message sent asks it,
+// and a plain atomic needs no guard of a function's static.
+constinit std::atomic<int> hookCount{0};
 
 HookTable& hookTable() {
   static HookTable t;
@@ -55,7 +58,7 @@ bool nextHook(int id, DWORD thread, HHOOK from, Hook& out) {
 
 }  // namespace
 
-bool hasHooks(int id) { return hookTable().count.load(std::memory_order_relaxed) > 0; }
+bool hasHooks(int id) { return hookCount.load(std::memory_order_relaxed) > 0; }
 
 LRESULT callHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
   if (!hasHooks(id)) return 0;
@@ -82,7 +85,7 @@ extern "C" HHOOK WINAPI SetWindowsHookExA(int id, HOOKPROC proc, HINSTANCE modul
   HHOOK h = (HHOOK)t.next;
   t.next += 4;
   t.hooks.push_back(Hook{h, id, proc, threadId});
-  t.count++;
+  hookCount++;
   return h;
 }
 
@@ -92,7 +95,7 @@ extern "C" BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
   for (auto it = t.hooks.begin(); it != t.hooks.end(); ++it)
     if (it->handle == hook) {
       t.hooks.erase(it);
-      t.count--;
+      hookCount--;
       return TRUE;
     }
   SetLastError(ERROR_INVALID_HOOK_HANDLE);

@@ -65,6 +65,13 @@ TEST_F(CaretAndBars, ScrollInfoIsClampedToRangeAndPage) {
   EXPECT_TRUE(ShowScrollBar(w, SB_HORZ, TRUE));
   EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_HSCROLL);
   EXPECT_FALSE(GetScrollInfo(w, 7, &si));
+  // A window that is gone takes no bar.
+  HWND gone = w;
+  DestroyWindow(w);
+  w = nullptr;
+  SetLastError(0);
+  EXPECT_EQ(SetScrollInfo(gone, SB_VERT, &si, TRUE), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST_F(CaretAndBars, ClicksOnTheBarArrowsAndTrackScroll) {

@@ -9,8 +9,9 @@
 namespace win32::user {
 
 namespace {
-// A control's procedure asks for its state with every message.
-thread_local OwnedLookup<void*> recentStates;
+// A control's procedure asks for its state with every message
+// (initial-exec: no __tls_get_addr call on each).
+__attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<void*> recentStates;
 // The windows of this thread whose longs were read lately: a procedure that
 // reads its object pointer with every message does so without the table.
 __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<Window*> recentWindows;

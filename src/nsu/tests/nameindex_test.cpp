@@ -127,6 +127,31 @@ TEST(NameIndex, TellsApartNamesThatDifferOnlyAfterALongSharedPrefix) {
     EXPECT_EQ(index.FindEntry(names[i].c_str()), i % 2 ? static_cast<LONG>(i + 1) : 0) << names[i];
 }
 
+// Look-ups remember where each node's summary was found; a tree that
+// shrinks to one node and grows again reuses the freed blocks at other
+// levels, so those memories go stale: look-ups must still find exactly
+// what is there, in a cache that keeps every node and in one that cannot.
+TEST(NameIndex, LookUpsFollowATreeThatShrinksAndGrowsAgain) {
+  for (int cacheSize : {2000, 5}) {
+    ScratchDir dir;
+    KyNameIndex index(dir.File("s.idx").c_str(), cacheSize);
+    auto name = [](const char* stem, int i) { return stem + std::to_string(i * 7919 % 3000); };
+    auto expectFound = [&](const char* stem, int from, int to, bool found) {
+      for (int i = from; i < to; ++i)
+        ASSERT_EQ(index.FindEntry(name(stem, i).c_str()), found ? i + 1 : 0) << name(stem, i) << " cache " << cacheSize;
+    };
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(index.AddEntry(name("first_", i).c_str(), i + 1), 1);
+    expectFound("first_", 0, 3000, true);
+    for (int i = 10; i < 3000; ++i) ASSERT_EQ(index.RemoveEntry(name("first_", i).c_str(), i + 1), 1);
+    expectFound("first_", 0, 10, true);
+    expectFound("first_", 10, 3000, false);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(index.AddEntry(name("again_", i).c_str(), i + 1), 1);
+    expectFound("again_", 0, 3000, true);
+    expectFound("first_", 0, 10, true);
+    expectFound("first_", 10, 3000, false);
+  }
+}
+
 TEST(NameIndex, NamesUpTo31CharactersWithoutRegardToCase) {
   ScratchDir dir;
   KyNameIndex index(dir.File("n.idx").c_str(), 8);

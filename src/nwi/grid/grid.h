@@ -21,6 +21,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -322,14 +323,30 @@ HGridRecord* HGRecordOf(HWND window);
 HGridData* HGDataCreate(DWORD options, DWORD units, short fixedColumns, short rowHeight, short rowHeaderWidth,
                         short columnHeaderHeight, short initialRows, const char* title);
 void HGDataDestroy(HGridData* data);
-int HGValuesSize(const HGridData* data);
-int HGRowSize(const HGridData* data);
-int HGColumnCount(const HGridData* data);
-int HGRowCount(const HGridData* data);
-HGField* HGColumn(const HGridData* data, int column);          // by column index
-HGField* HGColumnAtPosition(const HGridData* data, int position);
-int HGPositionOfColumn(const HGridData* data, int column);      // -1 when none
-int HGColumnAtPositionIndex(const HGridData* data, int position);
+// The set's sizes and indexes, inline: setting a cell asks for several of
+// them, and a call into the library for each would cost more than the cell.
+inline int HGValuesSize(const HGridData* data) { return data->valuesSize; }
+inline int HGRowSize(const HGridData* data) { return data->rowSize; }
+inline int HGColumnCount(const HGridData* data) { return data ? static_cast<int>(data->columns.size()) : 0; }
+inline int HGRowCount(const HGridData* data) { return data ? static_cast<int>(data->rows.size()) : 0; }
+// By column index; nullptr when none.
+inline HGField* HGColumn(const HGridData* data, int column) {
+  if (data == nullptr || column < 0 || column >= static_cast<int>(data->columns.size())) return nullptr;
+  return data->columns[static_cast<size_t>(column)];
+}
+// -1 when none.
+inline int HGColumnAtPositionIndex(const HGridData* data, int position) {
+  if (data == nullptr || position < 0 || position >= static_cast<int>(data->order.size())) return -1;
+  return data->order[static_cast<size_t>(position)];
+}
+inline HGField* HGColumnAtPosition(const HGridData* data, int position) {
+  return HGColumn(data, HGColumnAtPositionIndex(data, position));
+}
+// -1 when none.
+inline int HGPositionOfColumn(const HGridData* data, int column) {
+  if (data == nullptr || column < 0 || column >= static_cast<int>(data->positions.size())) return -1;
+  return data->positions[static_cast<size_t>(column)];
+}
 // The current half of the row's buffer (the saved half follows it), or
 // nullptr for a bad row or a row that cannot be brought in.
 BYTE* HGReachRow(HGridData* data, int row);
@@ -337,13 +354,27 @@ BYTE* HGSavedHalf(HGridData* data, BYTE* current);
 // The current values of a row for reading only (no reach buffer is laid
 // out for a row in a short form); valid as HGReachRow's answer is.
 const BYTE* HGRowValues(HGridData* data, int row);
+// The current values of a row that holds only values (states and saved
+// half zero: a row as appended), to take a value in place without laying
+// the row out; a row of zeros gets its values block here. nullptr when the
+// row is reached, full, in the file store, keeps a saved copy, or memory
+// is short: such a row is reached as usual.
+BYTE* HGValuesInPlace(HGridData* data, int row);
 // Writes the reached row back into its own form (before rows are relinked).
 void HGReleaseRow(HGridData* data);
 // A cell's state in a row buffer. States follow the values unpadded, so
 // they may lie at any address: they are copied in and out, never reached
 // through a pointer of their type. FALSE for a bad row or position.
-BOOL HGGetState(HGridData* data, const BYTE* current, int position, HGCellState* state);
-BOOL HGPutState(HGridData* data, BYTE* current, int position, const HGCellState& state);
+inline BOOL HGGetState(const HGridData* data, const BYTE* current, int position, HGCellState* state) {
+  if (current == nullptr || position < 0 || position >= static_cast<int>(data->order.size())) return FALSE;
+  std::memcpy(state, current + data->valuesSize + position * kHGStateSize, sizeof *state);
+  return TRUE;
+}
+inline BOOL HGPutState(const HGridData* data, BYTE* current, int position, const HGCellState& state) {
+  if (current == nullptr || position < 0 || position >= static_cast<int>(data->order.size())) return FALSE;
+  std::memcpy(current + data->valuesSize + position * kHGStateSize, &state, sizeof state);
+  return TRUE;
+}
 // Column operations; each rearranges every row to the new offsets. The
 // index (or position) of the column, -1 on failure (memory short).
 int HGAddColumn(HGridData* data, HGField* field);
@@ -363,8 +394,12 @@ int HGSetBudget(HGridData* data, int budget);
 // --- cells (gridcells.cpp) ---------------------------------------------------
 int HGSetCell(HGridRecord* r, int column, int row, const void* value);
 // The column whose values the cell shows in text (the display pair when coded).
-char HGEffectiveType(const HGField* field);
-char HGEffectiveStorage(const HGField* field);
+inline char HGEffectiveType(const HGField* field) {
+  return (field->flags & HGC_CODED) ? field->displayType : field->type;
+}
+inline char HGEffectiveStorage(const HGField* field) {
+  return (field->flags & HGC_CODED) ? field->displayStorage : field->storage;
+}
 // The cell as text (bounded by the value width); its length, 0 on failure.
 int HGCellText(HGridRecord* r, int column, int row, char* out, int size);
 int HGSetCellFromText(HGridRecord* r, int column, int row, const char* text);
@@ -384,6 +419,11 @@ int HGAppendRow(HGridRecord* r, BOOL newRow, const void* values);
 int HGInsertRow(HGridRecord* r, int row, const void* values);
 int HGDeleteRow(HGridRecord* r, int row, BOOL notify);
 void HGInvalidateCells(HGridRecord* r, int column1, int row1, int column2, int row2);
+// Whether a row lies on the grid's page: a row off it has nothing on the
+// screen to redraw.
+inline bool HGRowOnPage(const HGridRecord* r, int row) {
+  return row >= r->topRow && row < r->topRow + r->visibleRows;
+}
 void HGInvalidateRow(HGridRecord* r, int row);
 int HGCellRect(HGridRecord* r, int position, int row, RECT* rect);
 void HGMoveCurrent(HGridRecord* r, int column, int row, BOOL extend);

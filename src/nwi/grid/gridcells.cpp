@@ -6,6 +6,7 @@
 // cell's text goes through a copy bounded by the value width.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,15 +29,17 @@ HGridRecord* gridOf(HWND grid) {
 }
 
 // Bytes of a cell or a row: on the stack when small (every cell written
-// through the exports comes this way), else on the heap.
+// through the exports comes this way), else on the heap; zero-filled unless
+// the caller fills them whole.
 class CellBuffer {
  public:
-  explicit CellBuffer(size_t size) {
+  enum Fill { zeroed, filledByCaller };
+  explicit CellBuffer(size_t size, Fill fill = zeroed) {
     if (size > local_.size()) {
       heap_.reset(new (std::nothrow) BYTE[size]);
       bytes_ = heap_.get();
     }
-    if (bytes_ != nullptr) std::memset(bytes_, 0, size);
+    if (bytes_ != nullptr && fill == zeroed) std::memset(bytes_, 0, size);
   }
   BYTE* data() const { return bytes_; }
 
@@ -46,6 +49,18 @@ class CellBuffer {
   BYTE* bytes_ = local_.data();
 };
 
+// A cell's bytes copied: the widths of numbers as plain moves, without a
+// call into the C library.
+void copyCell(BYTE* to, const void* from, size_t width) {
+  switch (width) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, width); break;
+  }
+}
+
 // The cell's value as written: a text copied up to the width and
 // zero-filled, anything else the width's bytes; no value gives zeros.
 void cellBytes(const HGField* field, const void* value, BYTE* bytes) {
@@ -54,7 +69,7 @@ void cellBytes(const HGField* field, const void* value, BYTE* bytes) {
   if (isText(HGEffectiveType(field), HGEffectiveStorage(field)))
     std::memcpy(bytes, value, strnlen(static_cast<const char*>(value), width));
   else
-    std::memcpy(bytes, value, width);
+    copyCell(bytes, value, width);
 }
 
 // The list field's text for a code, into out; false when it has none.
@@ -102,6 +117,13 @@ void storeVirtualRow(HGridRecord* r, int row) {
     HGSetTop(r, r->rowBase + r->topRow + 1);
 }
 
+// The grid still holds the cell after a call out (the virtual-mode owner's
+// validation, the change notification): the receiver may have destroyed the
+// grid, replaced its data set, or removed the row or the column.
+bool stillHolds(HWND window, const HGridRecord* r, const HGridData* data, int column, const HGField* field, int row) {
+  return HGRecordOf(window) == r && r->data == data && row < HGRowCount(data) && HGColumn(data, column) == field;
+}
+
 BOOL gridLives(HWND window, const HCtlRecord* record) {
   const HGridRecord* r = HGRecordOf(window);
   return r != nullptr && &r->head == record;
@@ -109,47 +131,54 @@ BOOL gridLives(HWND window, const HCtlRecord* record) {
 
 }  // namespace
 
-char HGEffectiveType(const HGField* field) { return (field->flags & HGC_CODED) ? field->displayType : field->type; }
-char HGEffectiveStorage(const HGField* field) {
-  return (field->flags & HGC_CODED) ? field->displayStorage : field->storage;
-}
-
 // Validation comes first and nothing is written before it; a veto of the
 // change notification puts the cell back as it was (value, marks, the
 // row's flags and the bound copy), so that a refused change leaves no trace.
+// The cell, its state and the row's record are written where they lie: a
+// row that holds only values (a row as appended) takes a value in its
+// values block, any other row is reached once.
 int HGSetCell(HGridRecord* r, int column, int row, const void* value) {
   HGridData* data = r->data;
   HGField* field = HGColumn(data, column);
-  if (field == nullptr || field->valueWidth < 1 || HGReachRow(data, row) == nullptr) return 0;
   const int position = HGPositionOfColumn(data, column);
+  if (field == nullptr || field->valueWidth < 1 || position < 0 || row < 0 || row >= HGRowCount(data)) return 0;
   const auto width = static_cast<size_t>(field->valueWidth);
-  const CellBuffer bytes(width), before(width);
+  const CellBuffer bytes(width), before(width, CellBuffer::filledByCaller);
   if (bytes.data() == nullptr || before.data() == nullptr) return 0;
   cellBytes(field, value, bytes.data());
-  if ((r->head.flags & HGF_VIRTUAL) &&
-      HGCall(r, HGV_VALIDATE, MAKELONG(column, row), value != nullptr ? bytes.data() : nullptr) != 0)
-    return 0;
-  BYTE* current = HGReachRow(data, row);
-  if (current == nullptr) return 0;
-  std::memcpy(before.data(), current + field->offset, width);
+  HWND window = r->head.window;
+  if (r->head.flags & HGF_VIRTUAL) {
+    if (HGCall(r, HGV_VALIDATE, MAKELONG(column, row), value != nullptr ? bytes.data() : nullptr) != 0) return 0;
+    if (!stillHolds(window, r, data, column, field, row)) return 0;
+  }
+  // A value leaves the states of a values-only row zero; no value sets the
+  // null mark, which needs the row laid out whole.
+  BYTE* current = nullptr;
+  BYTE* values = value != nullptr ? HGValuesInPlace(data, row) : nullptr;
   HGCellState stateBefore{};
-  HGGetState(data, current, position, &stateBefore);
-  const WORD flagsBefore = data->rows[static_cast<size_t>(row)].flags;
-  std::memcpy(current + field->offset, bytes.data(), width);
-  HGCellState state = stateBefore;
-  if (value == nullptr)
-    state.marks |= HGM_NULL;
-  else
-    state.marks &= static_cast<WORD>(~HGM_NULL);
-  HGPutState(data, current, position, state);
-  data->rows[static_cast<size_t>(row)].flags |= HGR_MODIFIED;
+  if (values == nullptr) {
+    current = HGReachRow(data, row);
+    if (current == nullptr) return 0;
+    values = current;
+    HGGetState(data, current, position, &stateBefore);
+  }
+  BYTE* cell = values + field->offset;
+  copyCell(before.data(), cell, width);
+  WORD& rowFlags = data->rows[static_cast<size_t>(row)].flags;
+  const WORD flagsBefore = rowFlags;
+  copyCell(cell, bytes.data(), width);
+  // Only the marks word changes: written alone, not as a whole state.
+  const WORD marks = value == nullptr ? static_cast<WORD>(stateBefore.marks | HGM_NULL)
+                                      : static_cast<WORD>(stateBefore.marks & ~HGM_NULL);
+  if (current != nullptr && marks != stateBefore.marks)
+    std::memcpy(current + data->valuesSize + position * kHGStateSize + offsetof(HGCellState, marks), &marks,
+                sizeof marks);
+  rowFlags |= HGR_MODIFIED;
   r->reportedColumn = column;
   r->reportedRow = row;
   copyRowToBound(r, row);
-  HWND window = r->head.window;
   if (HCtlNotifyChecked(&r->head, HGN_CHANGED, gridLives) != 0) {
-    if (HGRecordOf(window) != r || r->data != data || HGRowCount(data) <= row || HGColumn(data, column) != field)
-      return 0;
+    if (!stillHolds(window, r, data, column, field, row)) return 0;
     current = HGReachRow(data, row);
     if (current != nullptr) {
       std::memcpy(current + field->offset, before.data(), width);
@@ -167,7 +196,7 @@ int HGSetCell(HGridRecord* r, int column, int row, const void* value) {
     HGAppendRow(r, TRUE, nullptr);
   }
   if (row >= HGRowCount(data)) return 1;
-  HGInvalidateCells(r, column, row, column, row);
+  if (HGRowOnPage(r, row)) HGInvalidateCells(r, column, row, column, row);
   if (data->rows[static_cast<size_t>(row)].flags & HGR_MODIFIED)
     r->head.flags |= HGF_ROWMODIFIED;
   else

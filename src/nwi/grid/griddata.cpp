@@ -231,32 +231,6 @@ HGridData* HGDataCreate(DWORD options, DWORD units, short fixedColumns, short ro
 
 void HGDataDestroy(HGridData* data) { delete data; }
 
-int HGValuesSize(const HGridData* data) { return data->valuesSize; }
-
-int HGRowSize(const HGridData* data) { return data->rowSize; }
-
-int HGColumnCount(const HGridData* data) { return data ? static_cast<int>(data->columns.size()) : 0; }
-int HGRowCount(const HGridData* data) { return data ? static_cast<int>(data->rows.size()) : 0; }
-
-HGField* HGColumn(const HGridData* data, int column) {
-  if (data == nullptr || column < 0 || column >= static_cast<int>(data->columns.size())) return nullptr;
-  return data->columns[static_cast<size_t>(column)];
-}
-
-int HGColumnAtPositionIndex(const HGridData* data, int position) {
-  if (data == nullptr || position < 0 || position >= static_cast<int>(data->order.size())) return -1;
-  return data->order[static_cast<size_t>(position)];
-}
-
-HGField* HGColumnAtPosition(const HGridData* data, int position) {
-  return HGColumn(data, HGColumnAtPositionIndex(data, position));
-}
-
-int HGPositionOfColumn(const HGridData* data, int column) {
-  if (data == nullptr || column < 0 || column >= static_cast<int>(data->positions.size())) return -1;
-  return data->positions[static_cast<size_t>(column)];
-}
-
 BYTE* HGReachRow(HGridData* data, int row) {
   if (data == nullptr || row < 0 || row >= static_cast<int>(data->rows.size())) return nullptr;
   if (row == data->reachedRow) return data->reach.get();
@@ -290,23 +264,24 @@ const BYTE* HGRowValues(HGridData* data, int row) {
   return HGReachRow(data, row);
 }
 
+BYTE* HGValuesInPlace(HGridData* data, int row) {
+  if (data == nullptr || row < 0 || row >= static_cast<int>(data->rows.size()) || row == data->reachedRow)
+    return nullptr;
+  HGRowRecord& record = data->rows[static_cast<size_t>(row)];
+  if (record.object != nullptr) return nullptr;
+  if (record.form == HGROW_VALUES) return record.heap.get();
+  if (record.form != HGROW_ZERO || data->valuesSize < 1) return nullptr;
+  record.heap.reset(new (std::nothrow) BYTE[static_cast<size_t>(data->valuesSize)]());
+  if (!record.heap) return nullptr;
+  record.form = HGROW_VALUES;
+  return record.heap.get();
+}
+
 void HGReleaseRow(HGridData* data) {
   if (data != nullptr) storeReached(data);
 }
 
 BYTE* HGSavedHalf(HGridData* data, BYTE* current) { return current ? current + HGRowSize(data) : nullptr; }
-
-BOOL HGGetState(HGridData* data, const BYTE* current, int position, HGCellState* state) {
-  if (current == nullptr || position < 0 || position >= static_cast<int>(data->order.size())) return FALSE;
-  std::memcpy(state, current + HGValuesSize(data) + position * kHGStateSize, sizeof *state);
-  return TRUE;
-}
-
-BOOL HGPutState(HGridData* data, BYTE* current, int position, const HGCellState& state) {
-  if (current == nullptr || position < 0 || position >= static_cast<int>(data->order.size())) return FALSE;
-  std::memcpy(current + HGValuesSize(data) + position * kHGStateSize, &state, sizeof state);
-  return TRUE;
-}
 
 int HGAddColumn(HGridData* data, HGField* field) {
   return HGInsertColumn(data, static_cast<int>(data->order.size()), field);

@@ -33,10 +33,13 @@ HGRowRecord* rowRecord(HGridRecord* r, WPARAM row) {
 // Copies between a caller buffer and one half of a row: values only, or
 // values and states.
 LRESULT transfer(HGridRecord* r, WPARAM row, LPARAM buffer, bool saved, bool withStates, bool toRow) {
-  BYTE* current = validRow(r, row) ? HGReachRow(r->data, static_cast<int>(row)) : nullptr;
+  HGridData* data = r->data;
+  const bool valid = static_cast<LONG_PTR>(row) >= 0 && static_cast<size_t>(row) < data->rows.size();
+  BYTE* current = valid ? HGReachRow(data, static_cast<int>(row)) : nullptr;
   if (current == nullptr || buffer == 0) return 0;
-  BYTE* half = saved ? HGSavedHalf(r->data, current) : current;
-  const size_t size = static_cast<size_t>(withStates ? HGRowSize(r->data) : HGValuesSize(r->data));
+  // A row lies as two halves of rowSize bytes, current then saved.
+  BYTE* half = saved ? current + data->rowSize : current;
+  const size_t size = static_cast<size_t>(withStates ? data->rowSize : data->valuesSize);
   auto* outside = reinterpret_cast<BYTE*>(buffer);
   if (toRow) {
     std::memcpy(half, outside, size);

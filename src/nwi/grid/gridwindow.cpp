@@ -128,7 +128,9 @@ struct FoundRecord {
   HGridRecord* record = nullptr;
   uint64_t generation = 0;
 };
-thread_local FoundRecord lastFound;
+// initial-exec: a plain offset from the thread pointer instead of a
+// __tls_get_addr call (the library is linked at start by its users).
+__attribute__((tls_model("initial-exec"))) thread_local FoundRecord lastFound;
 
 }  // namespace
 
@@ -490,10 +492,27 @@ void freeRecord(HWND window, HGridRecord* r) {
   delete r;
 }
 
+// Every message but the row reads and writes.
+[[gnu::noinline]] LRESULT gridMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn,
+                                      HCtlRecord* head);
+
 }  // namespace
 
-// Creation makes the record; WM_CREATE loads the layout (gridlayoutfile.cpp).
+// A walk reads and writes a row with every step: those messages are
+// answered first, without the frame of all the others.
 LRESULT HGridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {
+  auto* r = reinterpret_cast<HGridRecord*>(head);
+  LRESULT result = 0;
+  if (message != WM_NCCREATE && r != nullptr && r->data != nullptr &&
+      HGRowTransferMessage(r, message, wParam, lParam, &result))
+    return result;
+  return gridMessage(window, message, wParam, lParam, passOn, head);
+}
+
+namespace {
+
+// Creation makes the record; WM_CREATE loads the layout (gridlayoutfile.cpp).
+LRESULT gridMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* head) {
   if (message == WM_NCCREATE) {
     auto* r = new (std::nothrow) HGridRecord();
     if (r == nullptr) return FALSE;
@@ -517,7 +536,6 @@ LRESULT HGridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL*
     return 0;
   }
   LRESULT result = 0;
-  if (HGRowTransferMessage(r, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_CREATE: HGRefresh(r, TRUE); return 0;
     case WM_DESTROY: destroy(r); return 0;
@@ -558,3 +576,5 @@ LRESULT HGridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL*
   *passOn = TRUE;
   return 0;
 }
+
+}  // namespace

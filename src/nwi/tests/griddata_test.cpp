@@ -222,6 +222,104 @@ TEST_F(GridTest, AVetoedChangeLeavesNoTrace) {
   EXPECT_EQ(boundValue, 99);
 }
 
+// A cell takes its value whatever the row held before: nothing (as
+// appended), values with the same saved copy, a null cell, a coloured
+// cell. Only that cell and its null mark change; the saved half, the other
+// cells and their states stay; a vetoed change leaves the row as it was.
+TEST_F(GridTest, ACellChangesAloneWhateverItsRowHeld) {
+  HWND grid = makeGrid(0, {{"A", 'i', 'l', 0}, {"B", 'i', 'l', 0}});
+  const auto valueSize = static_cast<size_t>(send(grid, KYM_GRIDROWVALUESIZE));
+  const auto rowSize = valueSize + 2 * kHGStateSize;
+  struct Case {
+    const char* held;
+    void (*prepare)(HWND grid, int row);
+  };
+  const Case cases[] = {
+      {"nothing", [](HWND, int) {}},
+      {"values",
+       [](HWND grid, int row) {
+         const int32_t both[2] = {3, 4};
+         send(grid, KYM_GRIDPUTVALUES, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(both));
+       }},
+      {"values and their saved copy",
+       [](HWND grid, int row) {
+         const int32_t both[2] = {3, 4};
+         send(grid, KYM_GRIDPUTVALUES, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(both));
+         send(grid, KYM_GRIDPUTSAVEDVALUES, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(both));
+       }},
+      {"a null cell", [](HWND grid, int row) { HGSetCellData(grid, 0, row, nullptr); }},
+      {"a coloured cell",
+       [](HWND grid, int row) {
+         HGCellState look{1, 0, 0, RGB(1, 2, 3), RGB(4, 5, 6), 0, 0};
+         HGSetCellState(grid, 0, row, &look);
+       }},
+  };
+  // Reading a row lays it out whole; reading another one first lets the
+  // change meet the row in the form it keeps.
+  const int other = appendRow(grid);
+  std::vector<BYTE> scratch(rowSize);
+  const auto readOther = [&] {
+    send(grid, KYM_GRIDGETROW, static_cast<WPARAM>(other), reinterpret_cast<LPARAM>(scratch.data()));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    const int row = appendRow(grid);
+    c.prepare(grid, row);
+    std::vector<BYTE> before(rowSize), savedBefore(rowSize), after(rowSize), savedAfter(rowSize);
+    send(grid, KYM_GRIDGETROW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(before.data()));
+    send(grid, KYM_GRIDGETSAVEDROW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(savedBefore.data()));
+    const int32_t value = 42;
+    nwitest::notifyLog().vetoes = {HGN_CHANGED};
+    readOther();
+    EXPECT_EQ(HGSetCellData(grid, 1, row, &value), 0);
+    nwitest::notifyLog().vetoes.clear();
+    send(grid, KYM_GRIDGETROW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(after.data()));
+    EXPECT_EQ(after, before) << "a vetoed change leaves the row as it was";
+    readOther();
+    ASSERT_EQ(HGSetCellData(grid, 1, row, &value), 1);
+    send(grid, KYM_GRIDGETROW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(after.data()));
+    send(grid, KYM_GRIDGETSAVEDROW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(savedAfter.data()));
+    std::vector<BYTE> expected = before;
+    std::memcpy(expected.data() + 4, &value, 4);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(savedAfter, savedBefore);
+    int32_t read = 0;
+    EXPECT_EQ(HGGetCellData(grid, 1, row, &read), 1);
+    EXPECT_EQ(read, 42);
+  }
+}
+
+// A cell outside the grid is refused through every export: nothing is
+// written, nothing reported, the cells keep their values.
+TEST_F(GridTest, ACellOutsideTheGridIsRefused) {
+  HWND grid = makeGrid(0, {{"A", 'i', 'l', 0}, {"B", 'i', 'l', 0}});
+  appendRow(grid);
+  appendRow(grid);
+  const int32_t kept = 5;
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) ASSERT_EQ(HGSetCellData(grid, column, row, &kept), 1);
+  nwitest::notifyLog().received.clear();
+  struct Case {
+    HWND window;
+    int column, row;
+  };
+  const Case cases[] = {{grid, -1, 0}, {grid, 2, 0},      {grid, 0x7FFF, 1}, {grid, 0, -1},
+                        {grid, 1, 2},  {grid, 0, 1 << 20}, {panel, 0, 0},     {nullptr, 0, 0}};
+  const int32_t value = 9;
+  for (const Case& c : cases) {
+    EXPECT_EQ(HGSetCellData(c.window, c.column, c.row, &value), 0) << c.column << "," << c.row;
+    EXPECT_EQ(HGSetCellData(c.window, c.column, c.row, nullptr), 0) << c.column << "," << c.row;
+    EXPECT_EQ(HGSetCellText(c.window, c.column, c.row, "9"), 0) << c.column << "," << c.row;
+  }
+  EXPECT_TRUE(codes().empty()) << "no change was reported";
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) {
+      int32_t read = -1;
+      EXPECT_EQ(HGGetCellData(grid, column, row, &read), 1);
+      EXPECT_EQ(read, kept);
+    }
+}
+
 // Out-of-range text is refused and the old value kept, as edits keep it.
 TEST_F(GridTest, RefusedTextKeepsTheOldValue) {
   HWND grid = makeGrid(0, {{"B", 'i', 'b', 0}, {"D", 'd', 'l', 0}});

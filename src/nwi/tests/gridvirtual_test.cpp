@@ -19,6 +19,7 @@ struct Owner {
   std::map<LONG, int32_t> stored;
   std::vector<std::pair<int, LONG>> calls;  // operation, argument
   bool refuseValidation = false;
+  bool deleteColumnOnValidation = false;
   bool refuseWriteBack = false;
   int fetches = 0;
 };
@@ -27,7 +28,7 @@ Owner& owner() {
   return o;
 }
 
-LONG CALLBACK ownerCallback(HWND, int operation, LONG argument, void* values) {
+LONG CALLBACK ownerCallback(HWND grid, int operation, LONG argument, void* values) {
   Owner& o = owner();
   o.calls.emplace_back(operation, argument);
   switch (operation) {
@@ -39,7 +40,9 @@ LONG CALLBACK ownerCallback(HWND, int operation, LONG argument, void* values) {
       std::memcpy(values, &value, sizeof value);
       return 1;
     }
-    case HGV_VALIDATE: return o.refuseValidation ? 1 : 0;
+    case HGV_VALIDATE:
+      if (o.deleteColumnOnValidation) SendMessageA(grid, KYM_GRIDDELETEFIELD, 0, 0);
+      return o.refuseValidation ? 1 : 0;
     case HGV_WRITEBACK:
       if (o.refuseWriteBack) return 0;
       [[fallthrough]];
@@ -127,6 +130,20 @@ TEST_F(GridVirtualTest, AChangeIsValidatedFirstAndStored) {
   EXPECT_EQ(HGSetCellData(grid, 0, 1, &seven), 1);
   EXPECT_EQ(owner().stored[1], 7);
   EXPECT_EQ(send(grid, KYM_GRIDGETROWFLAGS, 1) & HGR_MODIFIED, 0) << "stored rows are not modified";
+}
+
+// The owner may change the grid while it validates: a column it removes
+// takes no value (the change is refused, nothing is written where the
+// column was).
+TEST_F(GridVirtualTest, AColumnRemovedDuringValidationTakesNoValue) {
+  const int32_t seven = 7;
+  owner().deleteColumnOnValidation = true;
+  nwitest::notifyLog().received.clear();
+  EXPECT_EQ(HGSetCellData(grid, 0, 1, &seven), 0);
+  EXPECT_EQ(send(grid, KYM_GRIDCOLUMNCOUNT), 0);
+  EXPECT_EQ(send(grid, KYM_GRIDGETROWFLAGS, 1) & HGR_MODIFIED, 0);
+  const std::vector<int> reported = codes();
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), HGN_CHANGED), 0);
 }
 
 // A modified row that leaves the window is written back; a refused write-back

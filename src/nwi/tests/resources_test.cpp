@@ -35,13 +35,29 @@ TEST(Resources, BitmapsLoadWithTheirSizes) {
   }
 }
 
+// The images are made when first used: then each answers its kind, its
+// system size and a mask, and stays after DestroyCursor (it is shared).
 TEST(Resources, CursorsAndTheGridIcon) {
-  for (int id : {IDC_HGRID, IDC_HSPINDRAG, IDC_HSPINUP, IDC_HSPININSIDE, IDC_HSPINDOWN}) {
-    HCURSOR cursor = LoadCursorA(HCtlLibraryModule(), MAKEINTRESOURCEA(id));
-    EXPECT_NE(cursor, nullptr) << id;
+  struct Case {
+    int id;
+    bool icon;
+  } cases[] = {{IDC_HGRID, false}, {IDC_HSPINDRAG, false}, {IDC_HSPINUP, false},
+               {IDC_HSPININSIDE, false}, {IDC_HSPINDOWN, false}, {IDI_HGRID, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    HICON image = c.icon ? LoadIconA(HCtlLibraryModule(), MAKEINTRESOURCEA(c.id))
+                         : LoadCursorA(HCtlLibraryModule(), MAKEINTRESOURCEA(c.id));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(c.icon ? DestroyIcon(image) : DestroyCursor(image));
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(image, &info));
+    EXPECT_EQ(info.fIcon, c.icon ? TRUE : FALSE);
+    BITMAP mask{};
+    ASSERT_TRUE(GetObjectA(info.hbmMask, sizeof mask, &mask));
+    EXPECT_EQ(mask.bmWidth, GetSystemMetrics(c.icon ? SM_CXICON : SM_CXCURSOR));
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
   }
-  HICON icon = LoadIconA(HCtlLibraryModule(), MAKEINTRESOURCEA(IDI_HGRID));
-  EXPECT_NE(icon, nullptr);
 }
 
 TEST(Resources, DefaultButtonDefinitions) {

@@ -407,6 +407,8 @@ void KyCtrl::AddValuePair(KyRTType& field, const char* pszDisplay, const char* p
   pair.display = KyCharFld(pszDisplay ? pszDisplay : "");
   pair.value = KyCharFld(static_cast<LPCSTR>(field.strGetText()));
   m_ValuePairs.push_back(std::move(pair));
+  // From now on values go through the pairs, never straight to the slot.
+  m_pValueSlot = &kKyNoSlot;
 }
 
 int KyCtrl::fOperation(int iAccMode) {

@@ -221,16 +221,16 @@ class KyCtrl : public KyStateWin {
   // The text exchange straight on the slot's text bytes; -1 when this
   // field and value need the value operations.
   int readSlotText(const KyValueSlot& slot, KyCharFld& field);
+  int readPaddedSlotText(const char* text, size_t length, bool same, KyCharFld& field);
   int showSlotText(const KyValueSlot& slot, int iAccMode, KyCharFld& field);
 
   // The access modes the direct exchange takes: a read, a show and a show
   // again (the modes of KyCtrlExchange.cpp).
   static constexpr int kDirectRead = 1, kDirectShow = 2, kDirectShowAgain = 12;
-  // The control's slot when its bytes hold that kind as it lies and no
-  // value pairs stand between; null otherwise.
+  // The control's slot when its bytes hold that kind as it lies; null
+  // otherwise (a control with value pairs has no slot).
   const KyValueSlot* directSlot(uint16_t kind) const {
-    const KyValueSlot* slot = m_pValueSlot;
-    return slot && (slot->direct & kind) && m_ValuePairs.empty() ? slot : nullptr;
+    return (m_pValueSlot->direct & kind) ? m_pValueSlot : nullptr;
   }
   // A field in state 0 read from such a slot takes the bytes as its value
   // (its state stays 0); a show copies the value's bytes and zeroes the
@@ -283,7 +283,9 @@ class KyCtrl : public KyStateWin {
   // of text or typed bytes): while the slot has bytes, the exchange of a
   // control without value pairs reads and writes them directly instead of
   // through the value operations, which answer the same (KyValueSlot.h).
-  const KyValueSlot* m_pValueSlot = nullptr;
+  // The first value pair drops it (AddValuePair). Never null: a control
+  // without a slot has kKyNoSlot, which holds no bytes.
+  const KyValueSlot* m_pValueSlot = &kKyNoSlot;
   std::map<UINT, std::string> m_TrappedEvents;
 
   // The colour named by "UnusedColor" of the INI section goes to the window

@@ -406,8 +406,9 @@ int KyCtrl::DDX(int iAccMode, KyFixedDecFld& field) { return exchangeDecimal(iAc
 // goes the long way, where the cut comes before the trim.
 //
 // The field's text is compared in place and replaced only when it
-// differs, in its own block when that has room. The usual text, without
-// blanks at either end, is measured and compared in one pass.
+// differs, in its own block when that has room. The text is measured and
+// compared in one pass; the usual read (a field in state 0, a text within
+// its maximum and without blanks at either end) ends there.
 int KyCtrl::readSlotText(const KyValueSlot& slot, KyCharFld& field) {
   const auto* text = reinterpret_cast<const char*>(slot.pValue);
   const size_t most = static_cast<size_t>(std::min(slot.length, kKySlotMostRead));
@@ -418,16 +419,27 @@ int KyCtrl::readSlotText(const KyValueSlot& slot, KyCharFld& field) {
   const size_t equal = equalPrefix(text, saved, most, static_cast<size_t>(field.GetAllocLength()) + 1);
   const size_t length = textEnd(text, equal, most);
   const int maxLength = field.GetMaxLength();
-  if (maxLength >= 0 && (field.IsHostMixed() || length > static_cast<size_t>(maxLength))) return -1;
-  size_t first = 0, end = length;
-  const auto savedLength = static_cast<size_t>(field.GetLength());
-  bool same = equal == length && saved[length] == '\0';
-  if (length > 0 && (isTrimmed(text[0]) || isTrimmed(text[length - 1]))) {
-    while (first < end && isTrimmed(text[first])) ++first;
-    while (end > first && isTrimmed(text[end - 1])) --end;
-    same = end - first <= savedLength && saved[end - first] == '\0' && std::memcmp(saved, text + first, end - first) == 0;
+  const bool fits = maxLength < 0 || (!field.IsHostMixed() && length <= static_cast<size_t>(maxLength));
+  if (fits && field.GetFieldState() == KyStateValue && (length == 0 || (!isTrimmed(text[0]) && !isTrimmed(text[length - 1])))) {
+    if (equal != length || saved[length] != '\0' || length != static_cast<size_t>(field.GetLength()))
+      field.SetBytes(static_cast<int>(length), text);
+    return 1;
   }
+  if (!fits) return -1;
+  return readPaddedSlotText(text, length, equal == length && saved[length] == '\0', field);
+}
+
+// The rest of the read: the trims, and the state of a field that had the
+// same text. `same`: the untrimmed text equals the field's.
+int KyCtrl::readPaddedSlotText(const char* text, size_t length, bool same, KyCharFld& field) {
+  size_t first = 0, end = length;
+  while (first < end && isTrimmed(text[first])) ++first;
+  while (end > first && isTrimmed(text[end - 1])) --end;
   const size_t count = end - first;
+  const char* saved = field.GetString();
+  const auto savedLength = static_cast<size_t>(field.GetLength());
+  if (count != length)
+    same = count <= savedLength && saved[count] == '\0' && std::memcmp(saved, text + first, count) == 0;
   const short savedState = static_cast<short>(field.GetFieldState());
   if (!same || count != savedLength) field.SetBytes(static_cast<int>(count), text + first);
   if (savedState == KyStateValue) return 1;

@@ -54,6 +54,9 @@ struct KyValueSlot {
   bool IsText() const { return storage == 's'; }
 };
 
+// The slot of a control whose value lies in no bytes of its own.
+inline constexpr KyValueSlot kKyNoSlot{};
+
 // Reads never take more than this of a text.
 constexpr int kKySlotMostRead = 511;
 

@@ -282,6 +282,36 @@ TEST_F(CellEditor, ATextCellIsComparedWithTheFieldInPlace) {
   }
 }
 
+// A text cell editor given value pairs after it was bound shows a value's
+// display text in the cell and reads the value back from it, for a text
+// field as for a typed one: the pairs stand between field and cell.
+TEST_F(CellEditor, ValuePairsStandBetweenTheFieldAndATextCell) {
+  KyCharFld text;
+  KyLongFld number;
+  editors_[0]->AddValuePair(text, "Yes", "1");
+  editors_[0]->AddValuePair(text, "No", "0");
+  struct Case {
+    const char* what;
+    KyRTType* field;
+    const char* value;
+  };
+  const Case cases[] = {{"text", &text, "1"}, {"number", &number, "0"}};
+  for (const Case& c : cases) {
+    standOn(1);
+    c.field->PutText(c.value);
+    grid_->StartAccess(AccWrite);
+    const int shown = c.field == &text ? editors_[0]->DDX(AccWrite, text) : editors_[0]->DDX(AccWrite, number);
+    EXPECT_EQ(shown, 1) << c.what;
+    grid_->EndAccess(AccWrite);
+    EXPECT_EQ(cellText(0, 1), std::string(c.value) == "1" ? "Yes" : "No") << c.what;
+    c.field->PutText(c.value == std::string("1") ? "0" : "1");
+    standOn(1);
+    const int read = c.field == &text ? editors_[0]->DDX(AccRead, text) : editors_[0]->DDX(AccRead, number);
+    EXPECT_EQ(read, 1) << c.what;
+    EXPECT_STREQ(static_cast<const char*>(c.field->strGetText()), c.value) << c.what;
+  }
+}
+
 TEST_F(CellEditor, AComboValueReachesTheCellAtOnceOnlyOutsideAnAccess) {
   auto* combo = dynamic_cast<grHComb*>(editors_[11]);
   ASSERT_NE(combo, nullptr);
