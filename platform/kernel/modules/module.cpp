@@ -19,6 +19,7 @@
 #include <internal/kernel/hostpath.h>
 #include <internal/kernel/module.h>
 #include <internal/kernel/modulesearch.h>
+#include <internal/kernel/objectsymbol.h>
 #include <internal/kernel/resource.h>
 #include <winbase.h>
 
@@ -282,6 +283,43 @@ const char* nameOfOrdinal(void* handle, uintptr_t base, WORD ordinal) {
   return nullptr;
 }
 
+// The resources of the object mapped at `base` and the object, read while
+// the loader keeps it mapped (inside its walk of the objects), so without
+// a reference to it; nothing when no object is there or its symbols cannot
+// be read so.
+struct InPlace {
+  std::shared_ptr<const ResourceIndex> resources;
+  LoadedObject object;
+};
+
+std::optional<InPlace> readResourcesInPlace(uintptr_t base) {
+  struct Walk {
+    uintptr_t base;
+    bool first = true;
+    std::optional<InPlace> found;
+  } walk{base};
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) -> int {
+        auto* state = static_cast<Walk*>(data);
+        const bool isProgram = state->first;  // the loader lists the program first
+        state->first = false;
+        if (baseOfObject(info) != state->base) return 0;
+        const void* blob = nullptr;
+        const void* size = nullptr;
+        if (!definedSymbol(info, "ky_resource_blob", &blob) || !definedSymbol(info, "ky_resource_blob_size", &size))
+          return 1;
+        InPlace read;
+        read.object = LoadedObject{state->base, !isProgram && info->dlpi_name ? info->dlpi_name : "", isProgram};
+        read.resources = blob && size ? std::make_shared<ResourceIndex>(ResourceIndex::parse(
+                                            static_cast<const BYTE*>(blob), *static_cast<const size_t*>(size)))
+                                      : std::make_shared<ResourceIndex>();
+        state->found = std::move(read);
+        return 1;
+      },
+      &walk);
+  return std::move(walk.found);
+}
+
 std::shared_ptr<const ResourceIndex> readResources(void* handle, uintptr_t base) {
   const auto* blob = static_cast<const BYTE*>(ownSymbol(handle, base, "ky_resource_blob"));
   const auto* size = static_cast<const size_t*>(ownSymbol(handle, base, "ky_resource_blob_size"));
@@ -418,16 +456,20 @@ std::shared_ptr<const ResourceIndex> moduleResources(HMODULE module, DWORD* erro
   PinnedModule pinned(base);
   std::optional<LoadedObject> object;
   std::optional<ModuleReference> reference;
-  void* handle = pinned.handle();
-  if (!handle) {
+  std::shared_ptr<const ResourceIndex> resources;
+  if (void* handle = pinned.handle()) {
+    resources = readResources(handle, base);
+  } else if (std::optional<InPlace> read = readResourcesInPlace(base)) {
+    resources = std::move(read->resources);
+    object = std::move(read->object);
+  } else {
     object = loadedObjectAt(base);
     if (!object) {
       *error = ERROR_MOD_NOT_FOUND;
       return nullptr;
     }
-    handle = reference.emplace(base).handle();
+    resources = readResources(reference.emplace(base).handle(), base);
   }
-  std::shared_ptr<const ResourceIndex> resources = readResources(handle, base);
 
   std::lock_guard guard(modules.lock);
   auto it = modules.records.find(base);

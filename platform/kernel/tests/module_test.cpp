@@ -1,5 +1,6 @@
 #include <internal/kernel/imagechecksum.h>
 #include <internal/kernel/module.h>
+#include <internal/kernel/objectsymbol.h>
 #include <winbase.h>
 
 #include <elf.h>
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -753,3 +756,55 @@ TEST(ErrorMode, SetErrorModeAnswersThePreviousMode) {
   EXPECT_EQ(SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX), static_cast<UINT>(SEM_NOOPENFILEERRORBOX));
   EXPECT_EQ(SetErrorMode(original), static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX));
 }
+
+namespace {
+
+// A loaded object's own symbols read from its table in memory: the same
+// address dlsym finds, nothing for a name it lacks or only uses.
+TEST(LoadedObjectSymbols, AreFoundAsTheLoaderFindsThem) {
+  struct Case {
+    const char* name;
+    bool defined;
+  } cases[] = {{"GetLastError", true}, {"LoadLibraryA", true}, {"NoSuchSymbolAnywhere", false}, {"dlopen", false}};
+  struct Walk {
+    const void* self;
+    const dl_phdr_info* info = nullptr;
+    dl_phdr_info copy{};
+  } walk{reinterpret_cast<const void*>(&GetLastError)};
+  // libkernel32's entry, found by the address of one of its functions.
+  Dl_info where{};
+  ASSERT_TRUE(::dladdr(walk.self, &where));
+  walk.self = where.dli_fbase;
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) -> int {
+        auto* w = static_cast<Walk*>(data);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
+          const uintptr_t start = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+          if (reinterpret_cast<uintptr_t>(w->self) >= (start & ~uintptr_t(0xFFF)) &&
+              reinterpret_cast<uintptr_t>(w->self) < start + info->dlpi_phdr[i].p_memsz) {
+            const void* address = nullptr;
+            if (win32::definedSymbol(info, "GetLastError", &address) && address) {
+              w->copy = *info;
+              w->info = &w->copy;
+              return 1;
+            }
+          }
+        }
+        return 0;
+      },
+      &walk);
+  ASSERT_NE(walk.info, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const void* address = reinterpret_cast<const void*>(1);
+    ASSERT_TRUE(win32::definedSymbol(walk.info, c.name, &address));
+    if (c.defined) {
+      EXPECT_EQ(address, ::dlsym(RTLD_DEFAULT, c.name));
+    } else {
+      EXPECT_EQ(address, nullptr);
+    }
+  }
+}
+
+}  // namespace

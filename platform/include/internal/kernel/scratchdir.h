@@ -17,6 +17,10 @@ class ScratchDir {
     static std::atomic<int> serial{0};
     path_ = std::filesystem::temp_directory_path() /
             ("kyfiles_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    // A directory of this name is left by an ended process that had this
+    // process's id (killed before it cleaned up): its files are not ours.
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
     std::filesystem::create_directories(path_);
   }
   ~ScratchDir() {
