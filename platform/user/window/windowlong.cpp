@@ -74,6 +74,18 @@ LONG_PTR windowLong(HWND hwnd, int index, const LONG_PTR* write, size_t width) {
     if (Window* known = nullptr; recentWindows.find(hwnd, nullptr, known)) return accessLong(*known, index, nullptr, width);
   }
   const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
+  if (!write) {
+    // A read is one look under the lock.
+    Lock lock(userMutex());
+    Window* w = findLocked(hwnd);
+    if (!w) {
+      setWindowError();
+      return 0;
+    }
+    if (readsWithoutTable(index) && w->threadId == callingThreadId())
+      recentWindows.remember(hwnd, nullptr, w, generation);
+    return accessLong(*w, index, nullptr, width);
+  }
   auto w = findWindow(hwnd);
   if (!w) return 0;
   if (write && (index == GWL_STYLE || index == GWL_EXSTYLE)) {
@@ -109,8 +121,6 @@ LONG_PTR windowLong(HWND hwnd, int index, const LONG_PTR* write, size_t width) {
     return (LONG_PTR)old;
   }
   Lock lock(userMutex());
-  if (!write && readsWithoutTable(index) && !w->gone && w->threadId == callingThreadId())
-    recentWindows.remember(hwnd, nullptr, w.get(), generation);
   return accessLong(*w, index, write, width);
 }
 
