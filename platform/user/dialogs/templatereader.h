@@ -66,23 +66,30 @@ class TemplateReader {
   }
   // A 0-terminated UTF-16 string, in the ANSI code page.
   std::string string() {
+    std::string text;
+    readString(text);
+    return text;
+  }
+  // The same into `text`, reusing its room (a reader of many records).
+  void readString(std::string& text) {
     const size_t length = stringLength();
-    if (!ok_) return {};
+    text.clear();
+    if (!ok_) return;
     const BYTE* p = base_ + pos_;
     pos_ += 2 * (length + 1);
     // ASCII is the same in every ANSI code page: such a string (nearly every
     // one) is narrowed as it stands, the rest goes through the code page.
-    std::string ascii(length, '\0');
+    text.resize(length);
     for (size_t i = 0; i < length; ++i) {
       const WORD c = wordAt(p + 2 * i);
       if (c >= 0x80) {
         std::u16string wide(length, u'\0');
         for (size_t j = 0; j < length; ++j) wide[j] = (char16_t)wordAt(p + 2 * j);
-        return wideToAnsi(wide);
+        text = wideToAnsi(wide);
+        return;
       }
-      ascii[i] = (char)c;
+      text[i] = (char)c;
     }
-    return ascii;
   }
   // Steps over a 0-terminated UTF-16 string.
   void skipString() {
@@ -99,7 +106,7 @@ class TemplateReader {
       pos_ += 2;
       ordinal = word();
     } else {
-      text = string();
+      readString(text);
     }
   }
   void skipStringOrOrdinal() {
