@@ -9,7 +9,9 @@ namespace win32::gdi {
 
 std::shared_ptr<const FontMeasures> fontMeasures(HFONT handle) {
   GdiLock lock(gdiMutex());
-  auto font = findAs<FontObject>(handle);
+  // Every object of the font kind is a FontObject: no dynamic cast needed.
+  auto object = findObject(handle);
+  auto font = object && object->type() == OBJ_FONT ? std::static_pointer_cast<FontObject>(object) : nullptr;
   if (!font) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;

@@ -476,26 +476,33 @@ extern "C" BOOL WINAPI OpenIcon(HWND hwnd) {
   return TRUE;
 }
 
+// The rectangles are read in one look under the lock.
 extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
-  auto w = findWindow(hwnd);
-  if (!w) return FALSE;
+  Lock lock(userMutex());
+  Window* w = findLocked(hwnd);
+  if (!w) {
+    setWindowError();
+    return FALSE;
+  }
   if (!rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Lock lock(userMutex());
-  *rect = windowRectOnScreen(w.get());
+  *rect = windowRectOnScreen(w);
   return TRUE;
 }
 
 extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
-  auto w = findWindow(hwnd);
-  if (!w) return FALSE;
+  Lock lock(userMutex());
+  Window* w = findLocked(hwnd);
+  if (!w) {
+    setWindowError();
+    return FALSE;
+  }
   if (!rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Lock lock(userMutex());
   *rect = sizeOf(w->clientRect);
   return TRUE;
 }
