@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <internal/kernel/codepage.h>
+#include <internal/gdi/fontmeasures.h>
 #include <internal/gdi/fontsetup.h>
 #include <internal/kernel/hostpath.h>
 #include <winnls.h>
@@ -493,6 +494,16 @@ const int* RealizedFont::advances() {
     advances_ = std::move(table);
   }
   return advances_.get();
+}
+
+std::shared_ptr<const FontMeasures> RealizedFont::measures() {
+  if (!measures_) {
+    auto m = std::make_shared<FontMeasures>();
+    m->metrics = metrics_;
+    std::memcpy(m->advances, advances(), sizeof m->advances);
+    measures_ = std::move(m);
+  }
+  return measures_;
 }
 
 const Glyph& RealizedFont::charGlyph(const char* text, size_t available, size_t& length) {

@@ -32,10 +32,15 @@ typedef struct _FcPattern FcPattern;
 
 namespace win32::gdi {
 
+struct FontMeasures;
+
 class FontObject : public GdiObject {
  public:
   FontObject() : GdiObject(OBJ_FONT) {}
   LOGFONTA logfont{};
+  // Its measures at one logical unit a pixel (fontMeasures), made when first
+  // asked for; guarded by the GDI lock.
+  std::shared_ptr<const FontMeasures> measures;
   int describe(int size, void* buffer) const override;
 };
 
@@ -83,6 +88,9 @@ class RealizedFont {
   // The advances of the 256 bytes read on their own, in device pixels:
   // measured once, for callers that take them all at once.
   const int* advances();
+  // The metrics and the 256 advances together, made once for the face and
+  // shared by every font object that realises to it (fontMeasures).
+  std::shared_ptr<const FontMeasures> measures();
   // The glyph of a byte read on its own (a lead byte alone is the code
   // page's default character).
   const Glyph& glyph(unsigned char c);
@@ -126,6 +134,7 @@ class RealizedFont {
   // character of a text is told without a call per byte.
   bool leads_[256] = {};
   std::unique_ptr<int[]> advances_;
+  std::shared_ptr<const FontMeasures> measures_;
   // Double-byte characters: a row of 256 trail bytes per lead byte, made
   // when the lead byte is first drawn, so a character is two indexings away.
   std::unique_ptr<std::unique_ptr<Glyph>[]> pairs_[256];

@@ -220,9 +220,11 @@ TEST(Text, BlendedInkIsTheSameOnEveryTargetAndClipEdge) {
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
   };
   // Clips: the left edge moving through a glyph, the right edge likewise,
-  // and thin stripes (several spans a row): no pixel outside them changes,
-  // its fourth byte neither, however wide the blend's steps.
-  for (int edge = 0; edge < 9; ++edge) {
+  // thin stripes (several spans a row), and two bands that meet across the
+  // glyphs' rows (a glyph is blended whole only inside one rectangle): no
+  // pixel outside them changes, its fourth byte neither, however wide the
+  // blend's steps.
+  for (int edge = 0; edge < 10; ++edge) {
     SCOPED_TRACE(edge);
     void* bits32 = nullptr;
     void* bits24 = nullptr;
@@ -247,6 +249,14 @@ TEST(Text, BlendedInkIsTheSameOnEveryTargetAndClipEdge) {
         }
         SelectClipRgn(dc, stripes);
         DeleteObject(stripes);
+      }
+      if (edge == 9) {
+        HRGN bands = CreateRectRgn(0, 0, kW, 9);
+        HRGN lower = CreateRectRgn(6, 9, kW, kH);  // cuts the first glyph below row 9
+        CombineRgn(bands, bands, lower, RGN_OR);
+        SelectClipRgn(dc, bands);
+        DeleteObject(lower);
+        DeleteObject(bands);
       }
       HFONT f = font("Arial", -15);
       HGDIOBJ oldFont = SelectObject(dc, f);

@@ -12,6 +12,9 @@
 
 #include <windows.h>
 
+#include <internal/gdi/fontmeasures.h>
+
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,10 +55,16 @@ struct Edit {
   bool typingRun = false;  // consecutive typing is undone as one step
   char passwordChar = '*';
   HFONT font = nullptr;
-  HDC measureDC = nullptr;  // a memory DC with the font selected, for widths
+  // A memory DC with the font selected, made when a double-byte character
+  // is first measured (single bytes come from the font's own table).
+  mutable HDC measureDC = nullptr;
   int lineHeight = 16;
   int averageCharWidth = 8;
-  int charWidths[256] = {};  // advance of each single-byte character in the font
+  // The font's height, average width and single-byte advances, shared with
+  // every control using the font (a double-byte code page's lead bytes alone
+  // are measured as drawn, in a copy of the edit's own). Never null once the
+  // edit has had WM_NCCREATE.
+  std::shared_ptr<const gdi::FontMeasures> measures;
   mutable std::unordered_map<uint16_t, int> pairWidths;  // double-byte characters met so far, lead byte high
   int leftMargin = 1, rightMargin = 1;
   RECT format{};        // the formatting rectangle, client coordinates
@@ -74,6 +83,7 @@ struct Edit {
   DWORD styleBits = 0;
 
   DWORD style() const { return styleBits; }
+  int charWidth(unsigned char c) const { return measures->advances[c]; }
   bool multiLine() const { return (style() & ES_MULTILINE) != 0; }
   size_t selStart() const { return anchor < caret ? anchor : caret; }
   size_t selEnd() const { return anchor < caret ? caret : anchor; }
@@ -111,7 +121,10 @@ bool replaceSelection(Edit& e, std::string insert, bool byUser, bool undoable, b
 void setText(Edit& e, std::string text);
 
 // --- edit_view.cpp -----------------------------------------------------------
+// Takes the font's height, average width and single-byte advances.
 void initMetrics(Edit& e);
+// The DC that measures the edit's double-byte characters, made on first use.
+HDC measuringDC(const Edit& e);
 void resetFormatRect(Edit& e);
 int visibleLines(const Edit& e);
 POINT posFromChar(const Edit& e, size_t pos);

@@ -90,14 +90,14 @@ int advanceAt(const Edit& e, const std::string& shown, size_t i, int x, size_t& 
     return step - (x % step);
   }
   const auto c = (unsigned char)shown[i];
-  if (!win32::isAnsiLeadByte(c)) return e.charWidths[c];
+  if (!win32::isAnsiLeadByte(c)) return e.charWidth(c);
   // A double-byte character is as wide as the GDI draws it, measured once.
   length = win32::ansiCharLength(shown.data() + i, shown.size() - i);
-  if (length == 1) return e.charWidths[c];
+  if (length == 1) return e.charWidth(c);
   auto [it, added] = e.pairWidths.try_emplace((uint16_t)(c << 8 | (unsigned char)shown[i + 1]), 0);
   if (added) {
     SIZE size{};
-    GetTextExtentPoint32A(e.measureDC, shown.data() + i, 2, &size);
+    GetTextExtentPoint32A(measuringDC(e), shown.data() + i, 2, &size);
     it->second = size.cx;
   }
   return it->second;
@@ -190,6 +190,9 @@ constexpr size_t kMarkStep = 256;  // bytes between width marks of a single line
 
 // Adds marks every kMarkStep bytes over [from, to), `x` being the width up to `from`.
 void addMarks(Edit& e, size_t from, int x, size_t to, std::vector<WidthMark>& out) {
+  // A mark stands kMarkStep bytes or more after `from` and before `to`: a
+  // stretch no longer than that has none, and is not measured for nothing.
+  if (to <= from + kMarkStep) return;
   size_t last = from;
   for (size_t pos = from; pos < to;) {
     size_t next = nextChar(e, pos);

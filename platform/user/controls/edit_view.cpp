@@ -3,6 +3,7 @@
 #include "control.h"
 #include "edit.h"
 
+#include <internal/gdi/fontmeasures.h>
 #include <internal/kernel/codepage.h>
 
 #include <algorithm>
@@ -69,29 +70,41 @@ constexpr int kOverhangChars = 2;
 }  // namespace
 
 void initMetrics(Edit& e) {
-  if (!e.measureDC) e.measureDC = CreateCompatibleDC(nullptr);
-  SelectObject(e.measureDC, control::fontOrSystem(e.font));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(e.measureDC, &tm);
-  e.lineHeight = tm.tmHeight > 0 ? tm.tmHeight : 16;
-  e.averageCharWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
+  // A handle that is no font (deleted, or never one) measures as the system font.
+  HFONT font = control::fontOrSystem(e.font);
+  auto measures = gdi::fontMeasures(font);
+  if (!measures) {
+    font = control::fontOrSystem(nullptr);
+    measures = gdi::fontMeasures(font);
+  }
+  if (!measures) measures = std::make_shared<const gdi::FontMeasures>();
+  if (e.measureDC) SelectObject(e.measureDC, font);  // double-byte characters measured so far
   e.pairWidths.clear();
-  // The 256 widths in one call, which resolves the font once. A lead byte of
-  // a double-byte code page alone is measured as text, as the edit draws it.
-  const bool doubleByte = win32::isAnsiDoubleByte();
-  if (!doubleByte && GetCharWidth32A(e.measureDC, 0, 255, e.charWidths)) return;
-  INT widths[256] = {};
-  const bool together = GetCharWidth32A(e.measureDC, 0, 255, widths);
+  e.lineHeight = measures->metrics.tmHeight > 0 ? measures->metrics.tmHeight : 16;
+  e.averageCharWidth = measures->metrics.tmAveCharWidth > 0 ? measures->metrics.tmAveCharWidth : 8;
+  e.measures = std::move(measures);
+  // A lead byte of a double-byte code page alone is measured as text, as the
+  // edit draws it.
+  if (!win32::isAnsiDoubleByte()) return;
+  auto own = std::make_shared<gdi::FontMeasures>(*e.measures);
+  HDC dc = measuringDC(e);
   for (int c = 0; c < 256; ++c) {
-    if (together && !(doubleByte && win32::isAnsiLeadByte((unsigned char)c))) {
-      e.charWidths[c] = widths[c];
-      continue;
-    }
+    if (!win32::isAnsiLeadByte((unsigned char)c)) continue;
     char ch = (char)c;
     SIZE size{};
-    GetTextExtentPoint32A(e.measureDC, &ch, 1, &size);
-    e.charWidths[c] = size.cx;
+    GetTextExtentPoint32A(dc, &ch, 1, &size);
+    own->advances[c] = size.cx;
   }
+  e.measures = std::move(own);
+}
+
+HDC measuringDC(const Edit& e) {
+  if (!e.measureDC) {
+    e.measureDC = CreateCompatibleDC(nullptr);
+    if (!SelectObject(e.measureDC, control::fontOrSystem(e.font)))
+      SelectObject(e.measureDC, control::fontOrSystem(nullptr));
+  }
+  return e.measureDC;
 }
 
 void resetFormatRect(Edit& e) {

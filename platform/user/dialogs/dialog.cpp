@@ -335,7 +335,8 @@ INT_PTR controlId(const DialogItemTemplate& item, bool extended) {
 // Makes the dialog's controls; false when one fails without DS_NOFAILCREATE.
 bool createControls(HWND dialog, const DialogTemplate& t, const DialogFont& font, HINSTANCE instance) {
   WORD firstDefault = 0;
-  for (const DialogItemTemplate& item : t.items) {
+  DialogItems items(t);
+  for (DialogItemTemplate item; items.next(item);) {
     const char* cls = item.className.ordinal ? predefinedClassName(item.className.ordinal) : nullptr;
     LPCSTR classArg = cls ? cls : nameArgument(item.className);
     // A title that is an ordinal reaches the control as 0xFF and the 16-bit id (an icon of a static).

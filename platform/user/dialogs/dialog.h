@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "templatereader.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -46,13 +48,34 @@ struct DialogTemplate {
   BYTE italic = 0;
   BYTE charSet = DEFAULT_CHARSET;
   std::string face;
-  std::vector<DialogItemTemplate> items;
+  // The items follow the header: `itemCount` records from byte `itemsOffset`
+  // of the template (`data`, `size` bytes, SIZE_MAX: unknown), all of them
+  // inside it (parseDialogTemplate checked them). They are read one at a
+  // time with DialogItems as the controls are made.
+  WORD itemCount = 0;
+  const void* data = nullptr;
+  size_t size = 0;
+  size_t itemsOffset = 0;
 };
 
-// Reads a DLGTEMPLATE or DLGTEMPLATEEX of `size` bytes (SIZE_MAX when the
-// size is unknown, as for CreateDialogIndirectParamA). nullopt when the
-// template ends early or says it has more items than it holds.
+// Reads the header of a DLGTEMPLATE or DLGTEMPLATEEX of `size` bytes
+// (SIZE_MAX when the size is unknown, as for CreateDialogIndirectParamA) and
+// checks its items. nullopt when the template ends early or says it has more
+// items than it holds.
 std::optional<DialogTemplate> parseDialogTemplate(const void* data, size_t size);
+
+// The items of a template parseDialogTemplate accepted, in order.
+class DialogItems {
+ public:
+  explicit DialogItems(const DialogTemplate& t);
+  // The next item; false after the last one.
+  bool next(DialogItemTemplate& item);
+
+ private:
+  TemplateReader in_;
+  bool extended_;
+  WORD left_;
+};
 
 // Whether `hwnd` is a dialog: a window run by DefDlgProcA (made from a
 // template or with CreateWindowEx), whose DefDlgProcA moves the focus on

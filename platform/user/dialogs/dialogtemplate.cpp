@@ -15,36 +15,47 @@
 namespace win32::user {
 namespace {
 
-TemplateName readName(TemplateReader& in) {
-  TemplateName name;
-  in.stringOrOrdinal(name.text, name.ordinal);
-  return name;
+// A "string or ordinal" field into `name`, or stepped over when `name` is null.
+void readName(TemplateReader& in, TemplateName* name) {
+  if (name) in.stringOrOrdinal(name->text, name->ordinal);
+  else in.skipStringOrOrdinal();
 }
 
-bool readItem(TemplateReader& in, bool extended, DialogItemTemplate& item) {
+// One item into `item`; with `item` null only checked and stepped over (the
+// same reads either way, so a checked template reads as it was checked).
+bool readItem(TemplateReader& in, bool extended, DialogItemTemplate* item) {
+  DialogItemTemplate unused;
+  DialogItemTemplate& out = item ? *item : unused;
   in.align(4);
+  // The fixed part: 18 bytes, 24 in the extended form.
+  const BYTE* p = in.take(extended ? 24 : 18);
+  if (!p) return false;
   if (extended) {
-    item.helpId = in.dword();
-    item.exStyle = in.dword();
-    item.style = in.dword();
+    out.helpId = TemplateReader::dwordAt(p);
+    out.exStyle = TemplateReader::dwordAt(p + 4);
+    out.style = TemplateReader::dwordAt(p + 8);
+    p += 12;
   } else {
-    item.style = in.dword();
-    item.exStyle = in.dword();
+    out.style = TemplateReader::dwordAt(p);
+    out.exStyle = TemplateReader::dwordAt(p + 4);
+    p += 8;
   }
-  item.x = in.signedWord();
-  item.y = in.signedWord();
-  item.cx = in.signedWord();
-  item.cy = in.signedWord();
-  item.id = extended ? in.dword() : in.word();
-  item.className = readName(in);
-  item.text = readName(in);
+  out.x = (short)TemplateReader::wordAt(p);
+  out.y = (short)TemplateReader::wordAt(p + 2);
+  out.cx = (short)TemplateReader::wordAt(p + 4);
+  out.cy = (short)TemplateReader::wordAt(p + 6);
+  out.id = extended ? TemplateReader::dwordAt(p + 8) : TemplateReader::wordAt(p + 8);
+  readName(in, item ? &out.className : nullptr);
+  readName(in, item ? &out.text : nullptr);
   const BYTE* data = in.here();
   WORD size = in.word();
   if (!in.ok()) return false;
+  out.creationData = nullptr;
+  out.creationSize = 0;
   if (size) {
     in.skip(size);
-    item.creationData = data;
-    item.creationSize = size;
+    out.creationData = data;
+    out.creationSize = size;
   }
   return in.ok();
 }
@@ -57,7 +68,6 @@ std::optional<DialogTemplate> parseDialogTemplate(const void* data, size_t size)
   WORD first = in.word(), second = in.word();
   if (!in.ok()) return std::nullopt;
   t.extended = first == 1 && second == 0xFFFF;
-  WORD count;
   if (t.extended) {
     t.helpId = in.dword();
     t.exStyle = in.dword();
@@ -66,13 +76,13 @@ std::optional<DialogTemplate> parseDialogTemplate(const void* data, size_t size)
     t.style = (DWORD)first | (DWORD)second << 16;
     t.exStyle = in.dword();
   }
-  count = in.word();
+  t.itemCount = in.word();
   t.x = in.signedWord();
   t.y = in.signedWord();
   t.cx = in.signedWord();
   t.cy = in.signedWord();
-  t.menu = readName(in);
-  t.className = readName(in);
+  readName(in, &t.menu);
+  readName(in, &t.className);
   t.title = in.string();
   if (t.style & DS_SETFONT) {
     t.hasFont = true;
@@ -85,10 +95,24 @@ std::optional<DialogTemplate> parseDialogTemplate(const void* data, size_t size)
     t.face = in.string();
   }
   if (!in.ok()) return std::nullopt;
-  t.items.resize(count);
-  for (DialogItemTemplate& item : t.items)
-    if (!readItem(in, t.extended, item)) return std::nullopt;
+  t.data = data;
+  t.size = size;
+  t.itemsOffset = in.offset();
+  // Every item is checked before any control is made: a template that ends
+  // early makes no dialog at all.
+  for (WORD i = 0; i < t.itemCount; ++i)
+    if (!readItem(in, t.extended, nullptr)) return std::nullopt;
   return t;
+}
+
+DialogItems::DialogItems(const DialogTemplate& t) : in_(t.data, t.size), extended_(t.extended), left_(t.itemCount) {
+  in_.seek(t.itemsOffset);
+}
+
+bool DialogItems::next(DialogItemTemplate& item) {
+  if (left_ == 0) return false;
+  --left_;
+  return readItem(in_, extended_, &item);
 }
 
 const char* predefinedClassName(WORD ordinal) {

@@ -374,6 +374,50 @@ TEST_F(Dialog, MalformedTemplatesAreRefused) {
   }
 }
 
+// Template texts are UTF-16: ASCII, characters of the ANSI code page and
+// characters it lacks, at any place of the text.
+TEST_F(Dialog, TemplateTextsReadInTheAnsiCodePage) {
+  struct Case {
+    std::u16string text;
+    std::string ansi;
+  } cases[] = {
+      {u"", ""},           {u"Memory", "Memory"},        {u"Caf\u00e9", "Caf\xe9"},
+      {u"\u20ac 5", "\x80 5"}, {u"x\u4e2dy", "x?y"}, {u"\u00e9\u00e8", "\xe9\xe8"},
+  };
+  for (const Case& c : cases) {
+    TemplateWriter t;
+    t.dword(WS_POPUP);
+    t.dword(0);
+    t.words.push_back(1);
+    for (WORD v : {0, 0, 100, 50}) t.words.push_back(v);
+    t.words.insert(t.words.end(), {0, 0});
+    t.words.insert(t.words.end(), c.text.begin(), c.text.end());
+    t.words.push_back(0);
+    t.align();
+    t.dword(WS_VISIBLE);
+    t.dword(0);
+    for (WORD v : {5, 5, 20, 20, 11}) t.words.push_back(v);
+    t.words.insert(t.words.end(), {0xFFFF, 0x82});
+    t.words.insert(t.words.end(), c.text.begin(), c.text.end());
+    t.words.push_back(0);
+    t.words.push_back(0);
+    auto parsed = win32::user::parseDialogTemplate(t.words.data(), t.words.size() * 2);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->title, c.ansi);
+    ASSERT_EQ(parsed->itemCount, 1);
+    win32::user::DialogItems items(*parsed);
+    win32::user::DialogItemTemplate item;
+    ASSERT_TRUE(items.next(item));
+    EXPECT_EQ(item.text.text, c.ansi);
+    EXPECT_EQ(item.className.ordinal, 0x82);
+    EXPECT_FALSE(items.next(item));
+    // Cut inside the text: refused, never read past the end.
+    if (!c.text.empty()) {
+      EXPECT_FALSE(win32::user::parseDialogTemplate(t.words.data(), 2 * (t.words.size() - 3)).has_value());
+    }
+  }
+}
+
 TEST_F(Dialog, CreationFailuresAreReported) {
   SetLastError(0);
   EXPECT_EQ(create(IDD_BROKEN), nullptr);

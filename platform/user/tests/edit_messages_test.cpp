@@ -408,6 +408,23 @@ TEST_F(EditMessages, FontIsKeptAndChangesTheLineHeight) {
   DeleteObject(big);
 }
 
+// A handle that is no font (deleted before it was given) lays the text out
+// in the system font, as an edit that was given none: never with no widths.
+TEST_F(EditMessages, AHandleThatIsNoFontMeasuresAsTheSystemFont) {
+  HWND plain = child("Edit", "wide words", WS_BORDER | ES_MULTILINE, 20, 10, 10, 200, 100);
+  HWND e = child("Edit", "wide words", WS_BORDER | ES_MULTILINE, 21, 10, 120, 200, 100);
+  HFONT gone = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  DeleteObject(gone);
+  SendMessageA(e, WM_SETFONT, (WPARAM)gone, FALSE);
+  for (WPARAM at : {1, 5, 9, 10}) {
+    LRESULT expected = SendMessageA(plain, EM_POSFROMCHAR, at, 0);
+    EXPECT_GT(LOWORD(expected), LOWORD(SendMessageA(plain, EM_POSFROMCHAR, 0, 0)));
+    EXPECT_EQ(SendMessageA(e, EM_POSFROMCHAR, at, 0), expected) << at;
+  }
+  DestroyWindow(e);
+  DestroyWindow(plain);
+}
+
 TEST_F(EditMessages, MultiLineEditsHaveNoPasswordForm) {
   HWND e = edit(ES_MULTILINE | ES_PASSWORD, "abc");
   EXPECT_EQ(SendMessageA(e, EM_SETPASSWORDCHAR, '#', 0), 0);
