@@ -33,9 +33,10 @@ namespace {
 constexpr const char* kFormat = "ky-fontmatch 1";
 constexpr size_t kMostMatches = 256;  // a program asks for a handful
 // Glyph masks kept: the few faces and sizes of a program's panels hold a
-// few hundred characters; the bound keeps the file below a few megabytes.
-constexpr size_t kMostMasks = 4096;
-constexpr int kLargestKeptMask = 256;  // rows and columns: larger glyphs are drawn each run
+// few hundred characters. Every start reads the whole file, so it stays
+// small: at most this many masks, of text sizes only.
+constexpr size_t kMostMasks = 1024;
+constexpr int kLargestKeptMask = 64;  // rows and columns: larger glyphs are drawn each run
 
 std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
