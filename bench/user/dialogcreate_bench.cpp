@@ -1,6 +1,10 @@
 // A dialog of 200 controls made from an in-memory template against the same
 // 200 windows made one by one with CreateWindowExA: what the dialog manager
 // and the machine-wide handle registry add to plain window creation.
+// BM_200WindowsOneByOne places plain windows on a grid of its own;
+// BM_SameWindowsOneByOne makes exactly the windows the dialog made (classes,
+// styles with WS_EX_NOPARENTNOTIFY, ids, places and sizes in pixels of the
+// dialog font's units), so that only the dialog manager's own work differs.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -87,5 +91,63 @@ void BM_200WindowsOneByOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_200WindowsOneByOne)->Unit(benchmark::kMillisecond);
+
+// The windows the dialog makes, as it makes them: each control's class,
+// styles, id and rectangle in the dialog's client area, and the dialog's
+// outer size. Read once from a dialog made outside the timing, so that the
+// baseline makes the same windows (sizes in dialog units depend on the
+// dialog font's measures) with CreateWindowExA.
+struct SameWindows {
+  struct Control {
+    char cls[32];
+    DWORD style, exStyle;
+    RECT rect;
+    INT_PTR id;
+  };
+  DWORD style = 0;
+  SIZE outer{};
+  std::vector<Control> controls;
+};
+
+SameWindows windowsOfTheDialog(const std::vector<BYTE>& bytes) {
+  SameWindows same;
+  HWND dialog = CreateDialogIndirectParamA(nullptr, (LPCDLGTEMPLATEA)bytes.data(), nullptr, dialogProc, 0);
+  if (!dialog) return same;
+  RECT outer;
+  GetWindowRect(dialog, &outer);
+  same.outer = SIZE{outer.right - outer.left, outer.bottom - outer.top};
+  same.style = (DWORD)GetWindowLongA(dialog, GWL_STYLE) & (WS_POPUP | WS_CAPTION);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    SameWindows::Control k{};
+    GetClassNameA(c, k.cls, sizeof k.cls);
+    k.style = (DWORD)GetWindowLongA(c, GWL_STYLE);
+    k.exStyle = (DWORD)GetWindowLongA(c, GWL_EXSTYLE);
+    GetWindowRect(c, &k.rect);
+    MapWindowPoints(nullptr, dialog, (LPPOINT)&k.rect, 2);
+    k.id = GetDlgCtrlID(c);
+    same.controls.push_back(k);
+  }
+  DestroyWindow(dialog);
+  return same;
+}
+
+void BM_SameWindowsOneByOne(benchmark::State& state) {
+  const SameWindows same = windowsOfTheDialog(dialogTemplate());
+  if (same.controls.size() != kControls) {
+    state.SkipWithError("the dialog's windows could not be read");
+    return;
+  }
+  for (auto _ : state) {
+    HWND frame = CreateWindowExA(0, "Static", "", same.style, 0, 0, same.outer.cx, same.outer.cy, nullptr, nullptr,
+                                 nullptr, nullptr);
+    for (const SameWindows::Control& k : same.controls)
+      CreateWindowExA(k.exStyle, k.cls, "Item", k.style, k.rect.left, k.rect.top, k.rect.right - k.rect.left,
+                      k.rect.bottom - k.rect.top, frame, (HMENU)k.id, nullptr, nullptr);
+    state.PauseTiming();
+    DestroyWindow(frame);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SameWindowsOneByOne)->Unit(benchmark::kMillisecond);
 
 }  // namespace
