@@ -15,20 +15,24 @@
 namespace win32::user {
 namespace {
 
-// A "string or ordinal" field into `name`, or stepped over when `name` is null.
-void readName(TemplateReader& in, TemplateName* name) {
-  if (name) in.stringOrOrdinal(name->text, name->ordinal);
-  else in.skipStringOrOrdinal();
+// The fixed part of an item: 18 bytes, 24 in the extended form.
+size_t fixedItemBytes(bool extended) { return extended ? 24 : 18; }
+
+// Steps over one item, checking that it lies inside the template: the reads
+// of readItem, keeping nothing.
+bool skipItem(TemplateReader& in, bool extended) {
+  in.align(4);
+  if (!in.take(fixedItemBytes(extended))) return false;
+  in.skipStringOrOrdinal();  // class
+  in.skipStringOrOrdinal();  // title
+  WORD size = in.word();
+  if (size) in.skip(size);
+  return in.ok();
 }
 
-// One item into `item`; with `item` null only checked and stepped over (the
-// same reads either way, so a checked template reads as it was checked).
-bool readItem(TemplateReader& in, bool extended, DialogItemTemplate* item) {
-  DialogItemTemplate unused;
-  DialogItemTemplate& out = item ? *item : unused;
+bool readItem(TemplateReader& in, bool extended, DialogItemTemplate& out) {
   in.align(4);
-  // The fixed part: 18 bytes, 24 in the extended form.
-  const BYTE* p = in.take(extended ? 24 : 18);
+  const BYTE* p = in.take(fixedItemBytes(extended));
   if (!p) return false;
   if (extended) {
     out.helpId = TemplateReader::dwordAt(p);
@@ -45,8 +49,8 @@ bool readItem(TemplateReader& in, bool extended, DialogItemTemplate* item) {
   out.cx = (short)TemplateReader::wordAt(p + 4);
   out.cy = (short)TemplateReader::wordAt(p + 6);
   out.id = extended ? TemplateReader::dwordAt(p + 8) : TemplateReader::wordAt(p + 8);
-  readName(in, item ? &out.className : nullptr);
-  readName(in, item ? &out.text : nullptr);
+  in.stringOrOrdinal(out.className.text, out.className.ordinal);
+  in.stringOrOrdinal(out.text.text, out.text.ordinal);
   const BYTE* data = in.here();
   WORD size = in.word();
   if (!in.ok()) return false;
@@ -81,8 +85,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const void* data, size_t size)
   t.y = in.signedWord();
   t.cx = in.signedWord();
   t.cy = in.signedWord();
-  readName(in, &t.menu);
-  readName(in, &t.className);
+  in.stringOrOrdinal(t.menu.text, t.menu.ordinal);
+  in.stringOrOrdinal(t.className.text, t.className.ordinal);
   t.title = in.string();
   if (t.style & DS_SETFONT) {
     t.hasFont = true;
@@ -101,7 +105,7 @@ std::optional<DialogTemplate> parseDialogTemplate(const void* data, size_t size)
   // Every item is checked before any control is made: a template that ends
   // early makes no dialog at all.
   for (WORD i = 0; i < t.itemCount; ++i)
-    if (!readItem(in, t.extended, nullptr)) return std::nullopt;
+    if (!skipItem(in, t.extended)) return std::nullopt;
   return t;
 }
 
@@ -112,7 +116,7 @@ DialogItems::DialogItems(const DialogTemplate& t) : in_(t.data, t.size), extende
 bool DialogItems::next(DialogItemTemplate& item) {
   if (left_ == 0) return false;
   --left_;
-  return readItem(in_, extended_, &item);
+  return readItem(in_, extended_, item);
 }
 
 const char* predefinedClassName(WORD ordinal) {
