@@ -1,6 +1,7 @@
 // Recent look-ups of windows made by the calling thread, answered without the
 // user mutex while procedureGeneration() stands: it moves when a window is
-// freed, a procedure is replaced or a control state is set. Each thread keeps
+// freed, a procedure is replaced or a control state is set by a thread other
+// than the window's (its own thread forgets its entry instead). Each thread keeps
 // its own entries, so a hit needs no lock; an entry is made only for a window
 // of the calling thread (only the owning thread destroys it, and freeing it
 // moves the count), and a stale entry is never answered.
@@ -35,6 +36,11 @@ class OwnedLookup {
   // change made meanwhile leaves the entry stale.
   void remember(HWND hwnd, const void* key, const Value& value, uint64_t generation) {
     m_entries[slotOf(hwnd)] = Entry{hwnd, key, value, generation};
+  }
+  // Drops what is remembered for the window, whatever its key.
+  void forget(HWND hwnd) {
+    Entry& e = m_entries[slotOf(hwnd)];
+    if (e.hwnd == hwnd) e = Entry{};
   }
 
  private:

@@ -45,7 +45,11 @@ bool setControlState(HWND hwnd, const void* kind, void* state) {
   if (!w) return false;
   w->controlState = state;
   w->controlKind = state ? kind : nullptr;
-  procedureGeneration()++;  // remembered states are stale
+  // Only the window's own thread remembers its state: set there, forgetting
+  // that thread's entry is enough, and every other window's remembered
+  // look-ups stand. Set from another thread, every remembered state is stale.
+  if (w->threadId == callingThreadId()) recentStates.forget(hwnd);
+  else procedureGeneration()++;
   return true;
 }
 
