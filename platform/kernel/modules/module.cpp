@@ -107,9 +107,10 @@ uintptr_t baseOfObject(const dl_phdr_info* info) {
   return lowest == UINTPTR_MAX ? 0 : info->dlpi_addr + (lowest & ~(pageSize() - 1));
 }
 
-// Calls visit(base, loaderName, isProgram) for each mapped object, the
+// Calls visit(base, loaderName, isProgram, info) for each mapped object, the
 // program first, until it answers true; answers whether one did. Names are
-// not copied: most walks look for one object.
+// not copied: most walks look for one object. `info` holds while the visit
+// runs, when the loader keeps the object mapped.
 template <typename Visit>
 bool visitLoadedObjects(Visit&& visit) {
   struct Walk {
@@ -124,14 +125,14 @@ bool visitLoadedObjects(Visit&& visit) {
                const uintptr_t base = baseOfObject(info);
                if (!base) return 0;
                const char* name = !isProgram && info->dlpi_name ? info->dlpi_name : "";
-               return (*state->visit)(base, name, isProgram) ? 1 : 0;
+               return (*state->visit)(base, name, isProgram, info) ? 1 : 0;
              },
              &walk) != 0;
 }
 
 std::optional<LoadedObject> loadedObjectAt(uintptr_t base) {
   std::optional<LoadedObject> found;
-  visitLoadedObjects([&](uintptr_t objectBase, const char* name, bool isProgram) {
+  visitLoadedObjects([&](uintptr_t objectBase, const char* name, bool isProgram, const dl_phdr_info*) {
     if (objectBase != base) return false;
     found = LoadedObject{objectBase, name, isProgram};
     return true;
@@ -142,7 +143,7 @@ std::optional<LoadedObject> loadedObjectAt(uintptr_t base) {
 uintptr_t programBase() {
   static const uintptr_t base = [] {
     uintptr_t program = 0;
-    visitLoadedObjects([&program](uintptr_t objectBase, const char*, bool isProgram) {
+    visitLoadedObjects([&program](uintptr_t objectBase, const char*, bool isProgram, const dl_phdr_info*) {
       if (isProgram) program = objectBase;
       return true;
     });
@@ -293,31 +294,22 @@ struct InPlace {
 };
 
 std::optional<InPlace> readResourcesInPlace(uintptr_t base) {
-  struct Walk {
-    uintptr_t base;
-    bool first = true;
-    std::optional<InPlace> found;
-  } walk{base};
-  ::dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) -> int {
-        auto* state = static_cast<Walk*>(data);
-        const bool isProgram = state->first;  // the loader lists the program first
-        state->first = false;
-        if (baseOfObject(info) != state->base) return 0;
-        const void* blob = nullptr;
-        const void* size = nullptr;
-        if (!definedSymbol(info, "ky_resource_blob", &blob) || !definedSymbol(info, "ky_resource_blob_size", &size))
-          return 1;
-        InPlace read;
-        read.object = LoadedObject{state->base, !isProgram && info->dlpi_name ? info->dlpi_name : "", isProgram};
-        read.resources = blob && size ? std::make_shared<ResourceIndex>(ResourceIndex::parse(
-                                            static_cast<const BYTE*>(blob), *static_cast<const size_t*>(size)))
-                                      : std::make_shared<ResourceIndex>();
-        state->found = std::move(read);
-        return 1;
-      },
-      &walk);
-  return std::move(walk.found);
+  std::optional<InPlace> found;
+  visitLoadedObjects([&](uintptr_t objectBase, const char* name, bool isProgram, const dl_phdr_info* info) {
+    if (objectBase != base) return false;
+    const void* blob = nullptr;
+    const void* size = nullptr;
+    if (!definedSymbol(info, "ky_resource_blob", &blob) || !definedSymbol(info, "ky_resource_blob_size", &size))
+      return true;
+    InPlace read;
+    read.object = LoadedObject{base, name, isProgram};
+    read.resources = blob && size ? std::make_shared<ResourceIndex>(ResourceIndex::parse(
+                                        static_cast<const BYTE*>(blob), *static_cast<const size_t*>(size)))
+                                  : std::make_shared<ResourceIndex>();
+    found = std::move(read);
+    return true;
+  });
+  return found;
 }
 
 std::shared_ptr<const ResourceIndex> readResources(void* handle, uintptr_t base) {
@@ -352,7 +344,7 @@ std::optional<KnownModule> findLoadedByName(std::string_view fileName) {
     linkedName = "lib" + std::string(fileName.substr(0, dot)) + ".so";
   }
   std::optional<KnownModule> found;
-  visitLoadedObjects([&](uintptr_t base, const char* loaderName, bool isProgram) {
+  visitLoadedObjects([&](uintptr_t base, const char* loaderName, bool isProgram, const dl_phdr_info*) {
     if (isProgram) {
       const std::string programName(fileNamePart(programPath()));
       if (equalsIgnoringCase(programName, fileName) || equalsIgnoringCase(programName + ".EXE", fileName))
