@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -225,18 +226,30 @@ int bestIconEntry(const std::vector<IconEntry>& entries, int cx, int cy) {
 
 namespace {
 
-// Whether `data` holds an icon image iconFromImage can make (its header,
-// and rows within `size`); false with the error when not.
-bool isIconImage(const BYTE* data, size_t size, bool hotspotFirst) {
+// An icon image's parts: the header and colour table (`offset` bytes from
+// `data`), the colour rows, then the mask rows.
+struct IconImage {
+  const BYTE* data;
+  size_t offset;
+  POINT hotspot;  // from the image when it leads with one
+  int width, height;
+  WORD bitCount;
+  size_t xorStride;
+};
+
+// The parts of `data` when it holds an icon image iconFromImage can make
+// (its header, and rows within `size`); nothing, with the error, when not.
+std::optional<IconImage> readIconImage(const BYTE* data, size_t size, bool hotspotFirst, POINT hotspot) {
   if (!data) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
+    return std::nullopt;
   }
   if (hotspotFirst) {
     if (size < 4) {
       SetLastError(ERROR_INVALID_DATA);
-      return false;
+      return std::nullopt;
     }
+    hotspot = {readWord(data), readWord(data + 2)};
     data += 4;
     size -= 4;
   }
@@ -244,38 +257,34 @@ bool isIconImage(const BYTE* data, size_t size, bool hotspotFirst) {
   const size_t offset = win32::gdi::dibBitsOffset(data, size);
   if (offset == 0 || size < sizeof(BITMAPINFOHEADER) || readDword(data) < sizeof(BITMAPINFOHEADER)) {
     SetLastError(ERROR_INVALID_DATA);
-    return false;
+    return std::nullopt;
   }
   BITMAPINFOHEADER h;
   std::memcpy(&h, data, sizeof h);
   const int width = h.biWidth, height = std::abs(h.biHeight) / 2;
   if (height <= 0 || h.biCompression != BI_RGB) {
     SetLastError(ERROR_INVALID_DATA);
-    return false;
+    return std::nullopt;
   }
   const size_t xorStride = ((size_t(width) * h.biBitCount + 31) / 32) * 4;
   const size_t andStride = ((size_t(width) + 31) / 32) * 4;
   if (offset + xorStride * height + andStride * height > size) {
     SetLastError(ERROR_INVALID_DATA);
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return IconImage{data, offset, hotspot, width, height, h.biBitCount, xorStride};
 }
 
 }  // namespace
 
 HICON iconFromImage(const BYTE* data, size_t size, bool icon, bool hotspotFirst, POINT hotspot, int cx, int cy) {
-  if (!isIconImage(data, size, hotspotFirst)) return nullptr;
-  if (hotspotFirst) {
-    hotspot = {readWord(data), readWord(data + 2)};
-    data += 4;
-    size -= 4;
-  }
-  const size_t offset = win32::gdi::dibBitsOffset(data, size);
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, data, sizeof h);
-  const int width = h.biWidth, height = std::abs(h.biHeight) / 2;
-  const size_t xorStride = ((size_t(width) * h.biBitCount + 31) / 32) * 4;
+  const std::optional<IconImage> image = readIconImage(data, size, hotspotFirst, hotspot);
+  if (!image) return nullptr;
+  data = image->data;
+  hotspot = image->hotspot;
+  const size_t offset = image->offset;
+  const int width = image->width, height = image->height;
+  const size_t xorStride = image->xorStride;
   const BYTE* xorBits = data + offset;
   const BYTE* andBits = xorBits + xorStride * height;
 
@@ -297,7 +306,7 @@ HICON iconFromImage(const BYTE* data, size_t size, bool icon, bool hotspotFirst,
                       DIB_RGB_COLORS) > 0 &&
             SetDIBits(screen, ii.hbmMask, 0, height, andBits, reinterpret_cast<BITMAPINFO*>(&maskInfo),
                       DIB_RGB_COLORS) > 0;
-  if (ok && h.biBitCount == 32) {
+  if (ok && image->bitCount == 32) {
     // Alpha icons: a pixel is shown where it is at least half opaque.
     bool anyAlpha = false;
     for (int y = 0; y < height && !anyAlpha; ++y)
@@ -455,7 +464,7 @@ HICON loadIconResource(HINSTANCE module, LPCSTR name, bool icon, int cx, int cy)
   if (!image) return nullptr;
   const BYTE* bits = static_cast<const BYTE*>(LockResource(LoadResource(module, image)));
   const size_t size = SizeofResource(module, image);
-  if (!isIconImage(bits, size, !icon)) return nullptr;
+  if (!readIconImage(bits, size, !icon, POINT{0, 0})) return nullptr;
   // Made when first used, from a copy of the image: a program names icons
   // and cursors for its window classes that it may never show, and the
   // module may be freed before.
