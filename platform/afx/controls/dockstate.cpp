@@ -11,6 +11,7 @@
 
 #include <afxext.h>
 #include <internal/kernel/profilebatch.h>
+#include <internal/kernel/profilereading.h>
 
 #include <cstdio>
 
@@ -94,6 +95,7 @@ void CDockState::LoadState(LPCSTR lpszProfileName) {
   Clear();
   CWinApp* pApp = AfxGetApp();
   if (!pApp || !lpszProfileName) return;
+  win32::ProfileReading reading;  // the bars' keys come from one look at the file
   CString summary = sectionName(lpszProfileName, "Summary");
   int nBars = (int)pApp->GetProfileInt(summary, "Bars", 0);
   if (nBars < 0 || nBars > 4096) nBars = 0;
