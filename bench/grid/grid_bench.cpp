@@ -14,6 +14,7 @@
 //   the same pieces.
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -132,6 +133,28 @@ void handBackTheHeap(Heap heap) {
   if (heap == Heap::cold) malloc_trim(0);
 }
 
+// Page faults of the timed part, shown per load beside the time: a fresh
+// page costs far more here than the writes that fill it, and the count,
+// unlike the time, does not change with the load of the machine.
+long faultsSoFar() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+class FaultCount {
+ public:
+  void start() { at_ = faultsSoFar(); }
+  void stop() { total_ += faultsSoFar() - at_; }
+  void report(benchmark::State& state) const {
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(total_), benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  long at_ = 0;
+  long total_ = 0;
+};
+
 using LoadedCells = std::vector<std::array<int32_t, kColumns>>;
 
 void fillVector(LoadedCells& cells) {
@@ -145,13 +168,17 @@ void fillVector(LoadedCells& cells) {
 void loadVector(benchmark::State& state, Heap heap) {
   LoadedCells cells;
   if (heap == Heap::warm) fillVector(cells);
+  FaultCount faults;
   for (auto _ : state) {
     state.PauseTiming();
     LoadedCells().swap(cells);
     handBackTheHeap(heap);
+    faults.start();
     state.ResumeTiming();
     fillVector(cells);
+    faults.stop();
   }
+  faults.report(state);
   state.SetItemsProcessed(state.iterations() * kLoadRows);
 }
 
@@ -187,15 +214,19 @@ void loadGrids(benchmark::State& state, Heap heap) {
   frame();  // the frame window and the library's start, outside the timing
   std::vector<HWND> grids;
   if (heap == Heap::warm) grids = loadGrids();
+  FaultCount faults;
   for (auto _ : state) {
     state.PauseTiming();
     destroyGrids(grids);
     handBackTheHeap(heap);
+    faults.start();
     state.ResumeTiming();
     grids = loadGrids();
+    faults.stop();
   }
   if (!loadedAll(grids)) state.SkipWithError("the grids do not hold the loaded cells");
   destroyGrids(grids);
+  faults.report(state);
   state.SetItemsProcessed(state.iterations() * kLoadRows);
 }
 

@@ -41,12 +41,13 @@ RECT barRectLocked(const Window& w, int bar) {
 // on the screen (a list growing row by row with its thumb at the top)
 // then costs no painting.
 bool looksTheSame(const Window& w, int bar, const ScrollBarState& a, const ScrollBarState& b) {
+  if (a.disabledArrows != b.disabledArrows || scrollbars::scrollsNothing(a) != scrollbars::scrollsNothing(b))
+    return false;
   const RECT rect = barRectLocked(w, bar);
   const bool enabled = !(w.style & WS_DISABLED);
-  const scrollbars::Layout la = scrollbars::layoutOf(rect, bar == SB_VERT, a, enabled);
-  const scrollbars::Layout lb = scrollbars::layoutOf(rect, bar == SB_VERT, b, enabled);
-  return EqualRect(&la.thumb, &lb.thumb) && a.disabledArrows == b.disabledArrows &&
-         scrollbars::scrollsNothing(a) == scrollbars::scrollsNothing(b);
+  const int length = bar == SB_VERT ? rect.bottom - rect.top : rect.right - rect.left;
+  const int thickness = bar == SB_VERT ? rect.right - rect.left : rect.bottom - rect.top;
+  return scrollbars::thumbOf(length, thickness, a, enabled) == scrollbars::thumbOf(length, thickness, b, enabled);
 }
 
 }  // namespace

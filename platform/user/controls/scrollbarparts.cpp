@@ -46,27 +46,35 @@ void readScrollInfo(const ScrollBarState& s, SCROLLINFO& si) {
   if (si.fMask & SIF_TRACKPOS) si.nTrackPos = s.trackPos;
 }
 
+ThumbSpan thumbOf(int length, int thickness, const ScrollBarState& s, bool enabled) {
+  // Arrows are square; a bar too short for two shares its length between them.
+  const int arrow = std::min(thickness, length / 2);
+  const int trackLength = std::max(0, length - 2 * arrow);
+  if (!enabled || scrollsNothing(s) || s.disabledArrows == ESB_DISABLE_BOTH) return {};
+  // The thumb's share of the track is the page's share of the range; a bar without page has a square thumb.
+  int thumb = s.page ? (int)((long long)trackLength * s.page / std::max(1, s.max - s.min + 1)) : thickness;
+  thumb = std::max(thumb, std::min(kMinThumb, thickness));
+  if (thumb >= trackLength) return {};
+  const int range = maxPosition(s) - s.min;
+  const int offset = range > 0 ? (int)((long long)(trackLength - thumb) * (s.pos - s.min) / range) : 0;
+  return {arrow + offset, thumb};
+}
+
 Layout layoutOf(const RECT& bar, bool vertical, const ScrollBarState& s, bool enabled) {
   Layout l;
   l.vertical = vertical;
   l.bar = bar;
   int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
   int thickness = vertical ? bar.right - bar.left : bar.bottom - bar.top;
-  // Arrows are square; a bar too short for two shares its length between them.
   int arrow = std::min(thickness, length / 2);
   l.first = along(l, 0, arrow);
   l.last = along(l, length - arrow, length);
   l.trackStart = arrow;
   l.trackLength = std::max(0, length - 2 * arrow);
-  int range = maxPosition(s) - s.min;
-  if (!enabled || scrollsNothing(s) || s.disabledArrows == ESB_DISABLE_BOTH) return l;
-  // The thumb's share of the track is the page's share of the range; a bar without page has a square thumb.
-  int thumb = s.page ? (int)((long long)l.trackLength * s.page / std::max(1, s.max - s.min + 1)) : thickness;
-  thumb = std::max(thumb, std::min(kMinThumb, thickness));
-  if (thumb >= l.trackLength) return l;
-  l.thumbLength = thumb;
-  int offset = range > 0 ? (int)((long long)(l.trackLength - thumb) * (s.pos - s.min) / range) : 0;
-  l.thumb = along(l, arrow + offset, arrow + offset + thumb);
+  const ThumbSpan thumb = thumbOf(length, thickness, s, enabled);
+  if (thumb.length == 0) return l;
+  l.thumbLength = thumb.length;
+  l.thumb = along(l, thumb.start, thumb.start + thumb.length);
   return l;
 }
 

@@ -30,6 +30,15 @@ void readScrollInfo(const ScrollBarState& s, SCROLLINFO& si);
 bool scrollsNothing(const ScrollBarState& s);
 
 Layout layoutOf(const RECT& bar, bool vertical, const ScrollBarState& s, bool enabled);
+// Where layoutOf puts the thumb on a bar `length` pixels long and
+// `thickness` across: its start (pixels from the bar's start) and length;
+// both 0 when the bar shows no thumb. Enough to tell whether a change of
+// the bar's state moves anything on the screen.
+struct ThumbSpan {
+  int start = 0, length = 0;
+  bool operator==(const ThumbSpan&) const = default;
+};
+ThumbSpan thumbOf(int length, int thickness, const ScrollBarState& s, bool enabled);
 // What a press at `p` (same coordinates as the bar) hits: SB_LINEUP, SB_LINEDOWN,
 // SB_PAGEUP, SB_PAGEDOWN, kThumb or kNowhere.
 int hitTest(const Layout& layout, POINT p);

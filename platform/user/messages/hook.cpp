@@ -29,10 +29,6 @@ struct HookTable {
   uintptr_t next = 0x10004;
 };
 
-// How many hooks are set, apart from the table: every message sent asks it,
-// and a plain atomic needs no guard of a function's static.
-constinit std::atomic<int> hookCount{0};
-
 HookTable& hookTable() {
   static HookTable t;
   return t;
@@ -57,8 +53,6 @@ bool nextHook(int id, DWORD thread, HHOOK from, Hook& out) {
 }
 
 }  // namespace
-
-bool hasHooks(int id) { return hookCount.load(std::memory_order_relaxed) > 0; }
 
 LRESULT callHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
   if (!hasHooks(id)) return 0;

@@ -132,14 +132,25 @@ bool sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, 
 
 }  // namespace
 
-LRESULT callProcedure(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (hasHooks(WH_CALLWNDPROC)) {
-    CWPSTRUCT cwp{lParam, wParam, msg, hwnd};
-    callHooks(WH_CALLWNDPROC, HC_ACTION, 0, (LPARAM)&cwp);
+namespace {
+
+// The WH_CALLWNDPROC hooks see the message before the procedure; kept out
+// of callProcedure, whose usual case (no hook) is then a plain call.
+[[gnu::noinline]] LRESULT callHookedProcedure(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam) {
+  CWPSTRUCT cwp{lParam, wParam, msg, hwnd};
+  callHooks(WH_CALLWNDPROC, HC_ACTION, 0, (LPARAM)&cwp);
+  {
     // A hook may have subclassed the window meanwhile.
     Lock lock(userMutex());
     if (Window* w = findLocked(hwnd)) proc = w->proc;
   }
+  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+}  // namespace
+
+LRESULT callProcedure(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hasHooks(WH_CALLWNDPROC)) return callHookedProcedure(hwnd, proc, msg, wParam, lParam);
   return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
@@ -245,6 +256,9 @@ std::shared_ptr<SentMessage> unwaitedMessage(HWND hwnd, UINT msg, WPARAM wParam,
 }  // namespace
 
 extern "C" LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // A window of this thread sent to lately (a control and the parent it
+  // notifies): its procedure is called straight away.
+  if (WNDPROC known; recentTargets.find(hwnd, nullptr, known)) return callProcedure(hwnd, known, msg, wParam, lParam);
   if (hwnd == HWND_BROADCAST) {
     for (HWND t : broadcastTargets(msg)) sendMessage(t, msg, wParam, lParam, SMTO_NORMAL, INFINITE, nullptr);
     return 1;

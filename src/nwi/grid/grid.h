@@ -28,6 +28,7 @@
 
 #include "ctlrecord.h"
 #include "gridstore.h"
+#include "gridvaluespool.h"
 
 // --- private messages (WM_USER + n) ---------------------------------------
 #define KYM_GETBKBRUSH (WM_USER + 100)
@@ -223,24 +224,29 @@ struct HGField {
   COLORREF usualText, usualBackground;
 };
 
-// How a row made without a file store holds its bytes. Most rows carry
-// plain values with all cell states zero and a saved half that is zero or
-// the same as the current half: such rows keep only their values, and are
-// laid out whole into the data set's reach buffer while they are reached.
+// How a row holds its bytes. Most rows carry plain values with all cell
+// states zero and a saved half that is zero or the same as the current
+// half: such rows keep only their values, in a block of the data set's
+// values pool, and are laid out whole into the data set's reach buffer
+// while they are reached.
 enum HGRowForm : BYTE {
   HGROW_ZERO,         // no block: every byte of both halves is zero
-  HGROW_VALUES,       // heap: the current values; states and the saved half zero
-  HGROW_VALUESSAVED,  // heap: the current values; states zero, saved half = current half
-  HGROW_FULL          // heap: both halves as laid out
+  HGROW_VALUES,       // a pool block: the current values; states and the saved half zero
+  HGROW_VALUESSAVED,  // a pool block: the current values; states zero, saved half = current half
+  HGROW_FULL,         // a heap block of its own: both halves as laid out
+  HGROW_STORED        // a memory object of the file store: both halves as laid out
 };
 
+// 16 bytes: the table of a grid of 32,760 rows stays small beside its values.
 struct HGRowRecord {
   WORD flags = 0;
-  HGRowForm form = HGROW_ZERO;           // rows without a store object
-  DWORD bufferSize = 0;                  // both halves
-  std::unique_ptr<BYTE[]> heap;          // rows made without a file store
-  GridMemoryObject* object = nullptr;    // rows in the file store (owned by the data set)
+  HGRowForm form = HGROW_ZERO;
+  union {
+    BYTE* block = nullptr;       // HGROW_VALUES, HGROW_VALUESSAVED (the pool's), HGROW_FULL (new[], owned)
+    GridMemoryObject* object;    // HGROW_STORED (owned by the data set's store)
+  };
 };
+static_assert(sizeof(HGRowRecord) == 16);
 
 struct HGridData {
   WORD version = kHGVersionInCode;
@@ -255,6 +261,7 @@ struct HGridData {
   std::string title;
   std::vector<HGField*> columns;  // owned, in column-index order
   std::vector<HGRowRecord> rows;
+  HGValuesPool pool;  // the blocks of rows in the values forms
   std::vector<short> order;       // display position -> column index
   std::vector<short> positions;   // column index -> display position
   int valuesSize = 0;             // bytes of one half's values

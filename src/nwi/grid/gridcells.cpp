@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,18 +29,15 @@ HGridRecord* gridOf(HWND grid) {
   return r != nullptr && r->data != nullptr ? r : nullptr;
 }
 
-// Bytes of a cell or a row: on the stack when small (every cell written
-// through the exports comes this way), else on the heap; zero-filled unless
-// the caller fills them whole.
+// Bytes of a cell: on the stack when small (every cell written through the
+// exports comes this way), else on the heap; the caller fills them whole.
 class CellBuffer {
  public:
-  enum Fill { zeroed, filledByCaller };
-  explicit CellBuffer(size_t size, Fill fill = zeroed) {
+  explicit CellBuffer(size_t size) {
     if (size > local_.size()) {
       heap_.reset(new (std::nothrow) BYTE[size]);
       bytes_ = heap_.get();
     }
-    if (bytes_ != nullptr && fill == zeroed) std::memset(bytes_, 0, size);
   }
   BYTE* data() const { return bytes_; }
 
@@ -61,15 +59,24 @@ void copyCell(BYTE* to, const void* from, size_t width) {
   }
 }
 
-// The cell's value as written: a text copied up to the width and
-// zero-filled, anything else the width's bytes; no value gives zeros.
-void cellBytes(const HGField* field, const void* value, BYTE* bytes) {
+// The cell's value written into `bytes` (the value width): a text copied
+// up to the width and zero-filled, anything else the width's bytes; no
+// value gives zeros. The value may lie in the grid's own buffers.
+void writeValue(const HGField* field, const void* value, BYTE* bytes) {
   const auto width = static_cast<size_t>(field->valueWidth);
-  if (value == nullptr) return;
-  if (isText(HGEffectiveType(field), HGEffectiveStorage(field)))
-    std::memcpy(bytes, value, strnlen(static_cast<const char*>(value), width));
-  else
-    copyCell(bytes, value, width);
+  size_t copied = 0;
+  if (value == nullptr) {
+  } else if (isText(HGEffectiveType(field), HGEffectiveStorage(field))) {
+    copied = strnlen(static_cast<const char*>(value), width);
+    std::memmove(bytes, value, copied);
+  } else if (width == 1 || width == 2 || width == 4 || width == 8) {
+    copyCell(bytes, value, width);  // one load and one store: any overlap is harmless
+    return;
+  } else {
+    copied = width;
+    std::memmove(bytes, value, width);
+  }
+  std::memset(bytes + copied, 0, width - copied);
 }
 
 // The list field's text for a code, into out; false when it has none.
@@ -131,23 +138,76 @@ BOOL gridLives(HWND window, const HCtlRecord* record) {
 
 }  // namespace
 
-// Validation comes first and nothing is written before it; a veto of the
-// change notification puts the cell back as it was (value, marks, the
-// row's flags and the bound copy), so that a refused change leaves no trace.
-// The cell, its state and the row's record are written where they lie: a
-// row that holds only values (a row as appended) takes a value in its
-// values block, any other row is reached once.
-int HGSetCell(HGridRecord* r, int column, int row, const void* value) {
+namespace {
+
+// A cell written, with what it held before: a veto of the change
+// notification puts it back.
+struct CellChange {
+  HGridRecord* r;
+  HGridData* data;
+  HGField* field;
+  int column, row;
+  HWND window;
+  const BYTE* before;  // the value width's bytes
+  HGCellState stateBefore;
+  WORD flagsBefore;
+};
+
+// What follows the write of a cell: the row marked changed, the bound copy,
+// the change notification (a veto puts the cell, its state, the row's flags
+// and the bound copy back, so that a refused change leaves no trace) and
+// what an accepted change brings (the virtual owner stores the row, a new
+// row follows an entered one, the cell is drawn again).
+int finishChange(const CellChange& c) {
+  HGridRecord* r = c.r;
+  HGridData* data = c.data;
+  const int row = c.row;
+  data->rows[static_cast<size_t>(row)].flags |= HGR_MODIFIED;
+  r->reportedColumn = c.column;
+  r->reportedRow = row;
+  copyRowToBound(r, row);
+  if (HCtlNotifyChecked(&r->head, HGN_CHANGED, gridLives) != 0) {
+    if (!stillHolds(c.window, r, data, c.column, c.field, row)) return 0;
+    BYTE* current = HGReachRow(data, row);
+    if (current != nullptr) {
+      std::memcpy(current + c.field->offset, c.before, static_cast<size_t>(c.field->valueWidth));
+      HGPutState(data, current, HGPositionOfColumn(data, c.column), c.stateBefore);
+    }
+    data->rows[static_cast<size_t>(row)].flags = c.flagsBefore;
+    copyRowToBound(r, row);
+    return 0;
+  }
+  if (r->head.flags & HGF_VIRTUAL) {
+    storeVirtualRow(r, row);
+  } else if ((data->options & HGO_NEWROW) && row == HGRowCount(data) - 1 &&
+             (data->rows[static_cast<size_t>(row)].flags & HGR_NEW)) {
+    data->rows[static_cast<size_t>(row)].flags &= static_cast<WORD>(~HGR_NEW);
+    HGAppendRow(r, TRUE, nullptr);
+  }
+  if (row >= HGRowCount(data)) return 1;
+  if (HGRowOnPage(r, row)) HGInvalidateCells(r, c.column, row, c.column, row);
+  if (data->rows[static_cast<size_t>(row)].flags & HGR_MODIFIED)
+    r->head.flags |= HGF_ROWMODIFIED;
+  else
+    r->head.flags &= static_cast<WORD>(~HGF_ROWMODIFIED);
+  return 1;
+}
+
+// Any cell of any row: validation comes first and nothing is written
+// before it. A row that holds only values (a row as appended) takes a value
+// in its values block, any other row is reached once.
+int setCellReached(HGridRecord* r, HGField* field, int column, int row, const void* value) {
   HGridData* data = r->data;
-  HGField* field = HGColumn(data, column);
   const int position = HGPositionOfColumn(data, column);
-  if (field == nullptr || field->valueWidth < 1 || position < 0 || row < 0 || row >= HGRowCount(data)) return 0;
+  if (position < 0) return 0;
   const auto width = static_cast<size_t>(field->valueWidth);
-  const CellBuffer bytes(width), before(width, CellBuffer::filledByCaller);
-  if (bytes.data() == nullptr || before.data() == nullptr) return 0;
-  cellBytes(field, value, bytes.data());
+  const CellBuffer before(width);
+  if (before.data() == nullptr) return 0;
   HWND window = r->head.window;
   if (r->head.flags & HGF_VIRTUAL) {
+    const CellBuffer bytes(width);
+    if (bytes.data() == nullptr) return 0;
+    writeValue(field, value, bytes.data());
     if (HGCall(r, HGV_VALIDATE, MAKELONG(column, row), value != nullptr ? bytes.data() : nullptr) != 0) return 0;
     if (!stillHolds(window, r, data, column, field, row)) return 0;
   }
@@ -164,44 +224,39 @@ int HGSetCell(HGridRecord* r, int column, int row, const void* value) {
   }
   BYTE* cell = values + field->offset;
   copyCell(before.data(), cell, width);
-  WORD& rowFlags = data->rows[static_cast<size_t>(row)].flags;
-  const WORD flagsBefore = rowFlags;
-  copyCell(cell, bytes.data(), width);
+  const WORD flagsBefore = data->rows[static_cast<size_t>(row)].flags;
+  writeValue(field, value, cell);
   // Only the marks word changes: written alone, not as a whole state.
   const WORD marks = value == nullptr ? static_cast<WORD>(stateBefore.marks | HGM_NULL)
                                       : static_cast<WORD>(stateBefore.marks & ~HGM_NULL);
   if (current != nullptr && marks != stateBefore.marks)
     std::memcpy(current + data->valuesSize + position * kHGStateSize + offsetof(HGCellState, marks), &marks,
                 sizeof marks);
-  rowFlags |= HGR_MODIFIED;
-  r->reportedColumn = column;
-  r->reportedRow = row;
-  copyRowToBound(r, row);
-  if (HCtlNotifyChecked(&r->head, HGN_CHANGED, gridLives) != 0) {
-    if (!stillHolds(window, r, data, column, field, row)) return 0;
-    current = HGReachRow(data, row);
-    if (current != nullptr) {
-      std::memcpy(current + field->offset, before.data(), width);
-      HGPutState(data, current, HGPositionOfColumn(data, column), stateBefore);
+  return finishChange({r, data, field, column, row, window, before.data(), stateBefore, flagsBefore});
+}
+
+}  // namespace
+
+// The common case is a number written into a row that holds values alone
+// (a grid loaded row by row): no validation, no state to change, so the
+// number is written where it lies and kept for a veto in a word.
+int HGSetCell(HGridRecord* r, int column, int row, const void* value) {
+  HGridData* data = r->data;
+  HGField* field = HGColumn(data, column);
+  if (field == nullptr || field->valueWidth < 1 || row < 0 || row >= HGRowCount(data)) return 0;
+  const auto width = static_cast<size_t>(field->valueWidth);
+  if (value != nullptr && width <= sizeof(uint64_t) && !(r->head.flags & HGF_VIRTUAL) &&
+      !isText(HGEffectiveType(field), HGEffectiveStorage(field))) {
+    if (BYTE* values = HGValuesInPlace(data, row)) {
+      BYTE* cell = values + field->offset;
+      BYTE before[sizeof(uint64_t)];
+      copyCell(before, cell, width);
+      const WORD flagsBefore = data->rows[static_cast<size_t>(row)].flags;
+      copyCell(cell, value, width);
+      return finishChange({r, data, field, column, row, r->head.window, before, HGCellState{}, flagsBefore});
     }
-    data->rows[static_cast<size_t>(row)].flags = flagsBefore;
-    copyRowToBound(r, row);
-    return 0;
   }
-  if (r->head.flags & HGF_VIRTUAL) {
-    storeVirtualRow(r, row);
-  } else if ((data->options & HGO_NEWROW) && row == HGRowCount(data) - 1 &&
-             (data->rows[static_cast<size_t>(row)].flags & HGR_NEW)) {
-    data->rows[static_cast<size_t>(row)].flags &= static_cast<WORD>(~HGR_NEW);
-    HGAppendRow(r, TRUE, nullptr);
-  }
-  if (row >= HGRowCount(data)) return 1;
-  if (HGRowOnPage(r, row)) HGInvalidateCells(r, column, row, column, row);
-  if (data->rows[static_cast<size_t>(row)].flags & HGR_MODIFIED)
-    r->head.flags |= HGF_ROWMODIFIED;
-  else
-    r->head.flags &= static_cast<WORD>(~HGF_ROWMODIFIED);
-  return 1;
+  return setCellReached(r, field, column, row, value);
 }
 
 int HGCellText(HGridRecord* r, int column, int row, char* out, int size) {

@@ -1,6 +1,7 @@
 // The grid's data set: columns and their offsets in the row buffer, rows
-// and their buffers (plain blocks, or memory objects of the file store once
-// a memory budget is set), and reaching one row's buffer at a time.
+// and their buffers (values blocks of the pool, plain blocks, or memory
+// objects of the file store once a memory budget is set), and reaching one
+// row's buffer at a time.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -18,13 +19,22 @@ void releaseLock(HGridData* data) {
   data->lockedObject = nullptr;
 }
 
+bool inStore(const HGRowRecord& row) { return row.form == HGROW_STORED; }
+bool holdsValuesOnly(const HGRowRecord& row) { return row.form == HGROW_VALUES || row.form == HGROW_VALUESSAVED; }
+
+// The row's block or object let go; the row is zero.
 void freeBuffer(HGridData* data, HGRowRecord& row) {
-  if (row.object != nullptr) {
-    if (row.object == data->lockedObject) releaseLock(data);
-    GridObjectFree(row.object);
-    row.object = nullptr;
+  switch (row.form) {
+    case HGROW_STORED:
+      if (row.object == data->lockedObject) releaseLock(data);
+      GridObjectFree(row.object);
+      break;
+    case HGROW_FULL: delete[] row.block; break;
+    case HGROW_VALUES:
+    case HGROW_VALUESSAVED: data->pool.give(row.block); break;
+    case HGROW_ZERO: break;
   }
-  row.heap.reset();
+  row.block = nullptr;
   row.form = HGROW_ZERO;
 }
 
@@ -36,22 +46,22 @@ bool allZero(const BYTE* bytes, size_t size) {
 // a half) laid out into `out`.
 void layOut(const HGRowRecord& row, size_t values, size_t size, BYTE* out) {
   if (row.form == HGROW_FULL) {
-    std::memcpy(out, row.heap.get(), 2 * size);
+    std::memcpy(out, row.block, 2 * size);
     return;
   }
   std::memset(out, 0, 2 * size);
   if (row.form == HGROW_ZERO) return;
-  std::memcpy(out, row.heap.get(), values);
-  if (row.form == HGROW_VALUESSAVED) std::memcpy(out + size, row.heap.get(), values);
+  std::memcpy(out, row.block, values);
+  if (row.form == HGROW_VALUESSAVED) std::memcpy(out + size, row.block, values);
 }
 
-// Keeps `bytes` (both halves) as the row's own in the shortest form that
-// holds them. `sameSizes`: the row's present short block has `values`
-// bytes and may be reused. When the full form is needed and `owned` holds
-// the bytes' block, the block itself is taken over, so that writing back
-// a reached row never needs memory. False (the row unchanged) when memory
-// ran short.
-bool keepBytes(HGRowRecord& row, const BYTE* bytes, size_t values, size_t size, bool sameSizes,
+// Keeps `bytes` (both halves) as the row's own (a row outside the store)
+// in the shortest form that holds them. `sameSizes`: the row's present
+// values block has `values` bytes and may be reused. When the full form is
+// needed and `owned` holds the bytes' block, the block itself is taken
+// over, so that writing back a reached row never needs memory. False (the
+// row unchanged) when memory ran short.
+bool keepBytes(HGridData* data, HGRowRecord& row, const BYTE* bytes, size_t values, size_t size, bool sameSizes,
                std::unique_ptr<BYTE[]>* owned) {
   HGRowForm form = HGROW_FULL;
   if (allZero(bytes + values, size - values)) {
@@ -61,29 +71,29 @@ bool keepBytes(HGRowRecord& row, const BYTE* bytes, size_t values, size_t size, 
       form = HGROW_VALUESSAVED;
   }
   if (form == HGROW_ZERO) {
-    row.heap.reset();
-    row.form = form;
+    freeBuffer(data, row);
     return true;
   }
   if (form != HGROW_FULL) {
-    std::unique_ptr<BYTE[]> block;
-    if (sameSizes && (row.form == HGROW_VALUES || row.form == HGROW_VALUESSAVED)) block = std::move(row.heap);
-    if (!block) block.reset(new (std::nothrow) BYTE[values]);
-    if (block) {
-      std::memcpy(block.get(), bytes, values);
-      row.heap = std::move(block);
+    BYTE* block = sameSizes && holdsValuesOnly(row) ? row.block : data->pool.take();
+    if (block != nullptr) {
+      std::memcpy(block, bytes, values);
+      if (block != row.block) freeBuffer(data, row);
+      row.block = block;
       row.form = form;
       return true;
     }
   }
+  BYTE* block = nullptr;
   if (owned != nullptr && *owned) {
-    row.heap = std::move(*owned);
+    block = owned->release();
   } else {
-    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[2 * size]);
-    if (!block) return false;
-    std::memcpy(block.get(), bytes, 2 * size);
-    row.heap = std::move(block);
+    block = new (std::nothrow) BYTE[2 * size];
+    if (block == nullptr) return false;
+    std::memcpy(block, bytes, 2 * size);
   }
+  if (block != row.block) freeBuffer(data, row);
+  row.block = block;
   row.form = HGROW_FULL;
   return true;
 }
@@ -93,25 +103,24 @@ void storeReached(HGridData* data) {
   if (data->reachedRow < 0) return;
   HGRowRecord& row = data->rows[static_cast<size_t>(data->reachedRow)];
   data->reachedRow = -1;
-  keepBytes(row, data->reach.get(), static_cast<size_t>(data->valuesSize), static_cast<size_t>(data->rowSize), true,
-            &data->reach);
+  keepBytes(data, row, data->reach.get(), static_cast<size_t>(data->valuesSize), static_cast<size_t>(data->rowSize),
+            true, &data->reach);
   if (!data->reach) data->reachSize = 0;
 }
 
-// A zero-filled buffer of `size` bytes for the row: a store object when a
-// store is in use, else the zero form (no memory until a value is kept).
-// False (the row unchanged) when memory runs out.
+// A zero-filled buffer of `size` bytes for a row that holds none: a store
+// object when a store is in use, else the zero form (no memory until a
+// value is kept). False (the row unchanged) when memory runs out.
 bool makeBuffer(HGridData* data, HGRowRecord& row, DWORD size) {
   if (usesStore(data)) {
     GridMemoryObject* object = GridObjectCreate(data->store.get(), size);
     if (object == nullptr) return false;
     row.object = object;
-  } else {
-    row.object = nullptr;
+    row.form = HGROW_STORED;
+    return true;
   }
-  row.heap.reset();
+  row.block = nullptr;
   row.form = HGROW_ZERO;
-  row.bufferSize = size;
   return true;
 }
 
@@ -153,11 +162,12 @@ bool rearrangeRows(HGridData* data, const std::vector<Slot>& before, int oldValu
   computeOffsets(data);
   const int newValues = HGValuesSize(data);
   const int newSize = HGRowSize(data);
+  data->pool.setBlockSize(static_cast<size_t>(newValues));
   std::vector<BYTE> old(static_cast<size_t>(2 * oldSize) + 1);
   std::vector<BYTE> fresh(static_cast<size_t>(2 * newSize) + 1);
   for (size_t i = 0; i < data->rows.size(); ++i) {
     HGRowRecord& row = data->rows[i];
-    if (row.object != nullptr) {
+    if (inStore(row)) {
       const BYTE* current = HGReachRow(data, static_cast<int>(i));
       if (current == nullptr) return false;
       std::memcpy(old.data(), current, static_cast<size_t>(2 * oldSize));
@@ -177,21 +187,22 @@ bool rearrangeRows(HGridData* data, const std::vector<Slot>& before, int oldValu
         }
       }
     }
-    if (row.object == nullptr) {
-      if (!keepBytes(row, fresh.data(), static_cast<size_t>(newValues), static_cast<size_t>(newSize), false, nullptr))
+    if (!inStore(row)) {
+      if (!keepBytes(data, row, fresh.data(), static_cast<size_t>(newValues), static_cast<size_t>(newSize), false,
+                     nullptr))
         return false;
-      row.bufferSize = static_cast<DWORD>(2 * newSize);
       continue;
     }
     HGRowRecord replacement;
     if (!makeBuffer(data, replacement, static_cast<DWORD>(2 * newSize))) return false;
     freeBuffer(data, row);
     row.object = replacement.object;
-    row.bufferSize = replacement.bufferSize;
+    row.form = replacement.form;
     BYTE* target = HGReachRow(data, static_cast<int>(i));
     if (target == nullptr) return false;
     std::memcpy(target, fresh.data(), static_cast<size_t>(2 * newSize));
   }
+  data->pool.dropEarlierSizes();  // every row outside the store now holds a block of the new size
   return true;
 }
 
@@ -207,8 +218,10 @@ int changeColumns(HGridData* data, Change change) {
 }  // namespace
 
 HGridData::~HGridData() {
-  lockedObject = nullptr;  // the store goes with all its objects below
+  lockedObject = nullptr;  // the store goes with all its objects below, the values blocks with the pool
   for (HGField* field : columns) HGFieldDestroy(field);
+  for (HGRowRecord& row : rows)
+    if (row.form == HGROW_FULL) delete[] row.block;
   rows.clear();
   store.reset();
 }
@@ -235,8 +248,8 @@ BYTE* HGReachRow(HGridData* data, int row) {
   if (data == nullptr || row < 0 || row >= static_cast<int>(data->rows.size())) return nullptr;
   if (row == data->reachedRow) return data->reach.get();
   HGRowRecord& record = data->rows[static_cast<size_t>(row)];
-  if (record.object == nullptr) {
-    if (record.form == HGROW_FULL) return record.heap.get();
+  if (!inStore(record)) {
+    if (record.form == HGROW_FULL) return record.block;
     storeReached(data);
     const size_t size = 2 * static_cast<size_t>(data->rowSize);
     if (!data->reach || data->reachSize < size) {
@@ -258,9 +271,7 @@ BYTE* HGReachRow(HGridData* data, int row) {
 const BYTE* HGRowValues(HGridData* data, int row) {
   if (data == nullptr || row < 0 || row >= static_cast<int>(data->rows.size())) return nullptr;
   const HGRowRecord& record = data->rows[static_cast<size_t>(row)];
-  if (row != data->reachedRow && record.object == nullptr &&
-      (record.form == HGROW_VALUES || record.form == HGROW_VALUESSAVED))
-    return record.heap.get();
+  if (row != data->reachedRow && holdsValuesOnly(record)) return record.block;
   return HGReachRow(data, row);
 }
 
@@ -268,13 +279,14 @@ BYTE* HGValuesInPlace(HGridData* data, int row) {
   if (data == nullptr || row < 0 || row >= static_cast<int>(data->rows.size()) || row == data->reachedRow)
     return nullptr;
   HGRowRecord& record = data->rows[static_cast<size_t>(row)];
-  if (record.object != nullptr) return nullptr;
-  if (record.form == HGROW_VALUES) return record.heap.get();
+  if (record.form == HGROW_VALUES) return record.block;
   if (record.form != HGROW_ZERO || data->valuesSize < 1) return nullptr;
-  record.heap.reset(new (std::nothrow) BYTE[static_cast<size_t>(data->valuesSize)]());
-  if (!record.heap) return nullptr;
+  BYTE* block = data->pool.take();
+  if (block == nullptr) return nullptr;
+  std::memset(block, 0, static_cast<size_t>(data->valuesSize));
+  record.block = block;
   record.form = HGROW_VALUES;
-  return record.heap.get();
+  return block;
 }
 
 void HGReleaseRow(HGridData* data) {
@@ -362,8 +374,10 @@ void HGDeleteAllRows(HGridData* data) {
   if (data == nullptr) return;
   releaseLock(data);
   data->reachedRow = -1;
-  for (HGRowRecord& row : data->rows) freeBuffer(data, row);
+  for (HGRowRecord& row : data->rows)
+    if (!holdsValuesOnly(row)) freeBuffer(data, row);
   data->rows.clear();
+  data->pool.clear();  // the values blocks all at once
 }
 
 // Rows made before the budget are plain blocks: they move into store
@@ -379,10 +393,11 @@ int HGSetBudget(HGridData* data, int budget) {
   data->memoryBudget = budget;
   if (previous >= 0) return 1;
   storeReached(data);
+  const auto size = static_cast<DWORD>(2 * data->rowSize);
   for (size_t i = 0; i < data->rows.size(); ++i) {
     HGRowRecord& row = data->rows[i];
-    if (row.object != nullptr) continue;
-    GridMemoryObject* object = GridObjectCreate(data->store.get(), row.bufferSize);
+    if (inStore(row)) continue;
+    GridMemoryObject* object = GridObjectCreate(data->store.get(), size);
     BYTE* memory = object ? GridObjectLock(object) : nullptr;
     if (memory == nullptr) {
       GridObjectFree(object);
@@ -390,9 +405,9 @@ int HGSetBudget(HGridData* data, int budget) {
     }
     layOut(row, static_cast<size_t>(data->valuesSize), static_cast<size_t>(data->rowSize), memory);
     GridObjectUnlock(object);
+    freeBuffer(data, row);
     row.object = object;
-    row.heap.reset();
-    row.form = HGROW_ZERO;
+    row.form = HGROW_STORED;
   }
   return 1;
 }

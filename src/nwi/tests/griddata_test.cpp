@@ -196,6 +196,55 @@ TEST_F(GridTest, TheRowLimitIsKept) {
   EXPECT_EQ(rows(grid), kHGMaxRows);
 }
 
+// Rows of values lie in blocks carved from shared chunks: thousands of
+// them keep their values when a column is inserted (every row moves to
+// blocks of the new size) and deleted again, and when rows are deleted
+// among them and new ones take the freed blocks.
+TEST_F(GridTest, ManyRowsKeepTheirValuesThroughColumnAndRowChanges) {
+  HWND grid = makeGrid(0, {{"A", 'i', 'l', 0}, {"B", 'i', 'l', 0}});
+  constexpr int kRows = 3000;
+  auto valueOf = [](int key, int column) { return key * 10 + column; };
+  std::vector<int> keys(kRows);
+  std::iota(keys.begin(), keys.end(), 0);
+  for (int key : keys) {
+    const int row = appendRow(grid);
+    for (int c = 0; c < 2; ++c) {
+      const int32_t value = valueOf(key, c);
+      ASSERT_EQ(HGSetCellData(grid, c, row, &value), 1);
+    }
+  }
+  auto expectKeys = [&](int column0, int column1, const char* step) {
+    ASSERT_EQ(rows(grid), static_cast<int>(keys.size())) << step;
+    for (size_t row = 0; row < keys.size(); ++row) {
+      int32_t a = -1, b = -1;
+      HGGetCellData(grid, column0, static_cast<int>(row), &a);
+      HGGetCellData(grid, column1, static_cast<int>(row), &b);
+      ASSERT_EQ(a, valueOf(keys[row], 0)) << step << " row " << row;
+      ASSERT_EQ(b, valueOf(keys[row], 1)) << step << " row " << row;
+    }
+  };
+  HGField* wide = HGFieldCreate("W", 0, 80, 100, 's', 's', 's', 's', 30, 'e', 0, "");
+  ASSERT_EQ(send(grid, KYM_GRIDINSERTFIELD, 0, reinterpret_cast<LPARAM>(wide)), 2);
+  expectKeys(0, 1, "a wider row");
+  EXPECT_EQ(text(grid, 2, kRows - 1), "") << "the new column is empty";
+  for (int row = kRows - 1; row >= 0; row -= 3) {
+    ASSERT_EQ(send(grid, KYM_GRIDDELETEROW, static_cast<WPARAM>(row)), 1);
+    keys.erase(keys.begin() + row);
+  }
+  expectKeys(0, 1, "rows deleted");
+  for (int key = kRows; key < kRows + 1500; ++key) {
+    const int row = appendRow(grid);
+    for (int c = 0; c < 2; ++c) {
+      const int32_t value = valueOf(key, c);
+      ASSERT_EQ(HGSetCellData(grid, c, row, &value), 1);
+    }
+    keys.push_back(key);
+  }
+  expectKeys(0, 1, "rows added in the freed places");
+  ASSERT_EQ(send(grid, KYM_GRIDDELETEFIELD, 2), 1);
+  expectKeys(0, 1, "a narrower row");
+}
+
 // A veto of the change notification puts everything back: the value, the
 // null mark, the row's modified mark and the bound row.
 TEST_F(GridTest, AVetoedChangeLeavesNoTrace) {
