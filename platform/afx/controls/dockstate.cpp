@@ -11,8 +11,12 @@
 
 #include <afxext.h>
 #include <internal/kernel/profilebatch.h>
+#include <internal/kernel/profilereading.h>
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,66 @@ CString barEntry(int nIndex) {
 
 bool isDockBarId(UINT nID) { return nID >= AFX_IDW_DOCKBAR_TOP && nID <= AFX_IDW_DOCKBAR_BOTTOM; }
 
+// A number as WriteProfileInt writes it.
+CString numberText(int nValue) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d", nValue);
+  return CString(buf);
+}
+
+// The keys of a bar's section after its save, in the order written.
+using Entries = std::vector<std::pair<CString, CString>>;
+Entries barEntries(const CControlBarInfo& info) {
+  Entries entries;
+  entries.emplace_back("BarID", numberText((int)info.m_nBarID));
+  if (!info.m_bVisible) entries.emplace_back("Visible", numberText(0));
+  if (!info.m_bHorz) entries.emplace_back("Horz", numberText(0));
+  if (info.m_bFloating) entries.emplace_back("Floating", numberText(1));
+  if (info.m_pointPos.x != -1) entries.emplace_back("XPos", numberText(info.m_pointPos.x));
+  if (info.m_pointPos.y != -1) entries.emplace_back("YPos", numberText(info.m_pointPos.y));
+  if (info.m_bDockBar) {
+    entries.emplace_back("Bars", numberText((int)info.m_arrBarID.size()));
+    for (size_t i = 0; i < info.m_arrBarID.size(); i++)
+      entries.emplace_back(barEntry((int)i), numberText((int)info.m_arrBarID[i]));
+  }
+  return entries;
+}
+
+// Whether `section` of the profile holds exactly `entries`, keys in that
+// order and no others: what its removal and rewrite would leave.
+bool holdsExactly(CWinApp* pApp, const CString& section, const Entries& entries) {
+  std::vector<char> names(4096);
+  for (;;) {
+    const DWORD n = GetPrivateProfileStringA(section, nullptr, "", names.data(), (DWORD)names.size(),
+                                             pApp->m_pszProfileName);
+    if (n + 2 < names.size()) break;
+    if (names.size() >= (1u << 20)) return false;
+    names.resize(names.size() * 4);
+  }
+  const char* name = names.data();
+  for (const auto& [key, value] : entries) {
+    if (std::strcmp(name, key) != 0 || pApp->GetProfileString(section, key, nullptr) != value) return false;
+    name += std::strlen(name) + 1;
+  }
+  return *name == '\0';
+}
+
+// Whether the profile already says what saving `state` would write; the
+// save then leaves the file alone (each bar's rewrite would cost a parse
+// of the whole file, at every close).
+bool savedAlready(const CDockState& state, CWinApp* pApp, LPCSTR lpszProfileName) {
+  if (!pApp->m_pszProfileName) return false;
+  win32::ProfileReading reading;
+  for (size_t i = 0; i < state.m_arrBarInfo.size(); i++) {
+    if (!holdsExactly(pApp, sectionName(lpszProfileName, "Bar", (int)i), barEntries(state.m_arrBarInfo[i])))
+      return false;
+  }
+  const CString summary = sectionName(lpszProfileName, "Summary");
+  return pApp->GetProfileString(summary, "Bars", nullptr) == numberText((int)state.m_arrBarInfo.size()) &&
+         pApp->GetProfileString(summary, "ScreenCX", nullptr) == numberText(state.m_sizeScreen.cx) &&
+         pApp->GetProfileString(summary, "ScreenCY", nullptr) == numberText(state.m_sizeScreen.cy);
+}
+
 }  // namespace
 
 // --- the records ----------------------------------------------------------------------------
@@ -41,16 +105,8 @@ BOOL CControlBarInfo::SaveState(LPCSTR lpszProfileName, int nIndex) const {
   CString section = sectionName(lpszProfileName, "Bar", nIndex);
   // A section from an earlier save may hold entries no longer true.
   pApp->WriteProfileString(section, nullptr, nullptr);
-  BOOL ok = pApp->WriteProfileInt(section, "BarID", (int)m_nBarID);
-  if (!m_bVisible) ok &= pApp->WriteProfileInt(section, "Visible", 0);
-  if (!m_bHorz) ok &= pApp->WriteProfileInt(section, "Horz", 0);
-  if (m_bFloating) ok &= pApp->WriteProfileInt(section, "Floating", 1);
-  if (m_pointPos.x != -1) ok &= pApp->WriteProfileInt(section, "XPos", m_pointPos.x);
-  if (m_pointPos.y != -1) ok &= pApp->WriteProfileInt(section, "YPos", m_pointPos.y);
-  if (m_bDockBar) {
-    ok &= pApp->WriteProfileInt(section, "Bars", (int)m_arrBarID.size());
-    for (size_t i = 0; i < m_arrBarID.size(); i++) ok &= pApp->WriteProfileInt(section, barEntry((int)i), (int)m_arrBarID[i]);
-  }
+  BOOL ok = TRUE;
+  for (const auto& [key, value] : barEntries(*this)) ok &= pApp->WriteProfileString(section, key, value);
   return ok;
 }
 
@@ -79,6 +135,7 @@ BOOL CControlBarInfo::LoadState(LPCSTR lpszProfileName, int nIndex) {
 void CDockState::SaveState(LPCSTR lpszProfileName) const {
   CWinApp* pApp = AfxGetApp();
   if (!pApp || !lpszProfileName) return;
+  if (savedAlready(*this, pApp, lpszProfileName)) return;
   win32::ProfileBatch batch;  // the bars' keys go in one replacement of the file
   int nIndex = 0;
   for (const CControlBarInfo& info : m_arrBarInfo) {
@@ -94,6 +151,7 @@ void CDockState::LoadState(LPCSTR lpszProfileName) {
   Clear();
   CWinApp* pApp = AfxGetApp();
   if (!pApp || !lpszProfileName) return;
+  win32::ProfileReading reading;  // the bars' keys come from one look at the file
   CString summary = sectionName(lpszProfileName, "Summary");
   int nBars = (int)pApp->GetProfileInt(summary, "Bars", 0);
   if (nBars < 0 || nBars > 4096) nBars = 0;

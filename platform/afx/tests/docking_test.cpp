@@ -9,7 +9,9 @@
 
 #include "data/frames.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -265,6 +267,66 @@ TEST_F(Docking, BarStateRoundTripsThroughTheIniFile) {
   // Saving again writes the same state.
   frame->SaveBarState("Again");
   EXPECT_EQ(app.GetProfileInt("Again-Summary", "Bars", 0), 7u);
+}
+
+// Every section of the INI file with its lines, as the profile reads them.
+std::vector<std::pair<std::string, std::vector<std::string>>> contents(const std::filesystem::path& ini) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  std::vector<char> names(1 << 16), lines(1 << 16);
+  GetPrivateProfileSectionNamesA(names.data(), (DWORD)names.size(), ini.c_str());
+  for (const char* name = names.data(); *name; name += std::strlen(name) + 1) {
+    GetPrivateProfileSectionA(name, lines.data(), (DWORD)lines.size(), ini.c_str());
+    std::vector<std::string> body;
+    for (const char* line = lines.data(); *line; line += std::strlen(line) + 1) body.emplace_back(line);
+    out.emplace_back(name, std::move(body));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// `text` with the line that starts with `start` replaced by `line` (removed
+// when empty), or with `line` put after it when `after` is set.
+std::string editedLine(std::string text, const std::string& start, const std::string& line, bool after = false) {
+  const size_t at = text.find(start);
+  if (at == std::string::npos) return {};
+  const size_t end = text.find('\n', at) + 1;
+  if (after) return text.insert(end, line + "\r\n");
+  return text.replace(at, end - at, line.empty() ? std::string() : line + "\r\n");
+}
+
+// A save of the state the file already holds leaves the file as it is; a
+// file that says anything else is brought back to what the save writes.
+TEST_F(Docking, SavingTheStateTheFileHoldsLeavesItAndAnyDifferenceIsRewritten) {
+  frame->FloatControlBar(&frame->m_wndToolBar, CPoint(300, 200));
+  frame->ShowControlBar(&frame->m_wndStatusBar, FALSE, FALSE);
+  frame->SaveBarState("T");
+  const std::string saved = readFile(ini);
+  const auto expected = contents(ini);
+  ASSERT_NE(saved.find("Visible=0"), std::string::npos) << saved;
+  ASSERT_NE(saved.find("Floating=1"), std::string::npos) << saved;
+  frame->SaveBarState("T");
+  EXPECT_EQ(readFile(ini), saved);
+
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a key no save writes", editedLine(saved, "[T-Bar0]", "Stale=1", true)},
+      {"a key no save writes, at the end", editedLine(saved, "[T-Bar1]", "Stale=1\r\n[T-Bar1]")},
+      {"a key missing", editedLine(saved, "Visible=0", "")},
+      {"a value changed", editedLine(saved, "Floating=1", "Floating=0")},
+      {"the screen size changed", editedLine(saved, "ScreenCX=", "ScreenCX=1")},
+      {"a bar's section gone", editedLine(saved, "[T-Bar1]", "")},
+      {"the bar count changed", editedLine(saved, "Bars=7", "Bars=6")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.text.empty());
+    ASSERT_NE(c.text, saved);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << c.text;
+    frame->SaveBarState("T");
+    EXPECT_EQ(contents(ini), expected) << readFile(ini);
+  }
 }
 
 TEST_F(Docking, DamagedOrMissingBarStateChangesNothing) {

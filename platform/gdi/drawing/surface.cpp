@@ -1,18 +1,77 @@
 // Window surfaces and their PNG output.
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <internal/gdi/gdi_surface.h>
 #include <internal/kernel/hostpath.h>
 #include <winbase.h>
 
+#include <cstdint>
+
 namespace win32::gdi {
+namespace {
+
+// A window's pixels are all written at its first paint. Each fresh 4 KB page
+// costs a fault, so a surface of a few hundred KB costs many of them; held in
+// memory aligned to 2 MB and advised for huge pages, it costs one fault per
+// 2 MB where the kernel grants them (and stays in 4 KB pages where not).
+// Smaller surfaces (tool tips, menus) would waste most of a huge page.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugePageFrom = size_t{256} << 10;
+
+struct HugeMapping {
+  void* base;
+  size_t length;
+};
+
+const cairo_user_data_key_t kMappingKey{};
+
+void unmapPixels(void* data) {
+  auto* mapping = static_cast<HugeMapping*>(data);
+  ::munmap(mapping->base, mapping->length);
+  delete mapping;
+}
+
+// An image surface over a 2 MB-aligned anonymous mapping advised for huge
+// pages; nullptr when the mapping cannot be made (the caller then takes an
+// ordinary one).
+cairo_surface_t* createHugePageSurface(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  if (stride <= 0) return nullptr;
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (bytes < kHugePageFrom) return nullptr;
+  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  // Mapped with a huge page of slack, then trimmed to the aligned part.
+  void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  if (const uintptr_t tail = start + length + kHugePage - (aligned + length); tail > 0)
+    ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+  void* base = reinterpret_cast<void*>(aligned);
+  ::madvise(base, length, MADV_HUGEPAGE);  // a kernel without huge pages keeps 4 KB ones
+  auto* mapping = new HugeMapping{base, length};
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(base), CAIRO_FORMAT_RGB24, width, height, stride);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kMappingKey, mapping, unmapPixels) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    unmapPixels(mapping);
+    return nullptr;
+  }
+  return surface;
+}
+
+}  // namespace
 
 cairo_surface_t* createWindowSurface(int width, int height) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_surface_t* surface = createHugePageSurface(width, height);
+  if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -24,7 +83,6 @@ cairo_surface_t* createWindowSurface(int width, int height) {
   cairo_destroy(cr);
   return surface;
 }
-
 bool writePng(cairo_surface_t* surface, const char* path) {
   if (!surface || !path || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     SetLastError(ERROR_INVALID_PARAMETER);

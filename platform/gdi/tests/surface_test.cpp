@@ -68,6 +68,36 @@ TEST(Surface, RefusesBadSurfaces) {
   EXPECT_FALSE(writePng(nullptr, "x.png"));
 }
 
+// Surfaces small and large (those of a few hundred KB and more live in
+// memory of their own): white in every pixel when made, drawn on to the last
+// row, and kept alive by a DC that still holds them after their owner let go.
+TEST(Surface, SurfacesOfEverySizeStartWhiteAndLiveWhileReferenced) {
+  const struct {
+    int width, height;
+  } sizes[] = {{50, 40}, {255, 256}, {256, 256}, {640, 480}, {1500, 1400}, {8192, 3}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    cairo_surface_t* s = createWindowSurface(size.width, size.height);
+    ASSERT_NE(s, nullptr);
+    int notWhite = 0;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) notWhite += pixel(s, x, y) != 0xFFFFFF;
+    EXPECT_EQ(notWhite, 0);
+    HDC dc = createSurfaceDC(s, POINT{0, 0}, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    cairo_surface_destroy(s);  // the owner's reference goes; the DC's stays
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(dc, red);
+    EXPECT_TRUE(PatBlt(dc, 0, size.height - 1, size.width, 1, PATCOPY));
+    cairo_surface_t* held = surfaceOfDC(dc);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(pixel(held, size.width - 1, size.height - 1), 0xFF0000u);
+    EXPECT_EQ(pixel(held, 0, 0), size.height > 1 ? 0xFFFFFFu : 0xFF0000u);
+    releaseSurfaceDC(dc);  // the last reference: the pixels go with it
+    DeleteObject(red);  // deselected by the release
+  }
+}
+
 // A scene of a face, a white ellipse, text and a diagonal line.
 cairo_surface_t* renderScene() {
   cairo_surface_t* s = createWindowSurface(160, 80);

@@ -9,6 +9,7 @@
 #include <internal/kernel/answerbuffer.h>
 #include <internal/kernel/hostpath.h>
 #include <internal/kernel/profilebatch.h>
+#include <internal/kernel/profilereading.h>
 
 #include "profilecache.h"
 #include "profilefile.h"
@@ -222,12 +223,25 @@ thread_local PendingWrites pending;
 
 bool flushPending(const std::string& path, DWORD& error);
 
+// The files a thread's open reading has looked at, as its first read of
+// each found them.
+struct ReadCopies {
+  int depth = 0;
+  std::vector<std::pair<std::string, OpenedProfile>> files;
+};
+thread_local ReadCopies reading;
+
 OpenedProfile openProfile(LPCSTR fileName) {
   OpenedProfile opened;
   const std::string path = profileHostPath(fileName);
   // A read sees the writes the thread's batch still keeps.
   if (!pending.files.empty() && !flushPending(path, opened.error)) return opened;
+  if (reading.depth > 0) {
+    for (const auto& [copyPath, copy] : reading.files)
+      if (copyPath == path) return copy;
+  }
   opened.file = win32::profile::loadProfile(path, opened.error);
+  if (reading.depth > 0) reading.files.emplace_back(path, opened);
   return opened;
 }
 
@@ -292,6 +306,7 @@ void ensureWindowsDirectory(const std::string& hostPath) {
 }
 
 bool writeHostProfile(const std::string& path, const win32::profile::ProfileEdit& edit, DWORD& error) {
+  reading.files.clear();  // the reads after a write see it
   ensureWindowsDirectory(path);
   error = ERROR_SUCCESS;
   return win32::profile::updateProfile(path, edit, error);
@@ -371,6 +386,7 @@ BOOL writeProfile(LPCSTR fileName, const win32::profile::ProfileEdit& edit) {
 // All-NULL arguments ask Windows 9x to flush its cache; documented to answer
 // FALSE whatever happens. Ours is written through: the copy is dropped.
 BOOL flushProfile(LPCSTR fileName) {
+  reading.files.clear();
   win32::profile::forgetProfile(profileHostPath(fileName));
   return FALSE;
 }
@@ -464,6 +480,12 @@ extern "C" BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKey
 }
 
 namespace win32 {
+
+ProfileReading::ProfileReading() { ++reading.depth; }
+
+ProfileReading::~ProfileReading() {
+  if (--reading.depth == 0) reading.files.clear();
+}
 
 ProfileBatch::ProfileBatch() { ++pending.depth; }
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <internal/kernel/profilebatch.h>
+#include <internal/kernel/profilereading.h>
 
 #include <gtest/gtest.h>
 
@@ -534,6 +535,44 @@ TEST_F(Profile, SeesChangesMadeBehindTheCache) {
   // Removed.
   fs::remove(file);
   EXPECT_EQ(get("s", "k", "gone", file.string()), "gone");
+}
+
+// Reads inside a reading answer from the file as their first read found it;
+// the thread's own writes and flushes are seen at once, and the reads after
+// the (outermost) reading see what changed behind it.
+TEST_F(Profile, AReadingLooksAtTheFileOnceAndSeesItsOwnWrites) {
+  const fs::path file = dir_ / "reading.ini";
+  const fs::path missing = dir_ / "later.ini";
+  writeBytes(file, "[s]\nk=aaa\nn=1\n");
+  {
+    win32::ProfileReading reading;
+    EXPECT_EQ(get("s", "k", "", file.string()), "aaa");
+    EXPECT_EQ(get("s", "k", "none", missing.string()), "none");
+    // Changed and made behind the reading: its reads keep the first look.
+    writeBytes(dir_ / "other.ini", "[s]\nk=bbb\nn=2\n");
+    fs::rename(dir_ / "other.ini", file);
+    writeBytes(missing, "[s]\nk=new\n");
+    {
+      win32::ProfileReading inner;
+      EXPECT_EQ(GetPrivateProfileIntA("s", "n", 0, file.c_str()), 1u);
+    }
+    EXPECT_EQ(get("s", "k", "", file.string()), "aaa");  // the inner one ended nothing
+    EXPECT_EQ(get("s", "k", "none", missing.string()), "none");
+    // A write of the thread drops the copies: the file as it is now, with the write.
+    ASSERT_TRUE(WritePrivateProfileStringA("s", "w", "x", file.c_str()));
+    EXPECT_EQ(get("s", "k", "", file.string()), "bbb");
+    EXPECT_EQ(get("s", "w", "", file.string()), "x");
+    EXPECT_EQ(get("s", "k", "none", missing.string()), "new");
+    writeBytes(dir_ / "other.ini", "[s]\nk=ccc\n");
+    fs::rename(dir_ / "other.ini", file);
+    EXPECT_EQ(get("s", "k", "", file.string()), "bbb");
+    // So does a flush.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+    EXPECT_EQ(get("s", "k", "", file.string()), "ccc");
+    writeBytes(dir_ / "other.ini", "[s]\nk=ddd\n");
+    fs::rename(dir_ / "other.ini", file);
+  }
+  EXPECT_EQ(get("s", "k", "", file.string()), "ddd");
 }
 
 TEST_F(Profile, CacheFollowsTheNanosecondsOfTheModificationTime) {

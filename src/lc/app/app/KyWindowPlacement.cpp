@@ -2,6 +2,7 @@
 
 #include <afxwin.h>
 #include <internal/kernel/profilebatch.h>
+#include <internal/kernel/profilereading.h>
 
 #include <string>
 
@@ -66,9 +67,14 @@ int KyRestoreWindowPos(HWND hWnd, const char* pszSuffix, const char* pszPrefix, 
   if (!IsWindow(hWnd)) return 0;
   std::string section = sectionName(pszPrefix, pszSuffix);
   const char* s = section.c_str();
-  BOOL fMaximized = KyGetProfileBool(s, "Maximized", FALSE);
-  RECT r{KyGetProfileInt(s, "Left", 0), KyGetProfileInt(s, "Top", 0), KyGetProfileInt(s, "Right", 0),
+  BOOL fMaximized = FALSE;
+  RECT r{};
+  {
+    win32::ProfileReading reading;  // one look at the INI file for the placement
+    fMaximized = KyGetProfileBool(s, "Maximized", FALSE);
+    r = {KyGetProfileInt(s, "Left", 0), KyGetProfileInt(s, "Top", 0), KyGetProfileInt(s, "Right", 0),
          KyGetProfileInt(s, "Bottom", 0)};
+  }
   LONG style = GetWindowLongA(hWnd, GWL_STYLE);
   if (!(style & WS_MAXIMIZEBOX)) fMaximized = FALSE;
   if (convertsUnits(pPanel)) {

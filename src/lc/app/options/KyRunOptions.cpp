@@ -2,6 +2,7 @@
 #include "KyRunOptions.h"
 
 #include <internal/kernel/profilebatch.h>
+#include <internal/kernel/profilereading.h>
 
 #include "KyProfile.h"
 #include "KyRemoteInfo.h"
@@ -111,6 +112,8 @@ static_assert(saveOrderMatchesTable());
 }  // namespace
 
 void KyRunOptions::Load() {
+  // The options come from one look at the INI file, not one per option.
+  win32::ProfileReading reading;
   for (const Option& option : options) {
     if (option.kind == Kind::Flag) {
       SetBoolOption(option.number, KyGetProfileBool(option.section, option.key, option.fallback[0] == 'T'));

@@ -1,6 +1,7 @@
 #include "KyNativeSettings.h"
 
 #include <afxwin.h>
+#include <internal/kernel/profilereading.h>
 
 #include <mscrt.h>
 
@@ -70,6 +71,7 @@ Cache& cache() {
 
 const KyNativeSettings& KyNativeSettings::For(const char* pszFunctionName) {
   Cache& c = cache();
+  win32::ProfileReading reading;  // the keys come from one look at the INI file
   if (!c.processRead) {
     c.process = readSection(kSection);
     c.processRead = true;
