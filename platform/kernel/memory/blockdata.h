@@ -1,9 +1,9 @@
 // Where the data of global, local and heap blocks lives. Small blocks come
 // from the C library's heap. Blocks of 2 MB and more are mappings of their
-// own, as the Windows heap gives large blocks their own virtual memory: 2 MB
-// aligned and advised for huge pages where the system keeps them on
-// request, so that filling one costs a fault per 2 MB instead of one per
-// 4 KB page, and freeing one gives it back to the system at once.
+// own in huge-page memory (internal/kernel/hugepages.h), as the Windows heap
+// gives large blocks their own virtual memory: filling one costs a fault
+// per 2 MB instead of one per 4 KB page, and freeing one gives it back to
+// the system at once.
 #pragma once
 
 #include <cstddef>
