@@ -424,6 +424,42 @@ TEST(X11Frame, WindowRectFollowsTheFrameInEveryState) {
   DestroyWindow(w);
 }
 
+// The manager's notices of a maximize reach the window's thread after the
+// program has already restored the window (a busy thread reads its queue
+// late): they tell of a place the window has left, and the restored window
+// keeps its own rectangle.
+TEST(X11Frame, NoticesOlderThanARestoreLeaveTheRestoredPlace) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  HWND w = CreateWindowExA(0, test::recorderClass(), "late reader", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 55, 260,
+                           180, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  xcb_window_t id = 0, frame = 0;
+  ASSERT_TRUE(framedWindow(x, "late reader", id, frame));
+  test::pumpUntil([] { return false; }, 100);
+  const RECT normal{80, 55, 340, 235};
+  ShowWindow(w, SW_MAXIMIZE);
+  // The thread does not look at its queue until the manager has maximized
+  // the X window: its notices wait there.
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  auto width = [](const RECT& r) { return r.right - r.left; };
+  for (int i = 0; i < 200 && width(onScreen(x, id)) < screenWidth - 16; ++i) Sleep(10);
+  Sleep(100);
+  ShowWindow(w, SW_RESTORE);
+  RECT wr{};
+  EXPECT_TRUE(test::pumpUntil([&] {
+    GetWindowRect(w, &wr);
+    return !IsZoomed(w) && EqualRect(&wr, &normal) && width(onScreen(x, id)) < screenWidth / 2;
+  }));
+  test::pumpUntil([] { return false; }, 300);
+  GetWindowRect(w, &wr);
+  EXPECT_FALSE(IsZoomed(w));
+  EXPECT_TRUE(EqualRect(&wr, &normal)) << wr.left << "," << wr.top << "," << wr.right << "," << wr.bottom;
+  DestroyWindow(w);
+}
+
 // A restore asked before the manager has taken the minimized window down
 // (its map request would find the window still mapped and do nothing)
 // still brings the window back, normal or maximized, and it stays back.

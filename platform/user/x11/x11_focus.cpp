@@ -16,6 +16,8 @@
 #include "queue.h"
 #include "x11_server.h"
 
+#include <utility>
+
 namespace win32::user::x11 {
 namespace {
 
@@ -37,13 +39,22 @@ bool canTakeFocusBack(HWND hwnd, HWND top) {
          IsWindowEnabled(hwnd);
 }
 
+// Set while the thread runs work of runOnThread.
+thread_local bool runningServerWork = false;
+
 }  // namespace
+
+bool Server::answeringServer() { return runningServerWork; }
 
 void Server::runOnThread(DWORD threadId, std::function<void()> work) {
   Lock lock(userMutex());
   auto q = queueOfThreadLocked(threadId);
   if (!q || !q->alive) return;
-  q->callbacks.push_back(std::move(work));
+  q->callbacks.push_back([work = std::move(work)] {
+    const bool outer = std::exchange(runningServerWork, true);
+    work();
+    runningServerWork = outer;
+  });
   q->signal(QS_SENDMESSAGE);
 }
 

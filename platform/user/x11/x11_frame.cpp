@@ -178,7 +178,7 @@ void Server::decorate(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, shown.id, atoms_.motifHints, atoms_.motifHints, 32, 5, motif);
 }
 
-void Server::sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c) {
+uint32_t Server::sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c) {
   xcb_client_message_event_t m{};
   m.response_type = XCB_CLIENT_MESSAGE;
   m.format = 32;
@@ -188,8 +188,9 @@ void Server::sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint
   m.data.data32[1] = b;
   m.data.data32[2] = c;
   m.data.data32[3] = kSourceApplication;
-  xcb_send_event(conn_, 0, screen_->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 (const char*)&m);
+  return xcb_send_event(conn_, 0, screen_->root,
+                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, (const char*)&m)
+      .sequence;
 }
 
 void Server::followState(ShownWindow& shown, DWORD style) {
@@ -225,8 +226,8 @@ void Server::followState(ShownWindow& shown, DWORD style) {
     shown.iconicPending = true;
   }
   if (!minimized && maximized != shown.maximizedAsked) {
-    sendStateMessage(shown.id, atoms_.netWmState, maximized ? kNetWmStateAdd : kNetWmStateRemove,
-                     atoms_.netWmStateMaxVert, atoms_.netWmStateMaxHorz);
+    placeAskedBy(shown, sendStateMessage(shown.id, atoms_.netWmState, maximized ? kNetWmStateAdd : kNetWmStateRemove,
+                                         atoms_.netWmStateMaxVert, atoms_.netWmStateMaxHorz));
     shown.maximizedAsked = maximized;
     shown.maximizedPending = true;
   }

@@ -161,6 +161,8 @@ void Server::handleEvent(xcb_generic_event_t* event) {
           if (latest && !shown->resend &&
               (wish.right - wish.left != e->width || wish.bottom - wish.top != e->height))
             resend = shown->resend = true;
+        } else if (shown->askedSince(event->full_sequence)) {
+          return;  // a place since left: the manager's answer to the newer request follows
         } else
           now = RECT{now.left, now.top, now.left + e->width + in.left + in.right,
                      now.top + e->height + in.top + in.bottom};
@@ -180,8 +182,15 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       // The window's own thread moves it: this thread never waits for a
       // window's thread, so that no busy or blocked program keeps the
       // server's events (a close request among them) from being read.
-      runOnThread(thread, [hwnd, now] {
+      // A place asked meanwhile (the program's own move, a maximize or a
+      // restore) makes this notice old by the time the thread reads it.
+      runOnThread(thread, [this, hwnd, now, sequence = event->full_sequence] {
         if (!IsWindow(hwnd)) return;
+        {
+          std::lock_guard<std::mutex> guard(mutex_);
+          const ShownWindow* shown = byHandle(hwnd);
+          if (!shown || shown->askedSince(sequence)) return;
+        }
         SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
         SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);

@@ -99,6 +99,13 @@ struct ShownWindow {
   // a notice of one of them is our own change, any other the window manager's.
   std::vector<std::pair<int, int>> sizesAsked;
   bool resend = false;  // the server's window is not where the layer put it: asked again
+  // The request that last asked the window's place or its maximized state
+  // for the program (not in answer to the server or the manager). The
+  // server stamps each event with the last request it has read, so a
+  // ConfigureNotify stamped before it tells of a place the program has
+  // since moved the window from (the manager's answer comes after it).
+  uint32_t placeAsked = 0;
+  bool askedSince(uint32_t sequence) const { return static_cast<int32_t>(placeAsked - sequence) > 0; }
   uint16_t cursorGlyph = 0xFFFF;  // the cursor-font shape set on it (none yet)
   // The window that had the focus inside it when it was last deactivated:
   // the focus comes back there when the server gives the window the focus again.
@@ -229,7 +236,8 @@ class Server {
   void decorate(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner);
   // Minimized and maximized as the layer's styles say (the server's mutex held).
   void followState(ShownWindow& shown, DWORD style);
-  void sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c);
+  // Returns the request's sequence number.
+  uint32_t sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c);
   void invertCaretLocked(const RECT& part);
   void blinkCaret();
   void keepCaretOverUploadLocked(const ShownWindow& shown, const RECT& uploaded);
@@ -237,6 +245,13 @@ class Server {
   xcb_window_t focusOnServer();
   // Runs `work` on the thread of `threadId` when it next looks at its queue.
   static void runOnThread(DWORD threadId, std::function<void()> work);
+  // True while this thread carries out work of runOnThread: what the server
+  // or the manager said, not a request of the program.
+  static bool answeringServer();
+  // Records the request `sequence` as the program's latest place of `shown`.
+  static void placeAskedBy(ShownWindow& shown, uint32_t sequence) {
+    if (!answeringServer()) shown.placeAsked = sequence;
+  }
 
   xcb_connection_t* conn_ = nullptr;
   const xcb_screen_t* screen_ = nullptr;

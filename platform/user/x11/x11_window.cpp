@@ -185,9 +185,11 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     // Under a manager the place asked is that of its frame (the window's gravity is north-west).
     const uint32_t geometry[] = {(uint32_t)s.rect.left, (uint32_t)s.rect.top, (uint32_t)widthOf(in),
                                  (uint32_t)heightOf(in)};
-    xcb_configure_window(conn_, shown->id,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         geometry);
+    placeAskedBy(*shown, xcb_configure_window(conn_, shown->id,
+                                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                  XCB_CONFIG_WINDOW_HEIGHT,
+                                              geometry)
+                             .sequence);
     if (resized) {
       if (shown->sizesAsked.size() >= 32) shown->sizesAsked.erase(shown->sizesAsked.begin());
       shown->sizesAsked.emplace_back(widthOf(in), heightOf(in));
