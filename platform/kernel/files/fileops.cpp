@@ -204,9 +204,11 @@ extern "C" BOOL WINAPI GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_L
   if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation) return win32::failWith(ERROR_INVALID_PARAMETER);
   if (!lpFileName || !*lpFileName) return win32::failWith(ERROR_PATH_NOT_FOUND);
   if (win32::hasWildcards(lpFileName)) return win32::failWith(ERROR_INVALID_NAME);
-  const std::string path = win32::resolveHostPath(lpFileName);
+  bool missing = false;
+  const std::string path = win32::resolveHostPath(lpFileName, missing);
   win32::FileInfo info;
-  if (!win32::queryFileInfo(path, info)) {
+  if (missing) errno = ENOENT;  // found missing already: no second look
+  if (missing || !win32::queryFileInfo(path, info)) {
     win32::setLastErrorFromErrno(errno, path);
     return FALSE;
   }

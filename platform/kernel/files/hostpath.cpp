@@ -214,8 +214,17 @@ std::string toHostPath(std::string_view p) {
 }
 
 std::string resolveHostPath(std::string_view windowsPath) {
+  bool missing = false;
+  return resolveHostPath(windowsPath, missing);
+}
+
+std::string resolveHostPath(std::string_view windowsPath, bool& missing) {
+  missing = false;
   std::string host = toHostPath(windowsPath);
-  if (host.empty() || exists(host)) return host;
+  if (host.empty()) return host;
+  struct stat st;
+  if (::lstat(host.c_str(), &st) == 0) return host;
+  const bool noEntry = errno == ENOENT;
 
   // Mostly the directory is there as spelled and only the name is missing
   // (a search along PATH): the name alone is looked up, as the walk below
@@ -225,7 +234,10 @@ std::string resolveHostPath(std::string_view windowsPath) {
     const std::string dir = host.substr(0, slash);
     bool isDirectory = false;
     std::string match = findIgnoringCase(dir, std::string_view(host).substr(slash + 1), &isDirectory);
-    if (isDirectory) return match.empty() ? host : joinHostPath(dir, match);
+    if (isDirectory) {
+      missing = noEntry && match.empty();
+      return match.empty() ? host : joinHostPath(dir, match);
+    }
   }
 
   // Walk the components, replacing each missing one by a case variant.

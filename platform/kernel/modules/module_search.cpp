@@ -129,8 +129,9 @@ std::optional<std::string> findExistingFile(std::string_view path, bool regularO
   std::string candidate = toHostPath(path);
   struct stat st;
   if (::stat(candidate.c_str(), &st) != 0) {
-    candidate = resolveHostPath(path);
-    if (::stat(candidate.c_str(), &st) != 0) return std::nullopt;
+    bool missing = false;
+    candidate = resolveHostPath(path, missing);
+    if (missing || ::stat(candidate.c_str(), &st) != 0) return std::nullopt;
   }
   if (regularOnly && !S_ISREG(st.st_mode)) return std::nullopt;
   return candidate;

@@ -111,6 +111,26 @@ TEST(Deleting, DeletesFilesOnly) {
   EXPECT_TRUE(DeleteFileA((dir / "locked").c_str()));
 }
 
+// A name found missing is answered without a second look; one made later,
+// in any letter case, and a link whose target is gone are still found.
+TEST(FileAttributes, MissingNamesAndNamesThatAppearLater) {
+  ScratchDir dir;
+  const std::string later = dir / "later.txt";
+  SetLastError(0);
+  EXPECT_EQ(GetFileAttributesA(later.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  dir.write("LATER.TXT", "x");
+  EXPECT_EQ(GetFileAttributesA(later.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  fs::create_symlink(dir / "gone", dir / "link");
+  EXPECT_NE(GetFileAttributesA((dir / "link").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA((dir / "LINK").c_str()), INVALID_FILE_ATTRIBUTES);
+  char found[MAX_PATH] = {};
+  EXPECT_EQ(SearchPathA(dir.str().c_str(), "Later.Txt", nullptr, sizeof found, found, nullptr),
+            std::string(dir / "LATER.TXT").size());
+  EXPECT_EQ(SearchPathA(dir.str().c_str(), "none.txt", nullptr, sizeof found, found, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 TEST(FileAttributes, FromTheHostEntry) {
   ScratchDir dir;
   dir.write("plain", "x");

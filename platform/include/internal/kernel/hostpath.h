@@ -26,6 +26,10 @@ std::string toHostPath(std::string_view windowsPath);
 // From the first component without a match on, the rest keeps its spelling,
 // so that a create lands beside the existing entries.
 std::string resolveHostPath(std::string_view windowsPath);
+// The same, with `missing` set when the look-up already found that nothing
+// has the answered name: its directory exists and holds no entry of that
+// name in any letter case. Callers then need not look at it again.
+std::string resolveHostPath(std::string_view windowsPath, bool& missing);
 
 // The process's current directory in host spelling; empty (errno set) when
 // it cannot be read, e.g. after it was removed.
