@@ -1,22 +1,19 @@
 // Window surfaces and their PNG output.
 #include <cairo.h>
-#include <sys/mman.h>
 
 #include <internal/gdi/gdi_surface.h>
 #include <internal/kernel/hostpath.h>
+#include <internal/kernel/hugepages.h>
 #include <winbase.h>
-
-#include <cstdint>
 
 namespace win32::gdi {
 namespace {
 
 // A window's pixels are all written at its first paint. Each fresh 4 KB page
 // costs a fault, so a surface of a few hundred KB costs many of them; held in
-// memory aligned to 2 MB and advised for huge pages, it costs one fault per
-// 2 MB where the kernel grants them (and stays in 4 KB pages where not).
-// Smaller surfaces (tool tips, menus) would waste most of a huge page.
-constexpr size_t kHugePage = size_t{2} << 20;
+// huge-page memory (internal/kernel/hugepages.h), it costs one fault per
+// 2 MB where the kernel grants them. Smaller surfaces (tool tips, menus)
+// would waste most of a huge page.
 constexpr size_t kHugePageFrom = size_t{256} << 10;
 
 struct HugeMapping {
@@ -28,29 +25,20 @@ const cairo_user_data_key_t kMappingKey{};
 
 void unmapPixels(void* data) {
   auto* mapping = static_cast<HugeMapping*>(data);
-  ::munmap(mapping->base, mapping->length);
+  unmapHugePages(mapping->base, mapping->length);
   delete mapping;
 }
 
-// An image surface over a 2 MB-aligned anonymous mapping advised for huge
-// pages; nullptr when the mapping cannot be made (the caller then takes an
-// ordinary one).
+// An image surface over huge-page memory; nullptr when the mapping cannot
+// be made (the caller then takes an ordinary one).
 cairo_surface_t* createHugePageSurface(int width, int height) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
   if (stride <= 0) return nullptr;
   const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
   if (bytes < kHugePageFrom) return nullptr;
-  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  // Mapped with a huge page of slack, then trimmed to the aligned part.
-  void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
-  if (aligned > start) ::munmap(raw, aligned - start);
-  if (const uintptr_t tail = start + length + kHugePage - (aligned + length); tail > 0)
-    ::munmap(reinterpret_cast<void*>(aligned + length), tail);
-  void* base = reinterpret_cast<void*>(aligned);
-  ::madvise(base, length, MADV_HUGEPAGE);  // a kernel without huge pages keeps 4 KB ones
+  size_t length = 0;
+  void* base = mapHugePages(bytes, &length);
+  if (base == nullptr) return nullptr;
   auto* mapping = new HugeMapping{base, length};
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(static_cast<unsigned char*>(base), CAIRO_FORMAT_RGB24, width, height, stride);

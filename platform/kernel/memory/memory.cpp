@@ -10,7 +10,7 @@
 // no data) and revived by a reallocation.
 #include <winbase.h>
 
-#include <malloc.h>
+#include "blockdata.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,7 +25,8 @@ enum class Family { global, local, heap };
 
 struct Block {
   void* data = nullptr;  // null while discarded
-  size_t size = 0;       // the size asked for, not what malloc rounded to
+  size_t mapped = 0;     // the data is a mapping of its own this long (blockdata.h), else 0
+  size_t size = 0;       // the size asked for, not what the allocator rounded to
   bool moveable = false;
   bool discardable = false;
   Family family = Family::global;
@@ -33,6 +34,13 @@ struct Block {
 };
 
 constexpr unsigned kMostLocks = 0xFF;
+
+void freeData(Block* block) {
+  win32::memory::BlockData data{block->data, block->mapped};
+  win32::memory::freeBlockData(data);
+  block->data = nullptr;
+  block->mapped = 0;
+}
 
 // The flag bits of a family: LMEM_DISCARDABLE differs from GMEM_DISCARDABLE.
 struct FlagBits {
@@ -91,7 +99,7 @@ class BlockTable {
 
   void remove(Block* block) {
     if (block->data) byPointer_.erase(block->data);
-    std::free(block->data);
+    freeData(block);
     if (block->moveable)
       byHandle_.erase(reinterpret_cast<HANDLE>(block));
     else
@@ -123,10 +131,12 @@ class BlockTable {
   std::unordered_map<void*, Block*> byPointer_;                  // every block with data, by data
 };
 
-void* allocateData(size_t bytes, bool zero) {
-  // malloc(0) may answer null; a block of no bytes still has an address.
-  size_t size = std::max<size_t>(bytes, 1);
-  return zero ? std::calloc(1, size) : std::malloc(size);
+// New data for a block that holds none; false when memory is short.
+bool allocateData(Block* block, size_t bytes, bool zero) {
+  const win32::memory::BlockData data = win32::memory::allocateBlockData(bytes, zero);
+  block->data = data.data;
+  block->mapped = data.mapped;
+  return block->data != nullptr;
 }
 
 HANDLE allocate(Family family, UINT flags, SIZE_T bytes) {
@@ -141,8 +151,7 @@ HANDLE allocate(Family family, UINT flags, SIZE_T bytes) {
   block->size = bytes;
   // A moveable block of no bytes starts discarded, as on Windows.
   if (!(block->moveable && bytes == 0)) {
-    block->data = allocateData(bytes, (flags & GMEM_ZEROINIT) != 0);
-    if (!block->data) {
+    if (!allocateData(block.get(), bytes, (flags & GMEM_ZEROINIT) != 0)) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
@@ -237,23 +246,25 @@ HANDLE handleOfData(const void* pointer) {
 }
 
 // Resizes the block's data; in place when `mayMove` is false (only within
-// what malloc already gave the block). Zeroes the grown part on request.
+// what the allocator already gave the block). Zeroes the grown part on
+// request.
 bool resizeData(BlockTable& table, Block* block, size_t bytes, bool mayMove, bool zero) {
   size_t old = block->size;
   if (!block->data) {
-    block->data = allocateData(bytes, zero);
-    if (!block->data) return false;
+    if (!allocateData(block, bytes, zero)) return false;
     block->size = bytes;
     table.attach(block);
     return true;
   }
-  if (bytes > old && bytes > malloc_usable_size(block->data)) {
+  win32::memory::BlockData data{block->data, block->mapped};
+  if (bytes > old && bytes > win32::memory::usableBlockBytes(data)) {
     if (!mayMove) return false;
     table.detach(block);
-    void* after = std::realloc(block->data, std::max<size_t>(bytes, 1));
-    if (after) block->data = after;
+    const bool moved = win32::memory::resizeBlockData(data, old, bytes);
+    block->data = data.data;
+    block->mapped = data.mapped;
     table.attach(block);
-    if (!after) return false;
+    if (!moved) return false;
   }
   if (zero && bytes > old) std::memset(static_cast<char*>(block->data) + old, 0, bytes - old);
   block->size = bytes;
@@ -287,8 +298,7 @@ HANDLE reallocate(Family family, HANDLE handle, SIZE_T bytes, UINT flags) {
         return nullptr;
       }
       table.detach(block);
-      std::free(block->data);
-      block->data = nullptr;
+      freeData(block);
       block->size = 0;
       return handle;
     }
@@ -349,8 +359,7 @@ extern "C" LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
   auto block = std::make_unique<Block>();
   block->family = Family::heap;
   block->size = bytes;
-  block->data = allocateData(bytes, (flags & HEAP_ZERO_MEMORY) != 0);
-  if (!block->data) {
+  if (!allocateData(block.get(), bytes, (flags & HEAP_ZERO_MEMORY) != 0)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include <sys/mman.h>
@@ -163,6 +165,50 @@ TEST(HeapMemory, ProcessHeapAllocatesAndChecksPointers) {
   EXPECT_TRUE(HeapFree(heap, 0, nullptr));
   EXPECT_EQ(HeapAlloc(reinterpret_cast<HANDLE>(0x40), 0, 4), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// Blocks of 2 MB and more are mappings of their own at a huge page's
+// boundary: they keep their bytes through every resize, across that size
+// either way, and zero what they grow by on request.
+TEST(HeapMemory, LargeBlocksKeepTheirBytesThroughEveryResize) {
+  HANDLE heap = GetProcessHeap();
+  constexpr size_t kMB = size_t{1} << 20;
+  const size_t sizes[] = {10, 3 * kMB, 5 * kMB, 2 * kMB + 5, 1000, 4 * kMB, 64};
+  auto* data = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, sizes[0]));
+  ASSERT_NE(data, nullptr);
+  size_t held = sizes[0];
+  auto byteAt = [](size_t i) { return static_cast<unsigned char>(i * 7 + i / 4096); };
+  for (size_t i = 0; i < held; ++i) data[i] = byteAt(i);
+  for (const size_t size : sizes) {
+    data = static_cast<unsigned char*>(HeapReAlloc(heap, HEAP_ZERO_MEMORY, data, size));
+    ASSERT_NE(data, nullptr) << size;
+    ASSERT_EQ(HeapSize(heap, 0, data), size);
+    if (size >= 2 * kMB) EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % (2 * kMB), 0u) << size;
+    const size_t kept = std::min(held, size);
+    for (size_t i = 0; i < kept; i += 997) ASSERT_EQ(data[i], byteAt(i)) << size << " at " << i;
+    ASSERT_EQ(data[kept - 1], byteAt(kept - 1)) << size;
+    for (size_t i = kept; i < size; i += 4093) ASSERT_EQ(data[i], 0) << size << " grown at " << i;
+    for (size_t i = kept; i < size; ++i) data[i] = byteAt(i);
+    held = size;
+  }
+  EXPECT_TRUE(HeapFree(heap, 0, data));
+
+  // A moveable global block of that size: discarded and revived, zeroed.
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 3 * kMB);
+  ASSERT_NE(block, nullptr);
+  auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[3 * kMB - 1], 0);
+  bytes[3 * kMB - 1] = 9;
+  GlobalUnlock(block);
+  ASSERT_EQ(GlobalReAlloc(block, 0, GMEM_MOVEABLE), block);
+  EXPECT_EQ(GlobalSize(block), 0u);
+  ASSERT_EQ(GlobalReAlloc(block, 3 * kMB, GMEM_MOVEABLE | GMEM_ZEROINIT), block);
+  bytes = static_cast<unsigned char*>(GlobalLock(block));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[3 * kMB - 1], 0);
+  GlobalUnlock(block);
+  EXPECT_EQ(GlobalFree(block), nullptr);
 }
 
 TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsWithMinusOne) {

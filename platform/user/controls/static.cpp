@@ -109,7 +109,23 @@ LRESULT onCreate(HWND hwnd, StaticState& st, const CREATESTRUCTA* cs) {
   return 0;
 }
 
-LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// The messages a static answers itself. Only these look its state up: a
+// static that stands as the parent of other controls is sent their notices
+// (WM_COMMAND, one per cell a grid is loaded with), which go straight on.
+bool answers(UINT msg) {
+  switch (msg) {
+    case WM_CREATE: case WM_NCDESTROY: case WM_GETDLGCODE: case WM_NCHITTEST: case WM_PAINT: case WM_PRINTCLIENT:
+    case WM_SETTEXT: case WM_ENABLE: case WM_SETFONT: case WM_GETFONT: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case STM_SETICON: case STM_GETICON: case STM_SETIMAGE: case STM_GETIMAGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Kept apart from staticProc, so that a message passed on costs no frame
+// of its own.
+[[gnu::noinline]] LRESULT answer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     control::attach<StaticState>(hwnd);
     auto* cs = (const CREATESTRUCTA*)lParam;
@@ -170,6 +186,11 @@ LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case STM_GETIMAGE: return onStmGetImage(hwnd, *st, wParam);
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
+}
+
+LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_NCCREATE && !answers(msg)) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  return answer(hwnd, msg, wParam, lParam);
 }
 
 const SystemClass kStaticClass({"Static", staticProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, control::kStateBytes,

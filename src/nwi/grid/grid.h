@@ -365,8 +365,16 @@ const BYTE* HGRowValues(HGridData* data, int row);
 // half zero: a row as appended), to take a value in place without laying
 // the row out; a row of zeros gets its values block here. nullptr when the
 // row is reached, full, in the file store, keeps a saved copy, or memory
-// is short: such a row is reached as usual.
-BYTE* HGValuesInPlace(HGridData* data, int row);
+// is short: such a row is reached as usual. Inline: a grid loaded cell by
+// cell asks it for every cell.
+BYTE* HGValuesBlockOfZeroRow(HGridData* data, HGRowRecord& record);
+inline BYTE* HGValuesInPlace(HGridData* data, int row) {
+  if (data == nullptr || row < 0 || row >= static_cast<int>(data->rows.size()) || row == data->reachedRow)
+    return nullptr;
+  HGRowRecord& record = data->rows[static_cast<size_t>(row)];
+  if (record.form == HGROW_VALUES) return record.block;
+  return record.form == HGROW_ZERO ? HGValuesBlockOfZeroRow(data, record) : nullptr;
+}
 // Writes the reached row back into its own form (before rows are relinked).
 void HGReleaseRow(HGridData* data);
 // A cell's state in a row buffer. States follow the values unpadded, so

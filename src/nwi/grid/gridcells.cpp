@@ -196,7 +196,7 @@ int finishChange(const CellChange& c) {
 // Any cell of any row: validation comes first and nothing is written
 // before it. A row that holds only values (a row as appended) takes a value
 // in its values block, any other row is reached once.
-int setCellReached(HGridRecord* r, HGField* field, int column, int row, const void* value) {
+[[gnu::noinline]] int setCellReached(HGridRecord* r, HGField* field, int column, int row, const void* value) {
   HGridData* data = r->data;
   const int position = HGPositionOfColumn(data, column);
   if (position < 0) return 0;

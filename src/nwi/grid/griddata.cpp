@@ -275,11 +275,7 @@ const BYTE* HGRowValues(HGridData* data, int row) {
   return HGReachRow(data, row);
 }
 
-BYTE* HGValuesInPlace(HGridData* data, int row) {
-  if (data == nullptr || row < 0 || row >= static_cast<int>(data->rows.size()) || row == data->reachedRow)
-    return nullptr;
-  HGRowRecord& record = data->rows[static_cast<size_t>(row)];
-  if (record.form == HGROW_VALUES) return record.block;
+BYTE* HGValuesBlockOfZeroRow(HGridData* data, HGRowRecord& record) {
   if (record.form != HGROW_ZERO || data->valuesSize < 1) return nullptr;
   BYTE* block = data->pool.take();
   if (block == nullptr) return nullptr;

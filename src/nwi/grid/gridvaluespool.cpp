@@ -6,13 +6,15 @@
 
 namespace {
 
-// Chunks double from a few blocks up to a size the heap still serves from
-// its own pages (no mapping of its own per chunk); a grid of a handful of
-// rows keeps a small one.
+// Chunks double from a few blocks, so that a grid of a handful of rows
+// keeps a small one; past kSmallChunks bytes in all they are huge pages.
 constexpr size_t kFirstChunkBlocks = 16;
-constexpr size_t kLargestChunk = 64 * 1024;
+constexpr size_t kSmallChunks = 64 * 1024;
+constexpr size_t kHugeChunk = size_t{2} << 20;
 
 }  // namespace
+
+void HGValuesPool::HeapFreer::operator()(BYTE* bytes) const { HeapFree(GetProcessHeap(), 0, bytes); }
 
 void HGValuesPool::setBlockSize(size_t size) {
   if (size == blockSize_) return;
@@ -25,13 +27,16 @@ void HGValuesPool::setBlockSize(size_t size) {
 
 bool HGValuesPool::grow() {
   if (nextChunk_ < slot_) nextChunk_ = kFirstChunkBlocks * slot_;
-  const size_t size = nextChunk_ / slot_ * slot_;
-  std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[size]);
+  // The whole chunk is asked for (a huge page is asked for whole), its
+  // blocks fill it as far as they fit.
+  std::unique_ptr<BYTE[], HeapFreer> bytes(static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, nextChunk_)));
   if (!bytes) return false;
+  const size_t size = nextChunk_ / slot_ * slot_;
   next_ = bytes.get();
   end_ = next_ + size;
   chunks_.push_back(Chunk{std::move(bytes), size, blockSize_});
-  nextChunk_ = std::max(std::min(2 * size, kLargestChunk), slot_);
+  held_ += nextChunk_;
+  nextChunk_ = std::max(held_ >= kSmallChunks ? kHugeChunk : 2 * size, slot_);
   return true;
 }
 
@@ -52,11 +57,16 @@ void HGValuesPool::give(BYTE* block) {
 }
 
 void HGValuesPool::dropEarlierSizes() {
-  std::erase_if(chunks_, [&](const Chunk& chunk) { return chunk.blockSize != blockSize_; });
+  std::erase_if(chunks_, [&](const Chunk& chunk) {
+    if (chunk.blockSize == blockSize_) return false;
+    held_ -= chunk.size;  // near enough: the next chunk's size is all it decides
+    return true;
+  });
 }
 
 void HGValuesPool::clear() {
   chunks_.clear();
+  held_ = 0;
   next_ = end_ = nullptr;
   free_ = nullptr;
   nextChunk_ = kFirstChunkBlocks * slot_;

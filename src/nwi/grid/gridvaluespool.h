@@ -5,6 +5,12 @@
 // anything but values), and a grid loaded row by row fills its pages in
 // order.
 //
+// Chunks come from the process heap. Once a grid holds more than a few
+// thousand rows its chunks are 2 MB, which the heap maps on their own at a
+// huge page's boundary: a large grid then fills its values with a fault per
+// 2 MB instead of one per 4 KB page (and holds up to 2 MB more than its
+// values while it grows).
+//
 // A block given back goes on a free list and is handed out again. When the
 // columns change the size changes: blocks of the old size stay valid (rows
 // not yet moved still read them) but are never handed out again, and their
@@ -50,8 +56,11 @@ class HGValuesPool {
   void clear();
 
  private:
+  struct HeapFreer {
+    void operator()(BYTE* bytes) const;
+  };
   struct Chunk {
-    std::unique_ptr<BYTE[]> bytes;
+    std::unique_ptr<BYTE[], HeapFreer> bytes;
     size_t size;       // bytes
     size_t blockSize;  // of the blocks carved from it
   };
@@ -59,6 +68,7 @@ class HGValuesPool {
   const Chunk* chunkOf(const BYTE* block) const;
 
   std::vector<Chunk> chunks_;
+  size_t held_ = 0;  // bytes of all chunks
   size_t blockSize_ = 0;
   size_t slot_ = sizeof(BYTE*);  // a free block holds the link to the next
   size_t nextChunk_ = 0;         // bytes of the next chunk
