@@ -336,6 +336,16 @@ int HGMoveColumn(HGridData* data, int from, int to) {
 int HGInsertRowAt(HGridData* data, int index, WORD flags) {
   if (data == nullptr || static_cast<int>(data->rows.size()) >= kHGMaxRows) return -1;
   index = std::clamp(index, 0, static_cast<int>(data->rows.size()));
+  // A grid past a thousand rows takes room for the most rows it can hold
+  // (512 KB): its table is not copied again as it grows, and its pages are
+  // touched only as rows fill them. Without that room it grows as before.
+  constexpr size_t kRowsBeforeFullTable = 1024;
+  if (data->rows.size() == data->rows.capacity() && data->rows.size() >= kRowsBeforeFullTable) {
+    try {
+      data->rows.reserve(kHGMaxRows);
+    } catch (const std::bad_alloc&) {
+    }
+  }
   HGRowRecord row;
   if (!makeBuffer(data, row, static_cast<DWORD>(2 * HGRowSize(data)))) return -1;
   row.flags = flags;
