@@ -161,18 +161,25 @@ std::vector<std::string_view> split(std::string_view line) {
 
 // The whole file, or false. Read with plain system calls: this runs at
 // every start, before anything else of the process needs the C++ streams
-// and the locale they set up.
+// and the locale they set up. The bytes go straight into the string, sized
+// from the file (it grows if the file grew meanwhile): a staging buffer on
+// the stack would cost fresh stack pages at every start.
 bool readWhole(const std::string& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char buffer[65536];
+  struct stat st {};
+  bytes.resize(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+  size_t used = 0;
   ssize_t got = 0;
-  while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    got = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
+    if (got <= 0) break;
+    used += static_cast<size_t>(got);
   }
   ::close(fd);
+  bytes.resize(used);
   return got == 0;
 }
 
