@@ -392,6 +392,35 @@ TEST_F(GridWindowTest, DestroyingAGridWithoutParentPostsNoQuit) {
   EXPECT_FALSE(quit);
 }
 
+// A program filling a grid row by row: each appended row grows the range
+// the window's bar holds at once (GetScrollInfo sees it after every row),
+// and each cell set sends its change notice.
+TEST_F(GridWindowTest, EachAppendedRowGrowsTheBarAndEachCellNotifies) {
+  HWND grid = makeGrid(0, {{"A", 'i', 'l', 0}, {"B", 'i', 'l', 0}});
+  nwitest::notifyLog().received.clear();
+  int previous = -1, grew = 0;
+  for (int row = 0; row < 60; ++row) {
+    ASSERT_EQ(appendRow(grid), row);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS, -1, -1, 0, -1, 0};
+    ASSERT_TRUE(GetScrollInfo(grid, SB_VERT, &info)) << row;
+    EXPECT_EQ(info.nMin, 0) << row;
+    EXPECT_EQ(info.nMax, send(grid, KYM_GRIDVSCROLLRANGE)) << row;
+    EXPECT_EQ(info.nPos, 0) << row;
+    if (info.nMax > previous && previous > 0) {
+      EXPECT_EQ(info.nMax, previous + 1) << row;
+      ++grew;
+    }
+    previous = info.nMax;
+    for (int c = 0; c < 2; ++c) {
+      const int32_t value = row * 2 + c;
+      ASSERT_EQ(HGSetCellData(grid, c, row, &value), 1);
+    }
+  }
+  EXPECT_GT(grew, 30) << "once the page is full the range grows with every row";
+  const std::vector<int> reported = codes();
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), HGN_CHANGED), 120);
+}
+
 TEST_F(GridWindowTest, PaintsTitlesRowNumbersAndCells) {
   HWND grid = makeFilled(HGO_ROWHEADER, 30);
   HGCellState red{1, 0, 0, RGB(255, 0, 0), RGB(255, 255, 255), 0, 0};
