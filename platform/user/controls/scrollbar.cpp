@@ -43,6 +43,9 @@ RECT barRectLocked(const Window& w, int bar) {
 bool looksTheSame(const Window& w, int bar, const ScrollBarState& a, const ScrollBarState& b) {
   if (a.disabledArrows != b.disabledArrows || scrollbars::scrollsNothing(a) != scrollbars::scrollsNothing(b))
     return false;
+  // Without a page the thumb is square, and at the first position it
+  // stands at the track's start whatever the range: nothing to measure.
+  if (a.page == 0 && b.page == 0 && a.pos == a.min && b.pos == b.min && a.min == b.min) return true;
   const RECT rect = barRectLocked(w, bar);
   const bool enabled = !(w.style & WS_DISABLED);
   const int length = bar == SB_VERT ? rect.bottom - rect.top : rect.right - rect.left;

@@ -492,9 +492,10 @@ void HGPaste(HGridRecord* r);
 
 // --- messages (gridmessages.cpp) ---------------------------------------------
 BOOL HGMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// The row buffer messages (read or write a row's values, with or without
-// its cell states): a row walk sends them by the thousand, so the grid's
-// procedure looks at them before any other message.
+// The row messages sent by the thousand: the row buffer messages (read or
+// write a row's values, with or without its cell states) of a row walk,
+// and KYM_GRIDAPPENDROW of a load. The grid's procedure looks at them
+// before any other message.
 BOOL HGRowTransferMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // --- sorting (gridsort.cpp) --------------------------------------------------

@@ -157,19 +157,20 @@ BOOL columnProperty(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, 
   return TRUE;
 }
 
+// KYM_GRIDAPPENDROW: the new row count, the scroll range grown with it.
+LRESULT appendRow(HGridRecord* r, WPARAM newRow, LPARAM values) {
+  const int count = HGAppendRow(r, newRow != 0, reinterpret_cast<const void*>(values));
+  if (count > 0) {
+    r->reportedColumn = -1;
+    r->reportedRow = count - 1;
+    HGUpdateVerticalBar(r);
+  }
+  return count;
+}
+
 BOOL rowMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   HGridData* data = r->data;
   switch (message) {
-    case KYM_GRIDAPPENDROW: {
-      const int count = HGAppendRow(r, wParam != 0, reinterpret_cast<const void*>(lParam));
-      if (count > 0) {
-        r->reportedColumn = -1;
-        r->reportedRow = count - 1;
-        HGUpdateVerticalBar(r);
-      }
-      *result = count;
-      return TRUE;
-    }
     case KYM_GRIDDELETEROW: *result = HGDeleteRow(r, static_cast<int>(wParam), FALSE); HGLayout(r); return TRUE;
     case KYM_GRIDINSERTROW:
       *result = HGInsertRow(r, static_cast<int>(wParam), reinterpret_cast<const void*>(lParam));
@@ -490,6 +491,10 @@ constexpr auto kRowTransferAt = [] {
 }  // namespace
 
 BOOL HGRowTransferMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == KYM_GRIDAPPENDROW) {
+    *result = appendRow(r, wParam, lParam);
+    return TRUE;
+  }
   if (message < KYM_GRIDGETROW || message > KYM_GRIDPUTSAVEDVALUES) return FALSE;
   const int at = kRowTransferAt[message - KYM_GRIDGETROW];
   if (at < 0) return FALSE;
