@@ -157,6 +157,33 @@ Region Region::unionOf(const RECT* rects, size_t count) {
 }
 
 Region Region::combine(const Region& a, const Region& b, Op op) {
+  // Most of a DC's clipping intersects with rectangles (its surface, a
+  // window's client area): a region inside a rectangle, or the overlap of
+  // two rectangles, is had without merging bands.
+  if (op == Op::And) {
+    if (a.bands_.empty() || b.bands_.empty()) return Region();
+    const auto isRect = [](const Region& r) { return r.bands_.size() == 1 && r.bands_[0].spans.size() == 1; };
+    const auto inside = [](const Region& rect, const Region& r) {
+      const Band& band = rect.bands_[0];
+      const RECT box = r.box();
+      return band.top <= box.top && box.bottom <= band.bottom && band.spans[0].left <= box.left &&
+             box.right <= band.spans[0].right;
+    };
+    const bool rectA = isRect(a), rectB = isRect(b);
+    if (rectA && inside(a, b)) return b;
+    if (rectB && inside(b, a)) return a;
+    if (rectA && rectB) {
+      const Band& x = a.bands_[0];
+      const Band& y = b.bands_[0];
+      Region out;
+      out.appendBand(std::max(x.top, y.top), std::min(x.bottom, y.bottom),
+                     std::max(x.spans[0].left, y.spans[0].left) < std::min(x.spans[0].right, y.spans[0].right)
+                         ? std::vector<Span>{{std::max(x.spans[0].left, y.spans[0].left),
+                                              std::min(x.spans[0].right, y.spans[0].right)}}
+                         : std::vector<Span>{});
+      return out;
+    }
+  }
   // Each region's band edges ascend already: merging them is enough.
   std::vector<int> ya, yb, ys;
   ya.reserve(a.bands_.size() * 2);

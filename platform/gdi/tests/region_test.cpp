@@ -44,6 +44,49 @@ TEST(Region, CombineTable) {
   }
 }
 
+// Intersections with rectangles (the common case of a DC's clipping) give
+// exactly what the general band merge gives: A AND B = A - (A - B), in the
+// same representation and the same pixels.
+TEST(Region, IntersectionsWithRectanglesMatchTheBandMerge) {
+  const auto rect = [](int l, int t, int r, int b) { return CreateRectRgn(l, t, r, b); };
+  const auto lShape = [&](int dx, int dy) {
+    HRGN l = rect(dx, dy, dx + 10, dy + 4);
+    Rgn foot(dx, dy + 4, dx + 4, dy + 12);
+    CombineRgn(l, l, foot, RGN_OR);
+    return l;
+  };
+  struct Case {
+    const char* what;
+    HRGN a, b;
+  } cases[] = {
+      {"overlapping rectangles", rect(0, 0, 10, 10), rect(5, 5, 15, 15)},
+      {"rectangles touching at an edge", rect(0, 0, 10, 10), rect(10, 0, 20, 10)},
+      {"disjoint rectangles", rect(0, 0, 10, 10), rect(20, 20, 30, 30)},
+      {"a rectangle inside another", rect(0, 0, 100, 100), rect(10, 20, 30, 40)},
+      {"a rectangle around another", rect(10, 20, 30, 40), rect(0, 0, 100, 100)},
+      {"the same rectangle", rect(3, 4, 5, 6), rect(3, 4, 5, 6)},
+      {"a shape inside a rectangle", rect(0, 0, 50, 50), lShape(5, 5)},
+      {"a rectangle around a shape", lShape(5, 5), rect(0, 0, 50, 50)},
+      {"a shape partly out of a rectangle", rect(0, 0, 8, 8), lShape(2, 2)},
+      {"a shape on a rectangle's edge", lShape(0, 0), rect(0, 0, 10, 12)},
+      {"an empty rectangle", rect(0, 0, 0, 0), rect(0, 0, 10, 10)},
+      {"two shapes", lShape(0, 0), lShape(2, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rgn a(c.a), b(c.b), fast(rect(0, 0, 0, 0)), outside(rect(0, 0, 0, 0)), merged(rect(0, 0, 0, 0));
+    const int complexity = CombineRgn(fast, a, b, RGN_AND);
+    CombineRgn(outside, a, b, RGN_DIFF);
+    EXPECT_EQ(CombineRgn(merged, a, outside, RGN_DIFF), complexity);
+    EXPECT_TRUE(EqualRgn(fast, merged));
+    int wrong = 0;
+    for (int y = -2; y < 110; ++y)
+      for (int x = -2; x < 110; ++x)
+        wrong += PtInRegion(fast, x, y) != (PtInRegion(a, x, y) && PtInRegion(b, x, y));
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(Region, EmptyResultsAndErrors) {
   Rgn a(0, 0, 10, 10), b(20, 20, 30, 30), d(0, 0, 0, 0);
   EXPECT_EQ(CombineRgn(d, a, b, RGN_AND), NULLREGION);
