@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -100,4 +101,74 @@ TEST(HostPath, CaseVariantsFollowChangesOfTheDirectory) {
   }
   EXPECT_EQ(win32::resolveHostPath(base + "/first.ini"), base + "/first.ini") << "renamed away";
   fs::remove_all(dir);
+}
+
+// A look-up's answer is kept for the next runs with the directory's change
+// time: a later process answers from it without reading the directory, and
+// a directory changed since is read afresh. Each run is a child process
+// with the cache directory given.
+TEST(HostPath, AnswersAreKeptForTheNextRunsWhileTheDirectoryIsUnchanged) {
+  fs::path root = fs::temp_directory_path() / ("hostpath_kept_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "dir");
+  fs::create_directories(root / "cache");
+  const std::string dir = (root / "dir").string();
+  std::ofstream(root / "dir" / "Found.INI") << "x";
+  // A run in a child: 0 when the name resolves to `expected`.
+  auto run = [&](const std::string& asked, const std::string& expected) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+      ::_exit(win32::resolveHostPath(dir + "/" + asked) == dir + "/" + expected ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ::usleep(60'000);  // past the window in which a change may not yet show in the times
+  EXPECT_EQ(run("found.ini", "Found.INI"), 0);
+  EXPECT_EQ(run("Missing.ini", "Missing.ini"), 0);
+  std::string kept;
+  std::getline(std::ifstream(root / "cache" / "ky" / "dirnames"), kept, '\0');
+  EXPECT_NE(kept.find("\tfound.ini\tFound.INI\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\tMissing.ini\t\n"), std::string::npos) << kept;
+
+  // A name made, or a kept one renamed, is seen at once.
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* asked;
+    const char* found;
+  } steps[] = {
+      {"made", [&] { std::ofstream(root / "dir" / "MISSING.Ini") << "y"; }, "Missing.ini", "MISSING.Ini"},
+      {"renamed", [&] { fs::rename(root / "dir" / "Found.INI", root / "dir" / "FOUND.ini"); }, "found.ini", "FOUND.ini"},
+      {"removed", [&] { fs::remove(root / "dir" / "MISSING.Ini"); }, "Missing.ini", "Missing.ini"},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(run(s.asked, s.found), 0) << s.what;
+    ::usleep(60'000);
+    EXPECT_EQ(run(s.asked, s.found), 0) << s.what << ", later";
+    EXPECT_EQ(run(s.asked, s.found), 0) << s.what << ", kept";
+  }
+
+  // Damaged lines are passed over, and the answers still come from the directory.
+  std::ofstream(root / "cache" / "ky" / "dirnames", std::ios::trunc)
+      << "1 x y\tfound.ini\tNope\n2 1 2 3 4\tfound.ini\tNope\n1 1 2 3\tfound.ini\n\n\t\t\n1 1 2 3 4\tfound";
+  EXPECT_EQ(run("found.ini", "FOUND.ini"), 0);
+  // A later run answers from the kept line without reading the directory
+  // (here a line that maps another name onto an existing entry), but not
+  // with an entry that is gone while the directory's time stayed (another
+  // file system's clock).
+  std::string lines;
+  std::getline(std::ifstream(root / "cache" / "ky" / "dirnames"), lines, '\0');
+  const size_t at = lines.find("\tfound.ini\tFOUND.ini\n");
+  ASSERT_NE(at, std::string::npos) << lines;
+  const size_t start = lines.rfind('\n', at) + 1;
+  const std::string key = lines.substr(start, at - start);
+  std::ofstream(root / "cache" / "ky" / "dirnames", std::ios::app)
+      << key << "\tother.ini\tFOUND.ini\n" << key << "\tfOuNd.ini\tFoUnD.INI\n";
+  EXPECT_EQ(run("other.ini", "FOUND.ini"), 0) << "from the kept line";
+  EXPECT_EQ(run("fOuNd.ini", "FOUND.ini"), 0) << "a kept entry that is gone";
+  fs::remove_all(root);
 }
