@@ -432,42 +432,27 @@ std::string RealizedFont::faceKey(FcPattern* match, std::string& file) {
   return key;
 }
 
-// The fields of a byte's glyph as kept: character, glyph, advance, extents.
-constexpr size_t kMeasuresPerByte = 7;
-
 bool RealizedFont::restoreMeasures(const std::string& key) {
   std::vector<int> values;
-  if (key.empty() || !keptMeasures(key, values) || values.size() != 256 * kMeasuresPerByte) return false;
+  if (key.empty() || !keptMeasures(key, values) || values.size() != 256 * kKeptPerByte) return false;
   // The file is the user's to damage: measures no glyph of this size can
   // have (a negative or vast mask, a character beyond 16 bits) make the
   // face measured anew rather than drive the drawing.
   const double reach = 4 * em_ + 64;
   for (size_t c = 0; c < 256; ++c) {
-    const int* v = &values[c * kMeasuresPerByte];
+    const int* v = &values[c * kKeptPerByte];
     if (v[0] < 0 || v[0] > 0xFFFF || v[1] < 0 || v[2] < 0 || v[2] > reach || std::abs(double(v[3])) > reach ||
         std::abs(double(v[4])) > reach || v[5] < 0 || v[5] > reach || v[6] < 0 || v[6] > reach)
       return false;
   }
-  for (size_t c = 0; c < 256; ++c) {
-    const int* v = &values[c * kMeasuresPerByte];
-    auto g = std::make_unique<Glyph>();
-    g->code = static_cast<char16_t>(v[0]);
-    g->index = static_cast<unsigned long>(v[1]);
-    g->advance = v[2];
-    g->left = v[3];
-    g->top = v[4];
-    g->width = v[5];
-    g->height = v[6];
-    g->face = font_;
-    glyphs_[c] = std::move(g);
-  }
+  kept_ = std::move(values);
   return true;
 }
 
 void RealizedFont::keepMeasures(const std::string& key, const std::string& file) {
   if (key.empty()) return;
   std::vector<int> values;
-  values.reserve(256 * kMeasuresPerByte);
+  values.reserve(256 * kKeptPerByte);
   for (int c = 0; c < 256; ++c) {
     const Glyph& g = glyph(static_cast<unsigned char>(c));
     if (g.face != font_) return;  // a fallback's glyph: its face is not part of the key
@@ -478,7 +463,19 @@ void RealizedFont::keepMeasures(const std::string& key, const std::string& file)
 }
 
 const Glyph& RealizedFont::glyph(unsigned char c) {
-  if (!glyphs_[c]) {
+  if (!glyphs_[c] && !kept_.empty()) {
+    const int* v = &kept_[c * kKeptPerByte];
+    auto g = std::make_unique<Glyph>();
+    g->code = static_cast<char16_t>(v[0]);
+    g->index = static_cast<unsigned long>(v[1]);
+    g->advance = v[2];
+    g->left = v[3];
+    g->top = v[4];
+    g->width = v[5];
+    g->height = v[6];
+    g->face = font_;
+    glyphs_[c] = std::move(g);
+  } else if (!glyphs_[c]) {
     const char byte = static_cast<char>(c);
     size_t length = 1;
     glyphs_[c] = makeGlyph(ansiCharAt(&byte, 1, length));
@@ -490,7 +487,7 @@ const int* RealizedFont::advances() {
   if (!advances_) {
     auto table = std::make_unique<int[]>(256);
     // Advances are never negative: at one logical unit a pixel they are the widths as they stand.
-    for (int c = 0; c < 256; ++c) table[c] = std::abs(glyph(static_cast<unsigned char>(c)).advance);
+    for (int c = 0; c < 256; ++c) table[c] = std::abs(advance(static_cast<unsigned char>(c)));
     advances_ = std::move(table);
   }
   return advances_.get();

@@ -84,7 +84,10 @@ class RealizedFont {
 
   const TEXTMETRICA& metrics() const { return metrics_; }
   const std::string& family() const { return family_; }
-  int advance(unsigned char c) { return glyph(c).advance; }
+  int advance(unsigned char c) {
+    if (!glyphs_[c] && !kept_.empty()) return kept_[c * kKeptPerByte + 2];
+    return glyph(c).advance;
+  }
   // The advances of the 256 bytes read on their own, in device pixels:
   // measured once, for callers that take them all at once.
   const int* advances();
@@ -130,6 +133,12 @@ class RealizedFont {
   int strikeoutPos_ = 3;
   int lineThickness_ = 1;
   std::unique_ptr<Glyph> glyphs_[256];
+  // The 256 bytes' measures as an earlier run kept them (restoreMeasures):
+  // character, glyph, advance, left, top, width, height for each byte. A
+  // byte's Glyph is made from them when it is first asked for, so that a
+  // start does not build 256 glyphs per face for the few it draws.
+  static constexpr size_t kKeptPerByte = 7;
+  std::vector<int> kept_;
   // The ANSI code page's lead bytes (fixed for the process), so that a
   // character of a text is told without a call per byte.
   bool leads_[256] = {};
