@@ -6,7 +6,7 @@
 #include <mscrt.h>
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "KyProfile.h"
 
@@ -39,17 +39,24 @@ KyNativeSettings readSection(const char* pszSection) {
 }
 
 // Whether the application INI has a section of that name (no case). The
-// list of section names is read whole, however long it is.
+// list of section names is read whole, however long it is, into a buffer
+// left as the call fills it: zeroing one of 32 KB at every panel's first
+// control only faulted in pages the names never reach.
 bool hasSection(const std::string& name) {
   CWinApp* pApp = AfxGetApp();
   if (!pApp || !pApp->m_pszProfileName) return false;
-  std::vector<char> names(32767);
+  size_t size = 4096;
+  std::unique_ptr<char[]> names;
   for (;;) {
-    DWORD n = GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), pApp->m_pszProfileName);
-    if (n < names.size() - 2) break;
-    names.resize(names.size() * 2);
+    names = std::make_unique_for_overwrite<char[]>(size);
+    const DWORD n = GetPrivateProfileSectionNamesA(names.get(), static_cast<DWORD>(size), pApp->m_pszProfileName);
+    if (n < size - 2) {
+      names[n] = names[n + 1] = '\0';  // the list's end, whatever the call left there
+      break;
+    }
+    size *= 2;
   }
-  for (const char* p = names.data(); *p; p += std::strlen(p) + 1)
+  for (const char* p = names.get(); *p; p += std::strlen(p) + 1)
     if (_stricmp(p, name.c_str()) == 0) return true;
   return false;
 }
