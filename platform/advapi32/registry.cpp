@@ -294,17 +294,31 @@ extern "C" LSTATUS RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
   return writeKeys(keys) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
-extern "C" LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                                    LPDWORD lpcbData) {
+namespace {
+
+// The type and data of a value of an open or root key, as the file holds them.
+LSTATUS readValue(HKEY hKey, LPCSTR name, DWORD* type, std::string* data) {
   std::lock_guard<std::mutex> hold(g_lock);
   std::string path;
   if (!pathOf(hKey, &path)) return ERROR_INVALID_HANDLE;
   std::vector<Key> keys = readKeys();
   Key* key = findKey(keys, path);
-  Value* value = key ? findValue(*key, lpValueName) : nullptr;
+  Value* value = key ? findValue(*key, name) : nullptr;
   if (!value) return ERROR_FILE_NOT_FOUND;
-  if (lpType) *lpType = value->type;
-  return copyOut(value->data, lpData, lpcbData);
+  *type = value->type;
+  *data = std::move(value->data);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+extern "C" LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                                    LPDWORD lpcbData) {
+  DWORD type = REG_NONE;
+  std::string data;
+  if (LSTATUS status = readValue(hKey, lpValueName, &type, &data); status != ERROR_SUCCESS) return status;
+  if (lpType) *lpType = type;
+  return copyOut(data, lpData, lpcbData);
 }
 
 extern "C" LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
@@ -336,15 +350,22 @@ extern "C" LSTATUS RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG
     if (LSTATUS opened = RegOpenKeyExA(hKey, lpSubKey, 0, KEY_READ, &key); opened != ERROR_SUCCESS) return opened;
   }
   DWORD type = REG_SZ;
-  DWORD size = lpcbData ? static_cast<DWORD>(*lpcbData) : 0;
-  LSTATUS status = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(lpData), lpcbData ? &size : nullptr);
+  std::string text;
+  LSTATUS status = readValue(key, nullptr, &type, &text);
   if (status == ERROR_FILE_NOT_FOUND) {
     // A key without a default value answers the empty text.
-    status = copyOut(std::string(1, '\0'), reinterpret_cast<LPBYTE>(lpData), lpcbData ? &size : nullptr);
-  } else if (status == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) {
-    status = ERROR_INVALID_DATA;
+    type = REG_SZ;
+    status = ERROR_SUCCESS;
   }
-  if (lpcbData) *lpcbData = static_cast<LONG>(size);
+  if (status == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) status = ERROR_INVALID_DATA;
+  if (status == ERROR_SUCCESS) {
+    // The answer is a text: a value stored without its terminating NUL
+    // (the file is edited by hand) is answered with one.
+    if (text.empty() || text.back() != '\0') text += '\0';
+    DWORD size = lpcbData ? static_cast<DWORD>(*lpcbData) : 0;
+    status = copyOut(text, reinterpret_cast<LPBYTE>(lpData), lpcbData ? &size : nullptr);
+    if (lpcbData) *lpcbData = static_cast<LONG>(size);
+  }
   if (key != hKey) RegCloseKey(key);
   return status;
 }
