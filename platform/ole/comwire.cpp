@@ -54,7 +54,10 @@ bool writeArray(Writer& out, SAFEARRAY* psa, InterfaceTable* interfaces, int dep
   for (UINT d = 1; d <= dims; ++d) {
     LONG lower = 0, upper = 0;
     if (FAILED(SafeArrayGetLBound(psa, d, &lower)) || FAILED(SafeArrayGetUBound(psa, d, &upper))) return false;
-    const uint32_t n = upper >= lower ? static_cast<uint32_t>(upper - lower + 1) : 0;
+    // The upper bound is the lower plus the count less one, wrapped to a
+    // LONG: counted in unsigned 32 bits, the difference gives the count back
+    // exactly (0 for an empty dimension), where the bounds lie far apart too.
+    const uint32_t n = static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u;
     out.u32(static_cast<uint32_t>(lower));
     out.u32(n);
     count *= n;
