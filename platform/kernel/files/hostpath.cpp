@@ -78,10 +78,13 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 // A directory changed so recently that another change within the same
 // clock tick would leave its time as it is: such a listing is not kept.
+// A time of whole seconds comes from a file system that keeps no finer
+// ones (FAT's are even of two seconds): its tick is that long.
 bool changedJustNow(const timespec& mtime) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   const long long ago = (now.tv_sec - mtime.tv_sec) * 1000000000LL + (now.tv_nsec - mtime.tv_nsec);
+  if (mtime.tv_nsec == 0) return ago < 2'100'000'000LL;
   return ago < 50'000'000LL;  // 50 ms: several ticks of the coarse file clock
 }
 
