@@ -1,14 +1,14 @@
 // Windows path spellings onto the Linux file system (see internal/kernel/hostpath.h).
 #include <internal/kernel/hostpath.h>
 
+#include "keptanswers.h"
+
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -87,146 +87,6 @@ bool changedJustNow(const timespec& mtime) {
   if (mtime.tv_nsec == 0) return ago < 2'100'000'000LL;
   return ago < 50'000'000LL;  // 50 ms: several ticks of the coarse file clock
 }
-
-// Answers of the look-up kept between runs, in the user's cache directory
-// ($XDG_CACHE_HOME/ky/dirnames, else ~/.cache/ky/dirnames). Every start
-// searches the same missing names along PATH (the INI file, the splash
-// bitmap), and listing PATH's /usr/bin alone reads thousands of entries: a
-// directory's answer is kept with its device, inode and change time, which
-// any entry made, removed or renamed in it moves on (and nothing can set
-// back). One line an answer, appended when first found:
-//   "1 <dev> <ino> <ctime s> <ctime ns>\t<name as asked>\t<entry or empty>"
-// A line that does not read so is passed over; a file grown past its bound
-// is started afresh.
-class KeptAnswers {
- public:
-  // The kept answer for `name` in the directory `st` describes: true with
-  // `match` set (empty: no entry of that name in any case), or false.
-  bool find(const struct stat& st, std::string_view name, std::string& match) {
-    load();
-    auto it = answers_.find(lineKey(st, name));
-    if (it == answers_.end()) return false;
-    match = it->second;
-    return true;
-  }
-
-  void keep(const struct stat& st, std::string_view name, const std::string& match) {
-    if (file_.empty() || !plain(name) || !plain(match)) return;
-    const std::string key = lineKey(st, name);
-    // A line a process left unfinished is ended first.
-    std::string line = unfinished_ ? "\n" + key : key;
-    unfinished_ = false;
-    line += '\t';
-    line += match;
-    line += '\n';
-    answers_.insert_or_assign(key, match);
-    const int fd = openForAppend();
-    if (fd < 0) return;
-    // One write: lines of processes appending at once do not interleave.
-    [[maybe_unused]] const ssize_t wrote = ::write(fd, line.data(), line.size());
-    ::close(fd);
-  }
-
- private:
-  static constexpr off_t kBound = 256 * 1024;  // a few thousand answers
-
-  static bool plain(std::string_view text) {
-    return text.find_first_of("\t\n") == std::string_view::npos;
-  }
-
-  // The directory's identity and change time, then the name as asked.
-  static std::string lineKey(const struct stat& st, std::string_view name) {
-    std::string key = "1 " + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' +
-                      std::to_string(st.st_ctim.tv_sec) + ' ' + std::to_string(st.st_ctim.tv_nsec) + '\t';
-    key += name;
-    return key;
-  }
-
-  static std::string cacheFile() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache) return std::string(cache) + "/ky/dirnames";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.cache/ky/dirnames";
-    return {};
-  }
-
-  // Reads the file once, and again when the environment names another.
-  void load() {
-    std::string file = cacheFile();
-    if (loaded_ && file == file_) return;
-    loaded_ = true;
-    file_ = std::move(file);
-    answers_.clear();
-    if (file_.empty()) return;
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size > kBound) {
-      ::close(fd);
-      ::unlink(file_.c_str());  // answers of directories long changed: start afresh
-      return;
-    }
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
-    size_t used = 0;
-    while (used < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      used += static_cast<size_t>(got);
-    }
-    ::close(fd);
-    bytes.resize(used);
-    unfinished_ = !bytes.empty() && bytes.back() != '\n';
-    std::string_view text(bytes);
-    while (!text.empty()) {
-      const size_t end = text.find('\n');
-      if (end == std::string_view::npos) break;  // a line still being written
-      const std::string_view line = text.substr(0, end);
-      text.remove_prefix(end + 1);
-      const size_t first = line.find('\t');
-      const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-      if (second == std::string_view::npos || !wellFormedKey(line.substr(0, first)) ||
-          line.find('\t', second + 1) != std::string_view::npos) {
-        continue;
-      }
-      answers_.insert_or_assign(std::string(line.substr(0, second)), std::string(line.substr(second + 1)));
-    }
-  }
-
-  // "1" and four decimal numbers, one blank apart.
-  static bool wellFormedKey(std::string_view head) {
-    if (head.substr(0, 2) != "1 ") return false;
-    head.remove_prefix(2);
-    for (int field = 0; field < 4; ++field) {
-      unsigned long long value = 0;
-      const auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), value);
-      if (error != std::errc() || end == head.data()) return false;
-      head.remove_prefix(static_cast<size_t>(end - head.data()));
-      if (field < 3) {
-        if (head.empty() || head.front() != ' ') return false;
-        head.remove_prefix(1);
-      }
-    }
-    return head.empty();
-  }
-
-  int openForAppend() {
-    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-    int fd = ::open(file_.c_str(), flags, 0600);
-    if (fd < 0 && errno == ENOENT) {
-      const std::string dir = file_.substr(0, file_.rfind('/'));
-      ::mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
-      ::mkdir(dir.c_str(), 0700);
-      fd = ::open(file_.c_str(), flags, 0600);
-    }
-    return fd;
-  }
-
-  bool loaded_ = false;
-  bool unfinished_ = false;  // the file's last line has no end
-  std::string file_;
-  std::unordered_map<std::string, std::string> answers_;
-};
 
 // Name of an entry of `dir` equal to `name` ignoring case, or empty. A
 // program looks the same missing names up again and again (INI files,
