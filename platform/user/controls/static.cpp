@@ -109,23 +109,10 @@ LRESULT onCreate(HWND hwnd, StaticState& st, const CREATESTRUCTA* cs) {
   return 0;
 }
 
-// The messages a static answers itself. Only these look its state up: a
-// static that stands as the parent of other controls is sent their notices
-// (WM_COMMAND, one per cell a grid is loaded with), which go straight on.
-bool answers(UINT msg) {
-  switch (msg) {
-    case WM_CREATE: case WM_NCDESTROY: case WM_GETDLGCODE: case WM_NCHITTEST: case WM_PAINT: case WM_PRINTCLIENT:
-    case WM_SETTEXT: case WM_ENABLE: case WM_SETFONT: case WM_GETFONT: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
-    case STM_SETICON: case STM_GETICON: case STM_SETIMAGE: case STM_GETIMAGE:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Kept apart from staticProc, so that a message passed on costs no frame
-// of its own.
-[[gnu::noinline]] LRESULT answer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// A static that stands as the parent of other controls is sent their
+// notices (WM_COMMAND, one per cell a grid is loaded with): only the
+// messages a static answers itself look its state up, the rest go straight on.
+LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     control::attach<StaticState>(hwnd);
     auto* cs = (const CREATESTRUCTA*)lParam;
@@ -137,60 +124,69 @@ bool answers(UINT msg) {
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-  StaticState* st = stateOf(hwnd);
-  if (!st) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  // Runs `handle` with the static's state; without one the message is passed on.
+  auto withState = [&](auto handle) -> LRESULT {
+    StaticState* st = stateOf(hwnd);
+    return st ? handle(*st) : DefWindowProcA(hwnd, msg, wParam, lParam);
+  };
   switch (msg) {
-    case WM_CREATE: return onCreate(hwnd, *st, (const CREATESTRUCTA*)lParam);
+    case WM_CREATE:
+      return withState([&](StaticState& st) { return onCreate(hwnd, st, (const CREATESTRUCTA*)lParam); });
     case WM_NCDESTROY:
-      releaseImage(*st);
-      control::detach<StaticState>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE: return DLGC_STATIC;
+      return withState([&](StaticState& st) {
+        releaseImage(st);
+        control::detach<StaticState>(hwnd);
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+      });
+    case WM_GETDLGCODE: return withState([](StaticState&) -> LRESULT { return DLGC_STATIC; });
     case WM_NCHITTEST:
       // Only SS_NOTIFY statics take the mouse; others let it through to the parent.
-      return notifies(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : HTTRANSPARENT;
+      return withState([&](StaticState&) -> LRESULT {
+        return notifies(hwnd) ? DefWindowProcA(hwnd, msg, wParam, lParam) : HTTRANSPARENT;
+      });
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      control::PaintScope scope(hwnd, wParam);
-      paint(hwnd, scope.dc(), *st);
-      return 0;
-    }
+    case WM_PRINTCLIENT:
+      return withState([&](StaticState& st) -> LRESULT {
+        control::PaintScope scope(hwnd, wParam);
+        paint(hwnd, scope.dc(), st);
+        return 0;
+      });
     case WM_SETTEXT:
-      if (imageTypeFor(styleOf(hwnd)) >= 0) {
-        loadFromText(hwnd, *st, (LPCSTR)lParam);
-        return TRUE;
-      }
-      {
+      return withState([&](StaticState& st) -> LRESULT {
+        if (imageTypeFor(styleOf(hwnd)) >= 0) {
+          loadFromText(hwnd, st, (LPCSTR)lParam);
+          return TRUE;
+        }
         LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
         InvalidateRect(hwnd, nullptr, TRUE);
         return r;
-      }
+      });
     case WM_ENABLE:
-      if (notifies(hwnd)) control::notifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+      return withState([&](StaticState&) -> LRESULT {
+        if (notifies(hwnd)) control::notifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+      });
     case WM_SETFONT:
-      st->font = (HFONT)wParam;
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
+      return withState([&](StaticState& st) -> LRESULT {
+        st.font = (HFONT)wParam;
+        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+      });
+    case WM_GETFONT: return withState([](StaticState& st) { return (LRESULT)st.font; });
     case WM_LBUTTONDOWN:
-      if (notifies(hwnd)) control::notifyParent(hwnd, STN_CLICKED);
-      return 0;
     case WM_LBUTTONDBLCLK:
-      if (notifies(hwnd)) control::notifyParent(hwnd, STN_DBLCLK);
-      return 0;
-    case STM_SETICON: return onStmSetImage(hwnd, *st, IMAGE_ICON, (LPARAM)wParam);
-    case STM_GETICON: return onStmGetImage(hwnd, *st, IMAGE_ICON);
-    case STM_SETIMAGE: return onStmSetImage(hwnd, *st, wParam, lParam);
-    case STM_GETIMAGE: return onStmGetImage(hwnd, *st, wParam);
+      return withState([&](StaticState&) -> LRESULT {
+        if (notifies(hwnd)) control::notifyParent(hwnd, msg == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
+        return 0;
+      });
+    case STM_SETICON:
+      return withState([&](StaticState& st) { return onStmSetImage(hwnd, st, IMAGE_ICON, (LPARAM)wParam); });
+    case STM_GETICON: return withState([&](StaticState& st) { return onStmGetImage(hwnd, st, IMAGE_ICON); });
+    case STM_SETIMAGE: return withState([&](StaticState& st) { return onStmSetImage(hwnd, st, wParam, lParam); });
+    case STM_GETIMAGE: return withState([&](StaticState& st) { return onStmGetImage(hwnd, st, wParam); });
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-}
-
-LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg != WM_NCCREATE && !answers(msg)) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  return answer(hwnd, msg, wParam, lParam);
 }
 
 const SystemClass kStaticClass({"Static", staticProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, control::kStateBytes,
