@@ -23,10 +23,9 @@ namespace {
 
 enum class Family { global, local, heap };
 
-struct Block {
-  void* data = nullptr;  // null while discarded
-  size_t mapped = 0;     // the data is a mapping of its own this long (blockdata.h), else 0
-  size_t size = 0;       // the size asked for, not what the allocator rounded to
+// The data (null while discarded) and where it lies (blockdata.h).
+struct Block : win32::memory::BlockData {
+  size_t size = 0;  // the size asked for, not what the allocator rounded to
   bool moveable = false;
   bool discardable = false;
   Family family = Family::global;
@@ -35,12 +34,7 @@ struct Block {
 
 constexpr unsigned kMostLocks = 0xFF;
 
-void freeData(Block* block) {
-  win32::memory::BlockData data{block->data, block->mapped};
-  win32::memory::freeBlockData(data);
-  block->data = nullptr;
-  block->mapped = 0;
-}
+void freeData(Block* block) { win32::memory::freeBlockData(*block); }
 
 // The flag bits of a family: LMEM_DISCARDABLE differs from GMEM_DISCARDABLE.
 struct FlagBits {
@@ -133,9 +127,7 @@ class BlockTable {
 
 // New data for a block that holds none; false when memory is short.
 bool allocateData(Block* block, size_t bytes, bool zero) {
-  const win32::memory::BlockData data = win32::memory::allocateBlockData(bytes, zero);
-  block->data = data.data;
-  block->mapped = data.mapped;
+  static_cast<win32::memory::BlockData&>(*block) = win32::memory::allocateBlockData(bytes, zero);
   return block->data != nullptr;
 }
 
@@ -256,13 +248,10 @@ bool resizeData(BlockTable& table, Block* block, size_t bytes, bool mayMove, boo
     table.attach(block);
     return true;
   }
-  win32::memory::BlockData data{block->data, block->mapped};
-  if (bytes > old && bytes > win32::memory::usableBlockBytes(data)) {
+  if (bytes > old && bytes > win32::memory::usableBlockBytes(*block)) {
     if (!mayMove) return false;
     table.detach(block);
-    const bool moved = win32::memory::resizeBlockData(data, old, bytes);
-    block->data = data.data;
-    block->mapped = data.mapped;
+    const bool moved = win32::memory::resizeBlockData(*block, old, bytes);
     table.attach(block);
     if (!moved) return false;
   }
