@@ -505,11 +505,9 @@ std::shared_ptr<const FontMeasures> RealizedFont::measures() {
 
 const Glyph& RealizedFont::charGlyph(const char* text, size_t available, size_t& length) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  // A lead byte and a trail byte (0x40 and above) are one character, as
-  // ansiCharLength reads a counted text.
-  const auto trail = static_cast<unsigned char>(available > 1 ? text[1] : 0);
-  length = leads_[lead] && trail >= 0x40 ? 2 : 1;
+  length = ansiCharLengthAfter(leads_[lead], text, available);
   if (length == 1) return glyph(lead);
+  const auto trail = static_cast<unsigned char>(text[1]);
   auto& trails = pairs_[lead];
   if (!trails) trails = std::make_unique<std::unique_ptr<Glyph>[]>(256);
   auto& slot = trails[trail];

@@ -442,8 +442,7 @@ bool isAnsiDoubleByte() { return ansiTable().isDoubleByte(); }
 
 // The one-character form of decodeTable's rule.
 size_t ansiCharLength(const char* p, size_t available) {
-  const auto* s = reinterpret_cast<const unsigned char*>(p);
-  return ansiTable().isLead(s[0]) && available > 1 && s[1] >= 0x40 ? 2 : 1;
+  return ansiCharLengthAfter(ansiTable().isLead(static_cast<unsigned char>(p[0])), p, available);
 }
 
 char16_t ansiCharAt(const char* p, size_t available, size_t& length) {

@@ -35,6 +35,11 @@ bool isAnsiDoubleByte();
 // followed by a trail byte (0x40 and above), else 1. Drawing and measuring
 // text step through it this way.
 size_t ansiCharLength(const char* p, size_t available);
+// The same rule for a reader that knows already whether the first byte
+// leads (a font keeps the code page's lead bytes in a table of its own).
+inline size_t ansiCharLengthAfter(bool lead, const char* p, size_t available) {
+  return lead && available > 1 && static_cast<unsigned char>(p[1]) >= 0x40 ? 2 : 1;
+}
 // That character as UTF-16, without converting the whole text; bytes the
 // page does not define read as its default character.
 char16_t ansiCharAt(const char* p, size_t available, size_t& length);
