@@ -71,6 +71,7 @@ cairo_surface_t* createWindowSurface(int width, int height) {
   cairo_destroy(cr);
   return surface;
 }
+
 bool writePng(cairo_surface_t* surface, const char* path) {
   if (!surface || !path || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     SetLastError(ERROR_INVALID_PARAMETER);
