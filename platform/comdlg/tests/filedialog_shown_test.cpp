@@ -90,6 +90,9 @@ class ShownFileDialog : public ::testing::Test {
   void TearDown() override {
     script::setIdleScript("");
     script::clearMessageBoxAnswers();
+    // A dialog without OFN_NOCHANGEDIR moves the process into the folder
+    // removed below: the next test must not start in a folder that is gone.
+    fs::current_path(startFolder);
     fs::remove_all(dir);
   }
   BOOL open(const std::string& actions) {
@@ -100,6 +103,7 @@ class ShownFileDialog : public ::testing::Test {
     script::setIdleScript(actions);
     return GetSaveFileNameA(&ofn);
   }
+  const fs::path startFolder = fs::current_path();
   std::string dir;
   char buffer[260] = {};
   char title[64] = {};
@@ -317,15 +321,15 @@ TEST_F(ShownFileDialog, ScriptedAnswersStillAnswerWithoutShowing) {
 
 TEST_F(ShownFileDialog, ChangesTheCurrentFolderUnlessAskedNotTo) {
   char before[MAX_PATH];
-  GetCurrentDirectoryA(sizeof before, before);
+  ASSERT_NE(GetCurrentDirectoryA(sizeof before, before), 0u);
   ofn.Flags = OFN_NOCHANGEDIR;
   ASSERT_TRUE(open("dblclick:1121:sub;dblclick:1120:deep.txt"));
   char now[MAX_PATH];
-  GetCurrentDirectoryA(sizeof now, now);
+  ASSERT_NE(GetCurrentDirectoryA(sizeof now, now), 0u);
   EXPECT_STREQ(now, before);
   ofn.Flags = 0;
   ASSERT_TRUE(open("dblclick:1121:sub;dblclick:1120:deep.txt"));
-  GetCurrentDirectoryA(sizeof now, now);
+  ASSERT_NE(GetCurrentDirectoryA(sizeof now, now), 0u);
   EXPECT_EQ(std::string(now), dir + "/sub");
   SetCurrentDirectoryA(before);
 }
