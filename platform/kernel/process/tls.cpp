@@ -1,6 +1,7 @@
 // Thread-local storage slots. A slot freed and allocated again reads null
 // in every thread (Windows clears a freed slot in all threads): each value
 // carries the generation of the slot it was stored under.
+#include <pthread.h>
 #include <winbase.h>
 
 #include <array>
@@ -30,8 +31,32 @@ struct SlotValue {
   uint32_t generation = 0;
 };
 
-// Grown on demand so that threads that use few slots stay small.
-thread_local std::vector<SlotValue> threadSlots;
+using ThreadSlots = std::vector<SlotValue>;
+
+// Frees a thread's values when the thread ends. The main thread's are never
+// freed: code that runs at exit (static destructors, libraries unloading)
+// still reads its values, as on Windows, and a thread_local object would be
+// gone by then.
+pthread_key_t slotsKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made{};
+    pthread_key_create(&made, [](void* slots) { delete static_cast<ThreadSlots*>(slots); });
+    return made;
+  }();
+  return key;
+}
+
+// The thread's values, grown on demand so that threads that use few slots
+// stay small; null until the thread's first TlsSetValue.
+thread_local ThreadSlots* threadSlots = nullptr;
+
+ThreadSlots& ownSlots() {
+  if (!threadSlots) {
+    threadSlots = new ThreadSlots;
+    pthread_setspecific(slotsKey(), threadSlots);
+  }
+  return *threadSlots;
+}
 
 bool allocated(DWORD index) {
   return index < kSlotCount &&
@@ -73,8 +98,8 @@ extern "C" LPVOID WINAPI TlsGetValue(DWORD index) {
   // Documented: success clears the last error, so that a stored null can be
   // told from a failure.
   SetLastError(ERROR_SUCCESS);
-  if (index >= threadSlots.size()) return nullptr;
-  const SlotValue& slot = threadSlots[index];
+  if (!threadSlots || index >= threadSlots->size()) return nullptr;
+  const SlotValue& slot = (*threadSlots)[index];
   uint32_t current = SlotTable::instance().generation[index].load(std::memory_order_acquire);
   return slot.generation == current ? slot.value : nullptr;
 }
@@ -84,7 +109,8 @@ extern "C" BOOL WINAPI TlsSetValue(DWORD index, LPVOID value) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (index >= threadSlots.size()) threadSlots.resize(index + 1);
-  threadSlots[index] = {value, SlotTable::instance().generation[index].load(std::memory_order_acquire)};
+  ThreadSlots& slots = ownSlots();
+  if (index >= slots.size()) slots.resize(index + 1);
+  slots[index] = {value, SlotTable::instance().generation[index].load(std::memory_order_acquire)};
   return TRUE;
 }

@@ -1,7 +1,10 @@
 #include <winbase.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,27 @@ TEST(Tls, EachThreadSeesItsOwnValue) {
   }).join();
   EXPECT_EQ(TlsGetValue(slot), &here);
   EXPECT_TRUE(TlsFree(slot));
+}
+
+// Reads a slot from a static destructor: code that runs at exit.
+struct ReadAtExit {
+  DWORD slot;
+  const void* expected;
+  ~ReadAtExit() { fprintf(stderr, TlsGetValue(slot) == expected ? "value kept\n" : "value lost\n"); }
+};
+
+// Stores a value in the main thread, then ends the program with exit.
+void exitWithAValueStored() {
+  static int value = 5;
+  const DWORD slot = TlsAlloc();
+  TlsSetValue(slot, &value);
+  static ReadAtExit reader{slot, &value};
+  exit(0);
+}
+
+TEST(Tls, TheMainThreadsValuesLastThroughExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exitWithAValueStored(), ::testing::ExitedWithCode(0), ::testing::HasSubstr("value kept"));
 }
 
 TEST(Tls, GetValueClearsTheLastErrorOnSuccess) {
