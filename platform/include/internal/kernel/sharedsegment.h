@@ -3,13 +3,17 @@
 //
 // Windows deletes a named object when its last handle in any process is
 // closed. Here every process that has the segment open holds a shared
-// open-file-description lock on it; the one that closes it and can then
-// take the lock exclusively was the last user and unlinks the name. Locks go
-// with a process that dies, so a segment that only dead processes used is
-// recognised as stale on the next open and made afresh.
+// open-file-description lock on it; processes that close it do so one at a
+// time, and the one that can then take the lock exclusively was the last
+// user and unlinks the name. Locks go with a process that dies, so a
+// segment that only dead processes used is recognised as stale on the next
+// open and made afresh. A create that fails (the kernel refusing the locks,
+// say) removes what it made: nothing is left behind under the name.
 #pragma once
 
 #include <windef.h>
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <memory>
@@ -34,10 +38,12 @@ class SharedSegment {
   size_t size() const { return size_; }
 
  private:
-  SharedSegment(int fd, std::string path, size_t size) : fd_(fd), path_(std::move(path)), size_(size) {}
+  SharedSegment(int fd, std::string path, size_t size)
+      : fd_(fd), path_(std::move(path)), size_(size), opener_(::getpid()) {}
   int fd_;
   std::string path_;  // the shm_open name
   size_t size_;
+  pid_t opener_;  // the process whose locks the descriptor holds
 };
 
 }  // namespace win32
