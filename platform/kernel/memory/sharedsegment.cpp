@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
-#include <chrono>
-#include <thread>
 
 namespace win32 {
 namespace {
@@ -59,8 +57,9 @@ std::string shmName(const char* kind, const std::string& name) {
 }
 
 // The lock bytes of a segment: every process that has it open holds a
-// shared lock on kUsers; those that close it take kClosers one at a time.
-constexpr off_t kUsers = 0, kClosers = 1;
+// shared lock on kUsers; those that close it take kClosers one at a time;
+// its creator holds kSetup until the bytes are ready for the others.
+constexpr off_t kUsers = 0, kClosers = 1, kSetup = 2;
 
 // 0, or the errno of a lock that failed: EAGAIN when another process holds
 // a conflicting one (only without `wait`), anything else when the file
@@ -111,16 +110,11 @@ DWORD errorOf(int error) {
   }
 }
 
-// The size of a segment another process is creating: it sets the size
-// right after creating it, so a zero size is only seen briefly.
-size_t settledSize(int fd) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0) return 0;
-    if (status.st_size > 0) return static_cast<size_t>(status.st_size);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return 0;
+// The size of a segment whose set-up is over; 0 when its creator died
+// before giving it one.
+size_t sizeOf(int fd) {
+  struct stat status = {};
+  return ::fstat(fd, &status) == 0 ? static_cast<size_t>(status.st_size) : 0;
 }
 
 // Fails the open with the error of a lock that the kernel refused (not one
@@ -140,7 +134,9 @@ std::unique_ptr<SharedSegment> SharedSegment::open(const char* kind, const std::
     if (createSize > 0) {
       int fd = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd >= 0) {
-        if (int error = lockByte(fd, F_RDLCK, kUsers, true)) {
+        int error = lockByte(fd, F_WRLCK, kSetup, true);
+        if (!error) error = lockByte(fd, F_RDLCK, kUsers, true);
+        if (error) {
           // The name is ours alone (nobody can have opened it under a
           // lock): a create that fails leaves nothing behind.
           ::shm_unlink(path.c_str());
@@ -159,7 +155,7 @@ std::unique_ptr<SharedSegment> SharedSegment::open(const char* kind, const std::
           SetLastError(error);
           return nullptr;
         }
-        created = true;
+        created = true;  // the set-up lock stays ours until setUpDone()
         return std::unique_ptr<SharedSegment>(new SharedSegment(fd, path, createSize));
       }
       if (errno != EEXIST) {
@@ -175,23 +171,34 @@ std::unique_ptr<SharedSegment> SharedSegment::open(const char* kind, const std::
     }
     const int held = lockByte(fd, F_WRLCK, kUsers, false);
     if (held == 0) {
-      // Nobody holds it: every process that used it has died (or its
-      // creator is between creating and locking, and will start again).
-      if (stillLinked(fd, path)) ::shm_unlink(path.c_str());
-      ::close(fd);
-      if (createSize == 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
+      const int settingUp = lockByte(fd, F_WRLCK, kSetup, false);
+      if (settingUp == 0) {
+        // Nobody holds it and nobody makes it: every process that used it
+        // has died (or its creator is between creating and locking, and
+        // will start again).
+        if (stillLinked(fd, path)) ::shm_unlink(path.c_str());
+        ::close(fd);
+        if (createSize == 0) {
+          SetLastError(ERROR_FILE_NOT_FOUND);
+          return nullptr;
+        }
+        continue;
       }
-      continue;
+      if (settingUp != EAGAIN) return lockRefused(fd, settingUp);
+      lockByte(fd, F_UNLCK, kUsers, false);  // being made: wait for it as a user
+    } else if (held != EAGAIN) {
+      return lockRefused(fd, held);
     }
-    if (held != EAGAIN) return lockRefused(fd, held);
     if (int error = lockByte(fd, F_RDLCK, kUsers, true)) return lockRefused(fd, error);
     if (!stillLinked(fd, path)) {
       ::close(fd);
       continue;
     }
-    size_t size = settledSize(fd);
+    // However long its creator takes (a loaded machine), the segment is
+    // used only once it is set up; a creator that dies lets go too.
+    if (int error = lockByte(fd, F_RDLCK, kSetup, true)) return lockRefused(fd, error);
+    lockByte(fd, F_UNLCK, kSetup, false);
+    const size_t size = sizeOf(fd);
     if (size == 0) {
       ::close(fd);
       SetLastError(ERROR_INVALID_HANDLE);
@@ -202,6 +209,10 @@ std::unique_ptr<SharedSegment> SharedSegment::open(const char* kind, const std::
   }
   SetLastError(ERROR_BUSY);
   return nullptr;
+}
+
+void SharedSegment::setUpDone() {
+  if (::getpid() == opener_) lockByte(fd_, F_UNLCK, kSetup, false);
 }
 
 SharedSegment::~SharedSegment() {
