@@ -29,6 +29,7 @@ struct MdiClient {
   DWORD scrollBars = 0;
   bool calculating = false;        // the range is being set: its own resizing does not set it again
   bool scrolling = false;          // children are moved by a scroll: their moves do not set the range
+  bool scrollPending = false;      // the range is to be set again (posted)
 
   UINT idOf(size_t index) const { return firstChildId + (UINT)index; }
 };
@@ -60,6 +61,9 @@ void freeControlBitmaps(MdiClient& client);
 // --- mdi_scroll.cpp ---------------------------------------------------------
 // Sets the client's scroll ranges from its children's extent (a client with scroll bars).
 void calcChildScroll(MdiClient& client);
+// The same, posted to the client once for all the changes before its queue comes to it.
+void updateChildScroll(MdiClient& client);
+UINT calcChildScrollMessage();
 // WM_HSCROLL / WM_VSCROLL of the client: the children move.
 LRESULT scrollChildren(MdiClient& client, int bar, WPARAM wParam);
 

@@ -110,10 +110,10 @@ extern "C" LRESULT WINAPI DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, L
       return 0;
     case WM_SIZE:
       childSized(hwnd, wParam);
-      calcChildScroll(*client);
+      updateChildScroll(*client);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_MOVE:
-      calcChildScroll(*client);
+      updateChildScroll(*client);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

@@ -1,14 +1,25 @@
 // The MDI client's scroll bars: a client made with WS_HSCROLL or WS_VSCROLL
 // scrolls over its children. Its range is the children's extent joined with
 // the client area, the position where the client area starts; it is set
-// again whenever a child comes, goes, moves or is sized and when the client
-// is sized, and a bar with nothing to scroll is hidden. Scrolling moves the
-// children. A maximized child fills the client: nothing scrolls then.
+// again, once the client's queue comes to it (as Windows posts it), after a
+// child comes, goes, moves or is sized and after the client is sized, and a
+// bar with nothing to scroll is hidden. Scrolling moves the children. A
+// maximized child fills the client: nothing scrolls then.
 #include "mdi.h"
 
 #include <algorithm>
 
 namespace win32::user {
+
+UINT calcChildScrollMessage() {
+  static const UINT message = RegisterWindowMessageA("KyMdiCalcChildScroll");
+  return message;
+}
+
+void updateChildScroll(MdiClient& client) {
+  if (!client.scrollBars || client.scrollPending || client.scrolling) return;
+  client.scrollPending = PostMessageA(client.self, calcChildScrollMessage(), 0, 0) != FALSE;
+}
 
 void calcChildScroll(MdiClient& client) {
   if (!client.scrollBars || client.calculating || client.scrolling) return;

@@ -418,6 +418,8 @@ TEST_F(Mdi, ClientScrollRangeFollowsTheChildren) {
   auto shown = [&](DWORD bar) { return (GetWindowLongA(client, GWL_STYLE) & bar) != 0; };
   HWND far = create("far", 0, 3000, 2000, 200, 150);
   ASSERT_NE(far, nullptr);
+  // The range is set once the client's queue comes to it, as on Windows.
+  win32::input::pumpMessages();
   RECT inside;
   GetClientRect(client, &inside);
   EXPECT_TRUE(shown(WS_HSCROLL));
@@ -444,12 +446,15 @@ TEST_F(Mdi, ClientScrollRangeFollowsTheChildren) {
 
   // Back inside the client: nothing to scroll, the bars are hidden.
   SetWindowPos(far, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  win32::input::pumpMessages();
   EXPECT_FALSE(shown(WS_HSCROLL));
   EXPECT_FALSE(shown(WS_VSCROLL));
   // A maximized child fills the client: nothing scrolls either.
   SetWindowPos(far, nullptr, 2500, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  win32::input::pumpMessages();
   EXPECT_TRUE(shown(WS_HSCROLL));
   ShowWindow(far, SW_SHOWMAXIMIZED);
+  win32::input::pumpMessages();
   EXPECT_FALSE(shown(WS_HSCROLL));
 }
 
