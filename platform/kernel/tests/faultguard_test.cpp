@@ -250,7 +250,8 @@ TEST_F(GuardedPrograms, ADamagedLibraryEndsTheStartNamingIt) {
       std::span(reinterpret_cast<const uint8_t*>(intact.data()), intact.size()), "kyStartFaultLinked");
   ASSERT_TRUE(code.has_value());
   const fs::path library = dir_ / kGuardLibrary;
-  const std::string libraryPath = "LD_LIBRARY_PATH='" + dir_.string() + "'";
+  // The copy comes first; the libraries it links, from the build.
+  const std::string libraryPath = "LD_LIBRARY_PATH='" + dir_.string() + ":" + kGuardBin.string() + "'";
   std::ofstream(library, std::ios::binary) << intact;
   const GuardEnding started = runGuardedProgram(kGuardBin / kGuardPeer, environment(libraryPath));
   EXPECT_EQ(started.exitCode, 0) << started.output;

@@ -303,6 +303,8 @@ TEST_F(Modules, ALibraryChangedAfterItPassedIsCheckedAgain) {
   const std::string restoreCache = previousCache ? previousCache : "";
   ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
   const std::string stamped = readFile(kBin + "/MODTEST.DLL");
+  // MODTEST.DLL finds the library it links beside itself, as in the build's bin/.
+  fs::copy_file(kBin + "/TESTRES.DLL", dir / "TESTRES.DLL");
   // A byte in the middle of the code.
   Elf64_Ehdr header{};
   std::memcpy(&header, stamped.data(), sizeof header);
