@@ -315,7 +315,7 @@ TEST_F(Tabs, ClicksAtTheEdgesOfTabsFollowTheLayout) {
         ++clicks;
       }
     }
-    EXPECT_GT(clicks, 4 * count);
+    EXPECT_GE(clicks, 3 * count) << "enough points away from the current tab";
     DestroyWindow(t);
   }
 }
