@@ -288,6 +288,24 @@ function(ky_tests LIB)
   endforeach()
 endfunction()
 
+# ky_x11_test(<test>...)
+# Tests that are a second client of their own Xvfb (platform/user/tests/
+# x11_client.h, XTest for the pointer and keys): they link xcb and XTest,
+# see user32's test headers and run alone, as the server's timing asks.
+function(ky_x11_test)
+  foreach(test ${ARGN})
+    if(NOT TARGET ${test})
+      continue()
+    endif()
+    if(NOT TARGET PkgConfig::KY_X11_TEST)
+      pkg_check_modules(KY_X11_TEST REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-xtest)
+    endif()
+    target_link_libraries(${test} PRIVATE PkgConfig::KY_X11_TEST)
+    target_include_directories(${test} PRIVATE ${CMAKE_SOURCE_DIR}/platform/user/tests)
+    set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)
+  endforeach()
+endfunction()
+
 # ky_test_needs(<test>... [DEPENDS <target>...] [LINK <library>...] [INCLUDE <folder>...])
 # What the programs running the tests <test> need beyond their folder's:
 # targets built before them (fixture libraries, peer programs, libraries

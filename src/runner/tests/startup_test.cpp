@@ -220,6 +220,33 @@ TEST_F(Language, OverlongSettingFailsCleanly) {
   EXPECT_EQ(win32::script::messageBoxLog().size(), 1u);
 }
 
+// The runner started by COM ("-Embedding", or "/Automation" for an
+// automation client; either sign, any letter case, as the first argument)
+// serves App: state 3, App's class object registered as running and no
+// context of its own (App's objects bring theirs); its end runs no
+// context's exit and takes the class object back.
+TEST_F(Startup, AnEmbeddedStartServesAppWithoutAContext) {
+  const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = oldRuntime ? oldRuntime : "";
+  setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 1);  // where the server's socket goes
+  for (const char* line : {"-Embedding", "/Embedding", "-EMBEDDING", "/Automation", "-automation"}) {
+    std::string commandLine = line;
+    app.m_lpCmdLine = commandLine.data();
+    app.m_iAppState = 1;
+    app.steps.clear();
+    EXPECT_TRUE(app.InitInstance()) << line;
+    EXPECT_EQ(app.m_iAppState, 3) << line;
+    EXPECT_EQ(app.GetContext(), nullptr) << line;
+    EXPECT_NE(app.m_dwFactoryCookie, 0u) << line;
+    app.ExitInstance();
+    EXPECT_EQ(app.steps, (std::vector<std::string>{"user interface", "exit hook"})) << line;
+    EXPECT_EQ(app.m_dwFactoryCookie, 0u) << line;
+  }
+  app.m_lpCmdLine = nullptr;
+  if (oldRuntime) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+}
+
 // The end: user interface, then the thread's context (its Exit, the slot
 // emptied), then the exit hook; a failed start-up ends with code 1.
 TEST(Shutdown, EndsInOrder) {
