@@ -338,7 +338,7 @@ function(ky_test_program TARGET LIB DIR MAIN)
   target_include_directories(${TARGET} PRIVATE ${code} ${DIR}/tests)
   target_compile_definitions(${TARGET} PRIVATE KY_TEST_DATA="${DIR}/tests/data"
                                               KY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  set_target_properties(${TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BUILD_RPATH "\$ORIGIN/../bin")
 endfunction()
 
 # The environment of test <test> run by <program> (plus <extra>, a list).
@@ -449,7 +449,7 @@ function(ky_bench NAME SRC)
   find_package(benchmark REQUIRED)
   add_executable(${NAME} ${SRC})
   target_link_libraries(${NAME} PRIVATE ${A_LINK} benchmark::benchmark benchmark::benchmark_main)
-  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench BUILD_RPATH "\$ORIGIN/../bin")
 endfunction()
 
 # ky_rc_defines(): the macro-only form of the layer's Win32 headers that
