@@ -148,6 +148,15 @@ TEST(X11Frame, AMessageBoxOffersNoMinimise) {
   POINT at{};
   const bool framed = framePlace(x, "no minimise", at);
   EXPECT_TRUE(framed);
+  // Without an owner it stands in the middle of the screen, its frame included.
+  if (HWND shown = FindWindowA(nullptr, "no minimise")) {
+    RECT r;
+    GetWindowRect(shown, &r);
+    EXPECT_EQ(at.x, r.left);
+    EXPECT_EQ(at.y, r.top);
+    EXPECT_LE(std::abs((r.left + r.right) - 1280), 1);
+    EXPECT_LE(std::abs((r.top + r.bottom) - 1024), 1);
+  }
   xcb_window_t id = 0;
   for (xcb_window_t top : x.topLevels()) {
     auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), top), nullptr);

@@ -188,7 +188,7 @@ bool Server::managerFrame(DWORD style, DWORD exStyle, RECT& insets) const {
   return true;
 }
 
-void Server::measureFrame(xcb_window_t id) {
+void Server::measureFrame(xcb_window_t id, bool mapped) {
   if (!framesMeasured_) return;
   // The manager's frame is the ancestor of the X window that is a child of the root.
   xcb_window_t frame = id;
@@ -200,7 +200,12 @@ void Server::measureFrame(xcb_window_t id) {
     if (parent == screen_->root || parent == XCB_NONE) break;
     frame = parent;
   }
-  if (frame == id) return;  // not framed (yet)
+  if (frame == id) {
+    // Mapped and still a child of the root: a manager that frames nothing
+    // (it does not reparent); otherwise not framed yet.
+    if (mapped) frameMeasured(id, RECT{});
+    return;
+  }
   auto* outer = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, frame), nullptr);
   auto* inner = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, id), nullptr);
   auto* at = xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, id, screen_->root, 0, 0), nullptr);

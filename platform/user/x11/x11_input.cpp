@@ -202,13 +202,13 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       auto* e = (xcb_map_notify_event_t*)event;
       if (!synthetic && e->event == e->window) {
         mappingChanged(e->window, true);
-        measureFrame(e->window);
+        measureFrame(e->window, true);
       }
       return;
     }
     case XCB_REPARENT_NOTIFY: {
       auto* e = (xcb_reparent_notify_event_t*)event;
-      if (!synthetic && e->event == e->window) measureFrame(e->window);
+      if (!synthetic && e->event == e->window) measureFrame(e->window, false);
       return;
     }
     case XCB_UNMAP_NOTIFY: {

@@ -162,9 +162,10 @@ class Server {
   bool windowFrame(HWND top, RECT& insets);
   // The server mapped or unmapped our X window `id` (its StructureNotify).
   void mappingChanged(xcb_window_t id, bool mapped);
-  // Our X window `id` was put in a frame or mapped: a manager that offers
-  // no frame extents has its frame's widths measured (false when it does).
-  void measureFrame(xcb_window_t id);
+  // Our X window `id` was put in a frame or `mapped`: a manager that
+  // offers no frame extents has its frame's widths measured (none when it
+  // maps the window without a frame).
+  void measureFrame(xcb_window_t id, bool mapped);
 
   // --- x11_screen.cpp ---
   // The work area the window manager leaves free (false when none says).

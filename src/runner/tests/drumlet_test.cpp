@@ -407,7 +407,7 @@ TEST(Drumlet, ACopiedTreeRunsOnItsOwnLibraries) {
 // F1 on the sample's panel opens its help file, which lies beside the
 // application (one folder up from bin/) and not where the run started,
 // through the configured opener; without an opener, or without the file,
-// the run says so on stderr instead of nothing.
+// the run says so once on stderr instead of nothing.
 TEST(Drumlet, F1OpensTheHelpFileBesideTheApplication) {
   const struct Case {
     const char* what;
@@ -435,11 +435,14 @@ TEST(Drumlet, F1OpensTheHelpFileBesideTheApplication) {
     fs::create_directories(home);
     const std::string shellOpen = c.opener ? opener.string() : (scratch.path() / "no-such-opener").string();
     DrumletRun run = runDrumlet("AAZQF", home,
-                                "KY_SHELL_OPEN='" + shellOpen + "' KY_INPUT_SCRIPT='key:F1;key:Escape'",
+                                "KY_SHELL_OPEN='" + shellOpen + "' KY_INPUT_SCRIPT='key:F1;key:F1;key:Escape'",
                                 tree / "bin" / "Drumlet");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     if (c.told) {
-      EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+      // Said once, however often F1 is pressed.
+      const size_t first = run.output.find(c.told);
+      EXPECT_NE(first, std::string::npos) << run.output;
+      EXPECT_EQ(run.output.find(c.told, first + 1), std::string::npos) << run.output;
       continue;
     }
     for (int i = 0; i < 500 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
