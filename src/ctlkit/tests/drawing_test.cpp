@@ -142,6 +142,30 @@ TEST(Drawing, ButtonFaceOutlinesFillsAndReturnsTheContentRectangle) {
   EXPECT_EQ(p.top, 3 + 3);
 }
 
+// A face far larger than the device (its whole buffer would pass the 1 GiB
+// the system makes a bitmap of at most) is drawn where the device shows it:
+// only that part is buffered. A face the device does not show draws
+// nothing; both answer their content rectangle.
+TEST(Drawing, ButtonFaceBuffersOnlyTheVisiblePart) {
+  DrawCanvas canvas(60, 40);
+  RECT huge{-10, -10, 20000, 20000};
+  HCtlDrawButtonFace(nullptr, canvas.dc(), &huge, 1, HCTL_FACE_CONTENTRECT, "Wide", nullptr, nullptr, RGB(0, 0, 0));
+  EXPECT_EQ(canvas.at(30, 20), sys(COLOR_BTNFACE)) << "the visible part is the face's inside";
+  EXPECT_EQ(canvas.at(0, 0), sys(COLOR_BTNFACE));
+  EXPECT_EQ(huge.left, -8);
+  EXPECT_EQ(huge.top, -8);
+  EXPECT_EQ(huge.right, 19998);
+  EXPECT_EQ(huge.bottom, 19998);
+
+  DrawCanvas other(60, 40);
+  RECT outside{100, 50, 180, 80};
+  HCtlDrawButtonFace(nullptr, other.dc(), &outside, 1, HCTL_FACE_CONTENTRECT, "Off", nullptr, nullptr, 0);
+  EXPECT_EQ(outside.left, 102);
+  EXPECT_EQ(outside.bottom, 78);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(other.at(x, y), RGB(255, 255, 255)) << x << "," << y;
+}
+
 TEST(Drawing, DisabledButtonTextIsGray) {
   DrawCanvas canvas(80, 30);
   RECT r{0, 0, 80, 30};
