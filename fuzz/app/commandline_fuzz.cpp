@@ -29,12 +29,9 @@
 #include "KyTimeFld.h"
 #include "KyTimeStampFld.h"
 #include "../../bench/common/benchapp.h"
+#include "../common/require.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool knownState(int state) { return state == 0 || state == 1 || state == 2 || state == 4 || state == 8; }
 

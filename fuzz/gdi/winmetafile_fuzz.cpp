@@ -17,11 +17,9 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "../common/require.h"
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 constexpr DWORD kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableHeader = 22;

@@ -18,14 +18,12 @@
 #include <string>
 
 #include "chmarchive.h"
+#include "../common/require.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 kytest::ScratchDir* scratch;
 

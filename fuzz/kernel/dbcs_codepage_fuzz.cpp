@@ -20,11 +20,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "../common/require.h"
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 constexpr UINT kPages[] = {932, 936, 949, 950};
 
@@ -39,10 +37,12 @@ void convert(UINT page, const std::string& bytes, DWORD flags) {
   std::vector<WCHAR> wide(static_cast<size_t>(wanted) + 1, 0xBEEF);
   require(MultiByteToWideChar(page, flags, bytes.data(), length, wide.data(), wanted) == wanted);
   require(wide[wanted] == 0xBEEF);
-  SetLastError(0);
-  require(MultiByteToWideChar(page, flags, bytes.data(), length, wide.data(), wanted - 1) == 0);
-  require(GetLastError() == ERROR_INSUFFICIENT_BUFFER);
-  require(MultiByteToWideChar(page, flags, bytes.data(), length, wide.data(), wanted) == wanted);
+  if (wanted > 1) {  // a size of 0 only measures
+    SetLastError(0);
+    require(MultiByteToWideChar(page, flags, bytes.data(), length, wide.data(), wanted - 1) == 0);
+    require(GetLastError() == ERROR_INSUFFICIENT_BUFFER);
+    require(MultiByteToWideChar(page, flags, bytes.data(), length, wide.data(), wanted) == wanted);
+  }
   wide.resize(static_cast<size_t>(wanted));
 
   BOOL usedDefault = FALSE;

@@ -21,12 +21,9 @@
 #include <string_view>
 
 #include "keptanswers.h"
+#include "../common/require.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 kytest::ScratchDir* scratch;
 

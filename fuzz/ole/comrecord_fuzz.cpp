@@ -13,12 +13,9 @@
 #include <cstdlib>
 
 #include "../../platform/ole/comwire.h"
+#include "../common/require.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 // An interface of the other side, known by its id.
 class Remote final : public IDispatch {

@@ -36,11 +36,9 @@
 #include <vector>
 
 #include "../../platform/ole/comchannel.h"
+#include "../common/require.h"
 
 namespace {
-
-#define require(condition) \
-  ((condition) ? void() : (std::fprintf(stderr, "failed: %s (line %d)\n", #condition, __LINE__), std::abort()))
 
 constexpr CLSID kClass = {0x5E0F1A2B, 0x3C4D, 0x4E5F, {0x80, 0x91, 0xA2, 0xB3, 0xC4, 0xD5, 0xE6, 0xF7}};
 

@@ -30,12 +30,9 @@
 #include "../../bench/common/benchapp.h"
 #include "../../src/lc/remote/tests/remotecaller.h"
 #include "../common/replypeer.h"
+#include "../common/require.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 template <typename Fn>
 Fn verb(HMODULE module, const char* name) {

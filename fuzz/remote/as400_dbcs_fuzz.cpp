@@ -20,11 +20,9 @@
 #include "Ky400Translation.h"
 #include "KyGxtTable.h"
 #include "../../bench/common/benchapp.h"
+#include "../common/require.h"
 
 namespace {
-
-#define require(condition) \
-  ((condition) ? void() : (std::fprintf(stderr, "failed: %s (line %d)\n", #condition, __LINE__), std::abort()))
 
 constexpr int kSettings[] = {131, 132, 201, 202, 203, 211};
 

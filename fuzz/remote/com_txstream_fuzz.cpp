@@ -27,12 +27,9 @@
 #include "KyTimeStampFld.h"
 #include "../../bench/common/benchapp.h"
 #include "../../platform/ole/comwire.h"
+#include "../common/require.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool knownState(int state) { return state == 0 || state == 1 || state == 2 || state == 4 || state == 8; }
 

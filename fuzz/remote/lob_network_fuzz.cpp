@@ -23,12 +23,9 @@
 #include "KyRemoteLobCall.h"
 #include "../../bench/common/benchapp.h"
 #include "../../src/lc/remote/tests/remotecaller.h"
+#include "../common/require.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 struct Fixture {
   kytest::ScratchDir dir;
