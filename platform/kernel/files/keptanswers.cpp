@@ -1,6 +1,7 @@
 // Answers of the case-insensitive look-up kept between runs (keptanswers.h).
 #include "keptanswers.h"
 
+#include <internal/kernel/hostpath.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,6 +61,7 @@ bool KeptAnswers::find(const struct stat& st, std::string_view name, std::string
 }
 
 void KeptAnswers::keep(const struct stat& st, std::string_view name, const std::string& match) {
+  load();  // the file's name, and whether its last line is unfinished
   if (file_.empty() || !plain(name) || !plain(match)) return;
   const std::string key = lineKey(st, name);
   // A line a process left unfinished is ended first.
@@ -114,7 +116,11 @@ void KeptAnswers::load() {
         line.find('\t', second + 1) != std::string_view::npos) {
       continue;
     }
-    answers_.insert_or_assign(std::string(line.substr(0, second)), std::string(line.substr(second + 1)));
+    // An answer is the name asked in another case or none: a line that
+    // names another entry, or a path, would lead the look-up elsewhere.
+    const std::string_view name = line.substr(first + 1, second - first - 1), entry = line.substr(second + 1);
+    if (!entry.empty() && (!equalsIgnoringCase(entry, name) || entry.find('/') != std::string_view::npos)) continue;
+    answers_.insert_or_assign(std::string(line.substr(0, second)), std::string(entry));
   }
 }
 

@@ -7,8 +7,8 @@
 // any entry made, removed or renamed in it moves on (and nothing can set
 // back). One line an answer, appended when first found:
 //   "1 <dev> <ino> <ctime s> <ctime ns>\t<name as asked>\t<entry or empty>"
-// A line that does not read so is passed over; a file grown past its bound
-// is started afresh.
+// A line that does not read so, or whose entry is not the name in another
+// case, is passed over; a file grown past its bound is started afresh.
 #pragma once
 
 #include <sys/stat.h>
