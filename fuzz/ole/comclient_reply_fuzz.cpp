@@ -9,7 +9,8 @@
 // Nothing may crash, and what the client hands back is sound: a call's
 // result and every value that came back for a reference are VARIANTs of
 // a type a VARIANT may have, the storage of a typed reference keeps its
-// type (an array of the declared elements), and everything is freed.
+// type (an array of the declared elements), an exception is handed over
+// only with DISP_E_EXCEPTION, and everything is freed.
 #include <internal/kernel/scratchdir.h>
 #include <objbase.h>
 #include <ole2.h>
@@ -24,11 +25,9 @@
 
 #include "../../platform/ole/comchannel.h"
 #include "../common/replypeer.h"
+#include "../common/require.h"
 
 namespace {
-
-#define require(condition) \
-  ((condition) ? void() : (std::fprintf(stderr, "failed: %s (line %d)\n", #condition, __LINE__), std::abort()))
 
 constexpr CLSID kClass = {0x5E0F1A2B, 0x3C4D, 0x4E5F, {0x80, 0x91, 0xA2, 0xB3, 0xC4, 0xD5, 0xE6, 0xF8}};
 
@@ -134,7 +133,9 @@ void callThrough(IClassFactory* factory) {
   const HRESULT hr = object->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, &argError);
   checkValue(result);
   VariantClear(&result);
+  // The caller frees an exception only when the call raised one.
   if (hr == DISP_E_EXCEPTION) freeException(exception);
+  else require(!exception.bstrSource && !exception.bstrDescription && !exception.bstrHelpFile);
   checkAndFreeReferences(refs);
   IErrorInfo* error = nullptr;
   if (GetErrorInfo(0, &error) == S_OK && error) error->Release();
