@@ -1,22 +1,18 @@
-// The kept answers of the case-insensitive name look-up: a file of
-// arbitrary bytes in the user's cache (any program of the user, or a
-// damaged disk, may have written it). Each line's key and name are asked
-// for, and an answer kept afterwards is asked for by a reader that loads
-// the file again.
+// The answers kept between runs: a file of arbitrary bytes in the user's
+// cache (any program of the user, or a damaged disk, may have written it),
+// read by every start (the directory-name answers and the libraries'
+// checksum passes). Each line's key is asked for, and answers kept
+// afterwards are asked for by a reader that loads the file again.
 //
-// An answer given is empty (no such entry) or the name asked in another
-// case: never another name, and never a path (a kept line must not lead a
-// look-up out of its directory or to another file). An answer kept is
-// found again as kept.
-#include <internal/kernel/hostpath.h>
+// An answer found is the rest of a whole line after its last tab: no tab,
+// no line end, and only for a key a line holds exactly (a line still being
+// written holds none). An answer kept is found again as kept, by this
+// reader and the next, also after a line another process left unfinished.
 #include <internal/kernel/scratchdir.h>
 
-#include <sys/stat.h>
-
-#include <charconv>
-#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,27 +23,13 @@ namespace {
 
 kytest::ScratchDir* scratch;
 
-// The directory the line's key describes, as far as the key reads.
-struct stat keyOf(std::string_view key) {
-  struct stat st {};
-  unsigned long long fields[4] = {};
-  if (key.substr(0, 2) == "1 ") key.remove_prefix(2);
-  for (unsigned long long& field : fields) {
-    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), field);
-    if (error != std::errc()) break;
-    key.remove_prefix(static_cast<size_t>(end - key.data()));
-    if (!key.empty()) key.remove_prefix(1);
-  }
-  st.st_dev = static_cast<dev_t>(fields[0]);
-  st.st_ino = static_cast<ino_t>(fields[1]);
-  st.st_ctim.tv_sec = static_cast<time_t>(fields[2]);
-  st.st_ctim.tv_nsec = static_cast<long>(fields[3]);
-  return st;
-}
+constexpr off_t kBound = 64 * 1024;
 
-void checkAnswer(std::string_view name, const std::string& match) {
-  require(match.empty() || (win32::equalsIgnoringCase(match, name) && match.find('/') == std::string::npos &&
-                            match.find('\0') == std::string::npos));
+// Whether a whole line of `bytes` reads "<key>\t<answer>".
+bool holdsLine(std::string_view bytes, std::string_view key, std::string_view answer) {
+  const std::string line = std::string(key) + '\t' + std::string(answer) + '\n';
+  const size_t at = bytes.find(line);
+  return at != std::string_view::npos && (at == 0 || bytes[at - 1] == '\n');
 }
 
 }  // namespace
@@ -60,35 +42,39 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 64 * 1024) return 0;
+  if (size > kBound) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::filesystem::create_directories(scratch->path() / "ky");
-  scratch->write("ky/dirnames", bytes);
-  win32::KeptAnswers kept;
-  std::string lastName;
-  struct stat lastKey {};
+  scratch->write("ky/answers", bytes);
+  win32::KeptAnswers kept("answers", kBound);
+  std::string lastKey;
   std::string_view text(bytes);
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    const size_t tab = line.find('\t');
+    const size_t tab = line.rfind('\t');
     if (tab == std::string_view::npos) continue;
-    const std::string_view name = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
-    const struct stat st = keyOf(line.substr(0, tab));
-    std::string match;
-    if (kept.find(st, name, match)) checkAnswer(name, match);
-    lastName = std::string(name);
-    lastKey = st;
+    const std::string_view key = line.substr(0, tab);
+    std::string answer;
+    if (kept.find(key, answer)) {
+      require(answer.find_first_of("\t\n") == std::string::npos);
+      require(holdsLine(bytes, key, answer));
+    } else {
+      require(end == std::string_view::npos);  // only the line still being written is not read
+    }
+    lastKey = std::string(key);
   }
-  // An answer kept now: in another case, found again by the next reader.
-  if (lastName.find('\0') != std::string::npos) return 0;  // no name a program can ask for
-  std::string other = lastName;
+  // Answers kept now, in another case: found here and by the next reader.
+  std::string other = lastKey;
   for (char& c : other) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c);
-  lastKey.st_ino ^= 0x5A5A;  // a directory no line names
-  kept.keep(lastKey, lastName, other);
-  win32::KeptAnswers again;
-  std::string match;
-  require(again.find(lastKey, lastName, match) && match == other);
+  if (other.find('\n') != std::string::npos || other == lastKey) return 0;
+  kept.keep(other, "kept");
+  kept.keep(other + "\tsecond", "");
+  std::string answer;
+  require(kept.find(other, answer) && answer == "kept");
+  win32::KeptAnswers again("answers", kBound);
+  require(again.find(other, answer) && answer == "kept");
+  require(again.find(other + "\tsecond", answer) && answer.empty());
   return 0;
 }
