@@ -1,8 +1,10 @@
 // Thread-local storage slots. A slot freed and allocated again reads null
 // in every thread (Windows clears a freed slot in all threads): each value
 // carries the generation of the slot it was stored under.
-#include <pthread.h>
 #include <winbase.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -31,29 +33,28 @@ struct SlotValue {
   uint32_t generation = 0;
 };
 
-using ThreadSlots = std::vector<SlotValue>;
+using Slots = std::vector<SlotValue>;
 
-// Frees a thread's values when the thread ends. The main thread's are never
-// freed: code that runs at exit (static destructors, libraries unloading)
-// still reads its values, as on Windows, and a thread_local object would be
-// gone by then.
-pthread_key_t slotsKey() {
-  static const pthread_key_t key = [] {
-    pthread_key_t made{};
-    pthread_key_create(&made, [](void* slots) { delete static_cast<ThreadSlots*>(slots); });
-    return made;
-  }();
-  return key;
-}
+// A thread's values, grown on demand so that threads that use few slots
+// stay small. A plain pointer, which no thread end destroys: the main
+// thread's values last while the process ends, as on Windows, where exit
+// handlers and static destructors still read them; another thread's go
+// with it (SlotsOwner).
+thread_local Slots* threadSlots = nullptr;
 
-// The thread's values, grown on demand so that threads that use few slots
-// stay small; null until the thread's first TlsSetValue.
-thread_local ThreadSlots* threadSlots = nullptr;
+struct SlotsOwner {
+  ~SlotsOwner() {
+    if (::getpid() == static_cast<pid_t>(::syscall(SYS_gettid))) return;  // the main thread
+    delete threadSlots;
+    threadSlots = nullptr;
+  }
+};
+thread_local SlotsOwner slotsOwner;
 
-ThreadSlots& ownSlots() {
+Slots& ownSlots() {
   if (!threadSlots) {
-    threadSlots = new ThreadSlots;
-    pthread_setspecific(slotsKey(), threadSlots);
+    (void)&slotsOwner;  // made with the values, so that a thread's end frees them
+    threadSlots = new Slots;
   }
   return *threadSlots;
 }
@@ -109,7 +110,7 @@ extern "C" BOOL WINAPI TlsSetValue(DWORD index, LPVOID value) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  ThreadSlots& slots = ownSlots();
+  Slots& slots = ownSlots();
   if (index >= slots.size()) slots.resize(index + 1);
   slots[index] = {value, SlotTable::instance().generation[index].load(std::memory_order_acquire)};
   return TRUE;

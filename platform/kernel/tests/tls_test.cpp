@@ -1,10 +1,11 @@
 #include <winbase.h>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -24,25 +25,32 @@ TEST(Tls, EachThreadSeesItsOwnValue) {
   EXPECT_TRUE(TlsFree(slot));
 }
 
-// Reads a slot from a static destructor: code that runs at exit.
-struct ReadAtExit {
-  DWORD slot;
-  const void* expected;
-  ~ReadAtExit() { fprintf(stderr, TlsGetValue(slot) == expected ? "value kept\n" : "value lost\n"); }
-};
+// The main thread's values last while the process ends, as on Windows:
+// what the exit handlers and static destructors do (an application ending
+// its context) still reads them. A child process ends and tells what its
+// last exit handler read, after the memory the values may have used was
+// handed out and written over again.
+DWORD exitSlot;
+int exitValue = 5;
 
-// Stores a value in the main thread, then ends the program with exit.
-void exitWithAValueStored() {
-  static int value = 5;
-  const DWORD slot = TlsAlloc();
-  TlsSetValue(slot, &value);
-  static ReadAtExit reader{slot, &value};
-  exit(0);
-}
-
-TEST(Tls, TheMainThreadsValuesLastThroughExit) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(exitWithAValueStored(), ::testing::ExitedWithCode(0), ::testing::HasSubstr("value kept"));
+TEST(Tls, MainThreadValuesLastWhileTheProcessEnds) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    exitSlot = TlsAlloc();
+    for (DWORD other = 0; other < 4; ++other) TlsAlloc();  // values past the first slot too
+    const DWORD last = exitSlot + 4;
+    TlsSetValue(last, &exitValue);
+    TlsSetValue(exitSlot, &exitValue);
+    std::atexit([] {
+      for (size_t size = 16; size <= 4096; size += 16) std::memset(std::malloc(size), 0xAB, size);
+      ::_exit(TlsGetValue(exitSlot) == &exitValue && TlsGetValue(exitSlot + 4) == &exitValue ? 0 : 3);
+    });
+    std::exit(7);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Tls, GetValueClearsTheLastErrorOnSuccess) {
