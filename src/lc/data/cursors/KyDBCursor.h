@@ -4,7 +4,8 @@
 // statements by text. KyDBCursorSimple fetches one row at a time and
 // updates and deletes through statements of its own, keyed on the current
 // row's key values as fetched; KyODBCCursorExt fetches with SQLExtendedFetch
-// and positions with SQLSetPos.
+// and positions with SQLSetPos, refusing to delete or update again a row it
+// deleted (KyRowStatus).
 //
 // Accessors: select (one value per view column), scratch (the same shape),
 // key (the select values of the key columns), position (the key values of
@@ -13,8 +14,10 @@
 #pragma once
 
 #include "KyAccessor.h"
+#include "KyRowStatus.h"
 #include "KySQLStatement.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +97,10 @@ class KyDBCursor {
   // (the counter starts again).
   bool admitRow();
   void savePosition();
+  // Runs a positioned update through the select statement's cursor: key
+  // columns whose values are those of the row as fetched are left out of it
+  // (SQL_IGNORE), so that an unchanged key is not written back.
+  int updateLeavingUnchangedKeysOut(const std::function<int()>& update);
 
   KyDatabaseConnection* m_pConnection;
   KyString m_strViewName;
@@ -147,5 +154,5 @@ class KyODBCCursorExt : public KyDBCursor {
   KyDBStmtHandle* GetUpdateStatement() override { return m_pSelect.get(); }
 
  private:
-  std::vector<SQLUSMALLINT> m_RowStatus;
+  KyRowStatus m_RowStatus{1};
 };
