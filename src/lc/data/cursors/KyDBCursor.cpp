@@ -56,6 +56,7 @@ void KyDBCursor::Describe(KyViewDescription* pView, int iRows) {
   m_Key.Clear();
   m_Position.Clear();
   m_RowKey.Clear();
+  m_MarkedKey.Clear();
   m_Parameter.Clear();
   m_KeyColumns.clear();
   if (iRows > 0) m_iRows = iRows;
@@ -86,6 +87,7 @@ void KyDBCursor::Describe(KyViewDescription* pView, int iRows) {
     };
     m_Position.Add(copy());
     m_RowKey.Add(copy());
+    m_MarkedKey.Add(copy());
   }
   m_fRowCurrent = 0;
   m_iMaxRows = -1;
@@ -96,7 +98,7 @@ void KyDBCursor::Describe(KyViewDescription* pView, int iRows) {
 void KyDBCursor::Reconnect(KyDatabaseConnection* pConnection) {
   DropStatements();
   m_pConnection = pConnection;
-  for (KyAccessor* accessor : {&m_Select, &m_Scratch, &m_Position, &m_RowKey}) accessor->SetConnection(pConnection);
+  for (KyAccessor* accessor : {&m_Select, &m_Scratch, &m_Position, &m_RowKey, &m_MarkedKey}) accessor->SetConnection(pConnection);
   KyDBConnHandle* handle = pConnection->GetConnHandle();
   m_pSelect.reset(KyDBStmtHandle::Create(handle));
   m_pDelete.reset(KyDBStmtHandle::Create(handle));

@@ -57,6 +57,10 @@ class KyDBCursor {
   bool IsReadOnlyCursor();
   // The key of the current row is that of the saved position again.
   bool IsAtPosition() const;
+  // Remembers the row fetched last as the one a positioned update is meant
+  // for; a select run again for the update is walked back to it.
+  void MarkRow() { m_MarkedKey.CopyFrom(m_RowKey); }
+  bool IsAtMarkedRow() const { return m_RowKey.EqualsFirst(m_RowKey.GetCount(), m_MarkedKey, false); }
   int ApplyStatementOptions(KyDBStmtHandle* pStatement, int fForUpdate);
   // The maximum number of rows a select delivers (-1 unlimited).
   void SetMaxRows(int iMax) { m_iMaxRows = iMax; }
@@ -114,6 +118,7 @@ class KyDBCursor {
   KyAccessor m_Key{false};
   KyAccessor m_Position;
   KyAccessor m_RowKey;  // the key values of the row fetched last
+  KyAccessor m_MarkedKey;  // those of the row MarkRow remembered
   KyAccessor m_Parameter{false};
   std::vector<int> m_KeyColumns;  // select index of each key
   int m_iRows;

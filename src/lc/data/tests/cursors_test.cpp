@@ -22,7 +22,7 @@ constexpr unsigned short kOrderKeys[] = {0};
 class Cursors : public DataTest {
  protected:
   // A view of the table "orders" on the data source, with rows 1 to n.
-  KyViewIO* open(const char* dataSource, int rowsPerFetch, int rows, const char* settings) {
+  KyViewIO* open(const char* dataSource, int rowsPerFetch, int rows, const std::string& settings) {
     // The connection is named after the data source.
     setIni(std::string("[ODBC-CON: ") + dataSource + "]\nDSN=" + dataSource +
            "\nUserid=postgres\nPassword=NOT_REQUIRED\n" + settings);
@@ -195,6 +195,40 @@ TEST_F(Cursors, TheFetchKindTurnsPositionedUpdateOnAndOff) {
       names.push_back(view->GetColumn(2)->GetText());
     EXPECT_EQ(names, (std::vector<std::string>{"n1", c.positioned ? "program" : "statement"}));
   }
+}
+
+// A view whose select came out read-only is selected again for update
+// before a positioned update (its options that make a cursor read-only are
+// left out then), and the update goes to the row the program fetched, not
+// to the first row of the new select, even with a key the program changed.
+TEST_F(Cursors, AnUpdateThroughAReadOnlySelectGoesToTheFetchedRow) {
+  ASSERT_TRUE(PostgresServer::Get().running()) << "the PostgreSQL test cluster did not start";
+  // PostgreSQL's driver keeps a read-only concurrency (SQLite's makes it a
+  // lock).
+  KyViewIO* view = open("pg", 1, 3,
+                        "[ODBC-DSN: pg]\nView_Option_Section_1=ORDERS\n[VIEW: ORDERS]\nFetch Type=SQLExtendedFetch\n"
+                        "Statement_Option_1=SQL_CURSOR_TYPE,SQL_CURSOR_KEYSET_DRIVEN\n"
+                        "Statement_Option_2=SQL_CONCURRENCY,SQL_CONCUR_ROWVER\n"
+                        "Statement_Option_3=SQL_CONCURRENCY,SQL_CONCUR_READ_ONLY\n");
+  ASSERT_NE(view, nullptr) << (log().empty() ? "" : log().back());
+  KySQLStatement all("SELECT k, name FROM orders ORDER BY k");
+  ASSERT_EQ(view->SelectAndFetch(&all, vioOpGreater, 0), 0) << view->GetErrorMsg();
+  SQLULEN concurrency = 0;
+  connection(view).GetODBC()->SQLGetStmtAttr(view->GetSelectHSTMT(), SQL_ATTR_CONCURRENCY, &concurrency,
+                                             SQL_IS_UINTEGER, nullptr);
+  ASSERT_EQ(concurrency, static_cast<SQLULEN>(SQL_CONCUR_READ_ONLY));
+  ASSERT_EQ(view->FetchNext(0), 0);
+  ASSERT_EQ(std::atoi(view->GetColumn(1)->GetText()), 2);
+  view->GetColumn(1)->PutText("9");
+  view->GetColumn(2)->PutText("nine");
+  KySQLStatement byText("UPDATE orders SET k = ?, name = ? WHERE k = ?");
+  const int rc = view->Update(&byText, 0);
+  EXPECT_TRUE(rc == 0 || rc == 1) << rc << " " << view->GetErrorMsg();
+  std::vector<std::string> rows;
+  for (int fetched = view->SelectAndFetch(&all, vioOpGreater, 0); fetched == 0 || fetched == 1;
+       fetched = view->FetchNext(0))
+    rows.push_back(std::string(view->GetColumn(1)->GetText()) + "=" + view->GetColumn(2)->GetText());
+  EXPECT_EQ(rows, (std::vector<std::string>{"1=n1", "3=n3", "9=nine"}));
 }
 
 // A block of three rows: the program deletes the second row and updates
