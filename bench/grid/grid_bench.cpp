@@ -1,6 +1,7 @@
 // The grid, each figure beside its baseline in the same run:
 // - a repaint of a virtual grid over 100 against 100,000 rows, scrolled to
-//   the middle (painting touches the visible rows only);
+//   the middle, both showing the same page (painting touches the visible
+//   rows only);
 // - scrolling a virtual grid of 100,000 rows from its top to its end;
 // - loading 100,000 rows of ten 32-bit cells through the HG exports (four
 //   grids of 25,000 rows: a grid holds at most 32,760) against building the
@@ -59,24 +60,34 @@ HWND makeGrid(int columns, DWORD options = HGO_TITLES | HGO_ROWHEADER) {
   return grid;
 }
 
-LONG CALLBACK rowsByNumber(HWND, int operation, LONG argument, void* values) {
+// The top row of the page a repaint shows, set before a grid is scrolled there.
+LONG pageTop = 0;
+
+// A row's cells are made from its place on the page, so that the page
+// shows the same texts however far down it lies.
+LONG CALLBACK rowsByPlace(HWND, int operation, LONG argument, void* values) {
   if (operation != HGV_FETCH) return 1;
   for (int c = 0; c < 4; ++c) {
-    const int32_t value = argument * 10 + c;
+    const int32_t value = (argument - pageTop + 500) * 10 + c;
     std::memcpy(static_cast<BYTE*>(values) + 4 * c, &value, 4);
   }
   return 1;
 }
 
+// Without the row header: it shows the rows' numbers, which are longer far
+// down.
 HWND makeVirtual(LONG rows) {
-  HWND grid = makeGrid(4);
-  SendMessageA(grid, KYM_GRIDSETCALLBACK, 0, reinterpret_cast<LPARAM>(&rowsByNumber));
+  HWND grid = makeGrid(4, HGO_TITLES);
+  SendMessageA(grid, KYM_GRIDSETCALLBACK, 0, reinterpret_cast<LPARAM>(&rowsByPlace));
   SendMessageA(grid, KYM_GRIDSETVROWCOUNT, 0, rows);
   return grid;
 }
 
+// Both grids show the same page (the current cell, on the first row, is
+// off it): they differ in the count of rows only.
 void RepaintVirtualGrid(benchmark::State& state) {
   const auto rows = static_cast<LONG>(state.range(0));
+  pageTop = rows / 2;
   HWND grid = makeVirtual(rows);
   SendMessageA(grid, KYM_GRIDSETTOPROW, static_cast<WPARAM>(rows / 2), 0);
   pump();
@@ -91,6 +102,7 @@ void RepaintVirtualGrid(benchmark::State& state) {
 BENCHMARK(RepaintVirtualGrid)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void ScrollVirtualGridToTheEnd(benchmark::State& state) {
+  pageTop = 0;
   HWND grid = makeVirtual(100000);
   for (auto _ : state) {
     SendMessageA(grid, KYM_GRIDSETTOPROW, 100000, 0);
