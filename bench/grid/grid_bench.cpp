@@ -7,7 +7,10 @@
 //   grids of 25,000 rows: a grid holds at most 32,760) against building the
 //   same cells in a std::vector, once cold (as a program's first load: the
 //   memory filled comes fresh from the kernel) and once warm (the memory is
-//   already the program's: the cost per cell alone);
+//   already the program's: the cost per cell alone), and against the floor
+//   of the messages a grid must send for the load (one append request and
+//   one SetScrollInfo per row, one change notice per cell): a load over
+//   LoadFloorMessagesOnly is what it costs beyond them;
 // - sorting a grid of 32,760 rows (the most it holds) by one key against
 //   std::stable_sort of the same keys;
 // - the file store paging 100 MB out and back in 4 KB row buffers (each
@@ -253,6 +256,39 @@ BENCHMARK(LoadWarmBaselineVector)->Unit(benchmark::kMillisecond);
 
 void LoadWarmThroughTheExports(benchmark::State& state) { loadGrids(state, Heap::warm); }
 BENCHMARK(LoadWarmThroughTheExports)->Unit(benchmark::kMillisecond);
+
+LRESULT CALLBACK answersNothing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The floor of a load: the messages a grid must send for it, to windows
+// that do nothing with them. Per row the append request to the grid and
+// the vertical bar's new range (SetScrollInfo), per cell the change notice
+// to the grid's parent (the same frame the grids notify).
+void LoadFloorMessagesOnly(benchmark::State& state) {
+  static const bool registered = [] {
+    WNDCLASSA quiet{};
+    quiet.lpfnWndProc = answersNothing;
+    quiet.lpszClassName = "KyBenchAnswersNothing";
+    return RegisterClassA(&quiet) != 0;
+  }();
+  HWND window = CreateWindowExA(0, "KyBenchAnswersNothing", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 600, 400,
+                                frame(), reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  if (!registered || !window) return state.SkipWithError("no window");
+  for (auto _ : state) {
+    for (int r = 0; r < kLoadRows; ++r) {
+      SendMessageA(window, KYM_GRIDAPPENDROW, 0, 0);
+      const SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS, 0, r % kRowsPerGrid, 0, 0, 0};
+      SetScrollInfo(window, SB_VERT, &info, TRUE);
+      for (int c = 0; c < kColumns; ++c)
+        SendMessageA(frame(), WM_COMMAND, MAKEWPARAM(1, HGN_CHANGED), reinterpret_cast<LPARAM>(window));
+    }
+  }
+  DestroyWindow(window);
+  pump();
+  state.SetItemsProcessed(state.iterations() * kLoadRows);
+}
+BENCHMARK(LoadFloorMessagesOnly)->Unit(benchmark::kMillisecond);
 
 int32_t scrambled(int i) { return static_cast<int32_t>((i * 7919LL) % kHGMaxRows); }
 
