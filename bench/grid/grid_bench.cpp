@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -328,13 +329,13 @@ constexpr DWORD kPiece = 4096;
 void PagingBaselineWriteRead(benchmark::State& state) {
   std::vector<BYTE> piece(kPiece, 0x5A);
   for (auto _ : state) {
-    char name[] = "/tmp/gridbenchXXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "gridbenchXXXXXX").string();
+    const int fd = mkstemp(name.data());
     for (size_t at = 0; at < kPagedBytes; at += kPiece) benchmark::DoNotOptimize(write(fd, piece.data(), kPiece));
     lseek(fd, 0, SEEK_SET);
     for (size_t at = 0; at < kPagedBytes; at += kPiece) benchmark::DoNotOptimize(read(fd, piece.data(), kPiece));
     close(fd);
-    unlink(name);
+    unlink(name.c_str());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPagedBytes * 2));
 }
