@@ -58,6 +58,7 @@ function(ky_library)
     add_library(${A_NAME} STATIC ${A_SOURCES})
   else()
     add_library(${A_NAME} SHARED ${A_SOURCES})
+    ky_stamp(${A_NAME})
   endif()
   ky_code_dirs(own ${CMAKE_CURRENT_SOURCE_DIR})
   set(public)
@@ -338,7 +339,7 @@ function(ky_test_program TARGET LIB DIR MAIN)
   target_include_directories(${TARGET} PRIVATE ${code} ${DIR}/tests)
   target_compile_definitions(${TARGET} PRIVATE KY_TEST_DATA="${DIR}/tests/data"
                                               KY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  set_target_properties(${TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BUILD_RPATH "\$ORIGIN/../bin")
 endfunction()
 
 # The environment of test <test> run by <program> (plus <extra>, a list).
@@ -432,15 +433,23 @@ function(ky_resources TARGET RC)
   endif()
 endfunction()
 
-# ky_windows_name(<target> <FILE.NAME>)
-# Gives a shared library the Windows file name under which the run-time loads
-# it by name (no "lib" prefix, no ".so"), e.g. "AAZQF.DLL" or "KY721LNC.ENG".
-# The library is stamped with the checksum LoadLibraryA checks before it maps
-# a file (a copy damaged on the way is refused instead of run).
-function(ky_windows_name TARGET FILENAME)
-  set_target_properties(${TARGET} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${FILENAME})
+# ky_stamp(<target>)
+# Stamps a shared library with the checksum of its bytes that LoadLibraryA
+# checks before it maps a file, and kernel32's start-up code checks for the
+# libraries a program starts with (a copy damaged on the way is refused
+# instead of run).
+function(ky_stamp TARGET)
   add_dependencies(${TARGET} ky_imagestamp)
   add_custom_command(TARGET ${TARGET} POST_BUILD COMMAND ky_imagestamp $<TARGET_FILE:${TARGET}> VERBATIM)
+endfunction()
+
+# ky_windows_name(<target> <FILE.NAME>)
+# Gives a shared library the Windows file name under which the run-time loads
+# it by name (no "lib" prefix, no ".so"), e.g. "AAZQF.DLL" or "KY721LNC.ENG",
+# and stamps it (ky_stamp).
+function(ky_windows_name TARGET FILENAME)
+  set_target_properties(${TARGET} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${FILENAME})
+  ky_stamp(${TARGET})
 endfunction()
 
 # ky_bench(<name> <source> LINK ...)
@@ -449,7 +458,7 @@ function(ky_bench NAME SRC)
   find_package(benchmark REQUIRED)
   add_executable(${NAME} ${SRC})
   target_link_libraries(${NAME} PRIVATE ${A_LINK} benchmark::benchmark benchmark::benchmark_main)
-  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench BUILD_RPATH "\$ORIGIN/../bin")
 endfunction()
 
 # ky_rc_defines(): the macro-only form of the layer's Win32 headers that

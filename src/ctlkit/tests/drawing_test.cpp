@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "drawing.h"
 #include "../../../platform/user/tests/drawcanvas.h"
 
@@ -92,6 +94,53 @@ TEST(Drawing, TransparentBitmapsLeaveOutTheKeyColour) {
   DrawCanvas opaque(10, 10);
   HCtlDrawTransparent(opaque.dc(), bitmap, 0, 0, 0);
   EXPECT_EQ(opaque.count(RGB(0, 255, 0)), 12);
+  DeleteObject(bitmap);
+}
+
+// A key colour of 0 draws a bitmap opaque: its black pixels are drawn, not
+// left out as if black were the key, on their own and on a button face.
+// Another key leaves out only its own colour.
+TEST(Drawing, KeyColourZeroDrawsBlackPixels) {
+  // 4x4: a black border around a 2x2 red centre.
+  HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) SetPixel(dc, x, y, (x == 0 || y == 0 || x == 3 || y == 3) ? RGB(0, 0, 0) : RGB(255, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  struct Case {
+    const char* route;
+    COLORREF key;
+    int black;  // black pixels in the 8x8 middle of a 20x20 canvas
+    int red;
+  } cases[] = {
+      {"transparent", 0, 12, 4},
+      {"transparent", RGB(255, 0, 0), 12, 0},
+      {"transparent", RGB(0, 255, 0), 12, 4},
+      {"button face", 0, 12, 4},
+      {"button face", RGB(255, 0, 0), 12, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.route) + " key " + std::to_string(c.key));
+    DrawCanvas canvas(20, 20);
+    if (std::string(c.route) == "transparent") {
+      HCtlDrawTransparent(canvas.dc(), bitmap, 8, 8, c.key);
+    } else {
+      RECT face{0, 0, 20, 20};
+      HCtlDrawButtonFace(nullptr, canvas.dc(), &face, 1, 0, nullptr, nullptr, bitmap, c.key);
+    }
+    int black = 0, red = 0;
+    for (int y = 6; y < 14; ++y)
+      for (int x = 6; x < 14; ++x) {
+        black += canvas.at(x, y) == RGB(0, 0, 0);
+        red += canvas.at(x, y) == RGB(255, 0, 0);
+      }
+    EXPECT_EQ(black, c.black);
+    EXPECT_EQ(red, c.red);
+  }
   DeleteObject(bitmap);
 }
 

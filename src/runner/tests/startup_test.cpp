@@ -171,16 +171,34 @@ TEST_F(Language, MissingLanguageFallsBackToEnglishForItsBox) {
   EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 }
 
-TEST_F(Language, NoLanguageLibraryAtAllGivesTheFixedText) {
-  const std::string requested = scratch.path().string() + "/KY721LNC.DEU";
-  EXPECT_FALSE(context.LoadResourceLibrary(requested.c_str()));
-  EXPECT_EQ(context.m_hLanguageLibrary, nullptr);
-  EXPECT_EQ(AfxGetResourceHandle(), previous);
-  auto boxes = win32::script::messageBoxLog();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Orvo Zunt Language DLL <" + requested + "> could not be loaded due to LoadLibrary error <" +
-                               std::to_string(ERROR_MOD_NOT_FOUND) + ">");
-  EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+// The fixed text keeps its words; the next line says the error in the
+// system's words, for a missing file and for a file that is no library.
+TEST_F(Language, NoLanguageLibraryAtAllGivesTheFixedTextAndTheErrorInWords) {
+  const struct Case {
+    const char* what;
+    const char* content;  // nullptr: no file
+    DWORD error;
+    const char* words;
+  } cases[] = {
+      {"missing", nullptr, ERROR_MOD_NOT_FOUND, "The specified module could not be found."},
+      {"not a library", "plain text, no library\n", ERROR_BAD_EXE_FORMAT, "The program is not a valid application."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win32::script::clearMessageBoxLog();
+    const std::string requested = scratch.path().string() + "/KY721LNC.DEU";
+    std::error_code ignored;
+    fs::remove(requested, ignored);
+    if (c.content) kytest::writeFile(requested, c.content);
+    EXPECT_FALSE(context.LoadResourceLibrary(requested.c_str()));
+    EXPECT_EQ(context.m_hLanguageLibrary, nullptr);
+    EXPECT_EQ(AfxGetResourceHandle(), previous);
+    auto boxes = win32::script::messageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Orvo Zunt Language DLL <" + requested + "> could not be loaded due to LoadLibrary error <" +
+                                 std::to_string(c.error) + ">\n" + c.words);
+    EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+  }
 }
 
 // The language setting picks the file; empty means English; the library's
