@@ -1,16 +1,16 @@
 // The application of a benchmark: a client application whose INI file is a
-// temporary file of the given text (removed at the end), with the thread's
-// context made and ended, and the directory of the built libraries.
+// file of the given text in a scratch folder of its own (removed at the
+// end), with the thread's context made and ended, and the directory of the
+// built libraries.
 #pragma once
 
 #include <mscrt.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "KyWinClientApp.h"
+#include "scratch.h"
 
 namespace kybench {
 
@@ -21,21 +21,17 @@ inline std::string binDirectory() {
 
 class BenchApp : public KyWinClientApp {
  public:
-  BenchApp(const char* pszName, const std::string& iniText) : KyWinClientApp(pszName) {
-    ini_ = std::filesystem::temp_directory_path() /
-           (std::string(pszName) + "_" + std::to_string(::getpid()) + ".ini");
-    std::ofstream(ini_) << iniText;
-    m_pszProfileName = _strdup(ini_.c_str());
+  BenchApp(const char* pszName, const std::string& iniText) : KyWinClientApp(pszName), folder_(pszName) {
+    m_pszProfileName = _strdup(folder_.write(std::string(pszName) + ".ini", iniText).c_str());
     m_iStartMode = 5;  // no command line to read
     CreateContext();
   }
-  ~BenchApp() override {
-    EndContext();
-    std::filesystem::remove(ini_);
-  }
+  // The context ends (and saves what it saves into the INI file) before the
+  // folder goes.
+  ~BenchApp() override { EndContext(); }
 
  private:
-  std::filesystem::path ini_;
+  ScratchFolder folder_;
 };
 
 }  // namespace kybench
