@@ -6,6 +6,7 @@
 #include <internal/kernel/fileinfo.h>
 #include <internal/kernel/hosterror.h>
 #include <internal/kernel/hostpath.h>
+#include <internal/kernel/uniquefd.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,26 +23,6 @@
 
 namespace win32::profile {
 namespace {
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  // Closes now, answering 0 or the errno of close (a delayed write error).
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-  }
-
- private:
-  int fd_;
-};
 
 struct FileStamp {
   dev_t device = 0;
