@@ -288,6 +288,24 @@ function(ky_tests LIB)
   endforeach()
 endfunction()
 
+# ky_x11_test(<test>...)
+# Tests that are a second client of their own Xvfb (platform/user/tests/
+# x11_client.h, XTest for the pointer and keys): they link xcb and XTest,
+# see user32's test headers and run alone, as the server's timing asks.
+function(ky_x11_test)
+  foreach(test ${ARGN})
+    if(NOT TARGET ${test})
+      continue()
+    endif()
+    if(NOT TARGET PkgConfig::KY_X11_TEST)
+      pkg_check_modules(KY_X11_TEST REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-xtest)
+    endif()
+    target_link_libraries(${test} PRIVATE PkgConfig::KY_X11_TEST)
+    target_include_directories(${test} PRIVATE ${CMAKE_SOURCE_DIR}/platform/user/tests)
+    set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)
+  endforeach()
+endfunction()
+
 # ky_test_needs(<test>... [DEPENDS <target>...] [LINK <library>...] [INCLUDE <folder>...])
 # What the programs running the tests <test> need beyond their folder's:
 # targets built before them (fixture libraries, peer programs, libraries
@@ -320,7 +338,7 @@ function(ky_test_program TARGET LIB DIR MAIN)
   target_include_directories(${TARGET} PRIVATE ${code} ${DIR}/tests)
   target_compile_definitions(${TARGET} PRIVATE KY_TEST_DATA="${DIR}/tests/data"
                                               KY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  set_target_properties(${TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BUILD_RPATH "\$ORIGIN/../bin")
 endfunction()
 
 # The environment of test <test> run by <program> (plus <extra>, a list).
@@ -431,7 +449,7 @@ function(ky_bench NAME SRC)
   find_package(benchmark REQUIRED)
   add_executable(${NAME} ${SRC})
   target_link_libraries(${NAME} PRIVATE ${A_LINK} benchmark::benchmark benchmark::benchmark_main)
-  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench BUILD_RPATH "\$ORIGIN/../bin")
 endfunction()
 
 # ky_rc_defines(): the macro-only form of the layer's Win32 headers that

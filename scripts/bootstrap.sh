@@ -22,7 +22,7 @@ packages=(
   libgraphicsmagick1-dev
   poppler-utils libreoffice-writer-nogui
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxcb-xtest0-dev libxkbcommon-dev libxkbcommon-x11-dev
-  libx11-data xvfb x11-xkb-utils x11-utils openbox
+  libx11-data xvfb x11-xkb-utils x11-utils openbox twm
   libasound2-dev
   libchm-dev
   python3 tzdata

@@ -10,6 +10,10 @@
 #   scripts/fuzz.sh [SECONDS] [target ...]
 # FUZZ_JOBS=N runs N targets at once, each on one core (default 1);
 # FUZZ_BUILD_JOBS limits the build (default: every core).
+# A unit that runs longer than FUZZ_UNIT_SECONDS (default 10), asks for one
+# block over FUZZ_MALLOC_MB (default 256) or grows the process past
+# FUZZ_RSS_MB (default 2048) is a finding too: an input that makes the code
+# slow or greedy fails the run instead of passing it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -17,6 +21,12 @@ seconds=${1:-60}
 shift || true
 jobs=${FUZZ_JOBS:-1}
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_JOBS must be a positive number" >&2; exit 2; }
+unit_seconds=${FUZZ_UNIT_SECONDS:-10}
+malloc_mb=${FUZZ_MALLOC_MB:-256}
+rss_mb=${FUZZ_RSS_MB:-2048}
+for limit in "$unit_seconds" "$malloc_mb" "$rss_mb"; do
+  [[ $limit =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: the unit limits must be positive numbers" >&2; exit 2; }
+done
 "$root/scripts/bootstrap.sh" clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKY_BUILD_FUZZ=ON -DKY_BUILD_BENCH=OFF >/dev/null
@@ -53,6 +63,7 @@ run_one() {
   local dirs=("$corpus")
   [ -d "$seeds" ] && dirs+=("$seeds")
   (cd "$work/$t" && KY_WIN_INI="$work/$t/WIN.INI" "$build/bin/$t" -max_total_time="$seconds" \
+     -timeout="$unit_seconds" -malloc_limit_mb="$malloc_mb" -rss_limit_mb="$rss_mb" \
      -print_final_stats=1 -artifact_prefix="$work/$t/" "${dirs[@]}" >"$logs/$t.log" 2>&1) || rc=$?
   # A report that did not end the run still fails it.
   if ((rc == 0)) && grep -qE "ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|runtime error:" \

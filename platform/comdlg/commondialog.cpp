@@ -1,9 +1,31 @@
 // The shared run of a shown common dialog (commondialog.h).
 #include "commondialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace win32::comdlg {
+namespace {
+
+// A common dialog stands centred over its owner, or on the work area when
+// it has none to be seen, and wholly inside the work area: its template's
+// own place is a corner of the screen without an owner.
+void centreOverOwner(HWND dialog) {
+  RECT r, work;
+  GetWindowRect(dialog, &r);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  RECT around = work;
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &around);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const int left = std::clamp<int>(around.left + (around.right - around.left - width) / 2, work.left,
+                                   std::max<int>(work.left, work.right - width));
+  const int top = std::clamp<int>(around.top + (around.bottom - around.top - height) / 2, work.top,
+                                  std::max<int>(work.top, work.bottom - height));
+  SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
 
 INT_PTR CommonDialog::run(const TemplateChoice& choice, HWND owner) {
   if (choice.name && !choice.memory && !FindResourceA(choice.module, choice.name, MAKEINTRESOURCEA(5))) {
@@ -21,6 +43,8 @@ INT_PTR CALLBACK CommonDialog::procedure(HWND hwnd, UINT message, WPARAM wParam,
     SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
     self->dialog_ = hwnd;
     self->onInit();
+    // Placed before the hook sees it: a hook may place the dialog itself.
+    if (!(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) centreOverOwner(hwnd);
     if (self->hook_) return static_cast<INT_PTR>(self->hook_(hwnd, message, wParam, self->hookParameter_));
     return !self->focusSet_;
   }

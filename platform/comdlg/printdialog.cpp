@@ -1,9 +1,11 @@
 // PrintDlgA and PageSetupDlgA over the printers of the layer. PrintDlgA
 // shows its dialog (printdialog_window.cpp) unless the answers are
 // scripted; then the choice comes from the interaction script ("ok", a
-// printer name or "cancel"), and without an answer the dialog is taken as
-// shown, with the printer of the caller's DEVNAMES or else the default
-// printer. PageSetupDlgA likewise shows its dialog (pagesetup_window.cpp)
+// printer name or "cancel"); once the scripted answers have run out the
+// dialog is taken as shown, with the printer of the caller's DEVNAMES or
+// else the default printer. With no script and nobody to show it to, the
+// dialog is cancelled, as the other common dialogs are: printing must not
+// go ahead on an answer nobody gave. PageSetupDlgA likewise shows its dialog (pagesetup_window.cpp)
 // or answers from the script.
 //
 // The set-up travels in the two movable blocks Windows uses: a DEVMODEA and
@@ -94,6 +96,10 @@ bool storeNames(HGLOBAL& block, const std::string& device) {
 // The printer a dialog ends with, or nullopt when it is cancelled.
 std::optional<std::string> chosenPrinter(const char* dialog, const std::string& shown) {
   script::announce(std::string("[") + dialog + "] printer " + shown);
+  if (!printAnswers().engaged()) {
+    script::announce("  cancelled: no one to answer it");
+    return std::nullopt;
+  }
   for (;;) {
     std::optional<std::string> answer = printAnswers().next();
     if (!answer || *answer == "ok") return shown;

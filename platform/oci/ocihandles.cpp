@@ -214,6 +214,27 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
                  OCIError* errhp) {
   Handle* target = find(trgthndlp, trghndltyp);
   if (!target) return OCI_INVALID_HANDLE;
+  if (trghndltyp == OCI_HTYPE_SVCCTX && attributep) {
+    // The handles a service context was given.
+    auto* context = static_cast<SvcCtx*>(target);
+    void* handle = attrtype == OCI_ATTR_SERVER    ? static_cast<void*>(context->server)
+                   : attrtype == OCI_ATTR_SESSION ? static_cast<void*>(context->session)
+                                                  : nullptr;
+    if (attrtype == OCI_ATTR_SERVER || attrtype == OCI_ATTR_SESSION) {
+      std::memcpy(attributep, &handle, sizeof handle);
+      if (sizep) *sizep = 0;
+      return OCI_SUCCESS;
+    }
+  }
+  if (trghndltyp == OCI_HTYPE_SESSION && attrtype == OCI_ATTR_USERNAME && attributep) {
+    // A text attribute: a pointer to the session's own copy and its length
+    // (the password is write-only).
+    auto* session = static_cast<Session*>(target);
+    const OraText* text = reinterpret_cast<const OraText*>(session->user.c_str());
+    std::memcpy(attributep, &text, sizeof text);
+    if (sizep) *sizep = static_cast<ub4>(session->user.size());
+    return OCI_SUCCESS;
+  }
   if (trghndltyp == OCI_HTYPE_STMT) {
     auto* statement = static_cast<Stmt*>(target);
     if (attrtype == OCI_ATTR_ROWID) {

@@ -89,7 +89,7 @@ class AFX_EXT_CLASS KyGUIControlImp : public KyNativeCtlDataEngine {
   LPARAM codeLink = 0;
   DWORD genericStyle = 0;
   int borderKind = 0;
-  int alignmentKind = 0;
+  int alignmentKind = 0;  // a static's caption: 0 left, 1 centre, 2 right (1424/1425)
 
  protected:
   // Creation steps every kind shares: the generic style kept, the focus

@@ -1,6 +1,8 @@
 // Item texts of the native list box and combo box.
 #include "listcommon.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -35,7 +37,7 @@ BOOL HandleItemMessage(KyGUIControlImp& control, const ItemMessages& kind, UINT 
   switch (message) {
     case KYM_LISTGETDATA:
       if (control.type == 's') {
-        *result = control.Standard(kind.getText, wParam, lParam);
+        *result = CopyItemText(control, kind, wParam, reinterpret_cast<char*>(lParam));
       } else {
         control.GetItemData(static_cast<int>(wParam));  // what a caller expects here is not settled
         *result = 0;
@@ -59,6 +61,15 @@ BOOL HandleItemMessage(KyGUIControlImp& control, const ItemMessages& kind, UINT 
     default:
       return FALSE;
   }
+}
+
+LRESULT CopyItemText(KyGUIControlImp& control, const ItemMessages& kind, WPARAM wParam, char* buffer) {
+  const int index = static_cast<int>(static_cast<DWORD>(wParam));
+  const WPARAM size = wParam >> 32;
+  if (control.Standard(kind.getTextLength, index, 0) < 0) return LB_ERR;  // LB_ERR and CB_ERR are one value
+  const std::string text = ItemTextAt(control, kind, index);
+  if (buffer && size > 0) HCtlCopyText(buffer, text.c_str(), static_cast<int>(std::min<WPARAM>(size, INT_MAX)));
+  return static_cast<LRESULT>(text.size());
 }
 
 std::string ItemTextAt(KyGUIControlImp& control, const ItemMessages& kind, int index) {

@@ -39,6 +39,12 @@ struct ItemMessages {
 BOOL HandleItemMessage(KyGUIControlImp& control, const ItemMessages& kind, UINT message, WPARAM wParam,
                        LPARAM lParam, LRESULT* result);
 
+// A text item into the caller's buffer (1186): wParam is the index in its
+// low half and the buffer's size in its high half. At most that many bytes
+// are written, the terminator included (none for size 0); the answer is the
+// item's whole length, so a caller sees a cut text by an answer not below
+// its size. LB_ERR for no such item.
+LRESULT CopyItemText(KyGUIControlImp& control, const ItemMessages& kind, WPARAM wParam, char* buffer);
 // The text of item `index` as the standard control holds it; empty when none.
 std::string ItemTextAt(KyGUIControlImp& control, const ItemMessages& kind, int index);
 

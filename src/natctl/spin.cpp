@@ -99,6 +99,15 @@ LRESULT KyGUICSpinButtonCtrlImp::Procedure(UINT message, WPARAM wParam, LPARAM l
       if (arrow && arrow->GetSafeHwnd()) arrow->ShowWindow(wParam ? SW_SHOW : SW_HIDE);
       return KyGUICEditControlImp::Procedure(message, wParam, lParam);
     case WM_SETTEXT: return holdWithinLimits(reinterpret_cast<const char*>(lParam));
+    case WM_KILLFOCUS: {
+      // The standard edit's own handling only: no reformatting and no
+      // change notification, whose code is the step-down code of a spin.
+      // The mouse window still hears of it and the focus colours go back,
+      // as they came through the common handler with the focus.
+      LRESULT ignored = 0;
+      HandleCommonMessage(message, wParam, lParam, &ignored);
+      return Standard(message, wParam, lParam);
+    }
     default: return KyGUICEditControlImp::Procedure(message, wParam, lParam);
   }
 }

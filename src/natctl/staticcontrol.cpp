@@ -50,6 +50,11 @@ std::string extensionOf(const char* name) {
 
 bool is(const std::string& extension, const char* wanted) { return lstrcmpiA(extension.c_str(), wanted) == 0; }
 
+// The text static types that carry an alignment, and the kind of each
+// (0 left, 1 centre, 2 right).
+bool isAlignmentType(DWORD type) { return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT; }
+int alignmentOfType(DWORD type) { return type == SS_LEFT ? 0 : type == SS_RIGHT ? 2 : 1; }
+
 // The folder of a path (without its last separator).
 std::string folderOf(const std::string& path) {
   const size_t cut = path.find_last_of("\\/");
@@ -92,6 +97,7 @@ BOOL KyGUICStaticControlImp::CreateControl(const KyNativeCreate& args) {
     DWORD alignment = SS_CENTER;
     if (style & 0x40) style &= ~0x40u, alignment = SS_LEFT;
     else if (style & 0x80) style &= ~0x80u, alignment = SS_RIGHT;
+    alignmentKind = alignmentOfType(alignment);
     const bool line = staticKind >= 4;
     static constexpr struct {
       DWORD bits;
@@ -106,6 +112,7 @@ BOOL KyGUICStaticControlImp::CreateControl(const KyNativeCreate& args) {
     style &= ~0x7u;
     style |= alignment | (line ? SS_OWNERDRAW : staticKind == 3 ? SS_BITMAP : 0);
   } else {
+    alignmentKind = 1;  // an image is centred
     sizeToImage = (style & 0x4000) != 0;
     focusColors = (style & 0x400) != 0;
     style &= ~(0x80u | 0x8000u | 0x4000u | 0x400u);
@@ -355,14 +362,16 @@ LRESULT KyGUICStaticControlImp::ownMessage(UINT message, WPARAM wParam, LPARAM l
     case NKM_PARENTCOLOR:
       if (parentColorFlag) parentColor = lParam == -1 ? 0x80000000u | COLOR_MENU : static_cast<COLORREF>(lParam);
       return 0;
-    case KYM_STATGETALIGN: {
-      const DWORD type = GetStyle() & kTypeMask;
-      return type == SS_LEFT ? 0 : type == SS_RIGHT ? 2 : 1;
-    }
-    case KYM_STATSETALIGN:
-      setType(wParam == 0 ? SS_LEFT : wParam == 2 ? SS_RIGHT : SS_CENTER);
+    case KYM_STATGETALIGN: return alignmentKind;
+    case KYM_STATSETALIGN: {
+      const DWORD alignment = wParam == 0 ? SS_LEFT : wParam == 2 ? SS_RIGHT : SS_CENTER;
+      alignmentKind = alignmentOfType(alignment);
+      // A static that draws itself (group, bordered text, line) keeps its
+      // type: its drawing reads the alignment kind.
+      if (isAlignmentType(GetStyle() & kTypeMask)) setType(alignment);
       Repaint();
       return 1;
+    }
     case KYM_STATGETBKCOLOR: return static_cast<LRESULT>(background);
     case KYM_STATGETPICTURE: {
       const DWORD type = GetStyle() & kTypeMask;
@@ -484,7 +493,8 @@ void KyGUICStaticControlImp::drawCaption(HDC dc, const RECT& rect) {
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(dc, HCtlResolveColor(textColor, COLOR_WINDOWTEXT));
-  const DWORD alignment = GetStyle() & SS_RIGHT ? DT_RIGHT : DT_LEFT;
+  static constexpr UINT kAlignments[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+  const UINT alignment = kAlignments[alignmentKind >= 0 && alignmentKind <= 2 ? alignmentKind : 1];
   RECT place = rect;
   if (staticKind == 1) {
     SIZE size{};

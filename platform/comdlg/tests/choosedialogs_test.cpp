@@ -149,4 +149,26 @@ TEST_F(ChooseDialogs, PrintingTakesTheDefaultPdfPrinter) {
   EXPECT_EQ(CommDlgExtendedError(), (DWORD)CDERR_INITIALIZATION);
 }
 
+// With no answer scripted and no one to show them to, the print and page
+// set-up dialogs are cancelled as the other common dialogs are: a program
+// must not print on an OK nobody gave.
+TEST_F(ChooseDialogs, PrintingDialogsWithNoOneToAnswerAreCancelled) {
+  unsetenv("KY_PRINTDIALOG_ANSWERS");
+  unsetenv("KY_INPUT_SCRIPT");
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_RETURNDC;
+  EXPECT_FALSE(PrintDlgA(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_EQ(pd.hDC, nullptr);
+  PAGESETUPDLGA psd{};
+  psd.lStructSize = sizeof psd;
+  EXPECT_FALSE(PageSetupDlgA(&psd));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+  GlobalFree(psd.hDevMode);
+  GlobalFree(psd.hDevNames);
+}
+
 }  // namespace

@@ -246,6 +246,8 @@ TEST_F(Modules, StampedLibrariesWithDamagedBytesFailWithBadExeFormat) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
   };
+  // MODTEST.DLL finds the library it links beside itself, as in the build's bin/.
+  fs::copy_file(kBin + "/TESTRES.DLL", dir / "TESTRES.DLL");
   const std::string stamped = readFile(kBin + "/MODTEST.DLL");
   const std::string plain = withoutStamp(stamped);
   ASSERT_EQ(stamped.size(), plain.size() + win32::kImageStampSize) << "the build stamps its libraries";
@@ -324,6 +326,8 @@ TEST_F(Modules, CutOrDamagedLibrariesFailWithBadExeFormat) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
   };
+  // MODTEST.DLL finds the library it links beside itself, as in the build's bin/.
+  fs::copy_file(kBin + "/TESTRES.DLL", dir / "TESTRES.DLL");
   // A library with code, and one of resources only (as panel libraries are).
   for (const std::string fixture : {"MODTEST.DLL", "TESTRES.DLL"}) {
     SCOPED_TRACE(fixture);

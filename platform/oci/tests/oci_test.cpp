@@ -119,6 +119,26 @@ TEST_F(OciStandIn, LogonNeedsADatabaseFileAndAUser) {
   EXPECT_EQ(noFile.message().rfind("ORA-12154", 0), 0u) << noFile.message();
 }
 
+// The logged-on user reads back from the session the service context was
+// given, exactly as it was set (quotes included); the password does not.
+TEST_F(OciStandIn, TheSessionOfAServiceContextTellsItsUser) {
+  for (const char* user : {"scott", "\"Scott\""}) {
+    Session s(path(), user);
+    ASSERT_EQ(s.logon, OCI_SUCCESS) << s.message();
+    OCISession* session = nullptr;
+    ASSERT_EQ(OCIAttrGet(s.context, OCI_HTYPE_SVCCTX, &session, nullptr, OCI_ATTR_SESSION, s.error), OCI_SUCCESS);
+    EXPECT_EQ(session, s.session);
+    OCIServer* server = nullptr;
+    ASSERT_EQ(OCIAttrGet(s.context, OCI_HTYPE_SVCCTX, &server, nullptr, OCI_ATTR_SERVER, s.error), OCI_SUCCESS);
+    EXPECT_EQ(server, s.server);
+    const OraText* name = nullptr;
+    ub4 size = 0;
+    ASSERT_EQ(OCIAttrGet(session, OCI_HTYPE_SESSION, &name, &size, OCI_ATTR_USERNAME, s.error), OCI_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name), size), user);
+    EXPECT_EQ(OCIAttrGet(session, OCI_HTYPE_SESSION, &name, &size, OCI_ATTR_PASSWORD, s.error), OCI_ERROR);
+  }
+}
+
 TEST_F(OciStandIn, ValuesOfEveryExternalTypeRoundTrip) {
   Session s(path());
   ASSERT_EQ(s.run("CREATE TABLE t (k INTEGER, c CHAR(8), v VARCHAR(20), n NUMERIC(9,2), f FLOAT, d DATE, b BIGINT)"),

@@ -62,6 +62,7 @@ HWND createChild(MdiClient& client, MDICREATESTRUCTA* mcs) {
                                cx, cy, client.self, (HMENU)(UINT_PTR)id, (HINSTANCE)mcs->hOwner, mcs);
   if (!child) return nullptr;
   client.children.push_back(child);
+  updateChildScroll(client);
   if (style & WS_MINIMIZE) {
     ShowWindow(child, SW_SHOWMINNOACTIVE);
   } else {
@@ -123,6 +124,7 @@ LRESULT onClientCreate(HWND hwnd, const CREATESTRUCTA* cs) {
     client.windowMenu = (HMENU)ccs->hWindowMenu;
     client.firstChildId = ccs->idFirstChild;
   }
+  client.scrollBars = cs->style & (WS_HSCROLL | WS_VSCROLL);
   return 0;
 }
 
@@ -130,6 +132,11 @@ LRESULT CALLBACK clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CREATE) return onClientCreate(hwnd, (const CREATESTRUCTA*)lParam);
   MdiClient* client = control::state<MdiClient>(hwnd);
   if (!client) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (msg == calcChildScrollMessage()) {
+    client->scrollPending = false;
+    calcChildScroll(*client);
+    return 0;
+  }
   switch (msg) {
     case WM_MDICREATE: return (LRESULT)createChild(*client, (MDICREATESTRUCTA*)lParam);
     case WM_MDIDESTROY: {
@@ -162,7 +169,10 @@ LRESULT CALLBACK clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return (LRESULT)GetMenu(client->frame);
     case WM_SIZE:
       fitMaximized(*client);
+      updateChildScroll(*client);
       return 0;
+    case WM_HSCROLL: return scrollChildren(*client, SB_HORZ, wParam);
+    case WM_VSCROLL: return scrollChildren(*client, SB_VERT, wParam);
     case WM_SETFOCUS:
       if (client->active && IsWindow(client->active)) SetFocus(client->active);
       return 0;
@@ -243,6 +253,7 @@ void forgetChild(MdiClient& client, HWND child) {
   }
   if (client.controlsChild == child) removeMaximizedControls(client);
   refreshWindowMenu(client);
+  if (!client.closing) updateChildScroll(client);
 }
 
 void updateFrameTitle(MdiClient& client) {

@@ -23,7 +23,13 @@ struct MdiClient {
   // The maximized child's system menu and buttons in the frame's menu bar.
   HMENU controlsMenu = nullptr;    // the menu bar holding them, or null
   HWND controlsChild = nullptr;    // whose system menu heads the bar
-  HBITMAP controlBitmaps[4] = {};  // system (icon), minimize, restore, close; freed with the client         // frameTitle holds the frame's own text
+  HBITMAP controlBitmaps[4] = {};  // system (icon), minimize, restore, close; freed with the client
+  // WS_HSCROLL and WS_VSCROLL of the client's creation: the bars it scrolls
+  // its children with (the styles themselves come and go with the range).
+  DWORD scrollBars = 0;
+  bool calculating = false;        // the range is being set: its own resizing does not set it again
+  bool scrolling = false;          // children are moved by a scroll: their moves do not set the range
+  bool scrollPending = false;      // the range is to be set again (posted)
 
   UINT idOf(size_t index) const { return firstChildId + (UINT)index; }
 };
@@ -51,6 +57,15 @@ RECT cascadeSlot(HWND client, int n);
 void showMaximizedControls(MdiClient& client);
 void removeMaximizedControls(MdiClient& client);
 void freeControlBitmaps(MdiClient& client);
+
+// --- mdi_scroll.cpp ---------------------------------------------------------
+// Sets the client's scroll ranges from its children's extent (a client with scroll bars).
+void calcChildScroll(MdiClient& client);
+// The same, posted to the client once for all the changes before its queue comes to it.
+void updateChildScroll(MdiClient& client);
+UINT calcChildScrollMessage();
+// WM_HSCROLL / WM_VSCROLL of the client: the children move.
+LRESULT scrollChildren(MdiClient& client, int bar, WPARAM wParam);
 
 // --- mdi_windowmenu.cpp ------------------------------------------------------
 // Lists the children in the window menu ("&1 Title" ...) with the active one checked.

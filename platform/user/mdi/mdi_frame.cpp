@@ -110,6 +110,10 @@ extern "C" LRESULT WINAPI DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, L
       return 0;
     case WM_SIZE:
       childSized(hwnd, wParam);
+      updateChildScroll(*client);
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_MOVE:
+      updateChildScroll(*client);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

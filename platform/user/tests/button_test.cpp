@@ -330,11 +330,12 @@ TEST_F(Button, CheckBoxPaintsWithTheBrushItsParentAnswers) {
 TEST_F(Button, SnapshotOfEveryKindNormalFocusedAndDisabled) {
   SetWindowPos(frame, nullptr, 0, 0, 470, 370, SWP_NOMOVE | SWP_NOZORDER);
   HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+  enum Row { kPush, kDefault, kCheck, kThree, kRadio, kLeftText, kLike, kLines, kIcon, kRows };
   struct Kind {
     const char* text;
     DWORD style;
     WPARAM check;
-  } kinds[] = {
+  } kinds[kRows] = {
       {"Push", BS_PUSHBUTTON, 0},        {"Default", BS_DEFPUSHBUTTON, 0},
       {"Check", BS_AUTOCHECKBOX, 1},     {"Three", BS_AUTO3STATE, 2},
       {"Radio", BS_AUTORADIOBUTTON, 1},  {"Left text", BS_AUTOCHECKBOX | BS_LEFTTEXT, 1},
@@ -344,25 +345,80 @@ TEST_F(Button, SnapshotOfEveryKindNormalFocusedAndDisabled) {
   };
   HICON icon = LoadIconA(nullptr, IDI_EXCLAMATION);
   const char* columns[] = {"normal", "focused", "disabled"};
+  enum Column { kNormal, kFocused, kDisabled };
+  HWND cells[3][kRows] = {};
   int id = 100;
   for (int col = 0; col < 3; ++col) {
     child("Button", columns[col], BS_GROUPBOX, id++, 10 + col * 150, 5, 145, 330);
-    for (int row = 0; row < 9; ++row) {
+    for (int row = 0; row < kRows; ++row) {
       const Kind& k = kinds[row];
       HWND b = child("Button", k.text, k.style | WS_GROUP | (col == 2 ? WS_DISABLED : 0), id++, 20 + col * 150,
-                     25 + row * 33, 125, row == 8 ? 38 : 30);
+                     25 + row * 33, 125, row == kIcon ? 38 : 30);
       SendMessageA(b, WM_SETFONT, (WPARAM)font, FALSE);
       SendMessageA(b, BM_SETCHECK, k.check, 0);
       if (k.style & BS_ICON) SendMessageA(b, BM_SETIMAGE, IMAGE_ICON, (LPARAM)icon);
       if (col == 1) {
         SendMessageA(b, WM_SETFOCUS, 0, 0);
       }
+      cells[col][row] = b;
     }
   }
   const std::string path = test::snapshotPath("button_kinds.png");
   ASSERT_TRUE(win32::snapshot::saveWindowPng(frame, path.c_str()));
-  // A push button's face is the 3-D face colour.
-  EXPECT_EQ(win32::snapshot::windowPixel(GetDlgItem(frame, 101), 5, 5), GetSysColor(COLOR_3DFACE));
+
+  // What each button shows, by regions of its own 125 x 30 pixels.
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  auto ink = [](HWND b, RECT area) { return test::countPixels(b, area, test::isInk); };
+  auto greyText = [](HWND b, RECT area) { return test::countPixels(b, area, test::isGreyText); };
+  auto notFace = [&](HWND b, RECT area) { return test::countPixels(b, area, [&](COLORREF p) { return p != face; }); };
+  const RECT whole{0, 0, 125, 30}, centred{30, 6, 95, 24}, besideBox{17, 6, 80, 24}, leftLabel{0, 6, 60, 24};
+  const RECT boxInside{2, 10, 11, 19}, rightBoxInside{114, 10, 123, 19};
+  const RECT labels[kRows] = {centred, centred, besideBox, besideBox, besideBox, leftLabel, centred, {5, 2, 120, 28},
+                              {0, 0, 0, 0}};
+  for (int row = 0; row < kRows; ++row) {
+    SCOPED_TRACE(std::string("row ") + (row == kIcon ? "icon" : kinds[row].text));
+    HWND normal = cells[kNormal][row], focused = cells[kFocused][row], disabled = cells[kDisabled][row];
+    if (row != kIcon) {
+      // The label: black text, focused or not; grey and embossed when disabled.
+      EXPECT_GE(ink(normal, labels[row]), 15);
+      EXPECT_GE(ink(focused, labels[row]), 15);
+      EXPECT_EQ(ink(disabled, labels[row]), 0);
+      EXPECT_GE(greyText(disabled, labels[row]), 15);
+    }
+    // The focus shows (a dotted rectangle) in the focused column only.
+    EXPECT_GE(test::differingPixels(focused, normal, whole), 20) << "no focus shown";
+  }
+  // Push buttons: the 3-D face; the default one in a frame of its own.
+  for (int col : {kNormal, kFocused, kDisabled}) {
+    EXPECT_EQ(win32::snapshot::windowPixel(cells[col][kPush], 5, 5), face);
+    EXPECT_EQ(win32::snapshot::windowPixel(cells[col][kDefault], 0, 15), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_NE(win32::snapshot::windowPixel(cells[col][kPush], 0, 15), GetSysColor(COLOR_WINDOWFRAME));
+  }
+  // The checked box holds a black mark, the indeterminate one a grey one;
+  // the radio button is round with a dot; the left-text box is on the right.
+  for (int col : {kNormal, kFocused}) {
+    EXPECT_GE(ink(cells[col][kCheck], boxInside), 5) << columns[col];
+    EXPECT_EQ(ink(cells[col][kThree], boxInside), 0) << columns[col];
+    EXPECT_GE(greyText(cells[col][kThree], boxInside), 5) << columns[col];
+    EXPECT_EQ(win32::snapshot::windowPixel(cells[col][kRadio], 0, 8), face) << "round: " << columns[col];
+    EXPECT_GE(ink(cells[col][kRadio], RECT{4, 12, 9, 17}), 4) << columns[col];
+    EXPECT_GE(ink(cells[col][kLeftText], rightBoxInside), 5) << columns[col];
+  }
+  EXPECT_EQ(ink(cells[kDisabled][kCheck], boxInside), 0) << "a disabled mark is grey";
+  // A checked push-like check box looks pressed: its face is dithered.
+  EXPECT_GE(notFace(cells[kNormal][kLike], RECT{5, 5, 30, 25}), 50);
+  // The multi-line label takes two lines.
+  for (int col : {kNormal, kFocused}) {
+    EXPECT_GE(ink(cells[col][kLines], RECT{5, 2, 120, 8}), 10) << columns[col];
+    EXPECT_GE(ink(cells[col][kLines], RECT{5, 22, 120, 28}), 10) << columns[col];
+  }
+  // The icon in colour, centred; disabled in grey only.
+  auto yellow = [](COLORREF p) { return GetRValue(p) > 200 && GetGValue(p) > 200 && GetBValue(p) < 100; };
+  const RECT iconPlace{46, 3, 79, 35};
+  EXPECT_GE(test::countPixels(cells[kNormal][kIcon], iconPlace, yellow), 50);
+  EXPECT_EQ(test::countPixels(cells[kNormal][kIcon], RECT{0, 0, 40, 38}, yellow), 0) << "centred";
+  EXPECT_EQ(test::countPixels(cells[kDisabled][kIcon], RECT{0, 0, 125, 38}, yellow), 0);
+  EXPECT_GE(notFace(cells[kDisabled][kIcon], iconPlace), 50);
 }
 
 }  // namespace

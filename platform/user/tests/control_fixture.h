@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,32 @@ inline std::vector<Notification> notifications(UINT message = WM_COMMAND) {
 
 // Snapshots go beside the test programs' libraries, in the build tree.
 inline std::string snapshotPath(const char* name) { return std::string(KY_BIN_DIR) + "/../" + name; }
+
+// The pixels of `hwnd` (window coordinates, right and bottom excluded) that
+// `accept` takes, after what is pending is painted.
+template <class Accept>
+int countPixels(HWND hwnd, RECT area, Accept accept) {
+  int n = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) n += accept(win32::snapshot::windowPixel(hwnd, x, y)) ? 1 : 0;
+  return n;
+}
+// Dark enough to be text or a mark drawn in black.
+inline bool isInk(COLORREF p) { return GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80; }
+// Grey text as it is smoothed: the grey text colour, or a mid grey.
+inline bool isGreyText(COLORREF p) {
+  const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+  const int high = std::max({r, g, b}), low = std::min({r, g, b});
+  return p == GetSysColor(COLOR_GRAYTEXT) || (high < 170 && low > 80 && high - low < 24);
+}
+// Two windows' pixels that differ in the area.
+inline int differingPixels(HWND a, HWND b, RECT area) {
+  int n = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      n += win32::snapshot::windowPixel(a, x, y) != win32::snapshot::windowPixel(b, x, y) ? 1 : 0;
+  return n;
+}
 
 class ControlTest : public ::testing::Test {
  protected:

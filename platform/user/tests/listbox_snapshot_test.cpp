@@ -62,7 +62,7 @@ TEST_F(ListSnapshots, ListBoxesAndCombosAsTheyShow) {
   SendMessageA(dropList, CB_SHOWDROPDOWN, TRUE, 0);
   COMBOBOXINFO info{sizeof info};
   ASSERT_TRUE(GetComboBoxInfo(dropList, &info));
-  const std::string dropped = test::snapshotPath("combo_dropped_list.png");
+  const std::string dropped = test::snapshotPath("user32_combo_dropped_list.png");
   ASSERT_TRUE(win32::snapshot::saveWindowPng(info.hwndList, dropped.c_str()));
   int item = (int)SendMessageA(dropList, CB_GETITEMHEIGHT, 0, 0);
   EXPECT_EQ(win32::snapshot::windowPixel(info.hwndList, 140, 1 + 2 * item + item / 2), GetSysColor(COLOR_HIGHLIGHT));

@@ -398,4 +398,64 @@ TEST_F(Mdi, CreateMdiWindowAndTheSystemKeys) {
   EXPECT_FALSE(TranslateMDISysAccel(client, &other));
 }
 
+// A client made with scroll bars takes their range from its children: a
+// child far off makes the range reach it, scrolling moves the children, and
+// children all inside the client leave nothing to scroll (the bars go).
+TEST_F(Mdi, ClientScrollRangeFollowsTheChildren) {
+  RECT area;
+  GetClientRect(frame, &area);
+  CLIENTCREATESTRUCT ccs{nullptr, kFirstChild};
+  DestroyWindow(client);
+  client = CreateWindowExA(0, "MDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
+                           0, 0, area.right, area.bottom, frame, (HMENU)0xCAC, nullptr, &ccs);
+  ASSERT_NE(client, nullptr);
+  gClient = client;
+  auto range = [&](int bar) {
+    SCROLLINFO si{sizeof si, SIF_ALL};
+    GetScrollInfo(client, bar, &si);
+    return si;
+  };
+  auto shown = [&](DWORD bar) { return (GetWindowLongA(client, GWL_STYLE) & bar) != 0; };
+  HWND far = create("far", 0, 3000, 2000, 200, 150);
+  ASSERT_NE(far, nullptr);
+  // The range is set once the client's queue comes to it, as on Windows.
+  win32::input::pumpMessages();
+  RECT inside;
+  GetClientRect(client, &inside);
+  EXPECT_TRUE(shown(WS_HSCROLL));
+  EXPECT_TRUE(shown(WS_VSCROLL));
+  SCROLLINFO h = range(SB_HORZ), v = range(SB_VERT);
+  EXPECT_EQ(h.nMin, 0);
+  EXPECT_EQ(h.nMax, 3199);
+  EXPECT_EQ((LONG)h.nPage, inside.right);
+  EXPECT_EQ(h.nPos, 0);
+  EXPECT_EQ(v.nMin, 0);
+  EXPECT_EQ(v.nMax, 2149);
+  EXPECT_EQ((LONG)v.nPage, inside.bottom);
+
+  // Scrolled to the end, the child stands at the client's bottom edge.
+  SendMessageA(client, WM_VSCROLL, SB_BOTTOM, 0);
+  GetClientRect(client, &inside);
+  EXPECT_EQ(rectIn(far, client).bottom, inside.bottom);
+  EXPECT_EQ(rectIn(far, client).left, 3000);
+  h = range(SB_HORZ);
+  EXPECT_EQ(h.nMax, 3199);
+  // A page to the right moves the children left by a page.
+  SendMessageA(client, WM_HSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(rectIn(far, client).left, 3000 - (LONG)h.nPage);
+
+  // Back inside the client: nothing to scroll, the bars are hidden.
+  SetWindowPos(far, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  win32::input::pumpMessages();
+  EXPECT_FALSE(shown(WS_HSCROLL));
+  EXPECT_FALSE(shown(WS_VSCROLL));
+  // A maximized child fills the client: nothing scrolls either.
+  SetWindowPos(far, nullptr, 2500, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  win32::input::pumpMessages();
+  EXPECT_TRUE(shown(WS_HSCROLL));
+  ShowWindow(far, SW_SHOWMAXIMIZED);
+  win32::input::pumpMessages();
+  EXPECT_FALSE(shown(WS_HSCROLL));
+}
+
 }  // namespace

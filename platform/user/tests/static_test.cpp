@@ -169,32 +169,102 @@ TEST_F(Static, TextPaintsWithTheBrushAndColourItsParentAnswers) {
 TEST_F(Static, SnapshotOfTheKinds) {
   SetWindowPos(frame, nullptr, 0, 0, 420, 330, SWP_NOMOVE | SWP_NOZORDER);
   HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+  enum Row { kWraps, kCentred, kRight, kNoPrefix, kPath, kVertical, kBlack, kGrayFrame, kEtched, kIcon, kRows };
   struct Kind {
     const char* text;
     DWORD style;
-  } kinds[] = {
+  } kinds[kRows] = {
       {"Left text that wraps over two lines", SS_LEFT},
       {"Centred", SS_CENTER},
       {"Right", SS_RIGHT},
       {"&Prefix and SS_NOPREFIX &", SS_LEFT | SS_NOPREFIX},
-      {"A path\\that\\is\\too\\long\\file.txt", SS_LEFT | SS_PATHELLIPSIS},
+      {"C:\\path\\that\\is\\much\\too\\long\\for\\it\\file.txt", SS_LEFT | SS_PATHELLIPSIS},
       {"Centred vertically", SS_LEFT | SS_CENTERIMAGE | SS_SUNKEN},
       {"", SS_BLACKRECT},
       {"", SS_GRAYFRAME},
       {"", SS_ETCHEDFRAME},
       {"#32516", SS_ICON},
   };
+  HWND cells[2][kRows] = {};
   for (int col = 0; col < 2; ++col) {
-    for (int row = 0; row < 10; ++row) {
+    for (int row = 0; row < kRows; ++row) {
       HWND s = child("Static", kinds[row].text, kinds[row].style | (col ? WS_DISABLED : 0), 100 + row + col * 20,
                      10 + col * 200, 5 + row * 29, 180, 26);
       SendMessageA(s, WM_SETFONT, (WPARAM)font, FALSE);
+      cells[col][row] = s;
     }
   }
-  child("Static", "", SS_ETCHEDHORZ, 99, 200, 270, 180, 2);
+  HWND line = child("Static", "", SS_ETCHEDHORZ, 99, 200, 270, 180, 2);
   const std::string path = test::snapshotPath("static_kinds.png");
   ASSERT_TRUE(win32::snapshot::saveWindowPng(frame, path.c_str()));
-  EXPECT_EQ(win32::snapshot::windowPixel(GetDlgItem(frame, 106), 5, 5), GetSysColor(COLOR_3DDKSHADOW));
+
+  // What each static shows, by regions of its own 180 x 26 pixels.
+  auto ink = [](HWND s, RECT area) { return test::countPixels(s, area, test::isInk); };
+  auto colour = [](HWND s, RECT area, int index) {
+    const COLORREF wanted = GetSysColor(index);
+    return test::countPixels(s, area, [&](COLORREF p) { return p == wanted; });
+  };
+  // The last column with ink: where the drawn text ends.
+  auto lastInk = [](HWND s) {
+    for (int x = 179; x >= 0; --x)
+      for (int y = 0; y < 26; ++y)
+        if (test::isInk(win32::snapshot::windowPixel(s, x, y))) return x;
+    return -1;
+  };
+  const RECT whole{0, 0, 180, 26};
+  for (int row = kWraps; row <= kVertical; ++row) {
+    SCOPED_TRACE(kinds[row].text);
+    EXPECT_GE(ink(cells[0][row], whole), 30);
+    EXPECT_EQ(ink(cells[1][row], whole), 0) << "disabled text is grey";
+    EXPECT_GE(test::countPixels(cells[1][row], whole, test::isGreyText), 30);
+  }
+  // Wrapped onto a second line; centred; against the right edge.
+  EXPECT_GE(ink(cells[0][kWraps], RECT{0, 0, 60, 12}), 15);
+  EXPECT_GE(ink(cells[0][kWraps], RECT{0, 13, 60, 26}), 15);
+  EXPECT_EQ(ink(cells[0][kCentred], RECT{0, 0, 50, 26}) + ink(cells[0][kCentred], RECT{130, 0, 180, 26}), 0);
+  EXPECT_GE(ink(cells[0][kCentred], RECT{60, 0, 120, 26}), 15);
+  EXPECT_EQ(ink(cells[0][kRight], RECT{0, 0, 130, 26}), 0);
+  EXPECT_GE(lastInk(cells[0][kRight]), 175);
+  // Without prefixes both '&' are drawn: the text ends where its whole extent does.
+  {
+    HDC dc = GetDC(cells[0][kNoPrefix]);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    const std::string text = kinds[kNoPrefix].text;
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(cells[0][kNoPrefix], dc);
+    EXPECT_NEAR(lastInk(cells[0][kNoPrefix]), extent.cx - 1, 3);
+  }
+  // The path is cut in its middle: it keeps the file name, so it differs
+  // from the same text cut at the edge.
+  HWND plain = CreateWindowExA(0, "Static", kinds[kPath].text, WS_POPUP | WS_VISIBLE | SS_LEFT, 500, 50, 180, 26,
+                               frame, nullptr, nullptr, nullptr);
+  SendMessageA(plain, WM_SETFONT, (WPARAM)font, FALSE);
+  EXPECT_GE(test::differingPixels(cells[0][kPath], plain, RECT{90, 0, 180, 26}), 20);
+  EXPECT_EQ(test::differingPixels(cells[0][kPath], plain, RECT{0, 0, 30, 26}), 0) << "the same start";
+  DestroyWindow(plain);
+  // Centred vertically in a sunken edge.
+  EXPECT_EQ(win32::snapshot::windowPixel(cells[0][kVertical], 0, 0), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(win32::snapshot::windowPixel(cells[0][kVertical], 179, 25), GetSysColor(COLOR_3DHIGHLIGHT));
+  EXPECT_EQ(ink(cells[0][kVertical], RECT{0, 0, 180, 5}) + ink(cells[0][kVertical], RECT{0, 21, 180, 26}), 0);
+  // Rectangles and frames of the system colours, whole, enabled or not.
+  for (int col = 0; col < 2; ++col) {
+    EXPECT_EQ(colour(cells[col][kBlack], whole, COLOR_3DDKSHADOW), 180 * 26);
+    EXPECT_EQ(colour(cells[col][kGrayFrame], RECT{0, 0, 180, 1}, COLOR_3DSHADOW), 180);
+    EXPECT_EQ(colour(cells[col][kGrayFrame], RECT{0, 0, 1, 26}, COLOR_3DSHADOW), 26);
+    EXPECT_NE(win32::snapshot::windowPixel(cells[col][kGrayFrame], 90, 13), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(win32::snapshot::windowPixel(cells[col][kEtched], 0, 13), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(win32::snapshot::windowPixel(cells[col][kEtched], 1, 13), GetSysColor(COLOR_3DHIGHLIGHT));
+  }
+  EXPECT_EQ(colour(line, RECT{0, 0, 180, 1}, COLOR_3DSHADOW), 180);
+  EXPECT_EQ(colour(line, RECT{0, 1, 180, 2}, COLOR_3DHIGHLIGHT), 180);
+  // The information icon in its blue at the top left; grey when disabled.
+  auto blue = [](COLORREF p) { return GetBValue(p) > 150 && GetRValue(p) < 80 && GetGValue(p) < 80; };
+  EXPECT_GE(test::countPixels(cells[0][kIcon], RECT{0, 0, 32, 26}, blue), 100);
+  EXPECT_EQ(test::countPixels(cells[0][kIcon], RECT{40, 0, 180, 26}, blue), 0);
+  EXPECT_EQ(test::countPixels(cells[1][kIcon], whole, blue), 0);
+  EXPECT_GE(test::countPixels(cells[1][kIcon], RECT{0, 0, 32, 26}, test::isGreyText), 50);
 }
 
 }  // namespace

@@ -64,6 +64,79 @@ TEST_F(X11Display, XWindowFollowsPlaceAndVisibility) {
   }));
 }
 
+// A place saved on a larger screen (wholly off this one) is restored onto
+// the screen, where the server shows the window, and saved so it stays there.
+TEST_F(X11Display, PlaceSavedOffTheScreenComesBackOnIt) {
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  ASSERT_EQ(screen.right, 1280);
+  HWND w = CreateWindowExA(0, "Static", "saved off the screen", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  WINDOWPLACEMENT wp{sizeof wp};
+  GetWindowPlacement(w, &wp);
+  wp.rcNormalPosition = RECT{1500, 1100, 1800, 1300};
+  wp.showCmd = SW_SHOWNORMAL;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(SetWindowPlacement(w, &wp));
+    RECT r, both;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 200);
+    EXPECT_TRUE(IntersectRect(&both, &r, &screen) && EqualRect(&both, &r)) << r.left << "," << r.top;
+    xcb_window_t id = 0;
+    ASSERT_TRUE(test::pumpUntil([&] { return (id = x.byTitle("saved off the screen")) != 0; }));
+    RECT got{};
+    bool mapped = false;
+    EXPECT_TRUE(test::pumpUntil([&] { return x.geometry(id, got, mapped) && mapped && EqualRect(&got, &r); }))
+        << got.left << "," << got.top;
+    // What the program saves now is on the screen.
+    GetWindowPlacement(w, &wp);
+    EXPECT_TRUE(EqualRect(&wp.rcNormalPosition, &r));
+  }
+  DestroyWindow(w);
+}
+
+// Without a window manager the layer draws the caption, and its buttons
+// are seen where a click hits them: a button face with a glyph on it.
+TEST_F(X11Display, CaptionButtonsShowWhereTheyAreHit) {
+  HWND w = CreateWindowExA(0, "Static", "caption buttons", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320, 200,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  xcb_window_t id = 0;
+  ASSERT_TRUE(test::pumpUntil([&] { return (id = x.byTitle("caption buttons")) != 0; }));
+  RECT r;
+  GetWindowRect(w, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const int row = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  for (LRESULT button : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
+    SCOPED_TRACE(button);
+    // The columns a click on the caption's middle row gives to the button.
+    int first = -1, last = -1;
+    for (int column = 0; column < width; ++column)
+      if (DefWindowProcA(w, WM_NCHITTEST, 0, MAKELPARAM(r.left + column, r.top + row)) == button) {
+        if (first < 0) first = column;
+        last = column;
+      }
+    ASSERT_GE(first, 0);
+    int face = 0, glyph = 0;
+    EXPECT_TRUE(test::pumpUntil([&] {
+      const std::vector<uint32_t> pixels = x.image(id, width, height);
+      if (pixels.empty()) return false;
+      face = glyph = 0;
+      for (int y = row - 4; y <= row + 4; ++y)
+        for (int column = first; column <= last; ++column) {
+          const uint32_t p = pixels[(size_t)y * width + column];
+          const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+          face += c == GetSysColor(COLOR_BTNFACE);
+          glyph += c == GetSysColor(COLOR_BTNTEXT);
+        }
+      return face > 0 && glyph > 0;
+    })) << face << " face and " << glyph << " glyph pixels";
+  }
+  DestroyWindow(w);
+}
+
 TEST_F(X11Display, TitleIsTheCaptionInUtf8) {
   xcb_window_t id = frameWindow();
   ASSERT_NE(id, 0u);

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,6 +104,105 @@ TEST(X11Frame, WindowStaysWhereItWasPutUnderAWindowManager) {
       test::pumpUntil([] { return false; }, 50);
     }
   }
+}
+
+// A place saved on a larger screen (wholly off this one) opens the window
+// on the screen under the manager too, its frame where the window says.
+TEST(X11Frame, PlaceSavedOffTheScreenComesBackOnIt) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  const RECT screen{0, 0, 1280, 1024};
+  HWND w = CreateWindowExA(0, test::recorderClass(), "off the screen", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  WINDOWPLACEMENT wp{sizeof wp};
+  GetWindowPlacement(w, &wp);
+  wp.rcNormalPosition = RECT{1500, 1100, 1800, 1300};
+  wp.showCmd = SW_SHOWNORMAL;
+  ASSERT_TRUE(SetWindowPlacement(w, &wp));
+  POINT frame{};
+  ASSERT_TRUE(framePlace(x, "off the screen", frame));
+  test::pumpUntil([] { return false; }, 150);  // the manager's notices come
+  RECT r, both;
+  GetWindowRect(w, &r);
+  EXPECT_TRUE(IntersectRect(&both, &r, &screen) && EqualRect(&both, &r)) << r.left << "," << r.top;
+  EXPECT_EQ(frame.x, r.left);
+  EXPECT_EQ(frame.y, r.top);
+  DestroyWindow(w);
+  test::pumpUntil([] { return false; }, 50);
+}
+
+// A message box is modal: the program waits for its answer. It offers the
+// manager no minimise (its hints), and one the manager does anyway (openbox
+// keeps the action in its window menu) brings it straight back on the
+// screen, never leaving the program waiting with nothing shown.
+TEST(X11Frame, AMessageBoxOffersNoMinimise) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  unsetenv("KY_MESSAGEBOX_ANSWERS");
+  std::thread box([] { MessageBoxA(nullptr, "Wait for me.", "no minimise", MB_OK); });
+  POINT at{};
+  const bool framed = framePlace(x, "no minimise", at);
+  EXPECT_TRUE(framed);
+  // Without an owner it stands in the middle of the screen, its frame included.
+  if (HWND shown = FindWindowA(nullptr, "no minimise")) {
+    RECT r;
+    GetWindowRect(shown, &r);
+    EXPECT_EQ(at.x, r.left);
+    EXPECT_EQ(at.y, r.top);
+    EXPECT_LE(std::abs((r.left + r.right) - 1280), 1);
+    EXPECT_LE(std::abs((r.top + r.bottom) - 1024), 1);
+  }
+  xcb_window_t id = 0;
+  for (xcb_window_t top : x.topLevels()) {
+    auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), top), nullptr);
+    if (!r) continue;
+    const xcb_window_t* kids = xcb_query_tree_children(r);
+    for (int i = 0; i < xcb_query_tree_children_length(r) && !id; ++i)
+      if (x.property(kids[i], XCB_ATOM_WM_NAME) == "no minimise") id = kids[i];
+    free(r);
+  }
+  EXPECT_NE(id, 0u);
+  if (id) {
+    // The hints: functions and decorations without a minimise.
+    const std::string motif = x.property(id, x.atom("_MOTIF_WM_HINTS"));
+    ASSERT_GE(motif.size(), 12u);
+    const auto* hints = reinterpret_cast<const uint32_t*>(motif.data());
+    EXPECT_EQ(hints[1] & 8u, 0u) << "functions";
+    EXPECT_EQ(hints[2] & 32u, 0u) << "decorations";
+    // The manager minimises it as its window menu would: it goes, and comes back.
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.connection(), id, XCB_CW_EVENT_MASK, &events);
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = id;
+    m.type = x.atom("WM_CHANGE_STATE");
+    m.data.data32[0] = 3;  // IconicState
+    xcb_send_event(x.connection(), 0, x.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, (const char*)&m);
+    x.sync();
+    bool unmapped = false, back = false;
+    test::pumpUntil([&] {
+      while (xcb_generic_event_t* e = xcb_poll_for_event(x.connection())) {
+        const uint8_t type = e->response_type & 0x7F;
+        if (type == XCB_UNMAP_NOTIFY) unmapped = true;
+        if (type == XCB_MAP_NOTIFY && unmapped) back = true;
+        free(e);
+      }
+      return back;
+    }, 10000);
+    EXPECT_TRUE(unmapped) << "the manager never minimised it";
+    EXPECT_TRUE(back) << "the box stayed off the screen";
+  }
+  // Answered as a person closing it would; found by the layer when the manager never framed it.
+  if (id) x.requestClose(id);
+  else if (HWND shown = FindWindowA(nullptr, "no minimise")) PostMessageA(shown, WM_CLOSE, 0, 0);
+  box.join();
 }
 
 // Every close request of the window manager reaches its window once, as

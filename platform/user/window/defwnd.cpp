@@ -100,17 +100,13 @@ LRESULT onNcHitTest(HWND hwnd, WPARAM, LPARAM lParam) {
   if (!managed && (w->style & WS_CAPTION) == WS_CAPTION) {
     int captionBottom = inner.top + GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
     if (p.y < captionBottom) {
-      int button = GetSystemMetrics(SM_CXSIZE);
+      const int button = GetSystemMetrics(SM_CXSIZE);
       if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_TOOLWINDOW) && p.x < inner.left + button) return HTSYSMENU;
-      int x = inner.right;
-      if (w->style & WS_SYSMENU) {
-        if (p.x >= x - button) return HTCLOSE;
-        x -= button + 2;
-      }
-      if (w->style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
-        if (p.x >= x - button) return HTMAXBUTTON;
-        if (p.x >= x - 2 * button) return HTMINBUTTON;
-      }
+      const CaptionButtons buttons =
+          captionButtons(w->style, w->exStyle, RECT{inner.left, inner.top, inner.right, captionBottom});
+      if (PtInRect(&buttons.close, p)) return HTCLOSE;
+      if (PtInRect(&buttons.maximize, p)) return HTMAXBUTTON;
+      if (PtInRect(&buttons.minimize, p)) return HTMINBUTTON;
       return HTCAPTION;
     }
     inner.top = captionBottom;

@@ -49,7 +49,43 @@ void drawScrollBar(HDC dc, const RECT& client, int bar, const ScrollBarState& st
 
 DWORD styleOfBar(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
 
+// The caption's buttons as Windows draws them: a face inset from the
+// caption's edges; a box the styles leave out beside one they have is
+// there but greyed, as is a button of a disabled window.
+void drawCaptionButtons(HDC dc, DWORD style, DWORD exStyle, const RECT& caption, bool zoomed) {
+  const CaptionButtons buttons = captionButtons(style, exStyle, caption);
+  const UINT disabled = (style & WS_DISABLED) ? DFCS_INACTIVE : 0;
+  const struct {
+    const RECT& where;
+    UINT state;
+  } faces[] = {
+      {buttons.close, DFCS_CAPTIONCLOSE | disabled},
+      {buttons.maximize, (zoomed ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX) |
+                             ((style & WS_MAXIMIZEBOX) ? disabled : DFCS_INACTIVE)},
+      {buttons.minimize, DFCS_CAPTIONMIN | ((style & WS_MINIMIZEBOX) ? disabled : DFCS_INACTIVE)},
+  };
+  for (const auto& face : faces) {
+    if (IsRectEmpty(&face.where)) continue;
+    RECT r{face.where.left, face.where.top + 2, face.where.right - 2, face.where.bottom - 2};
+    if (r.bottom > r.top && r.right > r.left) DrawFrameControl(dc, &r, DFC_CAPTION, face.state);
+  }
+}
+
 }  // namespace
+
+CaptionButtons captionButtons(DWORD style, DWORD exStyle, const RECT& caption) {
+  CaptionButtons buttons;
+  if (!(style & WS_SYSMENU)) return buttons;
+  const int button = GetSystemMetrics(SM_CXSIZE);
+  int x = caption.right;
+  buttons.close = RECT{x - button, caption.top, x, caption.bottom};
+  x -= button + 2;
+  // Tool windows have only the close button.
+  if ((exStyle & WS_EX_TOOLWINDOW) || !(style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) return buttons;
+  buttons.maximize = RECT{x - button, caption.top, x, caption.bottom};
+  buttons.minimize = RECT{x - 2 * button, caption.top, x - button, caption.bottom};
+  return buttons;
+}
 
 void paintNonClient(HWND hwnd, bool active) {
   RECT window{}, client{};
@@ -122,6 +158,7 @@ void paintNonClient(HWND hwnd, bool active) {
       TextOutA(dc, caption.left + 4, caption.top + 2, text.c_str(), (int)text.size());
       if (old) SelectObject(dc, old);
     }
+    drawCaptionButtons(dc, style, exStyle, RECT{r.left, r.top, r.right, r.top + height}, (style & WS_MAXIMIZE) != 0);
     r.top += height;
   }
   if (menu) {

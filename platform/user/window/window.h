@@ -196,6 +196,15 @@ LRESULT sendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // the manager last said them.
 RECT frameInsets(DWORD style, DWORD exStyle, bool hasMenu, HWND top = nullptr);
 
+// --- the caption the layer draws itself (ncpaint.cpp) ---------------------
+// Where the caption's buttons lie, for hit testing and for painting alike:
+// each the full height of `caption`, from its right end leftwards (close,
+// then maximize and minimize); empty where the styles give none.
+struct CaptionButtons {
+  RECT close{}, maximize{}, minimize{};
+};
+CaptionButtons captionButtons(DWORD style, DWORD exStyle, const RECT& caption);
+
 void setWindowError();  // ERROR_INVALID_WINDOW_HANDLE
 // windowlong.cpp: a control changes its own style without the style messages.
 void setStyleQuietly(HWND hwnd, DWORD style);

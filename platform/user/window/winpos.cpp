@@ -569,15 +569,30 @@ extern "C" BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // A place wholly off the screen (saved on a larger screen, or under
+  // another arrangement) would show the window where nobody sees it, and
+  // be saved there again: it comes back onto the nearest monitor's work area.
+  RECT r = wp->rcNormalPosition;
+  if (GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow()) {
+    MONITORINFO monitor{sizeof monitor};
+    RECT seen;
+    if (GetMonitorInfoA(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor) &&
+        !IntersectRect(&seen, &r, &monitor.rcWork)) {
+      const RECT& work = monitor.rcWork;
+      const LONG width = r.right - r.left, height = r.bottom - r.top;
+      const LONG left = std::max(work.left, std::min(r.left, work.right - width));
+      const LONG top = std::max(work.top, std::min(r.top, work.bottom - height));
+      r = RECT{left, top, left + width, top + height};
+    }
+  }
   DWORD state;
   {
     Lock lock(userMutex());
     if (wp->flags & WPF_SETMINPOSITION) w->minPosition = wp->ptMinPosition;
     w->maxPosition = wp->ptMaxPosition;
-    w->normalRect = wp->rcNormalPosition;
+    w->normalRect = r;
     state = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
   }
-  const RECT& r = wp->rcNormalPosition;
   if (!state)
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(hwnd, (int)wp->showCmd);

@@ -33,10 +33,6 @@ constexpr uint32_t kUSPosition = 1, kUSSize = 2, kPPosition = 4, kPSize = 8, kPM
 constexpr uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1, kIconicState = 3;
 constexpr uint32_t kNetWmStateRemove = 0, kNetWmStateAdd = 1, kSourceApplication = 1;
 
-int kindOf(DWORD style, DWORD exStyle) {
-  return ((style & WS_THICKFRAME) ? 1 : 0) | ((exStyle & WS_EX_TOOLWINDOW) ? 2 : 0);
-}
-
 bool hasCaption(DWORD style) { return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION; }
 
 // The manager's decorations and functions for a captioned window's styles.
@@ -77,18 +73,33 @@ void writeManagedHints(xcb_connection_t* c, const Atoms& a, xcb_window_t id, DWO
 
 }  // namespace
 
+int frameKind(DWORD style, DWORD exStyle) {
+  return ((style & WS_THICKFRAME) ? 1 : 0) | ((exStyle & WS_EX_TOOLWINDOW) ? 2 : 0);
+}
+
 void Server::findManager() {
   const xcb_window_t root = screen_->root;
   const xcb_window_t check = windowProperty(conn_, root, atoms_.netSupportingWmCheck);
   // The manager's own window names itself: a stale property of a manager gone names nothing.
-  manager_ = check && windowProperty(conn_, check, atoms_.netSupportingWmCheck) == check;
-  if (!manager_ || getenv("KY_X11_OWNFRAME")) {
-    manager_ = false;
+  const bool announced = check && windowProperty(conn_, check, atoms_.netSupportingWmCheck) == check;
+  // A manager that announces nothing (twm) is still there: it redirects the
+  // root window's children, and frames them whatever the layer asks.
+  bool redirected = false;
+  if (!announced) {
+    auto* attributes = xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root), nullptr);
+    redirected = attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    free(attributes);
+  }
+  manager_ = (announced || redirected) && !getenv("KY_X11_OWNFRAME");
+  if (!manager_) return;
+  // Without the frame extents offered ahead of mapping, the widths of a
+  // frame are measured once the manager has put a window in it.
+  const std::vector<xcb_atom_t> supported =
+      announced ? property32(conn_, root, atoms_.netSupported, XCB_ATOM_ATOM, 4096) : std::vector<xcb_atom_t>{};
+  if (std::find(supported.begin(), supported.end(), atoms_.netRequestFrameExtents) == supported.end()) {
+    framesMeasured_ = true;
     return;
   }
-  // A manager that does not offer frame extents ahead of mapping leaves the frames to the layer.
-  const std::vector<xcb_atom_t> supported = property32(conn_, root, atoms_.netSupported, XCB_ATOM_ATOM, 4096);
-  if (std::find(supported.begin(), supported.end(), atoms_.netRequestFrameExtents) == supported.end()) return;
   // One unmapped window per kind of frame; the manager answers each with its
   // widths, which are waited for as they come (a busy manager may take long).
   xcb_window_t probes[4];
@@ -159,10 +170,60 @@ void Server::findManager() {
 
 bool Server::managerFrame(DWORD style, DWORD exStyle, RECT& insets) const {
   if (!manager_ || !hasCaption(style)) return false;
-  const int kind = kindOf(style, exStyle);
-  if (!managerFrameKnown_[kind]) return false;  // the manager never said: the layer's own frame
-  insets = managerFrames_[kind];
+  const int kind = frameKind(style, exStyle);
+  std::lock_guard<std::mutex> guard(framesMutex_);
+  if (managerFrameKnown_[kind]) {
+    insets = managerFrames_[kind];
+    return true;
+  }
+  if (!framesMeasured_) return false;  // the manager never said: the layer's own frame
+  // Not measured yet: another kind's frame, else a title bar and a thin
+  // border, until the manager has framed a window of this kind.
+  for (int other = 0; other < 4; ++other)
+    if (managerFrameKnown_[other]) {
+      insets = managerFrames_[other];
+      return true;
+    }
+  insets = RECT{2, 2 + GetSystemMetrics(SM_CYCAPTION), 2, 2};
   return true;
+}
+
+void Server::measureFrame(xcb_window_t id, bool mapped) {
+  if (!framesMeasured_) return;
+  // The manager's frame is the ancestor of the X window that is a child of the root.
+  xcb_window_t frame = id;
+  for (int depth = 0; depth < 8; ++depth) {
+    auto* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, frame), nullptr);
+    if (!tree) return;
+    const xcb_window_t parent = tree->parent;
+    free(tree);
+    if (parent == screen_->root || parent == XCB_NONE) break;
+    frame = parent;
+  }
+  if (frame == id) {
+    // Mapped and still a child of the root: a manager that frames nothing
+    // (it does not reparent); otherwise not framed yet.
+    if (mapped) frameMeasured(id, RECT{});
+    return;
+  }
+  auto* outer = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, frame), nullptr);
+  auto* inner = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, id), nullptr);
+  auto* at = xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, id, screen_->root, 0, 0), nullptr);
+  RECT measured{};
+  bool sane = outer && inner && at;
+  if (sane) {
+    const int border = outer->border_width;
+    measured = RECT{at->dst_x - outer->x, at->dst_y - outer->y,
+                    outer->x + outer->width + 2 * border - (at->dst_x + inner->width),
+                    outer->y + outer->height + 2 * border - (at->dst_y + inner->height)};
+    sane = measured.left >= 0 && measured.top >= 0 && measured.right >= 0 && measured.bottom >= 0 &&
+           measured.left < 0x1000 && measured.top < 0x1000 && measured.right < 0x1000 && measured.bottom < 0x1000;
+  }
+  free(outer);
+  free(inner);
+  free(at);
+  if (!sane) return;
+  frameMeasured(id, measured);
 }
 
 void Server::decorate(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner) {
@@ -269,7 +330,11 @@ void Server::managerStateChanged(xcb_window_t id) {
   // events: the manager's configure notices of the same change come after
   // it, and see the window in the state the manager gave it.
   runOnThread(thread, [this, hwnd, command] {
-    if (IsWindow(hwnd)) SendMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+    // A window without a minimize box has no minimise to give (a message
+    // box, a modal dialog: the program waits for it): one the manager
+    // minimises anyway is not, and comes back on the screen.
+    const bool minimizable = (GetWindowLongA(hwnd, GWL_STYLE) & WS_MINIMIZEBOX) != 0;
+    if (IsWindow(hwnd) && (command != SC_MINIMIZE || minimizable)) SendMessageA(hwnd, WM_SYSCOMMAND, command, 0);
     {
       std::lock_guard<std::mutex> guard(mutex_);
       if (ShownWindow* shown = byHandle(hwnd)) --shown->managerCommands;
@@ -283,13 +348,25 @@ void Server::frameExtentsChanged(xcb_window_t id) {
   const std::vector<uint32_t> v = property32(conn_, id, atoms_.netFrameExtents, XCB_ATOM_CARDINAL, 4);
   // Widths beyond any screen are no frame.
   if (v.size() < 4 || std::any_of(v.begin(), v.end(), [](uint32_t width) { return width >= 0x1000; })) return;
-  const RECT said{(LONG)v[0], (LONG)v[2], (LONG)v[1], (LONG)v[3]};
+  newFrameWidths(id, RECT{(LONG)v[0], (LONG)v[2], (LONG)v[1], (LONG)v[3]}, false);
+}
+
+void Server::frameMeasured(xcb_window_t id, const RECT& widths) { newFrameWidths(id, widths, true); }
+
+void Server::newFrameWidths(xcb_window_t id, const RECT& said, bool remember) {
   HWND hwnd = nullptr;
   DWORD thread = 0;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     ShownWindow* shown = byId(id);
-    if (!shown || !shown->framedByManager || EqualRect(&shown->inset, &said)) return;
+    if (!shown || !shown->framedByManager) return;
+    if (remember) {
+      // The next window of this kind starts with these widths.
+      std::lock_guard<std::mutex> frames(framesMutex_);
+      managerFrames_[shown->frameKind] = said;
+      managerFrameKnown_[shown->frameKind] = true;
+    }
+    if (EqualRect(&shown->inset, &said)) return;
     shown->inset = said;
     hwnd = shown->hwnd;
     thread = shown->threadId;

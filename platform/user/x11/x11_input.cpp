@@ -200,7 +200,15 @@ void Server::handleEvent(xcb_generic_event_t* event) {
     }
     case XCB_MAP_NOTIFY: {
       auto* e = (xcb_map_notify_event_t*)event;
-      if (!synthetic && e->event == e->window) mappingChanged(e->window, true);
+      if (!synthetic && e->event == e->window) {
+        mappingChanged(e->window, true);
+        measureFrame(e->window, true);
+      }
+      return;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      auto* e = (xcb_reparent_notify_event_t*)event;
+      if (!synthetic && e->event == e->window) measureFrame(e->window, false);
       return;
     }
     case XCB_UNMAP_NOTIFY: {

@@ -82,6 +82,7 @@ struct ShownWindow {
   // maximized frame loses its border).
   RECT inset{};
   bool framedByManager = false;  // the manager draws the frame (the layer none)
+  int frameKind = 0;             // which of the manager's kinds of frame it has (sizing, tool window)
   RECT insetSent{};              // the frame widths the X window's place was last asked with
   // The X window's rectangle on the screen: the window's inside the manager's frame.
   RECT inner() const {
@@ -161,6 +162,10 @@ class Server {
   bool windowFrame(HWND top, RECT& insets);
   // The server mapped or unmapped our X window `id` (its StructureNotify).
   void mappingChanged(xcb_window_t id, bool mapped);
+  // Our X window `id` was put in a frame or `mapped`: a manager that
+  // offers no frame extents has its frame's widths measured (none when it
+  // maps the window without a frame).
+  void measureFrame(xcb_window_t id, bool mapped);
 
   // --- x11_screen.cpp ---
   // The work area the window manager leaves free (false when none says).
@@ -236,6 +241,11 @@ class Server {
   void decorate(ShownWindow& shown, DWORD style, DWORD exStyle, HWND owner);
   // Minimized and maximized as the layer's styles say (the server's mutex held).
   void followState(ShownWindow& shown, DWORD style);
+  // The manager's frame around our X window `id` has these widths now: the
+  // window keeps its place and size, its client area is what is left.
+  // Measured widths (`remember`) also serve the next window of that kind.
+  void newFrameWidths(xcb_window_t id, const RECT& widths, bool remember);
+  void frameMeasured(xcb_window_t id, const RECT& widths);
   // Returns the request's sequence number.
   uint32_t sendStateMessage(xcb_window_t id, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c);
   void invertCaretLocked(const RECT& part);
@@ -262,6 +272,10 @@ class Server {
   // The manager's frame widths by kind of frame (sizing, tool window); unknown ones are the layer's own.
   RECT managerFrames_[4]{};
   bool managerFrameKnown_[4]{};
+  // The manager offers no frame extents ahead of mapping (twm): they are
+  // measured on the first window of each kind it frames.
+  bool framesMeasured_ = false;
+  mutable std::mutex framesMutex_;  // guards the two arrays above once windows show
   // The manager's work area (the server's mutex held).
   RECT workArea_{};
   bool workAreaKnown_ = false;
@@ -333,6 +347,11 @@ bool isAltGr(xcb_keycode_t keycode);
 // UTF-32: 0 when none. `dead` is set for a dead key (its own character is
 // answered); the next key is composed with it.
 uint32_t layoutCharacter(UINT scan, bool extended, const BYTE* keys, bool& dead);
+
+// --- x11_frame.cpp ---
+// Which of a manager's kinds of frame a captioned window of these styles
+// has: 0..3, by sizing border (1) and tool window (2).
+int frameKind(DWORD style, DWORD exStyle);
 
 // A 32-bit property of `type` on a window: its values (at most `most`), none
 // when it is missing or of another type or format.

@@ -151,6 +151,7 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     shown->threadId = s.threadId;
     shown->shownRect = s.rect;
     shown->framedByManager = managerFrame(s.style, s.exStyle, shown->inset);
+    shown->frameKind = frameKind(s.style, s.exStyle);
     if (!shown->framedByManager) shown->inset = RECT{};
     shown->insetSent = shown->inset;
     makeWindow(*shown, s.style, s.exStyle, s.owner);

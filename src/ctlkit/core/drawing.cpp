@@ -124,13 +124,25 @@ void HCtlDrawButtonFace(HWND window, HDC dc, RECT* rect, int borderWidth, int fl
   const int width = rect->right - rect->left;
   const int height = rect->bottom - rect->top;
   if (width <= 0 || height <= 0) return;
+  // Only the part the device shows is buffered: a face far larger than any
+  // window (a grid title of a layout's making) costs no more than its
+  // visible part. The buffer's origin is that part's corner; with nothing
+  // visible the face is drawn into one pixel that is not shown, for the
+  // content rectangle the caller may want.
+  RECT shown = *rect;
+  RECT clip{};
+  const int clipKind = GetClipBox(dc, &clip);
+  if (clipKind == NULLREGION || (clipKind != ERROR && !IntersectRect(&shown, rect, &clip))) SetRectEmpty(&shown);
+  const bool visible = !IsRectEmpty(&shown);
+  if (!visible) shown = RECT{rect->left, rect->top, rect->left + 1, rect->top + 1};
+  const int shownWidth = shown.right - shown.left, shownHeight = shown.bottom - shown.top;
   HDC buffer = CreateCompatibleDC(dc);
-  HBITMAP surface = buffer ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+  HBITMAP surface = buffer ? CreateCompatibleBitmap(dc, shownWidth, shownHeight) : nullptr;
   if (surface == nullptr) {
     if (buffer != nullptr) DeleteDC(buffer);
     return;
   }
-  RECT content{0, 0, width, height};
+  RECT content{rect->left - shown.left, rect->top - shown.top, rect->right - shown.left, rect->bottom - shown.top};
   {
     Selected selectSurface(buffer, surface);
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
@@ -180,12 +192,12 @@ void HCtlDrawButtonFace(HWND window, HDC dc, RECT* rect, int borderWidth, int fl
                                                        : HCtlResolveColor(textColor, COLOR_BTNTEXT));
       DrawTextA(buffer, caption.c_str(), -1, &box, format);
     }
-    BitBlt(dc, rect->left, rect->top, width, height, buffer, 0, 0, SRCCOPY);
+    if (visible) BitBlt(dc, shown.left, shown.top, shownWidth, shownHeight, buffer, 0, 0, SRCCOPY);
   }
   DeleteObject(surface);
   DeleteDC(buffer);
   if (flags & HCTL_FACE_CONTENTRECT) {
-    OffsetRect(&content, rect->left, rect->top);
+    OffsetRect(&content, shown.left, shown.top);
     *rect = content;
   }
   (void)window;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "drawing.h"
 #include "../../../platform/user/tests/drawcanvas.h"
 
@@ -95,6 +97,53 @@ TEST(Drawing, TransparentBitmapsLeaveOutTheKeyColour) {
   DeleteObject(bitmap);
 }
 
+// A key colour of 0 draws a bitmap opaque: its black pixels are drawn, not
+// left out as if black were the key, on their own and on a button face.
+// Another key leaves out only its own colour.
+TEST(Drawing, KeyColourZeroDrawsBlackPixels) {
+  // 4x4: a black border around a 2x2 red centre.
+  HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) SetPixel(dc, x, y, (x == 0 || y == 0 || x == 3 || y == 3) ? RGB(0, 0, 0) : RGB(255, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  struct Case {
+    const char* route;
+    COLORREF key;
+    int black;  // black pixels in the 8x8 middle of a 20x20 canvas
+    int red;
+  } cases[] = {
+      {"transparent", 0, 12, 4},
+      {"transparent", RGB(255, 0, 0), 12, 0},
+      {"transparent", RGB(0, 255, 0), 12, 4},
+      {"button face", 0, 12, 4},
+      {"button face", RGB(255, 0, 0), 12, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.route) + " key " + std::to_string(c.key));
+    DrawCanvas canvas(20, 20);
+    if (std::string(c.route) == "transparent") {
+      HCtlDrawTransparent(canvas.dc(), bitmap, 8, 8, c.key);
+    } else {
+      RECT face{0, 0, 20, 20};
+      HCtlDrawButtonFace(nullptr, canvas.dc(), &face, 1, 0, nullptr, nullptr, bitmap, c.key);
+    }
+    int black = 0, red = 0;
+    for (int y = 6; y < 14; ++y)
+      for (int x = 6; x < 14; ++x) {
+        black += canvas.at(x, y) == RGB(0, 0, 0);
+        red += canvas.at(x, y) == RGB(255, 0, 0);
+      }
+    EXPECT_EQ(black, c.black);
+    EXPECT_EQ(red, c.red);
+  }
+  DeleteObject(bitmap);
+}
+
 TEST(Drawing, MonochromeDevicesGetOpaqueBitmaps) {
   HBITMAP bitmap = keyedBitmap();
   HDC mono = CreateCompatibleDC(nullptr);
@@ -140,6 +189,30 @@ TEST(Drawing, ButtonFaceOutlinesFillsAndReturnsTheContentRectangle) {
   EXPECT_EQ(pushed.at(1, 15), RGB(0, 0, 0)) << "pushed: black top-left ring";
   EXPECT_EQ(p.left, 3 + 3);
   EXPECT_EQ(p.top, 3 + 3);
+}
+
+// A face far larger than the device (its whole buffer would pass the 1 GiB
+// the system makes a bitmap of at most) is drawn where the device shows it:
+// only that part is buffered. A face the device does not show draws
+// nothing; both answer their content rectangle.
+TEST(Drawing, ButtonFaceBuffersOnlyTheVisiblePart) {
+  DrawCanvas canvas(60, 40);
+  RECT huge{-10, -10, 20000, 20000};
+  HCtlDrawButtonFace(nullptr, canvas.dc(), &huge, 1, HCTL_FACE_CONTENTRECT, "Wide", nullptr, nullptr, RGB(0, 0, 0));
+  EXPECT_EQ(canvas.at(30, 20), sys(COLOR_BTNFACE)) << "the visible part is the face's inside";
+  EXPECT_EQ(canvas.at(0, 0), sys(COLOR_BTNFACE));
+  EXPECT_EQ(huge.left, -8);
+  EXPECT_EQ(huge.top, -8);
+  EXPECT_EQ(huge.right, 19998);
+  EXPECT_EQ(huge.bottom, 19998);
+
+  DrawCanvas other(60, 40);
+  RECT outside{100, 50, 180, 80};
+  HCtlDrawButtonFace(nullptr, other.dc(), &outside, 1, HCTL_FACE_CONTENTRECT, "Off", nullptr, nullptr, 0);
+  EXPECT_EQ(outside.left, 102);
+  EXPECT_EQ(outside.bottom, 78);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(other.at(x, y), RGB(255, 255, 255)) << x << "," << y;
 }
 
 TEST(Drawing, DisabledButtonTextIsGray) {

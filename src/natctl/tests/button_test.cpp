@@ -116,4 +116,43 @@ TEST_F(ButtonTest, SoundNeedsAFolderAndPlaysOnTheNextPress) {
   EXPECT_TRUE(log.back().flags & SND_ASYNC);
 }
 
+// Generic 0x80 takes the button out of the tab order and draws no focus
+// rectangle (so the face is drawn by the button itself); without it a
+// button drawn by itself shows where the focus is.
+TEST_F(ButtonTest, GenericBit80DrawsNoFocusAndLeavesTheTabOrder) {
+  auto face = [](HWND w) {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 120; ++x) pixels.push_back(win32::snapshot::windowPixel(w, x, y));
+    return pixels;
+  };
+  const struct {
+    const char* name;
+    DWORD generic;
+    bool tabStop, focusShown;
+  } cases[] = {{"444;;OK", 0x80, false, false}, {"4;[0,0,128];OK", 0, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = button(c.name, c.generic | WS_TABSTOP);
+    const LONG style = GetWindowLongA(w, GWL_STYLE);
+    EXPECT_EQ((style & WS_TABSTOP) != 0, c.tabStop);
+    EXPECT_EQ(style & 0xF, BS_OWNERDRAW);
+    EXPECT_EQ(style & BS_BITMAP, 0) << "the generic bit is not the native one";
+    EXPECT_EQ(SendMessageA(w, KYM_GETSTYLE, 0, 0) & 0x80, static_cast<LRESULT>(c.generic)) << "the style given";
+    input::pumpMessages();
+    const std::vector<COLORREF> unfocused = face(w);
+    focus(w);
+    const std::vector<COLORREF> focused = face(w);
+    int changed = 0;
+    for (size_t i = 0; i < focused.size(); ++i) changed += focused[i] != unfocused[i];
+    if (c.focusShown) {
+      EXPECT_GT(changed, 100) << "a focus rectangle and a frame";
+    } else {
+      EXPECT_EQ(changed, 0) << "the face does not change with the focus";
+    }
+    leave();
+    DestroyWindow(w);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // the combo box's edit text when nothing is selected; the custom library's
 // list exports driving a native list box as a custom list.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "listcontrol.h"
 #include "natfixture.h"
@@ -71,7 +73,7 @@ TEST_F(ListTest, TextItemsTakeTheTextCase) {
     EXPECT_EQ(item(w, 1, kind.getText), "ALPHA") << kind.name;
     EXPECT_EQ(SendMessageA(w, KYM_EDITGETVALUELENGTH, 1, 0), 5) << kind.name;
     char buffer[16] = {};
-    EXPECT_EQ(SendMessageA(w, KYM_LISTGETDATA, 1, ptr(buffer)), 5) << kind.name;
+    EXPECT_EQ(SendMessageA(w, KYM_LISTGETDATA, HLIndexAndSize(1, sizeof buffer), ptr(buffer)), 5) << kind.name;
     EXPECT_STREQ(buffer, "ALPHA");
   }
 }
@@ -132,6 +134,77 @@ TEST_F(ListTest, ComboWithoutSelectionAnswersItsEditText) {
   EXPECT_EQ(SendMessageA(w, KYM_LISTSELECTDATA, static_cast<WPARAM>(-1), ptr("one")), 0);
   EXPECT_EQ(SendMessageA(w, KYM_GETDATA, sizeof buffer, ptr(buffer)), 3);
   EXPECT_STREQ(buffer, "one");
+}
+
+// 1186 copies an item's text into the caller's buffer, whose size comes
+// in the high half of wParam: never a byte beyond it (the terminator
+// counts), and the answer is the item's whole length.
+TEST_F(ListTest, ItemTextIsCopiedWithinTheCallersSize) {
+  std::string longItem;
+  for (int i = 0; i < 4000; ++i) longItem += static_cast<char>('a' + i % 26);
+  const struct {
+    int index;
+    int size;
+    LRESULT answer;
+    const char* copied;  // null: nothing written
+  } cases[] = {
+      {1, 0, 4000, nullptr}, {1, 1, 4000, ""}, {1, 2, 4000, "a"}, {1, 16, 4000, "abcdefghijklmno"},
+      {0, 5, 5, "shor"},     {0, 6, 5, "short"}, {2, 16, LB_ERR, nullptr}, {-1, 16, LB_ERR, nullptr},
+  };
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    HWND w = kind.isCombo ? combo("%ss", 0x1) : list("%ss");
+    SendMessageA(w, KYM_LISTINSERTITEM, static_cast<WPARAM>(-1), ptr("short"));
+    SendMessageA(w, KYM_LISTINSERTITEM, static_cast<WPARAM>(-1), ptr(longItem.c_str()));
+    ASSERT_EQ(SendMessageA(w, KYM_EDITGETVALUELENGTH, 1, 0), 4000);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.index) + " into " + std::to_string(c.size));
+      std::vector<char> buffer(static_cast<size_t>(c.size) + 64, '#');
+      EXPECT_EQ(SendMessageA(w, KYM_LISTGETDATA, HLIndexAndSize(c.index, c.size), ptr(buffer.data())), c.answer);
+      const size_t kept = c.copied ? std::strlen(c.copied) + 1 : 0;
+      if (c.copied) {
+        EXPECT_STREQ(buffer.data(), c.copied);
+      }
+      EXPECT_EQ(std::string(buffer.begin() + static_cast<long>(kept), buffer.end()),
+                std::string(buffer.size() - kept, '#'))
+          << "written past what was copied";
+    }
+    // Room for the whole item: the whole item.
+    std::vector<char> whole(4001, '#');
+    EXPECT_EQ(SendMessageA(w, KYM_LISTGETDATA, HLIndexAndSize(1, 4001), ptr(whole.data())), 4000);
+    EXPECT_EQ(std::string(whole.data()), longItem);
+    // The custom library's export reads the native item through it.
+    if (!kind.isCombo) {
+      char head[8] = "#######";
+      EXPECT_EQ(HLGetData(w, 1, head, sizeof head), 1);
+      EXPECT_STREQ(head, "abcdefg");
+    }
+  }
+}
+
+// 1257 scrolls a multi-column list sideways, a column at a time, and any
+// other list down by a line.
+TEST_F(ListTest, ScrollMessageGoesSidewaysInAMultiColumnList) {
+  const struct {
+    const char* name;
+    DWORD style;
+  } lists[] = {{"one column", 0}, {"columns", LBS_MULTICOLUMN}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.name);
+    HWND w = list("%ss", l.style);
+    SendMessageA(w, KYM_LISTSETCOLUMNWIDTH, 40, 0);
+    for (int i = 0; i < 100; ++i) SendMessageA(w, KYM_LISTADDITEM, 0, ptr(std::to_string(i).c_str()));
+    RECT client;
+    GetClientRect(w, &client);
+    const int height = static_cast<int>(SendMessageA(w, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(height, 0);
+    const int perColumn = client.bottom / height;
+    ASSERT_GT(perColumn, 1);
+    SendMessageA(w, KYM_LISTSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessageA(w, KYM_LISTGETTOP, 0, 0), l.style ? perColumn : 1);
+    EXPECT_EQ(GetScrollPos(w, l.style ? SB_HORZ : SB_VERT), 1);
+    DestroyWindow(w);
+  }
 }
 
 TEST_F(ListTest, ListBoxStyleIsTranslated) {

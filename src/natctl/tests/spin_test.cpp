@@ -36,6 +36,8 @@ TEST_F(SpinTest, NumberStepsStopAtTheLimitsThatAreSet) {
       {10, 1, 10, NKM_STEPUP, 10, "maximum"},
       {1, 1, 10, NKM_STEPDOWN, 1, "minimum"},
       {5, 1, 10, NKM_STEPUP, 6, "6"},
+      {9, 1, 10, NKM_STEPUP, 10, "10"},   // reaching the limit is a step like any other
+      {2, 1, 10, NKM_STEPDOWN, 1, "1"},
       {0, kNone, kNone, NKM_STEPDOWN, -1, "-1"},  // no limits: past 0
       {0, kNone, kNone, NKM_STEPUP, 1, "1"},
       {-3, kNone, 10, NKM_STEPDOWN, -4, "-4"},
@@ -143,6 +145,34 @@ TEST_F(SpinTest, ArrowStepsItsBuddy) {
   input::click(imp->arrow->m_hWnd, r.right / 2, r.bottom - 2);
   input::pumpMessages();
   EXPECT_DOUBLE_EQ(value(w), 4);
+}
+
+// Leaving a spin keeps its text as it stands and tells nothing: the spin's
+// change code would read as a step down. The mouse window hears of it, and
+// the focus colours go back.
+TEST_F(SpinTest, FocusLossKeepsTheTextAndNotifiesNothing) {
+  IntlScope intl;
+  HWND w = make<KyGUICSpinButtonCtrl>("%nd#,##0.00", WS_BORDER | 0x400);
+  KyGUIControl* facade = controls.back().get();
+  CWnd mouse;
+  ASSERT_TRUE(mouse.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 1, 1, panel->m_hWnd, nullptr));
+  facade->SetMouseWnd(&mouse);
+  auto* imp = dynamic_cast<KyGUICSpinButtonCtrlImp*>(CWnd::FromHandlePermanent(w));
+  ASSERT_NE(imp, nullptr);
+  double start = 1234.5;
+  SendMessageA(w, KYM_SETDATA, 0, ptr(&start));
+  EXPECT_EQ(text(w), "1,234.50");
+  focus(w);
+  EXPECT_EQ(text(w), "1234.50") << "the editing form";
+  EXPECT_EQ(imp->background, 0xC0C0C0u) << "the focus colour";
+  SendMessageA(w, EM_SETSEL, 0, -1);
+  type("77");
+  leave();
+  EXPECT_EQ(text(w), "77") << "not formatted again";
+  EXPECT_TRUE(notified({NKN_CHANGED}).empty());
+  EXPECT_EQ(imp->background, 0x80000005u) << "its own background again";
+  EXPECT_DOUBLE_EQ(value(w), 77);
+  facade->SetMouseWnd(nullptr);
 }
 
 }  // namespace

@@ -228,3 +228,88 @@ TEST_F(StaticTest, GroupPaintsItsCaptionBandWhenTheParentIsNoPopup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first and last column of the caption's dark pixels in the top rows.
+struct InkColumns {
+  int first = -1, last = -1;
+};
+InkColumns inkColumns(HWND control, int width, int rows) {
+  InkColumns ink;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < rows; ++y) {
+      const COLORREF p = win32::snapshot::windowPixel(control, x, y);
+      if (GetRValue(p) < 100 && GetGValue(p) < 100 && GetBValue(p) < 100) {
+        if (ink.first < 0) ink.first = x;
+        ink.last = x;
+        break;
+      }
+    }
+  return ink;
+}
+
+// Statics that draw themselves (a group; a text static given a border
+// by 1152) keep their type and place the caption by their alignment,
+// whether it came with the generic style or through 1425.
+TEST_F(StaticTest, OwnerDrawnCaptionFollowsItsAlignment) {
+  constexpr int kWidth = 120;
+  const struct {
+    const char* name;
+    DWORD kindBits;
+    bool bordered;
+    int indent;  // where a left-aligned caption starts
+  } kinds[] = {{"group", 0x1, false, 6}, {"bordered text", 0x0, true, 2}};
+  const struct {
+    DWORD generic;  // the alignment bit at creation
+    WPARAM message; // the same alignment through 1425
+    int alignment;
+  } alignments[] = {{0x40, 0, 0}, {0, 1, 1}, {0x80, 2, 2}};
+  for (const auto& kind : kinds)
+    for (const bool byMessage : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (byMessage ? " through 1425" : " from the style"));
+      InkColumns ink[3];
+      for (const auto& a : alignments) {
+        HWND w;
+        // Through 1425 the static starts with the other side's alignment.
+        const DWORD start = byMessage ? (a.alignment == 0 ? 0x80 : 0x40) : a.generic;
+        make("KYWA721Stat", "Ab", kind.kindBits | start, &w);
+        if (kind.bordered) SendMessageA(w, NKM_SETBORDER, 0, 0x800000);
+        if (byMessage) {
+          EXPECT_EQ(SendMessageA(w, KYM_STATSETALIGN, a.message, 0), 1);
+        }
+        EXPECT_EQ(SendMessageA(w, KYM_STATGETALIGN, 0, 0), a.alignment);
+        EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & 0x1F, SS_OWNERDRAW) << "it still draws itself";
+        InvalidateRect(w, nullptr, TRUE);
+        ink[a.alignment] = inkColumns(w, kWidth, 16);
+        ASSERT_GE(ink[a.alignment].first, 0) << "alignment " << a.alignment << ": no caption drawn";
+        DestroyWindow(w);
+      }
+      EXPECT_GE(ink[0].first, kind.indent);
+      EXPECT_LE(ink[0].first, kind.indent + 2) << "left: at the indent";
+      EXPECT_GE(ink[2].last, kWidth - 4) << "right: against the right edge";
+      EXPECT_LT(ink[0].first + 20, ink[1].first) << "centre: well right of the left";
+      EXPECT_LT(ink[1].last + 20, ink[2].last) << "centre: well left of the right";
+      const int centre = (ink[1].first + ink[1].last) / 2, middle = (kind.indent + kWidth) / 2;
+      EXPECT_LE(std::abs(centre - middle), 3) << "centre: in the middle of the caption's room";
+    }
+}
+
+// A text static that the standard control draws changes its alignment
+// style through 1425, and answers it through 1424.
+TEST_F(StaticTest, TextStaticAlignmentIsItsStyle) {
+  HWND w;
+  make("KYWA721Stat", "Ab", 0x40, &w);
+  const struct {
+    WPARAM given;
+    LRESULT answered;
+    LONG type;
+  } cases[] = {{2, 2, SS_RIGHT}, {1, 1, SS_CENTER}, {0, 0, SS_LEFT}, {7, 1, SS_CENTER}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SendMessageA(w, KYM_STATSETALIGN, c.given, 0), 1);
+    EXPECT_EQ(SendMessageA(w, KYM_STATGETALIGN, 0, 0), c.answered) << c.given;
+    EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & 0x1F, c.type) << c.given;
+  }
+}
+
+}  // namespace

@@ -291,3 +291,63 @@ TEST_F(NativeTest, NegativeValueIsShownInTheNegativeColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The focus selects the whole text in the form the user edits it, a date
+// with the flexible entry setting too.
+TEST_F(NativeTest, FocusSelectsTheWholeText) {
+  IntlScope intl;
+  const struct {
+    const char* definition;
+    Value value;
+    int flexibleDates;
+    const char* editing;
+  } cases[] = {
+      {"%ss", Value::text("hello"), 0, "hello"},
+      {"%nd#,##0.00", Value::of(1234.5), 0, "1234.50"},
+      {"%ddyyyy-mm-dd", Value::of(StoredDate{2017, 2, 3}), 0, "2017-02-03"},
+      {"%ddyyyy-mm-dd", Value::of(StoredDate{2017, 2, 3}), 1, "2017-02-03"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition + std::string(c.flexibleDates ? " flexible" : ""));
+    s_App_Native_DateEntry_Fmt = c.flexibleDates;
+    HWND e = typed(c.definition);
+    Value given = c.value;
+    SendMessageA(e, KYM_SETDATA, 0, ptr(given.bytes));
+    SendMessageA(e, EM_SETSEL, 1, 1);
+    focus(e);
+    EXPECT_EQ(text(e), c.editing);
+    DWORD start = 99, end = 99;
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, std::strlen(c.editing));
+    leave();
+    DestroyWindow(e);
+  }
+}
+
+// 1152 sets the frame and the read-only state of the generic style
+// (0x2000): typing is refused while it is set, taken again once it is not.
+TEST_F(NativeTest, BorderMessageSetsTheReadOnlyState) {
+  HWND e = typed("%ss");
+  SendMessageA(e, KYM_SETDATA, 0, ptr("abc"));
+  const struct {
+    LPARAM generic;
+    bool readOnly;
+    const char* afterTyping;
+  } steps[] = {{0x800000 | 0x2000, true, "abc"}, {0x800000, false, "abcx"}, {0x2000, true, "abcx"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.generic);
+    EXPECT_EQ(SendMessageA(e, NKM_SETBORDER, 0, s.generic), 0);
+    EXPECT_EQ((GetWindowLongA(e, GWL_STYLE) & ES_READONLY) != 0, s.readOnly);
+    focus(e);
+    SendMessageA(e, EM_SETSEL, 3, 3);
+    type("x");
+    EXPECT_EQ(text(e), s.afterTyping);
+    leave();
+  }
+  EXPECT_EQ(GetWindowLongA(e, GWL_STYLE) & WS_BORDER, 0) << "no frame of the style's own with 0x2000 alone";
+}
+
+}  // namespace

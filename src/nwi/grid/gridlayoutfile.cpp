@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,23 @@ struct Reader {
 };
 
 int roundScaled(int value, double factor) { return static_cast<int>(value * factor + 0.5); }
+
+// A size beyond the largest a window can be made shows nothing more of the
+// grid, yet every paint would pay for it (a title is drawn through a buffer
+// of its size): the sizes a layout declares, scaled to the font, stay
+// within that.
+void boundToShowable(HGridData* data) {
+  const int wide = std::max(GetSystemMetrics(SM_CXMAXTRACK), 2);
+  const int tall = std::max(GetSystemMetrics(SM_CYMAXTRACK), 2);
+  auto bound = [](auto& value, int most) { value = static_cast<std::decay_t<decltype(value)>>(std::min<int>(value, most)); };
+  bound(data->rowHeaderWidth, wide);
+  bound(data->rowHeight, tall);
+  bound(data->columnHeaderHeight, tall);
+  for (HGField* field : data->columns) {
+    bound(field->width, wide);
+    bound(field->height, tall);
+  }
+}
 
 DWORD dialogBase() { return MAKELONG(4, 8); }  // one unit per pixel: a quarter width, an eighth height
 
@@ -211,6 +229,7 @@ void HGScaleToFont(HGridData* data, DWORD oldAverage, DWORD newAverage) {
     field->width = static_cast<WORD>(std::clamp(roundScaled(field->width, across), 2, 65535));
     field->height = static_cast<WORD>(std::clamp(roundScaled(field->height, down), 0, 65535));
   }
+  boundToShowable(data);
 }
 
 HGridData* HGLoadLayout(HWND window, const CREATESTRUCTA* create) {
@@ -233,6 +252,7 @@ HGridData* HGLoadLayout(HWND window, const CREATESTRUCTA* create) {
   }
   SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(data->options));
   if (dialogUnits(data)) HGScaleToFont(data, dialogBase(), HCtlAvgCharSize(nullptr));
+  boundToShowable(data);
   return data;
 }
 

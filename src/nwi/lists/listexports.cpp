@@ -109,9 +109,11 @@ int getValue(HWND window, int index, void* buffer, int size, bool code) {
     return send(window, getMessage, static_cast<WPARAM>(index), ptr(buffer)) < 0 ? 0 : 1;
   }
   if (size < 1) return 0;
-  // The native window copies without a bound (its wParam is the index
-  // alone): it copies into room of the item's length, and the caller gets
+  // The data message takes the buffer's size with the index and copies
   // what fits.
+  if (!code) return send(window, getMessage, HLIndexAndSize(index, size), ptr(buffer)) < 0 ? 0 : 1;
+  // The code message is the standard item-data message there: it writes
+  // nothing, and the caller gets an empty text.
   std::vector<char> whole(static_cast<size_t>(length) + 1, '\0');
   if (send(window, getMessage, static_cast<WPARAM>(index), ptr(whole.data())) < 0) return 0;
   whole.back() = '\0';

@@ -202,7 +202,7 @@ TEST_F(Combo, FacesOfBothKindsInAPicture) {
   EXPECT_EQ(faceText(listFace), "Cologne");
   EXPECT_EQ(faceText(simple), "Cologne");
   // The dropped list is a window of its own: its picture to look at too.
-  const std::string listPath = std::string(KY_BIN_DIR) + "/../combo_dropped_list.png";
+  const std::string listPath = std::string(KY_BIN_DIR) + "/../nwi_combo_dropped_list.png";
   ASSERT_TRUE(win32::snapshot::saveWindowPng(listOf(listFace), listPath.c_str())) << listPath;
   EXPECT_EQ(HCAddItemEx(panel, "x", nullptr), -1) << "not a combo, not a list";
 }

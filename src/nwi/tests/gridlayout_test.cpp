@@ -7,7 +7,7 @@
 // columns Item and Qty), orders_pixels.grs (18506, pixels, the copy kept as
 // resource RESGRID), old.grs (18503), twotitles.grs (18504), short.grs
 // (three columns announced, the second cut), negative.grs (a negative title
-// length) and badversion.grs (18502).
+// length), badversion.grs (18502) and wide.grs (sizes beyond any window).
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -129,6 +129,29 @@ TEST_F(GridLayoutTest, AFontChangeRescalesDialogUnits) {
   send(grid, WM_SETFONT, reinterpret_cast<WPARAM>(big), 0);
   EXPECT_EQ(send(grid, KYM_GRIDGETFIELDWIDTH, 0), scaled(static_cast<int>(width), LOWORD(after), LOWORD(before)));
   EXPECT_EQ(send(grid, KYM_GRIDGETROWHEIGHT), scaled(static_cast<int>(height), HIWORD(after), HIWORD(before)));
+  DestroyWindow(grid);
+  DeleteObject(big);
+}
+
+// A layout may declare sizes no window can show (wide.grs: a column 10,796
+// dialog units wide under a title row 2,560 high, 21,592 x 5,120 pixels on
+// an 8 x 16 font): they are bounded by the largest window, also when a
+// bigger font scales them again. Sizes a window shows are kept.
+TEST_F(GridLayoutTest, SizesBeyondTheLargestWindowAreBounded) {
+  place("wide.grs", "WIDE.GRS");
+  HWND grid = create("WIDE");
+  ASSERT_NE(grid, nullptr);
+  const int wide = GetSystemMetrics(SM_CXMAXTRACK), tall = GetSystemMetrics(SM_CYMAXTRACK);
+  const DWORD average = HCtlAvgCharSize(nullptr);
+  ASSERT_EQ(send(grid, KYM_GRIDCOLUMNCOUNT), 1);
+  EXPECT_EQ(send(grid, KYM_GRIDGETFIELDWIDTH, 0), wide);
+  EXPECT_EQ(send(grid, KYM_GRIDGETHEADERHEIGHT), tall);
+  EXPECT_EQ(send(grid, KYM_GRIDGETROWHEIGHT), scaled(10, HIWORD(average), 8));
+  EXPECT_EQ(send(grid, KYM_GRIDGETROWHDRWIDTH), scaled(20, LOWORD(average), 4));
+  HFONT big = CreateFontA(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  send(grid, WM_SETFONT, reinterpret_cast<WPARAM>(big), 0);
+  EXPECT_EQ(send(grid, KYM_GRIDGETFIELDWIDTH, 0), wide);
+  EXPECT_EQ(send(grid, KYM_GRIDGETHEADERHEIGHT), tall);
   DestroyWindow(grid);
   DeleteObject(big);
 }

@@ -7,6 +7,7 @@
 #include <internal/user/snapshot.h>
 #include <internal/user/testinput.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -218,6 +219,105 @@ TEST_F(Tabs, TheMouseSelectsTabsAndPassesThroughThePage) {
   input::pumpMessages();
   EXPECT_EQ(notifyLog().received, (std::vector<Notification>{{50, HBN_CLICKED}})) << "the button under the page";
   EXPECT_EQ(SendMessageA(t, KYM_TABSGETCURRENT, 0, 0), 1);
+}
+
+// The layout worked out from the captions as measured here: a tab is the
+// widest caption + 8 wide, a row the tallest caption + 6 high; the fewest
+// rows that hold the tabs, each row behind indented 10 more, the tabs
+// stretched over what is left of the width; the current tab's row in front
+// (lowest), row n + 1 one further back. Clicks just inside each edge of a
+// tab select it, clicks just outside select what lies there (the
+// neighbour, the row behind or in front, nothing); points near the raised
+// current tab are left out.
+TEST_F(Tabs, ClicksAtTheEdgesOfTabsFollowTheLayout) {
+  struct Layout {
+    const char* captions;
+    int width;
+    int current;
+  } layouts[] = {
+      {"One;Two;Three;Four", 300, 3},
+      {"January;February;March;April;May;June;July;August", 260, 7},
+      {"One;Tw^o;Three", 200, 0},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.captions);
+    HWND t = make(l.captions, 7, 10, 10, l.width, 200);
+    RECT client{};
+    GetClientRect(t, &client);
+    const int width = client.right;
+    HDC dc = GetDC(t);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    int widest = 0, tallest = 0, count = 0;
+    for (std::string rest = std::string(l.captions) + ";"; !rest.empty(); ++count) {
+      const std::string caption = rest.substr(0, rest.find(';'));
+      rest.erase(0, caption.size() + 1);
+      int lines = 0;
+      for (std::string line : {caption.substr(0, caption.find('^')),
+                               caption.find('^') == std::string::npos ? std::string() : caption.substr(caption.find('^') + 1)}) {
+        if (line.empty() && lines > 0) continue;
+        SIZE size{};
+        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
+        widest = std::max<int>(widest, size.cx);
+        ++lines;
+      }
+      tallest = std::max<int>(tallest, lines * metrics.tmHeight);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(t, dc);
+    const int height = tallest + 6;
+    int rows = 1, perRow = 1;
+    for (;; ++rows) {
+      perRow = std::max(1, std::min(count, (width - (rows - 1) * 10) / (widest + 8)));
+      if (rows * perRow >= count) break;
+    }
+    const int tabWidth = (width - (rows - 1) * 10) / perRow;
+    HTabsRecord* r = record(t);
+    EXPECT_EQ(r->rowHeight, height);
+    EXPECT_EQ(r->rows, rows);
+    EXPECT_EQ(r->perRow, perRow);
+    EXPECT_EQ(r->tabWidth, tabWidth);
+    RECT page{};
+    SendMessageA(t, KYM_TABSPAGERECT, 0, reinterpret_cast<LPARAM>(&page));
+    EXPECT_EQ(page.top, rows * height + 3);
+    EXPECT_EQ(page.bottom, client.bottom + 10 - rows * 10 - 3);
+    const int currentRow = l.current / perRow;
+    auto box = [&](int i) {
+      const int behind = (i / perRow - currentRow + rows) % rows;
+      const int left = behind * 10 + (i % perRow) * tabWidth;
+      const int top = (rows - 1 - behind) * height;
+      return RECT{left, top, left + tabWidth, top + height};
+    };
+    auto tabAt = [&](POINT p) {
+      for (int i = 0; i < count; ++i) {
+        const RECT b = box(i);
+        if (PtInRect(&b, p)) return i;
+      }
+      return -1;
+    };
+    RECT nearCurrent = box(l.current);
+    InflateRect(&nearCurrent, 4, 4);
+    int clicks = 0;
+    for (int i = 0; i < count; ++i) {
+      const RECT b = box(i);
+      const int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+      const POINT probes[] = {{b.left, midY},  {b.right - 1, midY}, {midX, b.top},      {midX, b.bottom - 1},
+                              {b.left - 1, midY}, {b.right, midY},  {midX, b.top - 1}, {midX, b.bottom}};
+      for (const POINT& p : probes) {
+        if (PtInRect(&nearCurrent, p) || p.x < 0 || p.y < 0 || p.x >= width) continue;
+        SendMessageA(t, KYM_TABSSELECT, l.current, 1);
+        input::click(t, p.x, p.y);
+        input::pumpMessages();
+        const int expected = tabAt(p);
+        EXPECT_EQ(SendMessageA(t, KYM_TABSGETCURRENT, 0, 0), expected >= 0 ? expected : l.current)
+            << "click at " << p.x << "," << p.y << " by tab " << i;
+        ++clicks;
+      }
+    }
+    EXPECT_GE(clicks, 3 * count) << "enough points away from the current tab";
+    DestroyWindow(t);
+  }
 }
 
 TEST_F(Tabs, AltAndTheMnemonicSelectThroughTheText) {

@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <internal/kernel/elfimage.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <winreg.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "runnerfolder.h"
 #include "testapp.h"
 
 namespace fs = std::filesystem;
@@ -214,8 +219,7 @@ TEST(Drumlet, MissingOrDamagedPanelLibraryEndsTheRunWithItsBox) {
   for (const Case& c : cases) {
     kytest::ScratchDir scratch;
     const fs::path bin = scratch.path() / "bin";
-    fs::create_directories(bin);
-    for (const char* file : {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL"}) fs::copy_file(fs::path(KY_BIN_DIR) / file, bin / file);
+    kytest::makeRunnerFolder(bin, {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL"});
     if (c.panelLibrary) fs::copy_file(fs::path(KY_BIN_DIR) / c.panelLibrary, bin / "AAZQF.PNL");
     DrumletRun run = runDrumlet("AAZQF", scratch.path(), "KY_INPUT_SCRIPT=close", bin / "Drumlet");
     EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
@@ -251,9 +255,7 @@ TEST(Drumlet, DamagedLibrariesEndWithABoxNeverASignal) {
   std::vector<std::unique_ptr<kytest::ScratchDir>> slots;
   for (int i = 0; i < kAtOnce; ++i) {
     slots.push_back(std::make_unique<kytest::ScratchDir>());
-    fs::create_directories(slots.back()->path() / "bin");
-    for (const char* file : {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL"})
-      fs::copy_file(fs::path(KY_BIN_DIR) / file, slots.back()->path() / "bin" / file);
+    kytest::makeRunnerFolder(slots.back()->path() / "bin", {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL"});
   }
   for (const char* damaged : {"AAZQF.DLL", "AAZQF.PNL"}) {
     const std::string original = kytest::readFile(fs::path(KY_BIN_DIR) / damaged);
@@ -291,9 +293,7 @@ TEST(Drumlet, DamagedLibrariesEndWithABoxNeverASignal) {
 // the crash report's box and an exit code, not by the signal.
 TEST(Drumlet, AFaultInTheFunctionLibraryEndsWithTheCrashReport) {
   kytest::ScratchDir scratch;
-  fs::create_directories(scratch.path() / "bin");
-  for (const char* file : {"Drumlet", "KY721LNC.ENG", "AAZQF.PNL", "Ky721lnt.dll"})
-    fs::copy_file(fs::path(KY_BIN_DIR) / file, scratch.path() / "bin" / file);
+  kytest::makeRunnerFolder(scratch.path() / "bin", {"Drumlet", "KY721LNC.ENG", "AAZQF.PNL", "Ky721lnt.dll"});
   std::string bytes = kytest::readFile(fs::path(KY_BIN_DIR) / "AAZQF.DLL");
   const auto entry = win32::findElfSymbolInFile(
       std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "AAZQF");
@@ -309,6 +309,102 @@ TEST(Drumlet, AFaultInTheFunctionLibraryEndsWithTheCrashReport) {
   EXPECT_LT(run.exitCode, 124) << run.output;
   EXPECT_NE(run.output.find("[message box]"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("EXCEPTION_BREAKPOINT"), std::string::npos) << run.output;
+}
+
+// A copy of the whole bin/ runs on its own libraries: every shared object
+// the running runner has mapped lies in the copy, none in the build.
+TEST(Drumlet, ACopiedTreeRunsOnItsOwnLibraries) {
+  kytest::ScratchDir scratch;
+  const fs::path bin = scratch.path() / "copy" / "bin";
+  kytest::copyWholeBin(bin);
+  const fs::path png = scratch.path() / "panel.png";
+  // The panel waits for input once its snapshot is saved: its maps are read then.
+  const std::string program = (bin / "Drumlet").string();
+  std::vector<std::string> environment = {"HOME=" + scratch.path().string(),
+                                          "KY_WIN_INI=" + (scratch.path() / "WIN.INI").string(),
+                                          "KY_DISPLAY=headless", "KY_MESSAGEBOX_QUIET=1",
+                                          "KY_INPUT_SCRIPT=snapshot:" + png.string()};
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("AAZQF"), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(scratch.path().c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 3000 && !fs::exists(png); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string maps = kytest::readFile("/proc/" + std::to_string(pid) + "/maps");
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(fs::exists(png)) << "the copied runner did not show its panel";
+  const std::string build = fs::canonical(KY_BIN_DIR).string() + "/";
+  const std::string copy = fs::canonical(bin).string() + "/";
+  int fromCopy = 0;
+  for (size_t at = 0; at < maps.size();) {
+    size_t end = maps.find('\n', at);
+    if (end == std::string::npos) end = maps.size();
+    const std::string line = maps.substr(at, end - at);
+    at = end + 1;
+    const size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    const std::string file = line.substr(path);
+    EXPECT_NE(file.rfind(build, 0), 0u) << "mapped from the build: " << file;
+    if (file.rfind(copy, 0) == 0 && file.find(".so") != std::string::npos) ++fromCopy;
+  }
+  EXPECT_GT(fromCopy, 0) << maps;
+}
+
+// F1 on the sample's panel opens its help file, which lies beside the
+// application (one folder up from bin/) and not where the run started,
+// through the configured opener; without an opener, or without the file,
+// the run says so once on stderr instead of nothing.
+TEST(Drumlet, F1OpensTheHelpFileBesideTheApplication) {
+  const struct Case {
+    const char* what;
+    bool helpFile, opener;
+    const char* told;  // on stderr; nullptr: the file is opened
+  } cases[] = {{"opened", true, true, nullptr},
+               {"no opener", true, false, "No program to open"},
+               {"no help file", false, true, "cannot be opened: it is neither beside the program"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kytest::ScratchDir scratch;
+    const fs::path tree = scratch.path() / "app";
+    kytest::makeRunnerFolder(tree / "bin", {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL"});
+    const fs::path help = tree / "Handbuch" / "Onlinehilfe.htm";
+    if (c.helpFile) {
+      fs::create_directories(help.parent_path());
+      kytest::writeFile(help, "<html>help</html>");
+    }
+    const fs::path opened = scratch.path() / "opened.txt";
+    const fs::path opener = scratch.path() / "opener.sh";
+    kytest::writeFile(opener, "#!/bin/sh\necho \"$1\" > '" + opened.string() + ".part' && mv '" + opened.string() +
+                                  ".part' '" + opened.string() + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    const fs::path home = scratch.path() / "home";
+    fs::create_directories(home);
+    const std::string shellOpen = c.opener ? opener.string() : (scratch.path() / "no-such-opener").string();
+    DrumletRun run = runDrumlet("AAZQF", home,
+                                "KY_SHELL_OPEN='" + shellOpen + "' KY_INPUT_SCRIPT='key:F1;key:F1;key:Escape'",
+                                tree / "bin" / "Drumlet");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    if (c.told) {
+      // Said once, however often F1 is pressed.
+      const size_t first = run.output.find(c.told);
+      EXPECT_NE(first, std::string::npos) << run.output;
+      EXPECT_EQ(run.output.find(c.told, first + 1), std::string::npos) << run.output;
+      continue;
+    }
+    for (int i = 0; i < 500 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(opened)) << run.output;
+    std::string path = kytest::readFile(opened);
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    EXPECT_EQ(fs::canonical(path), fs::canonical(help)) << path;
+  }
 }
 
 }  // namespace

@@ -171,16 +171,34 @@ TEST_F(Language, MissingLanguageFallsBackToEnglishForItsBox) {
   EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 }
 
-TEST_F(Language, NoLanguageLibraryAtAllGivesTheFixedText) {
-  const std::string requested = scratch.path().string() + "/KY721LNC.DEU";
-  EXPECT_FALSE(context.LoadResourceLibrary(requested.c_str()));
-  EXPECT_EQ(context.m_hLanguageLibrary, nullptr);
-  EXPECT_EQ(AfxGetResourceHandle(), previous);
-  auto boxes = win32::script::messageBoxLog();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Orvo Zunt Language DLL <" + requested + "> could not be loaded due to LoadLibrary error <" +
-                               std::to_string(ERROR_MOD_NOT_FOUND) + ">");
-  EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+// The fixed text keeps its words; the next line says the error in the
+// system's words, for a missing file and for a file that is no library.
+TEST_F(Language, NoLanguageLibraryAtAllGivesTheFixedTextAndTheErrorInWords) {
+  const struct Case {
+    const char* what;
+    const char* content;  // nullptr: no file
+    DWORD error;
+    const char* words;
+  } cases[] = {
+      {"missing", nullptr, ERROR_MOD_NOT_FOUND, "The specified module could not be found."},
+      {"not a library", "plain text, no library\n", ERROR_BAD_EXE_FORMAT, "The program is not a valid application."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win32::script::clearMessageBoxLog();
+    const std::string requested = scratch.path().string() + "/KY721LNC.DEU";
+    std::error_code ignored;
+    fs::remove(requested, ignored);
+    if (c.content) kytest::writeFile(requested, c.content);
+    EXPECT_FALSE(context.LoadResourceLibrary(requested.c_str()));
+    EXPECT_EQ(context.m_hLanguageLibrary, nullptr);
+    EXPECT_EQ(AfxGetResourceHandle(), previous);
+    auto boxes = win32::script::messageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Orvo Zunt Language DLL <" + requested + "> could not be loaded due to LoadLibrary error <" +
+                                 std::to_string(c.error) + ">\n" + c.words);
+    EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+  }
 }
 
 // The language setting picks the file; empty means English; the library's
@@ -218,6 +236,33 @@ TEST_F(Language, OverlongSettingFailsCleanly) {
                     "[International Settings]\nOrvo Zunt Language=" + std::string(600, 'X') + "\n");
   EXPECT_FALSE(context.LoadLanguageLibrary());
   EXPECT_EQ(win32::script::messageBoxLog().size(), 1u);
+}
+
+// The runner started by COM ("-Embedding", or "/Automation" for an
+// automation client; either sign, any letter case, as the first argument)
+// serves App: state 3, App's class object registered as running and no
+// context of its own (App's objects bring theirs); its end runs no
+// context's exit and takes the class object back.
+TEST_F(Startup, AnEmbeddedStartServesAppWithoutAContext) {
+  const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = oldRuntime ? oldRuntime : "";
+  setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 1);  // where the server's socket goes
+  for (const char* line : {"-Embedding", "/Embedding", "-EMBEDDING", "/Automation", "-automation"}) {
+    std::string commandLine = line;
+    app.m_lpCmdLine = commandLine.data();
+    app.m_iAppState = 1;
+    app.steps.clear();
+    EXPECT_TRUE(app.InitInstance()) << line;
+    EXPECT_EQ(app.m_iAppState, 3) << line;
+    EXPECT_EQ(app.GetContext(), nullptr) << line;
+    EXPECT_NE(app.m_dwFactoryCookie, 0u) << line;
+    app.ExitInstance();
+    EXPECT_EQ(app.steps, (std::vector<std::string>{"user interface", "exit hook"})) << line;
+    EXPECT_EQ(app.m_dwFactoryCookie, 0u) << line;
+  }
+  app.m_lpCmdLine = nullptr;
+  if (oldRuntime) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
 }
 
 // The end: user interface, then the thread's context (its Exit, the slot

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,17 +72,22 @@ class XServer {
   std::string error_;
 };
 
-// A window manager (openbox) on a test's X server, ended with the object.
-// Made after the XServer and before the program's first window; running()
-// holds once the manager has announced itself on the root window
-// (_NET_SUPPORTING_WM_CHECK). No openbox is a failure to report, never a skip.
+// A window manager on a test's X server (openbox unless `program` names
+// another), ended with the object. Made after the XServer and before the
+// program's first window; running() holds once the manager has taken the
+// screen over: openbox once it has announced itself on the root window
+// (_NET_SUPPORTING_WM_CHECK and the work area); another once `ready` says
+// so (a manager without those properties, such as twm). No manager program
+// is a failure to report, never a skip.
 class WindowManager {
  public:
-  explicit WindowManager(const XServer& server) {
+  explicit WindowManager(const XServer& server, const char* program = "openbox",
+                         std::function<bool()> ready = nullptr) {
     if (!server.running()) {
       error_ = "no X server";
       return;
     }
+    const std::string name = program;
     pid_ = fork();
     if (pid_ == 0) {
       int devnull = open("/dev/null", O_WRONLY);
@@ -90,7 +96,8 @@ class WindowManager {
         dup2(devnull, 2);
       }
       setenv("DISPLAY", server.display().c_str(), 1);
-      execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+      if (name == "openbox") execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+      else execlp(name.c_str(), name.c_str(), (char*)nullptr);
       _exit(127);
     }
     // Waits (up to 10 s) for the manager's check window on the root and for
@@ -98,17 +105,18 @@ class WindowManager {
     const std::string check = "xprop -display " + server.display() +
                               " -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null | grep -c -e 'window id' -e "
                               "'_NET_WORKAREA(CARDINAL)' | grep -q 2";
+    if (!ready) ready = [check] { return system(check.c_str()) == 0; };
     for (int i = 0; i < 200 && !running_; ++i) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        error_ = "openbox did not start (is the openbox package installed?)";
+        error_ = name + " did not start (is the " + name + " package installed?)";
         return;
       }
-      running_ = system(check.c_str()) == 0;
+      running_ = ready();
       if (!running_) usleep(50 * 1000);
     }
-    if (!running_) error_ = "openbox did not announce itself on the root window";
+    if (!running_) error_ = name + " did not take the screen over";
   }
   ~WindowManager() {
     if (pid_ <= 0) return;

@@ -329,9 +329,23 @@ BOOL KyAppContext::LoadResourceLibrary(const char* pszFile) {
     KyMessage::Box(MB_ICONSTOP, pszGetResourceString(kLanguageFallbackId), pszFile);
     return FALSE;
   }
-  // No language library at all: the only text there is, in English.
-  KyMessage::Box(MB_ICONSTOP, "Orvo Zunt Language DLL <%s> could not be loaded due to LoadLibrary error <%d>",
-                 pszFile, static_cast<int>(error));
+  // No language library at all: the only text there is, in English, and on
+  // the next line the system's words for the error, which the bare number
+  // leaves a person to look up.
+  CString text;
+  text.Format("Orvo Zunt Language DLL <%s> could not be loaded due to LoadLibrary error <%d>", pszFile,
+              static_cast<int>(error));
+  char* pszSystem = nullptr;
+  if (FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&pszSystem), 0,
+                     nullptr) &&
+      pszSystem) {
+    std::string words = pszSystem;
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r')) words.pop_back();
+    if (!words.empty()) text += ("\n" + words).c_str();
+  }
+  LocalFree(pszSystem);
+  KyMessage::Box(MB_ICONSTOP, "%s", static_cast<const char*>(text));
   return FALSE;
 }
 

@@ -16,6 +16,7 @@
 #include "KyRunOptions.h"
 #include "KyWinClientApp.h"
 #include "testapp.h"
+#include "../../../../platform/kernel/tests/childprocess.h"
 
 namespace {
 
@@ -124,6 +125,41 @@ TEST_F(Messages, TextIsFormattedOnceAndBounded) {
   std::string huge(10000, 'x');
   KyMessage::Box(MB_OK, "%s", huge.c_str());
   EXPECT_EQ(messageBoxLog().back().text.size(), 2047u);  // "Max String Size" below 2048 counts as 2048
+}
+
+// "Max String Size" is read once per process, so each value is tried in a
+// process of its own: a value below 2048 counts as 2048, a larger one is
+// the buffer's size (a text fills it but for its terminator), and a value
+// written later changes nothing.
+TEST(MaxStringSize, SizesTheBufferOnceAndNeverBelow2048) {
+  struct Case {
+    const char* value;
+    size_t shown;
+  } cases[] = {{"100", 2047}, {"4096", 4095}, {"2049", 2048}, {"", 2047}};
+  for (const Case& c : cases)
+    EXPECT_EQ(runChildTest("MaxStringSizeChild.Box", std::string(c.value) + ":" + std::to_string(c.shown)), 0)
+        << "Max String Size=" << c.value;
+}
+
+KY_CHILD_TEST(MaxStringSizeChild, Box) {
+  const std::string argument = childArgument();
+  const std::string value = argument.substr(0, argument.find(':'));
+  const size_t shown = std::stoul(argument.substr(argument.find(':') + 1));
+  kytest::ScratchDir dir;
+  kytest::LanguageLibrary language;
+  const fs::path ini = dir.path() / "APP.INI";
+  kytest::writeFile(ini, value.empty() ? "" : "[Strings]\nMax String Size=" + value + "\n");
+  kytest::TestClientApp app("Orvo Zunt", ini);
+  app.CreateContext();
+  const std::string huge(10000, 'x');
+  for (const char* later : {"100000", "10"}) {
+    win32::script::clearMessageBoxLog();
+    KyMessage::Box(MB_OK, "%s", huge.c_str());
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog().back().text, huge.substr(0, shown));
+    WritePrivateProfileStringA("Strings", "Max String Size", later, ini.c_str());
+  }
+  app.EndContext();
 }
 
 TEST_F(Messages, OwnerIsDisabledWhileTheBoxIsUpAndFocusComesBack) {

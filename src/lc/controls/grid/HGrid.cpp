@@ -77,6 +77,10 @@ KyCreateCtrl gridRecord(const KyCreateCtrl* pRecord) {
 }  // namespace
 
 HGrid::HGrid(KyPanel* const pPanel, const KyCreateCtrl* pRecord) : KyCtrl(pPanel, "Grid", gridRecord(pRecord), 1) {
+  if (m_hWnd) {
+    m_pWrapper = std::make_unique<GridCtrl>(this);
+    m_pWrapper->AttachTo(m_hWnd, m_pNative.get());
+  }
   if (KyWinClientApp* pApp = KyGetClientApp(); pApp && m_hWnd) pApp->m_GridsByHwnd.SetAt(m_hWnd, this);
   m_iHeightA = dialogUnitsY(pRecord->borderStyle);
   m_iHeightB = pRecord->dropRows == -1 ? -1 : dialogUnitsY(pRecord->dropRows);
@@ -88,6 +92,7 @@ HGrid::HGrid(KyPanel* const pPanel, const KyCreateCtrl* pRecord) : KyCtrl(pPanel
 
 HGrid::~HGrid() {
   if (KyWinClientApp* pApp = KyGetClientApp(); pApp && m_hWnd) pApp->m_GridsByHwnd.RemoveKey(m_hWnd);
+  m_pWrapper.reset();
 }
 
 HGrid* HGrid::FromWindow(HWND hWnd) {

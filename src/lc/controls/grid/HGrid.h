@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KyCtrl.h"
+#include "KyMFCCtrl.h"
 
 class HGCtrl;
 
@@ -120,6 +121,9 @@ class HGrid : public KyCtrl {
   // Moves the columns into the stored order (positions by column).
   void restoreOrder(const std::vector<short>& stored);
 
+  // The grid window's messages reach the panel through it: mouse events,
+  // context-menu requests and trapped messages.
+  std::unique_ptr<GridCtrl> m_pWrapper;
   std::vector<HGCtrl*> m_Editors;  // by column number; null until bound
   int m_iNextCol = 0;
   int m_iCurrentRow = -1;

@@ -54,11 +54,9 @@ void HComb::clearWindow() {
   m_iEntries = 0;
 }
 
-WPARAM HComb::entryWParam(int iIndex, size_t size) const {
-  // The custom list takes the buffer's size in the high half; a native
-  // list reads its item text of the length it reported.
-  const WPARAM index = static_cast<WPARAM>(static_cast<DWORD>(iIndex));
-  return m_pNative ? index : index | (static_cast<WPARAM>(size) << 32);
+WPARAM HComb::entryWParam(int iIndex, size_t size) {
+  // Both lists take the buffer's size in the high half and write no more.
+  return static_cast<WPARAM>(static_cast<DWORD>(iIndex)) | (static_cast<WPARAM>(static_cast<DWORD>(size)) << 32);
 }
 
 int HComb::readEntry(int iIndex, const KyTypedValue& value) {

@@ -39,7 +39,7 @@ class HComb : public KyCtrl {
   // The text of entry iIndex (-1: the current one) into the field.
   int readEntryText(int iIndex, KyCharFld& text);
   // The entry message's wParam for entry iIndex with a buffer of that size.
-  WPARAM entryWParam(int iIndex, size_t size) const;
+  static WPARAM entryWParam(int iIndex, size_t size);
   // Adds the entry (a value in the window's storage).
   int addEntry(const void* pValue);
   int removeEntry(const void* pValue);

@@ -2,8 +2,8 @@
 // the window's messages to the control first: a message the generated code
 // trapped with KyCtrl::TrapEvent runs the panel's event of that name, then
 // the window handles it as always. One wrapper class per control kind
-// (ButtonCtrl, ComboCtrl, ListCtrl, EditCtrl, MultiEditCtrl, SpinCtrl,
-// StaticCtrl) adds what that kind needs.
+// (ButtonCtrl, ComboCtrl, ListCtrl, EditCtrl, GridCtrl, MultiEditCtrl,
+// SpinCtrl, StaticCtrl) adds what that kind needs.
 //
 // Mouse moves and presses on the window become the panel's mouse events of
 // the control; a released button and the control's private requests
@@ -90,6 +90,14 @@ class ListCtrl : public KyMFCCtrl {
 };
 
 class EditCtrl : public KyMFCCtrl {
+ public:
+  using KyMFCCtrl::KyMFCCtrl;
+};
+
+// The grid's in-cell fields post their released buttons to the grid
+// window as its private requests (1454, 1455): they come here as the
+// grid's context-menu requests.
+class GridCtrl : public KyMFCCtrl {
  public:
   using KyMFCCtrl::KyMFCCtrl;
 };

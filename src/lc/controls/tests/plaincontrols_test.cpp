@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "HButt.h"
 #include "HComb.h"
@@ -184,6 +185,33 @@ TEST_F(PlainControls, ListWalksItsSelectedEntries) {
   pSingle->GetTextValue(text);
   EXPECT_STREQ(text.GetString(), "d");
   EXPECT_EQ(pSingle->fGetNextSelected(), 0);
+}
+
+// A walk reads an entry far longer than the exchange's 511 characters
+// without writing past its buffer: the typed read gets what fits, the text
+// read the whole entry.
+TEST_F(PlainControls, ListWalkReadsALongEntryWithinItsBuffer) {
+  open("");
+  HList* pList = make<HList>(controlRecord(1, 11, kytest::kTextDescriptor, 0, WS_VISIBLE | LBS_MULTIPLESEL), 1);
+  ASSERT_TRUE(pList->IsNative());
+  const std::string longEntry(4000, '7');
+  for (const std::string& entry : {std::string("1"), longEntry}) {
+    KyCharFld text(entry.c_str());
+    ASSERT_EQ(pList->AddTextEntry(text), 1);
+  }
+  SendMessageA(pList->GetWindowHandle(), LB_SETSEL, TRUE, 1);
+  ASSERT_EQ(pList->fGetFirstSelected(), 1);
+  char typed[600];
+  std::memset(typed, '#', sizeof typed);
+  ASSERT_EQ(pList->GetTypedValue(KyTypedValue{KyTypedKind::DecimalText, typed, sizeof typed}), 1);
+  const size_t length = strnlen(typed, sizeof typed);
+  EXPECT_GT(length, 500u);
+  EXPECT_LT(length, 512u) << "no more than the exchange holds";
+  EXPECT_EQ(std::string(typed, length), std::string(length, '7'));
+  KyCharFld text;
+  ASSERT_EQ(pList->GetTextValue(text), 1);
+  EXPECT_EQ(std::string(text.GetString()), longEntry);
+  EXPECT_EQ(pList->fGetNextSelected(), 0);
 }
 
 // Typed values travel in the window's own storage: a 16-bit edit shows a

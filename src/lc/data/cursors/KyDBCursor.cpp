@@ -118,8 +118,10 @@ int KyDBCursor::prepareOn(KyDBStmtHandle* pStatement, const char* pszText, int f
   return pStatement->Prepare(pszText);
 }
 
+// The free-SQL statement goes too: a statement left to outlive its
+// connection's disconnect would be freed after the driver manager freed it.
 void KyDBCursor::DropStatements() {
-  for (KyDBStmtHandle* statement : {m_pSelect.get(), m_pDelete.get(), m_pInsert.get()})
+  for (KyDBStmtHandle* statement : {m_pSelect.get(), m_pDelete.get(), m_pInsert.get(), m_pText.get()})
     if (statement) statement->Drop();
   m_fRowCurrent = 0;
   m_fFirstRowPending = 0;

@@ -25,6 +25,11 @@ int KyODBCCursorFat::Select(const KySQLStatement& statement, int iOperation, int
 int KyODBCCursorFat::fetchBlock() {
   auto* statement = static_cast<KyODBCStmtHandle*>(m_pSelect.get());
   m_nFetched = 0;
+  // An ODBC 3 driver keeps the row statuses that SQLSetPos changes in the
+  // statement's status array only: it is the block's own array.
+  KyODBC* odbc = statement->GetODBC();
+  if (odbc->IsODBC3())
+    odbc->SQLSetStmtAttr(statement->GetHSTMT(), SQL_ATTR_ROW_STATUS_PTR, m_RowStatus.data(), 0);
   const int rc = statement->Check(statement->GetODBC()->SQLExtendedFetch(statement->GetHSTMT(), SQL_FETCH_NEXT, 0,
                                                                          &m_nFetched, m_RowStatus.data()),
                                   "SQLExtendedFetch");

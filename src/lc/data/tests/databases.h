@@ -75,7 +75,14 @@ class DataTest : public ::testing::Test {
             "\nPort=5432\nDatabase=postgres\nUsername=postgres\n";
     kytest::writeFile(odbcIni_, text);
     setenv("ODBCINI", odbcIni_.c_str(), 1);
+    // The system's drivers, with the program's own folder of file data
+    // sources (where the driver manager looks for a relative FILEDSN).
+    fs::create_directories(fileDataSources());
+    kytest::writeFile(programDir() + "/odbcinst.ini",
+                      "[ODBC]\nFILEDSNPath=" + fileDataSources() + "\n" + kytest::readFile("/etc/odbcinst.ini"));
+    setenv("ODBCSYSINI", programDir().c_str(), 1);
   }
+  static std::string fileDataSources() { return programDir() + "/filedsn"; }
   void setIni(const std::string& text) {
     kytest::writeFile(ini_, text);
     context_->GetRunOptions()->Load();

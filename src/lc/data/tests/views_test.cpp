@@ -244,7 +244,7 @@ TEST_P(Views, StatusTextsAndRefusedOperations) {
     const char* text;
   } cases[] = {
       {[&] { return view_->FetchNext(0); }, 100, "INF"},          // before any select
-      {[&] { return view_->Fetch("", 7, 5); }, -1, "ERR"},        // no such operation
+      {[&] { return view_->Fetch("", 7, 5); }, 5, "INF"},         // no such operation: nothing happens
       {[&] { return view_->SelectAndFetch(&all, vioOpGreater, 0); }, 0, " "},
       {[&] { return view_->FetchNext(0); }, 100, "EOV"},          // past the last row
       {[&] { return view_->DeleteString(&likePercent); }, 0, "EOV"},  // the status stays
@@ -255,6 +255,38 @@ TEST_P(Views, StatusTextsAndRefusedOperations) {
     view_->KySetVioStatus(status);
     EXPECT_STREQ(status.strGetText(), c.text) << c.text;
   }
+}
+
+// Fetch with an operation other than next (0) and the selects (2 to 6)
+// does nothing: it answers its count, and the status and the open select
+// stay as they were; only an unconnected view refuses it.
+TEST_P(Views, FetchWithAnOperationOutsideTheSelectsAnswersItsCount) {
+  for (const char* key : {"1", "2"})
+    ASSERT_TRUE(succeeded(insert(view_, {key, "a", "b", "1", "1", "1", "2000-01-01", "00:00:01", "2000-01-01 00:00:00",
+                                         "1"})));
+  const std::string ordered = std::string(kViewSelect).append(" ORDER BY k");
+  KySQLStatement all(ordered.c_str());
+  ASSERT_EQ(view_->SelectAndFetch(&all, vioOpGreater, 0), 0);
+  struct Case {
+    int operation;
+    int count;
+  } cases[] = {{1, 5}, {7, 0}, {8, -3}, {9, 2}, {-1, 7}};
+  KyCharFld status(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    EXPECT_EQ(view_->Fetch(ordered.c_str(), c.operation, c.count), c.count);
+    EXPECT_EQ(view_->FetchForUpdate(ordered.c_str(), c.operation, c.count), c.count);
+    view_->KySetVioStatus(status);
+    EXPECT_STREQ(status.strGetText(), " ");
+    EXPECT_EQ(std::atoi(view_->GetColumn(1)->GetText()), 1) << "the row stays";
+  }
+  // The select goes on where it stood.
+  ASSERT_EQ(view_->Fetch("", vioOpNext, 0), 0);
+  EXPECT_EQ(std::atoi(view_->GetColumn(1)->GetText()), 2);
+  view_->Disconnect();
+  EXPECT_EQ(view_->Fetch(ordered.c_str(), 7, 5), -1);
+  view_->KySetVioStatus(status);
+  EXPECT_STREQ(status.strGetText(), "ERR");
 }
 
 TEST_P(Views, ErrorsAreLoggedWithTheirCallNames) {

@@ -197,7 +197,7 @@ int KyViewIO::FetchNext(int n) {
   return rc;
 }
 
-// An operation that is none of the known ones is refused as an error.
+// Any other operation (1, 7, 8 ...) does nothing and answers the count.
 int KyViewIO::Fetch(const char* pszText, int iOperation, int n) {
   if (!requireConnection()) return -1;
   if (iOperation == vioOpNext) return FetchNext(n);
@@ -205,8 +205,7 @@ int KyViewIO::Fetch(const char* pszText, int iOperation, int n) {
     KySQLStatement statement(pszText);
     return SelectAndFetch(&statement, iOperation, n);
   }
-  m_iStatus = StatusError;
-  return -1;
+  return n;
 }
 
 int KyViewIO::Insert(KySQLStatement* pStatement) {

@@ -11,7 +11,8 @@
 namespace {
 
 constexpr DWORD kToolBarCtrlStyle = 0x8800;    // TBSTYLE_FLAT | TBSTYLE_TRANSPARENT
-constexpr DWORD kToolBarStyle = 0x50402800;    // child, visible, tips, fly-by, top, bottom border
+constexpr DWORD kToolBarStyle = 0x50402800;    // child, visible, gripper, top, bottom border
+constexpr DWORD kTipsAndFlyBy = CBRS_TOOLTIPS | CBRS_FLYBY;
 constexpr DWORD kDockAnySide = 0xF000;         // CBRS_ALIGN_ANY
 constexpr int kIconPicture = 16;
 constexpr COLORREF kIconBackground = 0xC0C0C0;
@@ -107,6 +108,9 @@ KyString KyCToolBar::TipOfMenuText(const char* pszMenuText) {
 
 BOOL KyCToolBar::CreateIn(CFrameWnd* pFrame, UINT nId, const char* pszTitle) {
   if (!CreateEx(pFrame, kToolBarCtrlStyle, kToolBarStyle, CRect(0, 0, 0, 0), nId)) return FALSE;
+  // The button under the pointer shows its tip and its prompt in the
+  // frame's status bar.
+  SetBarStyle(GetBarStyle() | kTipsAndFlyBy);
   SetWindowText(pszTitle ? pszTitle : "");
   EnableDocking(kDockAnySide);
   // One empty slot until a button set is shown.

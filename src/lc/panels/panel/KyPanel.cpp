@@ -76,11 +76,7 @@ KyPanel::~KyPanel() {
   m_pToolTips.reset();
   CloseSplitterHost();
   m_pDragDrop.reset();
-  m_pFocusCandidate = nullptr;
-  m_pEventSource = nullptr;
-  m_GridList.clear();
-  m_GridEditors.clear();
-  m_Controls.clear();
+  destroyControls();
   m_pVBXManager.reset();
   destroyFrame();
 }
@@ -197,6 +193,29 @@ KyVBXCtrlManager* KyPanel::GetVBXCtrlManager(BOOL fCreate) {
 int KyPanel::OnVBXEvent(UINT nId, int iEventIndex) {
   const char* pszEvent = m_pVBXManager ? m_pVBXManager->MapEvent(nId, iEventIndex) : nullptr;
   return pszEvent ? DoEvent(pszEvent) : 0;
+}
+
+namespace {
+
+// Deletes the controls in their order, each taken off the list first.
+void deleteInOrder(std::vector<std::unique_ptr<KyCtrl>>& controls) {
+  while (!controls.empty()) {
+    std::unique_ptr<KyCtrl> first = std::move(controls.front());
+    controls.erase(controls.begin());
+  }
+}
+
+}  // namespace
+
+void KyPanel::destroyControls() {
+  m_pFocusCandidate = nullptr;
+  m_pEventSource = nullptr;
+  m_GridList.clear();
+  // A control's window may still tell the panel about itself while it goes
+  // (a grid notifies its destruction), and the panel then looks controls
+  // up: the lists hold only the controls that are still alive.
+  deleteInOrder(m_GridEditors);
+  deleteInOrder(m_Controls);
 }
 
 void KyPanel::AddControl(KyCtrl* pControl) {

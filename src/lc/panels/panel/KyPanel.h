@@ -407,9 +407,14 @@ class KyPanel : public KyCtrObj, public KyStateWin, public KyEvtHandler {
 
  private:
   void createFrame(DWORD dwStyle, HINSTANCE hPrevious);
+  // The showing of StartPanel: placement and control settings restored,
+  // the focus given, the frame shown and activated, the after-showing
+  // event; a dialog panel then runs its own loop.
   void showFrame();
   void destroyFrame();
   void measureCreationClient();
+  // Deletes the controls and cell editors, in their order.
+  void destroyControls();
 
   std::vector<std::unique_ptr<KyCtrl>> m_Controls;
   std::vector<KyCtrl*> m_GridList;                     // grids also stand in m_Controls

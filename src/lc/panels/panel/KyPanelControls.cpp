@@ -93,11 +93,7 @@ void KyPanel::CreateControls(const KyCreateCtrl* pRecords, int iCount) {
   // The system is out of window handles. This panel cannot run: it loses
   // its controls and its window, and its function ends as failed. The rest
   // of the application (and what it has not saved) goes on.
-  m_pFocusCandidate = nullptr;
-  m_pEventSource = nullptr;
-  m_GridList.clear();
-  m_GridEditors.clear();
-  m_Controls.clear();
+  destroyControls();
   if (m_pZOrder) m_pZOrder->Clear();
   KyMessage::Box(MB_ICONSTOP, kNoHandles, failures);
   destroyFrame();

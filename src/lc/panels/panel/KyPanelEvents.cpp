@@ -118,7 +118,12 @@ int KyPanel::TriggerEvent(int iSourceId, int iEventCode) {
     KyCtrl* pSaved = m_pEventSource;
     m_pEventSource = iSourceId == -1 ? nullptr : pGetCtrl(iSourceId);
     const std::shared_ptr<bool> life = m_pAlive;
-    processAccepted(pEvent->m_iLogicalId, *life);
+    try {
+      processAccepted(pEvent->m_iLogicalId, *life);
+    } catch (...) {
+      if (*life) m_pEventSource = pSaved;
+      throw;
+    }
     if (*life) m_pEventSource = pSaved;
     return 1;
   }
@@ -254,7 +259,15 @@ bool KyPanel::runHeld(int iLogicalId, KyCtrl* pSource, const bool& alive) {
   }
   KyCtrl* pSaved = m_pEventSource;
   m_pEventSource = pSource;
-  runEvent(iLogicalId, alive);
+  try {
+    runEvent(iLogicalId, alive);
+  } catch (...) {
+    // The exception goes on to whoever raised the event; the function is
+    // free for the next one.
+    if (held) pFunction->ReleaseIdle();
+    if (alive) m_pEventSource = pSaved;
+    throw;
+  }
   if (held) pFunction->ReleaseIdle();
   if (!alive) return false;
   m_pEventSource = pSaved;
@@ -270,15 +283,25 @@ void KyPanel::runEvent(int iLogicalId, const bool& alive) {
   if (pFunction) pFunction->SetCurrentLogicalEvent(iLogicalId);
   KyWinClientApp* pApp = level == 1 ? (m_pClientApp ? m_pClientApp : KyGetClientApp()) : nullptr;
   if (pApp) pApp->BusyOn();
+  auto leave = [&] {
+    if (pApp) pApp->BusyOff();
+    if (pFunction) pFunction->SetCurrentLogicalEvent(iSaved);
+    --m_iNesting;
+    if (level == 1 && m_hEventBatch) EndDeferWindowPos(std::exchange(m_hEventBatch, nullptr));
+    if (m_iNesting == 0) m_fInEvent = 0;
+  };
 
-  PanelHandler(iLogicalId);
+  try {
+    PanelHandler(iLogicalId);
+  } catch (...) {
+    // Generated code that throws (an acquire event that failed, say) leaves
+    // the panel at the level it was: later events run, not wait for an end
+    // that never comes.
+    if (alive) leave();
+    throw;
+  }
   if (!alive) return;
-
-  if (pApp) pApp->BusyOff();
-  if (pFunction) pFunction->SetCurrentLogicalEvent(iSaved);
-  --m_iNesting;
-  if (level == 1 && m_hEventBatch) EndDeferWindowPos(std::exchange(m_hEventBatch, nullptr));
-  if (m_iNesting == 0) m_fInEvent = 0;
+  leave();
 }
 
 void KyPanel::queueEvent(int iLogicalId) {

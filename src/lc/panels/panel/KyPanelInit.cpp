@@ -270,7 +270,6 @@ void KyPanel::StartPanel() {
     m_fStarting = 0;
     return;
   }
-  const char* pszKey = m_pFunctionData ? m_pFunctionData->GetImplementationName().GetString() : "";
   if (m_iKind == KySplitterPane) {
     KyPanel* pHost = GetPaneHostPanel();
     KySplitterHost* pSplitterHost = pHost ? pHost->GetSplitterHost() : nullptr;
@@ -281,6 +280,12 @@ void KyPanel::StartPanel() {
       return;
     }
   }
+  showFrame();
+}
+
+void KyPanel::showFrame() {
+  KyWinClientApp* pApp = KyGetClientApp();
+  const char* pszKey = m_pFunctionData ? m_pFunctionData->GetImplementationName().GetString() : "";
   // A panel that keeps its placement but has none stored yet shows as made.
   const int fRestored = m_fRestore ? KyRestoreWindowPos(m_hWnd, kPanelPlacementSuffix, pszKey, this) : 0;
   for (const auto& pControl : m_Controls) pControl->RestoreSettings(kPanelPlacementSuffix, pszKey);

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,95 @@ TEST_F(PanelEvents, AnEventDuringAnEventWaitsThenRuns) {
   EXPECT_EQ(seenInside, std::vector<size_t>{1}) << "the second click did not run inside the first";
   EXPECT_EQ(sources, (std::vector<KyCtrl*>{panel_->pGetCtrl(1), panel_->pGetCtrl(2)}));
   EXPECT_EQ(WaitForSingleObject(hIdle, 0), WAIT_OBJECT_0) << "idle again";
+}
+
+// An event raised inside an event waits for it to end, but the acquire
+// events (their names in any letter case) run inside it, at once. One that
+// throws hands the exception to the event that raised it and leaves the
+// panel taking events, the function free.
+TEST_F(PanelEvents, AcquireEventsRunInsideTheEventThatRaisedThem) {
+  open("", {});
+  panel_->AddEvent(new KyLogEvent(-1, 14, 1, "", "Outer", 0));
+  const struct {
+    const char* name;
+    int id;
+    bool inside;
+  } cases[] = {{"TW_OnAcquire", 2, true}, {"tw_onacquirefinish", 3, true}, {"Refresh", 4, false}};
+  for (const auto& c : cases) panel_->AddEvent(new KyLogEvent(c.id, 7, c.id, "", c.name, 0));
+  for (const auto& c : cases) {
+    panel_->ran.clear();
+    size_t seenInside = 0;
+    panel_->onEvent = [&](int iLogicalId) {
+      if (iLogicalId != 1) return;
+      EXPECT_EQ(panel_->DoEvent(c.name), 1) << c.name;
+      seenInside = panel_->ran.size();
+    };
+    panel_->Notify();
+    EXPECT_EQ(panel_->ran, (std::vector<int>{1, c.id})) << c.name;
+    EXPECT_EQ(seenInside, c.inside ? 2u : 1u) << c.name;
+  }
+
+  bool caught = false;
+  panel_->onEvent = [&](int iLogicalId) {
+    if (iLogicalId == 2) throw std::runtime_error("the scanner failed");
+    if (iLogicalId != 1) return;
+    try {
+      panel_->DoEvent("TW_OnAcquire");
+    } catch (const std::runtime_error&) {
+      caught = true;
+    }
+  };
+  panel_->Notify();
+  EXPECT_TRUE(caught);
+  // Thrown out of the outermost event too.
+  panel_->onEvent = [](int) { throw std::runtime_error("the handler failed"); };
+  EXPECT_THROW(panel_->Notify(), std::runtime_error);
+  panel_->onEvent = nullptr;
+  panel_->ran.clear();
+  panel_->Notify();
+  EXPECT_TRUE(panel_->DoEvent("Refresh"));
+  EXPECT_EQ(panel_->ran, (std::vector<int>{1, 4})) << "the next events run at once";
+  EXPECT_EQ(WaitForSingleObject(function_->GetEvent(), 0), WAIT_OBJECT_0) << "the function is idle";
+  EXPECT_EQ(function_->GetCurrentLogicalEvent(), 0);
+}
+
+// A control whose end looks at its panel's controls, as a control's window
+// telling the panel that it goes makes the panel look them up.
+std::set<const KyCtrl*>& livingWitnesses() {
+  static std::set<const KyCtrl*> living;
+  return living;
+}
+
+class EndingWitness : public KyCtrl {
+ public:
+  EndingWitness(KyPanel* pPanel, int id, int* pDeadSeen)
+      : KyCtrl(pPanel, "Stat", kytest::controlRecord(id, 2, 0), 0), m_pDeadSeen(pDeadSeen) {
+    livingWitnesses().insert(this);
+  }
+  ~EndingWitness() override {
+    livingWitnesses().erase(this);
+    for (const auto& pControl : m_pPanel->GetControls())
+      if (!livingWitnesses().count(pControl.get())) ++*m_pDeadSeen;
+  }
+
+ private:
+  int* m_pDeadSeen;
+};
+
+// A panel ended with a button and then a grid on it (the grid's window
+// notifies its end to the panel, which looks the control up): while the
+// panel deletes its controls, it lists only those still alive.
+TEST_F(PanelEvents, AnEndingPanelListsOnlyItsLivingControls) {
+  KyCreateCtrl grid = record(2, 4, 0);
+  grid.dropRows = -1;
+  open("", {record(1, 1, kTextDescriptor), grid});
+  ASSERT_NE(panel_->pGetCtrl(2), nullptr);
+  ASSERT_NE(panel_->pGetCtrl(2)->GetWindowHandle(), nullptr);
+  int deadSeen = 0;
+  for (int id : {11, 12, 13}) panel_->AddControl(new EndingWitness(panel_.get(), id, &deadSeen));
+  panel_.reset();
+  EXPECT_EQ(deadSeen, 0);
+  EXPECT_TRUE(livingWitnesses().empty());
 }
 
 // The panel's default button follows the focus: a push button that takes

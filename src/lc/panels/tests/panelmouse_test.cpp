@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "HEdit.h"
+#include "HGrid.h"
 #include "panelharness.h"
+#include "ravlets.h"
 
 namespace {
 
@@ -134,6 +136,65 @@ TEST_F(PanelMouse, ContextMenuFollowsTheRequestsEvent) {
     if (c.focused >= 0) EXPECT_EQ(GetFocus() == pControl->GetWindowHandle(), c.focused == 1) << c.what;
     DestroyWindow(hElsewhere);
     input::clearMenuChoices();
+  }
+}
+
+// A grid's window raises what an edit's does: its moves and presses, its
+// released buttons and its private requests (its in-cell fields post their
+// released buttons to it that way) as the control's events, and a message
+// trapped for the control runs the event of that name.
+TEST_F(PanelMouse, AGridRaisesTheEventsOfItsWindowAsAnEditDoes) {
+  ASSERT_TRUE(RavletsInit("KYWA721"));  // the control library's grid window
+  constexpr UINT kTrapped = WM_USER + 77;
+  constexpr int kTrappedEvent = 777;
+  const struct {
+    const char* what;
+    std::function<void(HWND)> act;
+    std::vector<int> ran;
+  } actions[] = {
+      {"a move", [](HWND h) { input::mouseMove(h, 150, 60); }, {id(10, kMoved)}},
+      {"a left press", [](HWND h) { input::mouseDown(h, 150, 60); }, {id(10, kPressed)}},
+      {"a right press", [](HWND h) { input::mouseDown(h, 150, 60, input::Button::right); }, {id(10, kPressed)}},
+      {"the left button released", [](HWND h) { input::mouseUp(h, 150, 60); }, {id(10, kContextMenu)}},
+      {"the right button released", [](HWND h) { input::mouseUp(h, 150, 60, input::Button::right); },
+       {id(10, kContextMenu)}},
+      {"its request for the second menu", [](HWND h) { SendMessageA(h, KYM_CONTEXTMENU2, 0, MAKELPARAM(30, 40)); },
+       {id(10, kContextMenu)}},
+      {"its request for the first menu", [](HWND h) { SendMessageA(h, KYM_CONTEXTMENU1, 0, MAKELPARAM(30, 40)); },
+       {id(10, kContextMenu)}},
+      {"a trapped message", [](HWND h) { SendMessageA(h, kTrapped, 0, 0); }, {kTrappedEvent}},
+  };
+  KyCreateCtrl record = kytest::controlRecord(10, 3, 20, 20, 200, 100, 0);
+  record.dropRows = -1;  // the grid's title row keeps its own height
+  const struct {
+    const char* kind;
+    std::function<KyCtrl*(KyPanel*)> make;
+  } kinds[] = {
+      {"edit", [&](KyPanel* p) { return new HEdit(p, record, 1); }},
+      {"grid",
+       [&](KyPanel* p) {
+         KyCreateCtrl grid = record;
+         grid.kind = HGrid::kKind;
+         return new HGrid(p, &grid);
+       }},
+  };
+  for (const auto& k : kinds) {
+    RecordingPanel* p = made(KyTopWindow);
+    KyCtrl* pControl = k.make(p);
+    p->AddControl(pControl);
+    p->StartPanel();
+    for (int code : {kMoved, kPressed, kContextMenu}) on(p, 10, code);
+    p->AddEvent(new KyLogEvent(-1, kNotify, kTrappedEvent, "", "Trapped", 0));
+    pControl->TrapEvent(kTrapped, "Trapped");
+    const HWND hControl = pControl->GetWindowHandle();
+    ASSERT_NE(hControl, nullptr) << k.kind;
+    for (const auto& a : actions) {
+      pump();
+      p->ran.clear();
+      a.act(hControl);
+      pump();
+      EXPECT_EQ(p->ran, a.ran) << k.kind << ": " << a.what;
+    }
   }
 }
 

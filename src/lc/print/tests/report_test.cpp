@@ -115,6 +115,7 @@ TEST_F(Report, WithoutAReportViewCommandsDoNothing) {
 
 TEST_F(Report, TheTestReportPrintsFromTheChoiceDialog) {
   start();
+  win32::script::pushPrintDialogAnswer("ok");  // the print dialog's answer
   pressButton = 11;  // Print
   SetTimer(nullptr, 0, 1, pressTimer);
   KyPrint::Test();
@@ -171,6 +172,8 @@ TEST_F(Report, EndReportModes) {
   start();
   for (const auto& c : cases) {
     for (const auto& file : pdfs()) fs::remove(file);
+    win32::script::clearCommonDialogAnswers();
+    win32::script::pushPrintDialogAnswer("ok");  // the print dialog's answer, where one shows
     pressButton = c.button;
     if (c.button) SetTimer(nullptr, 0, 1, pressTimer);
     smallReport(2);
@@ -252,6 +255,7 @@ TEST_F(Report, AStartDuringAPreviewKeepsTheFrame) {
   EXPECT_EQ(pView->GetPreview(), nullptr);
   EXPECT_TRUE(IsWindow(pFrame->m_hWnd));
   EXPECT_TRUE(pView->GetCloseAfterPreview());
+  win32::script::pushPrintDialogAnswer("ok");  // the print dialog's answer
   KyPrint::End(KyPrint::Direct);
   win32::input::pumpMessages();
   auto files = pdfs();

@@ -1,0 +1,106 @@
+// Top-level windows under a window manager that announces nothing and
+// offers no frame extents (twm on the test's own Xvfb): it frames every
+// window, so the layer draws no title bar of its own, and a place read back
+// is the place set, run after run, the frame where the window says.
+#include "message_log.h"
+#include "x11_client.h"
+
+#include <internal/user/xserver.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+kytest::XServer server;
+// twm has taken the screen over once it redirects the root window's children.
+kytest::WindowManager manager(server, "twm", [] {
+  test::XClient x(server.display().c_str());
+  if (!x.connected()) return false;
+  auto* a = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), x.root()),
+                                            nullptr);
+  const bool redirected = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+  free(a);
+  return redirected;
+});
+
+// Our X window titled `title`, wherever it is in the tree, or 0.
+xcb_window_t findTitled(test::XClient& x, xcb_window_t under, const std::string& title, int depth = 0) {
+  auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), under), nullptr);
+  if (!r) return 0;
+  xcb_window_t found = 0;
+  const xcb_window_t* kids = xcb_query_tree_children(r);
+  for (int i = 0; i < xcb_query_tree_children_length(r) && !found; ++i) {
+    if (x.property(kids[i], XCB_ATOM_WM_NAME) == title) found = kids[i];
+    else if (depth < 3) found = findTitled(x, kids[i], title, depth + 1);
+  }
+  free(r);
+  return found;
+}
+
+// The ancestor of `id` that is a child of the root (the manager's frame).
+xcb_window_t outermost(test::XClient& x, xcb_window_t id) {
+  for (int depth = 0; depth < 8 && id; ++depth) {
+    auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), id), nullptr);
+    if (!r) return 0;
+    const xcb_window_t parent = r->parent;
+    free(r);
+    if (parent == x.root()) return id;
+    id = parent;
+  }
+  return 0;
+}
+
+TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  const POINT first{100, 120};
+  POINT place = first;
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    HWND w = CreateWindowExA(0, test::recorderClass(), "twm framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, place.x,
+                             place.y, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    xcb_window_t id = 0, frame = 0;
+    RECT frameRect{}, inner{};
+    ASSERT_TRUE(test::pumpUntil([&] {
+      id = findTitled(x, x.root(), "twm framed");
+      frame = id ? outermost(x, id) : 0;
+      bool mapped = false, innerMapped = false;
+      return frame && frame != id && x.geometry(frame, frameRect, mapped) && mapped &&
+             x.geometry(id, inner, innerMapped) && innerMapped;
+    }, 10000)) << "twm never framed the window";
+    test::pumpUntil([] { return false; }, 200);  // the manager's notices come
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, first.x);
+    EXPECT_EQ(r.top, first.y);
+    EXPECT_EQ(frameRect.left, r.left);
+    EXPECT_EQ(frameRect.top, r.top);
+    // One title bar: the manager's, above our X window, which shows no caption of ours.
+    RECT shown{};
+    bool mapped = false;
+    ASSERT_TRUE(x.geometry(id, shown, mapped));
+    const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(width, client.right);
+    EXPECT_EQ(height, client.bottom);
+    const std::vector<uint32_t> pixels = x.image(id, width, height);
+    ASSERT_FALSE(pixels.empty());
+    const uint32_t caption = GetSysColor(COLOR_ACTIVECAPTION);
+    const uint32_t captionOnServer = ((caption & 0xFF) << 16) | (caption & 0xFF00) | ((caption >> 16) & 0xFF);
+    int captionPixels = 0;
+    for (int y = 0; y < std::min(height, 20); ++y)
+      for (int column = 0; column < width; ++column) captionPixels += pixels[(size_t)y * width + column] == captionOnServer;
+    EXPECT_EQ(captionPixels, 0);
+    place = POINT{r.left, r.top};
+    DestroyWindow(w);
+    test::pumpUntil([] { return false; }, 50);
+  }
+}
+
+}  // namespace
