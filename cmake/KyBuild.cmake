@@ -58,6 +58,7 @@ function(ky_library)
     add_library(${A_NAME} STATIC ${A_SOURCES})
   else()
     add_library(${A_NAME} SHARED ${A_SOURCES})
+    ky_stamp(${A_NAME})
   endif()
   ky_code_dirs(own ${CMAKE_CURRENT_SOURCE_DIR})
   set(public)
@@ -432,15 +433,23 @@ function(ky_resources TARGET RC)
   endif()
 endfunction()
 
-# ky_windows_name(<target> <FILE.NAME>)
-# Gives a shared library the Windows file name under which the run-time loads
-# it by name (no "lib" prefix, no ".so"), e.g. "AAZQF.DLL" or "KY721LNC.ENG".
-# The library is stamped with the checksum LoadLibraryA checks before it maps
-# a file (a copy damaged on the way is refused instead of run).
-function(ky_windows_name TARGET FILENAME)
-  set_target_properties(${TARGET} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${FILENAME})
+# ky_stamp(<target>)
+# Stamps a shared library with the checksum of its bytes that LoadLibraryA
+# checks before it maps a file, and kernel32's start-up code checks for the
+# libraries a program starts with (a copy damaged on the way is refused
+# instead of run).
+function(ky_stamp TARGET)
   add_dependencies(${TARGET} ky_imagestamp)
   add_custom_command(TARGET ${TARGET} POST_BUILD COMMAND ky_imagestamp $<TARGET_FILE:${TARGET}> VERBATIM)
+endfunction()
+
+# ky_windows_name(<target> <FILE.NAME>)
+# Gives a shared library the Windows file name under which the run-time loads
+# it by name (no "lib" prefix, no ".so"), e.g. "AAZQF.DLL" or "KY721LNC.ENG",
+# and stamps it (ky_stamp).
+function(ky_windows_name TARGET FILENAME)
+  set_target_properties(${TARGET} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${FILENAME})
+  ky_stamp(${TARGET})
 endfunction()
 
 # ky_bench(<name> <source> LINK ...)

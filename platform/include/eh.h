@@ -16,9 +16,10 @@
 // unwinder ends the program in std::terminate). A fault inside the C
 // library's allocator or the dynamic loader cannot be translated safely:
 // the translator runs in the signal handler, which allocates the thrown
-// object. Threads without a translator, and signals that were sent rather
-// than raised by a fault, go to the handler that was installed before (by
-// default: the program ends as it would have).
+// object. A fault of a thread without a translator, a signal that was sent
+// rather than raised by a fault, and a translator that returns end the
+// process with the crash report and exit code 3, as an unhandled exception
+// ends a Windows process (internal/kernel/faultguard.h).
 #pragma once
 
 #include <windef.h>

@@ -52,7 +52,9 @@ TEST(HtmlHelpHeadless, RecordsAndShowsNothing) {
     EXPECT_TRUE(requests[i].html);
   }
   EXPECT_TRUE(win32::script::messageBoxLog().empty());
-  EXPECT_FALSE(fs::exists(dir / "cache"));
+  // No pages written (the cache also keeps the layer's own records, such as
+  // the libraries whose checksum passed).
+  EXPECT_FALSE(fs::exists(dir / "cache" / "ky-help"));
   // Commands of a viewer that is not open answer nothing.
   EXPECT_EQ(htmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0), nullptr);
   EXPECT_EQ(win32::script::helpLog().size(), std::size(cases));

@@ -2,6 +2,7 @@
 #include <internal/kernel/hostpath.h>
 
 #include "keptanswers.h"
+#include "recentchange.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -76,16 +78,35 @@ struct Listing {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// A directory changed so recently that another change within the same
-// clock tick would leave its time as it is: such a listing is not kept.
-// A time of whole seconds comes from a file system that keeps no finer
-// ones (FAT's are even of two seconds): its tick is that long.
-bool changedJustNow(const timespec& mtime) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  const long long ago = (now.tv_sec - mtime.tv_sec) * 1000000000LL + (now.tv_nsec - mtime.tv_nsec);
-  if (mtime.tv_nsec == 0) return ago < 2'100'000'000LL;
-  return ago < 50'000'000LL;  // 50 ms: several ticks of the coarse file clock
+// A directory's kept answers, keyed by its device, inode and change time
+// (which any entry made, removed or renamed in it moves on, and nothing can
+// set back) and the name as asked:
+//   "1 <dev> <ino> <ctime s> <ctime ns>\t<name as asked>"
+std::string keptKey(const struct stat& st, std::string_view name) {
+  std::string key = "1 " + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' +
+                    std::to_string(st.st_ctim.tv_sec) + ' ' + std::to_string(st.st_ctim.tv_nsec) + '\t';
+  key += name;
+  return key;
+}
+
+// "1", four decimal numbers one blank apart, a tab and a name.
+bool keptKeyWellFormed(std::string_view key) {
+  const size_t tab = key.find('\t');
+  if (tab == std::string_view::npos || key.find('\t', tab + 1) != std::string_view::npos) return false;
+  std::string_view head = key.substr(0, tab);
+  if (head.substr(0, 2) != "1 ") return false;
+  head.remove_prefix(2);
+  for (int field = 0; field < 4; ++field) {
+    unsigned long long value = 0;
+    const auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), value);
+    if (error != std::errc() || end == head.data()) return false;
+    head.remove_prefix(static_cast<size_t>(end - head.data()));
+    if (field < 3) {
+      if (head.empty() || head.front() != ' ') return false;
+      head.remove_prefix(1);
+    }
+  }
+  return head.empty();
 }
 
 // Name of an entry of `dir` equal to `name` ignoring case, or empty. A
@@ -101,7 +122,7 @@ std::string findIgnoringCase(const std::string& dir, std::string_view name, bool
   if (!directory) return {};
   static std::mutex mutex;
   static auto* listings = new std::unordered_map<std::string, Listing>;
-  static auto* kept = new KeptAnswers;
+  static auto* kept = new KeptAnswers("dirnames", keptKeyWellFormed);
   std::lock_guard lock(mutex);
   // Keyed by the directory itself, not its spelling: "." follows the current
   // directory, and PATH names /usr/bin and /bin, one directory on merged-/usr
@@ -111,7 +132,7 @@ std::string findIgnoringCase(const std::string& dir, std::string_view name, bool
   if (it != listings->end() && sameTime(it->second.mtime, st.st_mtim)) return it->second.find(name);
   // A kept entry is answered only while it is there as kept.
   std::string match;
-  if (!changedJustNow(st.st_ctim) && kept->find(st, name, match) && (match.empty() || exists(joinHostPath(path, match)))) {
+  if (!changedJustNow(st.st_ctim) && kept->find(keptKey(st, name), match) && (match.empty() || exists(joinHostPath(path, match)))) {
     return match;
   }
   Listing fresh{st.st_mtim, {}};
@@ -123,7 +144,7 @@ std::string findIgnoringCase(const std::string& dir, std::string_view name, bool
     if (it != listings->end()) listings->erase(it);
     return match;
   }
-  kept->keep(st, name, match);
+  kept->keep(keptKey(st, name), match);
   if (listings->size() > 256) listings->clear();  // a walk over many directories keeps no more
   listings->insert_or_assign(key, std::move(fresh));
   return match;

@@ -1,11 +1,11 @@
-// Answers of the case-insensitive look-up kept between runs (keptanswers.h).
+// Answers kept between runs (keptanswers.h).
 #include "keptanswers.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 
 namespace win32 {
@@ -13,62 +13,36 @@ namespace {
 
 constexpr off_t kBound = 256 * 1024;  // a few thousand answers
 
-// A name or entry a line can hold.
-bool plain(std::string_view text) { return text.find_first_of("\t\n") == std::string_view::npos; }
-
-// The directory's identity and change time, then the name as asked.
-std::string lineKey(const struct stat& st, std::string_view name) {
-  std::string key = "1 " + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' +
-                    std::to_string(st.st_ctim.tv_sec) + ' ' + std::to_string(st.st_ctim.tv_nsec) + '\t';
-  key += name;
-  return key;
-}
-
-std::string cacheFile() {
+std::string cacheFile(const char* name) {
   const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && *cache) return std::string(cache) + "/ky/dirnames";
+  if (cache && *cache) return std::string(cache) + "/ky/" + name;
   const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.cache/ky/dirnames";
+  if (home && *home) return std::string(home) + "/.cache/ky/" + name;
   return {};
-}
-
-// "1" and four decimal numbers, one blank apart.
-bool wellFormedKey(std::string_view head) {
-  if (head.substr(0, 2) != "1 ") return false;
-  head.remove_prefix(2);
-  for (int field = 0; field < 4; ++field) {
-    unsigned long long value = 0;
-    const auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), value);
-    if (error != std::errc() || end == head.data()) return false;
-    head.remove_prefix(static_cast<size_t>(end - head.data()));
-    if (field < 3) {
-      if (head.empty() || head.front() != ' ') return false;
-      head.remove_prefix(1);
-    }
-  }
-  return head.empty();
 }
 
 }  // namespace
 
-bool KeptAnswers::find(const struct stat& st, std::string_view name, std::string& match) {
+bool KeptAnswers::find(std::string_view key, std::string& answer) {
   load();
-  auto it = answers_.find(lineKey(st, name));
+  auto it = answers_.find(std::string(key));
   if (it == answers_.end()) return false;
-  match = it->second;
+  answer = it->second;
   return true;
 }
 
-void KeptAnswers::keep(const struct stat& st, std::string_view name, const std::string& match) {
-  if (file_.empty() || !plain(name) || !plain(match)) return;
-  const std::string key = lineKey(st, name);
+void KeptAnswers::keep(std::string_view key, std::string_view answer) {
+  if (key.find('\n') != std::string_view::npos || answer.find_first_of("\t\n") != std::string_view::npos) return;
+  load();
+  answers_.insert_or_assign(std::string(key), std::string(answer));
+  if (file_.empty()) return;
   // A line a process left unfinished is ended first.
-  std::string line = unfinished_ ? "\n" + key : key;
+  std::string line = unfinished_ ? "\n" : "";
   unfinished_ = false;
+  line += key;
   line += '\t';
-  line += match;
+  line += answer;
   line += '\n';
-  answers_.insert_or_assign(key, match);
   const int fd = openForAppend();
   if (fd < 0) return;
   // One write: lines of processes appending at once do not interleave.
@@ -77,7 +51,7 @@ void KeptAnswers::keep(const struct stat& st, std::string_view name, const std::
 }
 
 void KeptAnswers::load() {
-  std::string file = cacheFile();
+  std::string file = cacheFile(name_);
   if (loaded_ && file == file_) return;
   loaded_ = true;
   file_ = std::move(file);
@@ -88,7 +62,7 @@ void KeptAnswers::load() {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size > kBound) {
     ::close(fd);
-    ::unlink(file_.c_str());  // answers of directories long changed: start afresh
+    ::unlink(file_.c_str());  // answers of circumstances long changed: start afresh
     return;
   }
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
@@ -108,13 +82,9 @@ void KeptAnswers::load() {
     if (end == std::string_view::npos) break;  // a line still being written
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
-    const size_t first = line.find('\t');
-    const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-    if (second == std::string_view::npos || !wellFormedKey(line.substr(0, first)) ||
-        line.find('\t', second + 1) != std::string_view::npos) {
-      continue;
-    }
-    answers_.insert_or_assign(std::string(line.substr(0, second)), std::string(line.substr(second + 1)));
+    const size_t tab = line.rfind('\t');
+    if (tab == std::string_view::npos || !wellFormed_(line.substr(0, tab))) continue;
+    answers_.insert_or_assign(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
   }
 }
 

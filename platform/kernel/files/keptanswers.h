@@ -1,17 +1,16 @@
-// Answers of the case-insensitive file-name look-up kept between runs, in
-// the user's cache directory ($XDG_CACHE_HOME/ky/dirnames, else
-// ~/.cache/ky/dirnames). Every start
-// searches the same missing names along PATH (the INI file, the splash
-// bitmap), and listing PATH's /usr/bin alone reads thousands of entries: a
-// directory's answer is kept with its device, inode and change time, which
-// any entry made, removed or renamed in it moves on (and nothing can set
-// back). One line an answer, appended when first found:
-//   "1 <dev> <ino> <ctime s> <ctime ns>\t<name as asked>\t<entry or empty>"
-// A line that does not read so is passed over; a file grown past its bound
-// is started afresh.
+// Answers kept between runs in a file of the user's cache directory
+// ($XDG_CACHE_HOME/ky/<name>, else ~/.cache/ky/<name>), read once per
+// process and appended to by every process that finds a new one. Each
+// user's key says what the answer depends on, so that a key of changed
+// circumstances is a key nobody has kept (dirnames: a directory's device,
+// inode and change time; imagepasses: a file's identity, size and times).
+// One line an answer, appended when first found:
+//   "<key>\t<answer>"
+// The answer holds no tab or line end; the key no line end. A line whose
+// key its user does not read as one of its own is passed over, as is a
+// line still being written; a file grown past its bound is started afresh.
+// Not thread-safe: each user keeps it under a lock of its own.
 #pragma once
-
-#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -21,17 +20,22 @@ namespace win32 {
 
 class KeptAnswers {
  public:
-  // The kept answer for `name` in the directory `st` describes: true with
-  // `match` set (empty: no entry of that name in any case), or false.
-  bool find(const struct stat& st, std::string_view name, std::string& match);
-  // Keeps the answer `match` (empty: none) for `name` in the directory `st` describes.
-  void keep(const struct stat& st, std::string_view name, const std::string& match);
+  // `name`: the file's name in the cache directory; `wellFormed`: whether a
+  // line's key reads as one of this file's keys.
+  KeptAnswers(const char* name, bool (*wellFormed)(std::string_view key)) : name_(name), wellFormed_(wellFormed) {}
+
+  // The kept answer for `key`: true with `answer` set, or false.
+  bool find(std::string_view key, std::string& answer);
+  // Keeps `answer` for `key`, in this process even when the file cannot be written.
+  void keep(std::string_view key, std::string_view answer);
 
  private:
   // Reads the file once, and again when the environment names another.
   void load();
   int openForAppend();
 
+  const char* name_;
+  bool (*wellFormed_)(std::string_view key);
   bool loaded_ = false;
   bool unfinished_ = false;  // the file's last line has no end
   std::string file_;

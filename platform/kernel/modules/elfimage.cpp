@@ -6,6 +6,9 @@
 #include <internal/kernel/imagechecksum.h>
 #include <internal/kernel/uniquefd.h>
 #include <sys/stat.h>
+
+#include "imagepasses.h"
+#include "recentchange.h"
 #include <unistd.h>
 #include <winerror.h>
 
@@ -312,9 +315,9 @@ bool dynamicSectionSound(int fd, const Segments& segments, const Elf64_Phdr& dyn
   return packedRelative || arrayEntriesSet >= arrayEntries;
 }
 
-// A file that carries the build's checksum agrees with it: its length and
-// the CRC of its bytes. A file without one passes.
-bool stampAgrees(int fd, uint64_t size) {
+// Whether the bytes of the file open on `fd` agree with the checksum it
+// ends with: its length and the CRC of its bytes. A file without one passes.
+bool bytesAgreeWithStamp(int fd, uint64_t size) {
   if (size < kImageStampSize) return true;
   std::array<uint8_t, kImageStampSize> tail{};
   ImageStamp stamp;
@@ -333,6 +336,19 @@ bool stampAgrees(int fd, uint64_t size) {
     at += n;
   }
   return crc == stamp.crc;
+}
+
+// The checksum test of a file whose status was `before` when it was
+// opened: a file that passed is remembered (imagepasses.h) and not read
+// again while it is unchanged.
+bool stampAgrees(int fd, const struct stat& before) {
+  if (imagePassedBefore(before)) return true;
+  // Judged before the bytes are read: a change after this moment moves the times.
+  const bool settled = !changedJustNow(before.st_ctim) && !changedJustNow(before.st_mtim);
+  if (!bytesAgreeWithStamp(fd, static_cast<uint64_t>(before.st_size))) return false;
+  struct stat after {};
+  if (::fstat(fd, &after) == 0) rememberImagePass(before, after, settled);
+  return true;
 }
 
 // The number of dynamic symbols as the section headers give it; 0 when
@@ -354,7 +370,7 @@ DWORD checkElfImage(const std::string& path) {
 
   Elf64_Ehdr header{};
   if (!readAt(file.get(), &header, sizeof header, 0) || !headerIsOurs(header)) return ERROR_BAD_EXE_FORMAT;
-  if (!stampAgrees(file.get(), size)) return ERROR_BAD_EXE_FORMAT;
+  if (!stampAgrees(file.get(), status)) return ERROR_BAD_EXE_FORMAT;
   if (header.e_phnum == 0 || header.e_phentsize != sizeof(Elf64_Phdr) ||
       !fits(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), size))
     return ERROR_BAD_EXE_FORMAT;
@@ -386,6 +402,16 @@ DWORD checkElfImage(const std::string& path) {
   if (!programHeadersSound(header, segments, placed)) return ERROR_BAD_EXE_FORMAT;
   const uint64_t symbols = dynamicSymbolCount(sections);
   return dynamicSectionSound(file.get(), placed, *dynamic, symbols) ? ERROR_SUCCESS : ERROR_BAD_EXE_FORMAT;
+}
+
+DWORD checkImageStamp(const std::string& path) {
+  struct stat known {};
+  if (::stat(path.c_str(), &known) == 0 && imagePassedBefore(known)) return ERROR_SUCCESS;
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return errorFromErrno(errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return errorFromErrno(errno);
+  return stampAgrees(file.get(), status) ? ERROR_SUCCESS : ERROR_BAD_EXE_FORMAT;
 }
 
 bool isElfObjectOfThisMachine(std::span<const uint8_t> file) {

@@ -46,10 +46,11 @@ TEST(DebugOutput, GoesToStderrWithAPrefixOneLineEach) {
 }
 
 // Under ctest no tracer is attached; the trap then ends the process with
-// SIGTRAP, as an unhandled breakpoint ends a Windows process.
+// the crash text and exit code 3, as an unhandled breakpoint ends a Windows
+// process.
 TEST(DebugBreakDeathTest, WithoutADebuggerTheTrapEndsTheProcess) {
   EXPECT_FALSE(IsDebuggerPresent());
-  EXPECT_EXIT(DebugBreak(), testing::KilledBySignal(SIGTRAP), "");
+  EXPECT_EXIT(DebugBreak(), testing::ExitedWithCode(3), "The program ended after an exception: EXCEPTION_BREAKPOINT");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -18,6 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <algorithm>
 #include <thread>
 #include <vector>
 #include <string>
@@ -283,6 +288,85 @@ TEST_F(Modules, StampedLibrariesWithDamagedBytesFailWithBadExeFormat) {
   grown.insert(plain.size(), "\n");
   EXPECT_EQ(load(write("GROWN.DLL", grown)), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+  fs::remove_all(dir);
+}
+
+// A library whose checksum passed is remembered (a later load does not read
+// it whole again), in this process and for the next runs; any change to
+// the file afterwards is seen and the file checked again and refused when
+// damaged: bytes written in place (same inode, same size), the file
+// rewritten, replaced by rename, or its modification time set back.
+TEST_F(Modules, ALibraryChangedAfterItPassedIsCheckedAgain) {
+  const fs::path dir = scratchDirectory("passes");
+  const fs::path kept = dir / "cache" / "ky" / "imagepasses";
+  const char* previousCache = std::getenv("XDG_CACHE_HOME");
+  const std::string restoreCache = previousCache ? previousCache : "";
+  ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  const std::string stamped = readFile(kBin + "/MODTEST.DLL");
+  // MODTEST.DLL finds the library it links beside itself, as in the build's bin/.
+  fs::copy_file(kBin + "/TESTRES.DLL", dir / "TESTRES.DLL");
+  // A byte in the middle of the code.
+  Elf64_Ehdr header{};
+  std::memcpy(&header, stamped.data(), sizeof header);
+  size_t codeAt = 0;
+  for (int i = 0; i < header.e_shnum && !codeAt; ++i) {
+    const auto* s = reinterpret_cast<const Elf64_Shdr*>(stamped.data() + header.e_shoff + i * sizeof(Elf64_Shdr));
+    if (s->sh_type == SHT_PROGBITS && (s->sh_flags & SHF_EXECINSTR) && s->sh_size > 16) codeAt = s->sh_offset + s->sh_size / 2;
+  }
+  ASSERT_NE(codeAt, 0u);
+  std::string damaged = stamped;
+  damaged[codeAt] ^= 0x01;
+  const auto linesKept = [&] {
+    std::ifstream in(kept);
+    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+  };
+  const struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+  } cases[] = {
+      {"written in place",
+       [&](const fs::path& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::pwrite(fd, damaged.data() + codeAt, 1, static_cast<off_t>(codeAt)), 1);
+         ::close(fd);
+       }},
+      {"rewritten", [&](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged; }},
+      {"replaced",
+       [&](const fs::path& path) {
+         std::ofstream(path.string() + ".new", std::ios::binary) << damaged;
+         fs::rename(path.string() + ".new", path);
+       }},
+      {"time set back",
+       [&](const fs::path& path) {
+         struct stat before {};
+         ASSERT_EQ(::stat(path.c_str(), &before), 0);
+         std::fstream(path, std::ios::binary | std::ios::in | std::ios::out).seekp(codeAt).put(damaged[codeAt]);
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir / (std::string("PASS") + std::to_string(&c - cases) + ".DLL");
+    std::ofstream(path, std::ios::binary) << stamped;
+    ::usleep(60'000);  // past the clock tick within which a change may leave the times as they are
+    const auto before = linesKept();
+    HMODULE passed = load(path.string());
+    ASSERT_NE(passed, nullptr) << c.what << " " << GetLastError();
+    EXPECT_TRUE(FreeLibrary(passed));
+    EXPECT_EQ(linesKept(), before + 1) << c.what << ": the pass is kept";
+    c.change(path);
+    EXPECT_EQ(load(path.string()), nullptr) << c.what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << c.what;
+    // The next run, which knows the pass only from the kept line.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(!load(path.string()) && GetLastError() == ERROR_BAD_EXE_FORMAT ? 0 : 1);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": refused in the next run";
+  }
+  if (previousCache) ::setenv("XDG_CACHE_HOME", restoreCache.c_str(), 1);
+  else ::unsetenv("XDG_CACHE_HOME");
   fs::remove_all(dir);
 }
 

@@ -79,14 +79,15 @@ TEST(SeTranslator, AnswersThePreviousTranslator) {
   }).join();
 }
 
-TEST(SeTranslator, ThreadsWithoutOneDieOfTheirFault) {
+// A fault no translator takes ends the process with the crash text and 3.
+TEST(SeTranslator, ThreadsWithoutOneEndWithTheCrashText) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         std::thread([] { _set_se_translator(recordFault); }).join();
         kyTranslatorDivide(0);
       },
-      ::testing::KilledBySignal(SIGFPE), "");
+      ::testing::ExitedWithCode(3), "The program ended after an exception: EXCEPTION_INT_DIVIDE_BY_ZERO");
 }
 
 }  // namespace

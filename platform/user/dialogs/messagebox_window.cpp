@@ -7,6 +7,8 @@
 // has one (OK for a box with only OK) and do nothing otherwise.
 #include "messagebox.h"
 
+#include <internal/kernel/faultguard.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -157,6 +159,8 @@ INT_PTR CALLBACK boxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       box = (Box*)lParam;
       SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)box);
       layout(dialog, *box);
+      // A crash report's box is up and waits for its person, however long.
+      win32::fault::reportAwaitsPerson();
       return FALSE;  // the focus is set
     case WM_COMMAND: {
       if (!box || HIWORD(wParam) > BN_CLICKED) return FALSE;

@@ -143,8 +143,8 @@ POINT defaultPosition() {
 
 }  // namespace
 
-std::mutex& userMutex() {
-  static std::mutex* m = new std::mutex;  // never destroyed: threads may still use it at exit
+UserMutex& userMutex() {
+  static UserMutex* m = new UserMutex;  // never destroyed: threads may still use it at exit
   return *m;
 }
 

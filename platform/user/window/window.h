@@ -8,6 +8,7 @@
 // (a window leaves the tree and the table together, under the mutex).
 #pragma once
 
+#include <pthread.h>
 #include <windows.h>
 
 #include "childindex.h"
@@ -23,8 +24,34 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace win32::user {
 
-std::mutex& userMutex();
-using Lock = std::unique_lock<std::mutex>;
+// The window system's lock, which knows the thread that holds it: a crash
+// report on a thread that faulted while holding it shows no box (every box
+// takes it, and it would wait for itself).
+class UserMutex {
+ public:
+  void lock() {
+    mutex_.lock();
+    owner_.store(pthread_self(), std::memory_order_relaxed);
+  }
+  bool try_lock() {
+    if (!mutex_.try_lock()) return false;
+    owner_.store(pthread_self(), std::memory_order_relaxed);
+    return true;
+  }
+  void unlock() {
+    owner_.store(pthread_t{}, std::memory_order_relaxed);
+    mutex_.unlock();
+  }
+  // Only the holder writes its own id: the answer is exact for the caller.
+  bool heldByThisThread() const { return owner_.load(std::memory_order_relaxed) == pthread_self(); }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<pthread_t> owner_{};
+};
+
+UserMutex& userMutex();
+using Lock = std::unique_lock<UserMutex>;
 
 struct ThreadQueue;
 

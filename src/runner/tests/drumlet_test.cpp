@@ -311,6 +311,52 @@ TEST(Drumlet, AFaultInTheFunctionLibraryEndsWithTheCrashReport) {
   EXPECT_NE(run.output.find("EXCEPTION_BREAKPOINT"), std::string::npos) << run.output;
 }
 
+// A runner of its own beside the crash tests' function library, with the
+// given message library copied in as the crash report's.
+fs::path crashRunner(const kytest::ScratchDir& scratch, const char* messageLibrary) {
+  const fs::path bin = scratch.path() / "bin";
+  kytest::makeRunnerFolder(bin, {"Drumlet", "KY721LNC.ENG", "CRASHFN.DLL"});
+  fs::copy_file(fs::path(KY_BIN_DIR) / messageLibrary, bin / "Ky721lnt.dll");
+  return bin / "Drumlet";
+}
+
+// A fault while the window system's lock is held, in a frame the exception
+// may not leave: the report runs with the lock still held, so it shows no
+// box (which would wait for the lock forever) and the run ends with the
+// crash text and 3. A fault inside the report (its message library faults
+// when loaded) ends the run with 3 too.
+TEST(Drumlet, FaultsTheReportCannotFinishEndWithTheCrashTextAndThree) {
+  const struct Case {
+    const char* what;
+    const char* arguments;
+    const char* messageLibrary;
+    std::vector<std::string> shown;  // in this order
+  } cases[] = {
+      {"lock held", "CRASHFN FaultUnderLock", "Ky721lnt.dll",
+       {"The program ended after an exception: EXCEPTION_ACCESS_VIOLATION (0xC0000005) at 0x"}},
+      {"fault in the report", "CRASHFN Fault", "FAULTLNT.DLL",
+       {"The program ended after an exception: EXCEPTION_ACCESS_VIOLATION (0xC0000005) at 0x",
+        "The program ended after a fault in its crash report: EXCEPTION_ACCESS_VIOLATION (0xC0000005) at 0x"}},
+  };
+  for (const Case& c : cases) {
+    kytest::ScratchDir scratch;
+    const DrumletRun run = runDrumlet(c.arguments, scratch.path(), "", crashRunner(scratch, c.messageLibrary));
+    EXPECT_EQ(run.exitCode, 3) << c.what << "\n" << run.output;
+    size_t at = 0;
+    for (const std::string& text : c.shown) {
+      at = run.output.find(text, at);
+      EXPECT_NE(at, std::string::npos) << c.what << ": " << text << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("[message box]"), std::string::npos) << c.what << "\n" << run.output;
+  }
+  // The same fault without the lock: the report's box with the named fault.
+  kytest::ScratchDir scratch;
+  const DrumletRun run = runDrumlet("CRASHFN Fault", scratch.path(), "", crashRunner(scratch, "Ky721lnt.dll"));
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_NE(run.output.find("[message box]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("EXCEPTION_ACCESS_VIOLATION"), std::string::npos) << run.output;
+}
+
 // A copy of the whole bin/ runs on its own libraries: every shared object
 // the running runner has mapped lies in the copy, none in the build.
 TEST(Drumlet, ACopiedTreeRunsOnItsOwnLibraries) {

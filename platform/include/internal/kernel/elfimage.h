@@ -20,7 +20,15 @@ namespace win32 {
 // file must be refused before dlopen: ERROR_BAD_EXE_FORMAT, or the error of
 // opening it. Damage to code or names is seen only in a file that carries
 // the build's checksum (imagechecksum.h).
+// A file that passed the checksum is remembered, and not read whole again
+// while it is unchanged (platform/kernel/modules/imagepasses.h says what
+// "unchanged" can see).
 DWORD checkElfImage(const std::string& path);
+
+// The checksum alone: ERROR_SUCCESS when the file at `path` carries no
+// stamp or one its bytes agree with, ERROR_BAD_EXE_FORMAT when they do not,
+// or the error of opening it. Remembered as above.
+DWORD checkImageStamp(const std::string& path);
 
 // Where the bytes of a defined symbol lie in an ELF file read whole into
 // `file` (nothing mapped, nothing run): the symbol is found through the

@@ -1,6 +1,7 @@
 // The start-up and shut-down road of the application object and of the
 // thread's context: command line, INI file, language library, main
 // function, and the end in reverse.
+#include <internal/kernel/faultguard.h>
 #include <mscrt.h>
 #include <ole2.h>
 
@@ -88,8 +89,16 @@ HMODULE loadQuietly(const char* pszFile, DWORD* pdwError) {
 // A fault in code the run calls (a damaged function library, a bug): the
 // user sees the crash report in a box and the run ends with kCrashExitCode.
 // The process is ended at once: its state is not to be trusted any more, and
-// unloading the faulty library could fault again.
+// unloading the faulty library could fault again. The crash text goes to
+// stderr first, by plain write: what follows allocates, reads settings and
+// may fault again (which ends the run with 3 at once) or wait on a lock the
+// fault left held (the report's time limit ends it). A thread that faulted
+// holding the window system's lock gets no box, which would wait for it.
+static_assert(KyApp::kCrashExitCode == win32::fault::kCrashExitCode);
+
 [[noreturn]] void endWithCrashReport(KySEHException* e) {
+  const EXCEPTION_RECORD* pRecord = e->GetRecord();
+  win32::fault::beginReport(e->GetCode(), pRecord ? pRecord->ExceptionAddress : nullptr);
   CString report;
   e->GetReport(report);
   const unsigned code = e->GetCode();
@@ -99,10 +108,10 @@ HMODULE loadQuietly(const char* pszFile, DWORD* pdwError) {
     std::snprintf(text, sizeof text, "The program ended after an exception (code 0x%08X).", code);
     report = text;
   }
-  KyMessage::Box(MB_ICONSTOP, "%s", static_cast<const char*>(report));
+  if (win32::fault::boxMayShow()) KyMessage::Box(MB_ICONSTOP, "%s", static_cast<const char*>(report));
   std::fflush(stdout);
   std::fflush(stderr);
-  _exit(KyApp::kCrashExitCode);
+  win32::fault::endReport();
 }
 
 // A fault whose exception finds no handler on its way (a frame that may

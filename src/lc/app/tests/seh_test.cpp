@@ -195,9 +195,9 @@ TEST(StructuredExceptions, DeepStacksFillAtMostTheStackText) {
   e->Delete();
 }
 
-// A thread without the translator ends the program as the fault always did,
-// while another thread has one.
-TEST(StructuredExceptions, ThreadsWithoutTheTranslatorDieOfTheirFault) {
+// A thread without the translator ends the program with the crash text and
+// exit code 3 (never by the signal), while another thread has one.
+TEST(StructuredExceptions, ThreadsWithoutTheTranslatorEndWithTheCrashText) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -205,7 +205,7 @@ TEST(StructuredExceptions, ThreadsWithoutTheTranslatorDieOfTheirFault) {
         _set_se_translator(nullptr);
         kyFaultingRead(kBadPointer);
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
+      ::testing::ExitedWithCode(3), "The program ended after an exception: EXCEPTION_ACCESS_VIOLATION");
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// Library files whose checksum agreed (imagepasses.h).
+#include "imagepasses.h"
+
+#include "keptanswers.h"
+
+#include <charconv>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace win32 {
+namespace {
+
+// "1 <dev> <ino> <size> <ctime s> <ctime ns> <mtime s> <mtime ns>"
+std::string passKey(const struct stat& st) {
+  std::string key = "1";
+  for (unsigned long long value :
+       {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+        static_cast<unsigned long long>(st.st_size), static_cast<unsigned long long>(st.st_ctim.tv_sec),
+        static_cast<unsigned long long>(st.st_ctim.tv_nsec), static_cast<unsigned long long>(st.st_mtim.tv_sec),
+        static_cast<unsigned long long>(st.st_mtim.tv_nsec)}) {
+    key += ' ';
+    key += std::to_string(value);
+  }
+  return key;
+}
+
+// "1" and seven decimal numbers, one blank apart.
+bool passKeyWellFormed(std::string_view key) {
+  if (key.substr(0, 1) != "1") return false;
+  key.remove_prefix(1);
+  for (int field = 0; field < 7; ++field) {
+    if (key.empty() || key.front() != ' ') return false;
+    key.remove_prefix(1);
+    unsigned long long value = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
+    if (error != std::errc() || end == key.data()) return false;
+    key.remove_prefix(static_cast<size_t>(end - key.data()));
+  }
+  return key.empty();
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return passKey(a) == passKey(b); }
+
+struct Passes {
+  std::mutex lock;
+  KeptAnswers kept{"imagepasses", passKeyWellFormed};
+};
+
+// Never destroyed: libraries are loaded until the process ends.
+Passes& passes() {
+  static auto* instance = new Passes;
+  return *instance;
+}
+
+}  // namespace
+
+bool imagePassedBefore(const struct stat& st) {
+  Passes& p = passes();
+  std::lock_guard guard(p.lock);
+  std::string answer;
+  return p.kept.find(passKey(st), answer);
+}
+
+void rememberImagePass(const struct stat& before, const struct stat& after, bool settledBefore) {
+  if (!settledBefore || !sameFile(before, after)) return;
+  Passes& p = passes();
+  std::lock_guard guard(p.lock);
+  p.kept.keep(passKey(before), "");
+}
+
+}  // namespace win32
