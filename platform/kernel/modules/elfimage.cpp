@@ -407,7 +407,7 @@ DWORD checkElfImage(const std::string& path) {
 DWORD checkImageStamp(const std::string& path) {
   struct stat known {};
   if (::stat(path.c_str(), &known) == 0 && imagePassedBefore(known)) return ERROR_SUCCESS;
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return errorFromErrno(errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return errorFromErrno(errno);
