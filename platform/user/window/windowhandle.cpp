@@ -199,19 +199,6 @@ Registry& handleRegistry() {
 
 }  // namespace
 
-const std::string& registryDirectory() {
-  static const std::string dir = [] {
-    std::string d;
-    if (const char* runtime = getenv("XDG_RUNTIME_DIR"); runtime && *runtime && access(runtime, W_OK) == 0)
-      d = std::string(runtime) + "/ky-windows";
-    else
-      d = "/tmp/ky-windows-" + std::to_string(getuid());
-    mkdir(d.c_str(), 0700);
-    return d;
-  }();
-  return dir;
-}
-
 HWND allocateWindowHandle(DWORD threadId) { return handleRegistry().allocate(threadId); }
 
 void releaseWindowHandle(HWND hwnd) { handleRegistry().release(hwnd); }

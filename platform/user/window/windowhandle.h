@@ -32,7 +32,4 @@ struct ForeignWindow {
 };
 bool findForeignWindow(HWND hwnd, ForeignWindow& out);
 
-// The directory of the message sockets.
-const std::string& registryDirectory();
-
 }  // namespace win32::user
