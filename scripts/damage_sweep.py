@@ -28,9 +28,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 LIBRARIES = ["libkernel32.so", "libmsvcrt.so", "libgdi32.so", "libuser32.so", "libafx.so",
-             "libky721lc.so", "libky721nwi.so"]
-# The application's own files beside the runner.
-APPLICATION = ["Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL", "Ky721lnt.dll"]
+             "libky721lc.so", "libky721nwi.so", "ADVAPI32.DLL"]
 CRASH_TEXTS = ["[message box]", "The program ended", "is damaged"]
 TIMEOUT = 60
 
@@ -70,10 +68,11 @@ def prepare(bin_dir, work, library, seed, places, restamp):
     tree = os.path.join(work, "bin")
     os.makedirs(tree)
     os.makedirs(os.path.join(work, "home"))
+    # The whole bin/ as links (a copied tree finds its libraries beside itself).
     for name in os.listdir(bin_dir):
-        if name.endswith(".so") or name in APPLICATION:
-            if name != library:
-                os.link(os.path.join(bin_dir, name), os.path.join(tree, name))
+        source = os.path.join(bin_dir, name)
+        if name != library and os.path.isfile(source) and not os.path.islink(source):
+            os.link(source, os.path.join(tree, name))
     where = damaged_copy(os.path.join(bin_dir, library), os.path.join(tree, library), seed, places)
     if restamp:
         subprocess.run([os.path.join(bin_dir, "ky_imagestamp"), os.path.join(tree, library)], check=True)
@@ -83,7 +82,7 @@ def prepare(bin_dir, work, library, seed, places, restamp):
 def run(work):
     tree, home = os.path.join(work, "bin"), os.path.join(work, "home")
     env = {"PATH": "/usr/bin:/bin", "HOME": home, "KY_WIN_INI": os.path.join(home, "WIN.INI"),
-           "LD_LIBRARY_PATH": tree, "KY_DISPLAY": "headless", "KY_INPUT_SCRIPT": "close"}
+           "KY_DISPLAY": "headless", "KY_INPUT_SCRIPT": "close"}
     child = subprocess.Popen([os.path.join(tree, "Drumlet"), "AAZQF"], cwd=home, env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
     try:

@@ -10,7 +10,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -89,26 +88,6 @@ std::string keptKey(const struct stat& st, std::string_view name) {
   return key;
 }
 
-// "1", four decimal numbers one blank apart, a tab and a name.
-bool keptKeyWellFormed(std::string_view key) {
-  const size_t tab = key.find('\t');
-  if (tab == std::string_view::npos || key.find('\t', tab + 1) != std::string_view::npos) return false;
-  std::string_view head = key.substr(0, tab);
-  if (head.substr(0, 2) != "1 ") return false;
-  head.remove_prefix(2);
-  for (int field = 0; field < 4; ++field) {
-    unsigned long long value = 0;
-    const auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), value);
-    if (error != std::errc() || end == head.data()) return false;
-    head.remove_prefix(static_cast<size_t>(end - head.data()));
-    if (field < 3) {
-      if (head.empty() || head.front() != ' ') return false;
-      head.remove_prefix(1);
-    }
-  }
-  return head.empty();
-}
-
 // Name of an entry of `dir` equal to `name` ignoring case, or empty. A
 // program looks the same missing names up again and again (INI files,
 // libraries along PATH): each directory is read once while it is unchanged,
@@ -122,7 +101,7 @@ std::string findIgnoringCase(const std::string& dir, std::string_view name, bool
   if (!directory) return {};
   static std::mutex mutex;
   static auto* listings = new std::unordered_map<std::string, Listing>;
-  static auto* kept = new KeptAnswers("dirnames", keptKeyWellFormed);
+  static auto* kept = new KeptAnswers("dirnames", 256 * 1024);  // a few thousand answers
   std::lock_guard lock(mutex);
   // Keyed by the directory itself, not its spelling: "." follows the current
   // directory, and PATH names /usr/bin and /bin, one directory on merged-/usr

@@ -11,8 +11,6 @@
 namespace win32 {
 namespace {
 
-constexpr off_t kBound = 256 * 1024;  // a few thousand answers
-
 std::string cacheFile(const char* name) {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   if (cache && *cache) return std::string(cache) + "/ky/" + name;
@@ -25,7 +23,7 @@ std::string cacheFile(const char* name) {
 
 bool KeptAnswers::find(std::string_view key, std::string& answer) {
   load();
-  auto it = answers_.find(std::string(key));
+  auto it = answers_.find(key);
   if (it == answers_.end()) return false;
   answer = it->second;
   return true;
@@ -34,19 +32,21 @@ bool KeptAnswers::find(std::string_view key, std::string& answer) {
 void KeptAnswers::keep(std::string_view key, std::string_view answer) {
   if (key.find('\n') != std::string_view::npos || answer.find_first_of("\t\n") != std::string_view::npos) return;
   load();
-  answers_.insert_or_assign(std::string(key), std::string(answer));
-  if (file_.empty()) return;
-  // A line a process left unfinished is ended first.
-  std::string line = unfinished_ ? "\n" : "";
-  unfinished_ = false;
+  std::string& line = keptHere_.emplace_back();
   line += key;
   line += '\t';
   line += answer;
   line += '\n';
+  answers_.insert_or_assign(std::string_view(line).substr(0, key.size()),
+                            std::string_view(line).substr(key.size() + 1, answer.size()));
+  if (file_.empty()) return;
+  // A line a process left unfinished is ended first.
+  const std::string written = unfinished_ ? "\n" + line : line;
+  unfinished_ = false;
   const int fd = openForAppend();
   if (fd < 0) return;
   // One write: lines of processes appending at once do not interleave.
-  [[maybe_unused]] const ssize_t wrote = ::write(fd, line.data(), line.size());
+  [[maybe_unused]] const ssize_t wrote = ::write(fd, written.data(), written.size());
   ::close(fd);
 }
 
@@ -56,35 +56,38 @@ void KeptAnswers::load() {
   loaded_ = true;
   file_ = std::move(file);
   answers_.clear();
+  keptHere_.clear();
+  bytes_.clear();
   if (file_.empty()) return;
   const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size > kBound) {
+  if (::fstat(fd, &st) != 0 || st.st_size > bound_) {
     ::close(fd);
     ::unlink(file_.c_str());  // answers of circumstances long changed: start afresh
     return;
   }
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  bytes_.resize(static_cast<size_t>(st.st_size));
   size_t used = 0;
-  while (used < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+  while (used < bytes_.size()) {
+    const ssize_t got = ::read(fd, bytes_.data() + used, bytes_.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     used += static_cast<size_t>(got);
   }
   ::close(fd);
-  bytes.resize(used);
-  unfinished_ = !bytes.empty() && bytes.back() != '\n';
-  std::string_view text(bytes);
+  bytes_.resize(used);
+  unfinished_ = !bytes_.empty() && bytes_.back() != '\n';
+  std::string_view text(bytes_);
+  answers_.reserve(text.size() / 48);
   while (!text.empty()) {
     const size_t end = text.find('\n');
     if (end == std::string_view::npos) break;  // a line still being written
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
     const size_t tab = line.rfind('\t');
-    if (tab == std::string_view::npos || !wellFormed_(line.substr(0, tab))) continue;
-    answers_.insert_or_assign(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
+    if (tab == std::string_view::npos) continue;
+    answers_.insert_or_assign(line.substr(0, tab), line.substr(tab + 1));
   }
 }
 

@@ -6,12 +6,18 @@
 // inode and change time; imagepasses: a file's identity, size and times).
 // One line an answer, appended when first found:
 //   "<key>\t<answer>"
-// The answer holds no tab or line end; the key no line end. A line whose
-// key its user does not read as one of its own is passed over, as is a
-// line still being written; a file grown past its bound is started afresh.
+// The answer holds no tab or line end, the key no line end. A line is found
+// only by the whole key its user makes, so a damaged line is one nobody
+// asks for; a line still being written is passed over. A file grown past
+// its bound is started afresh. Every process reads the file at its start
+// (the libraries' passes are asked for then): the lines are indexed where
+// they lie, without a copy each.
 // Not thread-safe: each user keeps it under a lock of its own.
 #pragma once
 
+#include <sys/types.h>
+
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,9 +26,10 @@ namespace win32 {
 
 class KeptAnswers {
  public:
-  // `name`: the file's name in the cache directory; `wellFormed`: whether a
-  // line's key reads as one of this file's keys.
-  KeptAnswers(const char* name, bool (*wellFormed)(std::string_view key)) : name_(name), wellFormed_(wellFormed) {}
+  // `name`: the file's name in the cache directory; `bound`: its size limit in bytes.
+  KeptAnswers(const char* name, off_t bound) : name_(name), bound_(bound) {}
+  KeptAnswers(const KeptAnswers&) = delete;
+  KeptAnswers& operator=(const KeptAnswers&) = delete;
 
   // The kept answer for `key`: true with `answer` set, or false.
   bool find(std::string_view key, std::string& answer);
@@ -35,11 +42,13 @@ class KeptAnswers {
   int openForAppend();
 
   const char* name_;
-  bool (*wellFormed_)(std::string_view key);
+  off_t bound_;
   bool loaded_ = false;
   bool unfinished_ = false;  // the file's last line has no end
   std::string file_;
-  std::unordered_map<std::string, std::string> answers_;
+  std::string bytes_;                 // the file as read; the index points into it
+  std::deque<std::string> keptHere_;  // lines this process added; the index points into them
+  std::unordered_map<std::string_view, std::string_view> answers_;
 };
 
 }  // namespace win32

@@ -3,10 +3,8 @@
 
 #include "keptanswers.h"
 
-#include <charconv>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 namespace win32 {
 namespace {
@@ -25,26 +23,13 @@ std::string passKey(const struct stat& st) {
   return key;
 }
 
-// "1" and seven decimal numbers, one blank apart.
-bool passKeyWellFormed(std::string_view key) {
-  if (key.substr(0, 1) != "1") return false;
-  key.remove_prefix(1);
-  for (int field = 0; field < 7; ++field) {
-    if (key.empty() || key.front() != ' ') return false;
-    key.remove_prefix(1);
-    unsigned long long value = 0;
-    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
-    if (error != std::errc() || end == key.data()) return false;
-    key.remove_prefix(static_cast<size_t>(end - key.data()));
-  }
-  return key.empty();
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) { return passKey(a) == passKey(b); }
 
 struct Passes {
   std::mutex lock;
-  KeptAnswers kept{"imagepasses", passKeyWellFormed};
+  // Every start reads it: some thousand lines, a few dozen builds of the
+  // libraries, before it is started afresh.
+  KeptAnswers kept{"imagepasses", 64 * 1024};
 };
 
 // Never destroyed: libraries are loaded until the process ends.
