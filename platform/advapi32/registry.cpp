@@ -1,17 +1,27 @@
-// The registry over one file. The file is read whole for each call and
-// written whole (to a new file renamed over the old) after each change, so
-// that another process sees every change at once. Its form, one key per
-// section in creation order:
+// The registry over one file, shared by the user's processes. Every call
+// reads the file afresh; every change is a read-modify-write under a lock
+// that holds across processes, written back whole to a new file renamed over
+// the old (internal/kernel/filereplace.h), so that writers of several
+// processes lose none of each other's changes and a writer killed midway
+// leaves the old file or the new one. Its form, one key per section in
+// creation order:
 //   [HKEY_CLASSES_ROOT\CLSID\{...}]
 //   <type> <value name in hex, "-" for the default value> <data in hex>
 #include <winreg.h>
 
 #include <windows.h>
 
+#include <internal/kernel/filereplace.h>
+#include <internal/kernel/hosterror.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -90,12 +100,39 @@ bool fromHex(const std::string& hex, std::string* bytes) {
   return true;
 }
 
+// The file's bytes: empty when there is no file yet; false with `status`
+// set when it cannot be read (a write must then not replace it with less).
+bool readFile(const std::string& path, std::string* bytes, LSTATUS* status) {
+  bytes->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    *status = static_cast<LSTATUS>(win32::errorFromErrno(errno, path));
+    return false;
+  }
+  struct stat st{};
+  int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : win32::nonFileErrno(st);
+  char chunk[16384];
+  while (!err) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno != EINTR) err = errno;
+      continue;
+    }
+    bytes->append(chunk, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  if (err) *status = static_cast<LSTATUS>(win32::errorFromErrno(err, path));
+  return err == 0;
+}
+
 // A line that does not have the form is passed over but kept, so that
 // writing the file back loses nothing; a file whose lines end in CR LF
 // (edited on Windows) reads as one with LF.
-std::vector<Key> readKeys() {
+std::vector<Key> parseKeys(const std::string& bytes) {
   std::vector<Key> keys;
-  std::ifstream in(registryFile(), std::ios::binary);
+  std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
     const std::string raw = line;  // written back as it came, CR and all
@@ -119,29 +156,50 @@ std::vector<Key> readKeys() {
   return keys;
 }
 
-bool writeKeys(const std::vector<Key>& keys) {
-  const std::filesystem::path file = registryFile();
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
-  const std::filesystem::path fresh = file.string() + ".new" + std::to_string(GetCurrentProcessId());
-  {
-    std::ofstream out(fresh, std::ios::trunc);
-    for (const Key& key : keys) {
-      if (!key.path.empty()) out << '[' << key.path << "]\n";
-      for (const Value& value : key.values) {
-        if (value.unread || !value.original.empty()) {
-          out << (value.unread ? *value.unread : value.original) << '\n';
-          continue;
-        }
-        out << value.type << ' ' << (value.name.empty() ? "-" : toHex(value.name)) << ' '
-            << (value.data.empty() ? "-" : toHex(value.data)) << '\n';
+// The keys of the file as it is now; false with `status` set when it
+// cannot be read.
+bool readKeys(std::vector<Key>* keys, LSTATUS* status) {
+  std::string bytes;
+  if (!readFile(registryFile(), &bytes, status)) return false;
+  *keys = parseKeys(bytes);
+  return true;
+}
+
+std::string formatKeys(const std::vector<Key>& keys) {
+  std::ostringstream out;
+  for (const Key& key : keys) {
+    if (!key.path.empty()) out << '[' << key.path << "]\n";
+    for (const Value& value : key.values) {
+      if (value.unread || !value.original.empty()) {
+        out << (value.unread ? *value.unread : value.original) << '\n';
+        continue;
       }
+      out << value.type << ' ' << (value.name.empty() ? "-" : toHex(value.name)) << ' '
+          << (value.data.empty() ? "-" : toHex(value.data)) << '\n';
     }
-    if (!out.flush()) return false;
   }
-  std::error_code error;
-  std::filesystem::rename(fresh, file, error);
-  return !error;
+  return out.str();
+}
+
+// One change of the file: under the lock that orders its writers in every
+// process, the keys are read afresh, `edit` changes them (answering its
+// status and whether anything changed) and they are written back whole.
+using KeyEdit = std::function<LSTATUS(std::vector<Key>& keys, bool* changed)>;
+LSTATUS editKeys(const KeyEdit& edit) {
+  const std::string file = registryFile();
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
+  win32::FileWriterLock writers(file);
+  if (writers.error()) return static_cast<LSTATUS>(win32::errorFromErrno(writers.error(), file));
+  LSTATUS status = ERROR_SUCCESS;
+  std::vector<Key> keys;
+  if (!readKeys(&keys, &status)) return status;
+  bool changed = false;
+  status = edit(keys, &changed);
+  if (status != ERROR_SUCCESS || !changed) return status;
+  if (const int err = win32::replaceFileWhole(file, formatKeys(keys)))
+    return static_cast<LSTATUS>(win32::errorFromErrno(err, file));
+  return ERROR_SUCCESS;
 }
 
 Key* findKey(std::vector<Key>& keys, const std::string& path) {
@@ -233,7 +291,9 @@ extern "C" LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKE
   std::lock_guard<std::mutex> hold(g_lock);
   std::string path;
   if (const LSTATUS status = subkeyPath(hKey, lpSubKey, &path); status != ERROR_SUCCESS) return status;
-  std::vector<Key> keys = readKeys();
+  std::vector<Key> keys;
+  LSTATUS status = ERROR_SUCCESS;
+  if (!readKeys(&keys, &status)) return status;
   if (!keyExists(keys, path)) return ERROR_FILE_NOT_FOUND;
   *phkResult = openHandle(isRoot(path) ? path : findKey(keys, path)->path);
   return ERROR_SUCCESS;
@@ -250,17 +310,23 @@ extern "C" LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWO
   std::lock_guard<std::mutex> hold(g_lock);
   std::string path;
   if (const LSTATUS status = subkeyPath(hKey, lpSubKey, &path); status != ERROR_SUCCESS) return status;
-  std::vector<Key> keys = readKeys();
-  const bool existed = keyExists(keys, path);
-  if (!existed) {
-    // Every missing key from the top down.
-    std::vector<std::string> missing;
-    for (std::string at = path; !isRoot(at) && !findKey(keys, at); at = parentOf(at)) missing.push_back(at);
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) keys.push_back(Key{*it, {}});
-    if (!writeKeys(keys)) return ERROR_CANTWRITE;
-  }
+  bool existed = false;
+  std::string named;  // the key's path as the file spells it
+  const LSTATUS status = editKeys([&](std::vector<Key>& keys, bool* changed) {
+    existed = keyExists(keys, path);
+    if (!existed) {
+      // Every missing key from the top down.
+      std::vector<std::string> missing;
+      for (std::string at = path; !isRoot(at) && !findKey(keys, at); at = parentOf(at)) missing.push_back(at);
+      for (auto it = missing.rbegin(); it != missing.rend(); ++it) keys.push_back(Key{*it, {}});
+      *changed = true;
+    }
+    named = isRoot(path) ? path : findKey(keys, path)->path;
+    return ERROR_SUCCESS;
+  });
+  if (status != ERROR_SUCCESS) return status;
   if (lpdwDisposition) *lpdwDisposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-  *phkResult = openHandle(isRoot(path) ? path : findKey(keys, path)->path);
+  *phkResult = openHandle(named);
   return ERROR_SUCCESS;
 }
 
@@ -282,16 +348,18 @@ extern "C" LSTATUS RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
   std::string path;
   if (const LSTATUS status = subkeyPath(hKey, lpSubKey, &path); status != ERROR_SUCCESS) return status;
   if (isRoot(path)) return ERROR_ACCESS_DENIED;
-  std::vector<Key> keys = readKeys();
-  const std::string prefix = lower(path) + "\\";
-  size_t at = keys.size();
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (sameName(keys[i].path, path)) at = i;
-    if (lower(keys[i].path).rfind(prefix, 0) == 0) return ERROR_ACCESS_DENIED;
-  }
-  if (at == keys.size()) return ERROR_FILE_NOT_FOUND;
-  keys.erase(keys.begin() + static_cast<long>(at));
-  return writeKeys(keys) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return editKeys([&](std::vector<Key>& keys, bool* changed) -> LSTATUS {
+    const std::string prefix = lower(path) + "\\";
+    size_t at = keys.size();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (sameName(keys[i].path, path)) at = i;
+      if (lower(keys[i].path).rfind(prefix, 0) == 0) return ERROR_ACCESS_DENIED;
+    }
+    if (at == keys.size()) return ERROR_FILE_NOT_FOUND;
+    keys.erase(keys.begin() + static_cast<long>(at));
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
 }
 
 namespace {
@@ -301,7 +369,8 @@ LSTATUS readValue(HKEY hKey, LPCSTR name, DWORD* type, std::string* data) {
   std::lock_guard<std::mutex> hold(g_lock);
   std::string path;
   if (!pathOf(hKey, &path)) return ERROR_INVALID_HANDLE;
-  std::vector<Key> keys = readKeys();
+  std::vector<Key> keys;
+  if (LSTATUS status = ERROR_SUCCESS; !readKeys(&keys, &status)) return status;
   Key* key = findKey(keys, path);
   Value* value = key ? findValue(*key, name) : nullptr;
   if (!value) return ERROR_FILE_NOT_FOUND;
@@ -329,19 +398,21 @@ extern "C" LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dw
   std::string path;
   if (!pathOf(hKey, &path)) return ERROR_INVALID_HANDLE;
   if (isRoot(path)) return ERROR_ACCESS_DENIED;  // roots hold no values here
-  std::vector<Key> keys = readKeys();
-  Key* key = findKey(keys, path);
-  if (!key) return ERROR_FILE_NOT_FOUND;  // deleted while open
   std::string data(reinterpret_cast<const char*>(lpData), cbData);
   if ((dwType == REG_SZ || dwType == REG_EXPAND_SZ) && (data.empty() || data.back() != '\0')) data += '\0';
-  if (Value* value = findValue(*key, lpValueName)) {
-    value->type = dwType;
-    value->data = data;
-    value->original.clear();
-  } else {
-    key->values.push_back(Value{lpValueName ? lpValueName : "", dwType, data});
-  }
-  return writeKeys(keys) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return editKeys([&](std::vector<Key>& keys, bool* changed) -> LSTATUS {
+    Key* key = findKey(keys, path);
+    if (!key) return ERROR_FILE_NOT_FOUND;  // deleted while open
+    if (Value* value = findValue(*key, lpValueName)) {
+      value->type = dwType;
+      value->data = data;
+      value->original.clear();
+    } else {
+      key->values.push_back(Value{lpValueName ? lpValueName : "", dwType, data});
+    }
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
 }
 
 extern "C" LSTATUS RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG* lpcbData) {
@@ -387,7 +458,8 @@ extern "C" LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD
   std::lock_guard<std::mutex> hold(g_lock);
   std::string path;
   if (!pathOf(hKey, &path)) return ERROR_INVALID_HANDLE;
-  std::vector<Key> keys = readKeys();
+  std::vector<Key> keys;
+  if (LSTATUS status = ERROR_SUCCESS; !readKeys(&keys, &status)) return status;
   const std::string prefix = lower(path) + "\\";
   DWORD index = 0;
   for (const Key& key : keys) {

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "internal/kernel/childprocess.h"
 #include "internal/kernel/scratchdir.h"
+
+#include <signal.h>
 
 namespace {
 
@@ -123,4 +129,114 @@ TEST_F(Registry, AChangeKeepsTheLinesItCannotReadAndReadsCrLfFiles) {
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const std::string& line : unread) EXPECT_NE(written.find(line + "\r\n"), std::string::npos) << line;
   EXPECT_EQ(subkeys(""), (std::vector<std::string>{"Kept", "Other"}));
+}
+
+namespace {
+
+constexpr int kWriters = 8, kKeysEach = 25;
+
+std::string keyName(int writer, int key) { return "Writers\\P" + std::to_string(writer) + "\\K" + std::to_string(key); }
+
+// The writer's side: "<start mutex>:<writer>:<keys>" (keys -1: until killed).
+// Every writer waits for the parent's start mutex, so that all write at once.
+KY_CHILD_TEST(RegistryWriter, Writes) {
+  const std::string argument = childArgument();
+  const size_t first = argument.find(':'), second = argument.find(':', first + 1);
+  const std::string start = argument.substr(0, first);
+  const int writer = std::stoi(argument.substr(first + 1, second - first - 1));
+  const int keys = std::stoi(argument.substr(second + 1));
+  HANDLE gate = OpenMutexA(SYNCHRONIZE, FALSE, start.c_str());
+  ASSERT_NE(gate, nullptr);
+  ASSERT_EQ(WaitForSingleObject(gate, 30000), WAIT_OBJECT_0);
+  ReleaseMutex(gate);
+  for (int key = 0; keys < 0 || key < keys; ++key) {
+    const std::string value = "value of " + keyName(writer, key);
+    ASSERT_EQ(RegSetValueA(HKEY_CURRENT_USER, keyName(writer, key).c_str(), REG_SZ, value.c_str(), 0), ERROR_SUCCESS)
+        << keyName(writer, key);
+  }
+}
+
+std::string startWriter(int writer, int keys, const std::string& gate) {
+  return gate + ":" + std::to_string(writer) + ":" + std::to_string(keys);
+}
+
+std::string currentUserText(const std::string& path) {
+  char buffer[128] = {};
+  LONG size = sizeof buffer;
+  if (RegQueryValueA(HKEY_CURRENT_USER, path.c_str(), buffer, &size) != ERROR_SUCCESS) return "<none>";
+  return buffer;
+}
+
+}  // namespace
+
+// Processes that change the file at once each read it, change it and write
+// it back: every change that answered success is there afterwards.
+TEST_F(Registry, WritersInSeveralProcessesAtOnceLoseNoChange) {
+  const std::string gate = "registry-writers-" + std::to_string(getpid());
+  HANDLE start = CreateMutexA(nullptr, TRUE, gate.c_str());
+  ASSERT_NE(start, nullptr);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) writers.push_back(startChildTest("RegistryWriter.Writes", startWriter(w, kKeysEach, gate)));
+  ReleaseMutex(start);
+  for (pid_t writer : writers) EXPECT_EQ(waitChildTest(writer), 0);
+  CloseHandle(start);
+  int missing = 0;
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeysEach; ++k)
+      if (currentUserText(keyName(w, k)) != "value of " + keyName(w, k)) ++missing;
+  EXPECT_EQ(missing, 0) << "of " << kWriters * kKeysEach << " keys written";
+}
+
+// A writer killed at any point leaves a file that reads whole (the old one
+// or the new one), and takes its lock with it.
+TEST_F(Registry, AWriterKilledMidwayLeavesAWholeFile) {
+  const std::string gate = "registry-killed-" + std::to_string(getpid());
+  HANDLE start = CreateMutexA(nullptr, FALSE, gate.c_str());
+  ASSERT_NE(start, nullptr);
+  const pid_t writer = startChildTest("RegistryWriter.Writes", startWriter(0, -1, gate));
+  ASSERT_GT(writer, 0);
+  // Killed once it has written a few keys, somewhere in its next change.
+  while (currentUserText(keyName(0, 5)) != "value of " + keyName(0, 5)) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the writer ended by itself";
+  }
+  ::kill(writer, SIGKILL);
+  waitChildTest(writer);
+  CloseHandle(start);
+  // Every line reads: a key, or a value of three fields.
+  std::ifstream in(dir_ / "REGISTRY.DAT");
+  std::string line;
+  int keys = 0;
+  while (std::getline(in, line)) {
+    if (line.front() == '[') {
+      EXPECT_EQ(line.back(), ']') << line;
+      ++keys;
+      continue;
+    }
+    std::istringstream fields(line);
+    std::string type, name, data, rest;
+    EXPECT_TRUE(fields >> type >> name >> data && !(fields >> rest)) << line;
+  }
+  EXPECT_GE(keys, 6);
+  // Each key the file names has its whole value (or, made just before the
+  // kill, none yet), and the next writer is not kept waiting.
+  for (int k = 0; currentUserText(keyName(0, k)) != "<none>"; ++k) {
+    const std::string value = currentUserText(keyName(0, k));
+    EXPECT_TRUE(value == "value of " + keyName(0, k) || (value.empty() && k > 5)) << k << ": " << value;
+  }
+  EXPECT_EQ(RegSetValueA(HKEY_CURRENT_USER, "After", REG_SZ, "written", 0), ERROR_SUCCESS);
+  EXPECT_EQ(currentUserText("After"), "written");
+}
+
+// A registry file that cannot be read fails every call with its error and
+// is never written over.
+TEST_F(Registry, AnUnreadableFileFailsEveryCallWithItsError) {
+  std::filesystem::create_directory(dir_ / "REGISTRY.DAT");
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, "Some.Class", &key), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "Some.Class", 0, KEY_READ, &key), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Some.Class", REG_SZ, "text", 0), ERROR_ACCESS_DENIED);
+  char name[64];
+  EXPECT_EQ(RegEnumKeyA(HKEY_CLASSES_ROOT, 0, name, sizeof name), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "REGISTRY.DAT"));
 }

@@ -26,7 +26,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, LPCSTR lpszTemplateName, UINT nStyle, 
   m_dwStyle = nStyle & CBRS_ALL;
   AfxHookWindowCreate(this);
   HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpTemplate, pParentWnd->m_hWnd, dialogBarProc, 0);
-  if (!AfxUnhookWindowCreate()) PostNcDestroy();
+  afxEndWindowCreate(this, hWnd);
   if (!hWnd) return FALSE;
   // The template says popup or child; a bar is a child with the bar's id.
   DWORD dwWindowStyle = (DWORD)::GetWindowLongA(hWnd, GWL_STYLE);

@@ -53,7 +53,7 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentW
   m_nFlags |= WF_CONTINUEMODAL;
   AfxHookWindowCreate(this);
   HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpDialogTemplate, AfxWndHandle(pParentWnd), AfxDlgProc, 0);
-  if (!AfxUnhookWindowCreate()) PostNcDestroy();
+  afxEndWindowCreate(this, hWnd);
   // OnInitDialog may already have ended it (EndDialog in a failed init).
   if (hWnd && !(m_nFlags & WF_CONTINUEMODAL)) {
     ::DestroyWindow(hWnd);

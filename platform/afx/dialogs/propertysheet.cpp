@@ -226,7 +226,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD) {
   buildHeader(AfxWndHandle(m_pParentWnd));
   AfxHookWindowCreate(this);
   const INT_PTR made = PropertySheetA(&m_psh);
-  if (!AfxUnhookWindowCreate()) PostNcDestroy();
+  afxEndWindowCreate(this, made != -1 ? m_hWnd : nullptr);
   m_psh.dwFlags &= ~PSH_MODELESS;
   return made != -1 && m_hWnd != nullptr;
 }

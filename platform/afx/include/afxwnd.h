@@ -443,6 +443,12 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
 // FALSE when no window was created since, and forgets pWnd.
 void AfxHookWindowCreate(CWnd* pWnd);
 BOOL AfxUnhookWindowCreate();
+// Ends the creation AfxHookWindowCreate began for pWnd, whose creating call
+// answered hWndMade: unhooks, and tells pWnd (PostNcDestroy, which may
+// delete it) when it got no window: none was created for it, or the one the
+// hook attached it to was refused by another hook, which sends no
+// WM_NCDESTROY.
+void afxEndWindowCreate(CWnd* pWnd, HWND hWndMade);
 
 // A window class of the framework with these attributes (registered once
 // per combination; the name stays valid for the process's life).

@@ -55,7 +55,7 @@ BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pP
   }
   AfxHookWindowCreate(this);
   HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpTemplate, pParentWnd->m_hWnd, formViewProc, 0);
-  if (!AfxUnhookWindowCreate()) PostNcDestroy();
+  afxEndWindowCreate(this, hWnd);
   if (!hWnd) return FALSE;
   // Whatever the template says, the view is a child with the pane's id,
   // style and place.

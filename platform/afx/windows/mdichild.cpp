@@ -73,7 +73,7 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
   AfxHookWindowCreate(this);
   HWND hWnd = reinterpret_cast<HWND>(
       ::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
-  if (!AfxUnhookWindowCreate()) PostNcDestroy();
+  afxEndWindowCreate(this, hWnd);
   if (!hWnd) return FALSE;
   if (cs.style & WS_VISIBLE) {
     // Shown after creation so that activation finds the object ready.

@@ -164,6 +164,16 @@ BOOL AfxUnhookWindowCreate() {
   return TRUE;
 }
 
+void afxEndWindowCreate(CWnd* pWnd, HWND hWndMade) {
+  const bool attached = AfxUnhookWindowCreate();
+  if (!hWndMade && pWnd->m_hWnd && !::IsWindow(pWnd->m_hWnd)) {
+    pWnd->Detach();
+    pWnd->PostNcDestroy();
+  } else if (!attached) {
+    pWnd->PostNcDestroy();  // as after a window's end
+  }
+}
+
 // --- construction and the handle map ----------------------------------------
 
 CWnd::CWnd() = default;
@@ -283,8 +293,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
   AfxHookWindowCreate(this);
   HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                 cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  // The hook never saw a window: the object is told, as after a window's end.
-  if (!AfxUnhookWindowCreate()) PostNcDestroy();
+  afxEndWindowCreate(this, hWnd);
   return hWnd != nullptr;
 }
 

@@ -81,6 +81,7 @@ std::shared_ptr<win32::KernelObject> namedPageFileMapping(const std::string& key
   bool created = false;
   auto segment = win32::SharedSegment::open("section", key, size, created);
   if (!segment) return nullptr;
+  if (created) segment->setUpDone();  // zeroed bytes are ready as they are
   int fd = segment->fd();
   uint64_t actual = segment->size();
   auto mapping = std::make_shared<FileMapping>(fd, actual, writable, std::move(segment));

@@ -3,7 +3,7 @@
 
 #include "missingfiles.h"
 
-#include <internal/kernel/fileinfo.h>
+#include <internal/kernel/filereplace.h>
 #include <internal/kernel/hosterror.h>
 #include <internal/kernel/hostpath.h>
 #include <internal/kernel/uniquefd.h>
@@ -13,10 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
@@ -51,11 +48,6 @@ bool isRacy(const FileStamp& stamp, int64_t checkedAtNs) {
   return stamp.mtimeNs >= checkedAtNs - window;
 }
 
-// What opening something other than a regular file as a profile reports:
-// a directory EISDIR, a device or FIFO (endless or blocking, never an INI
-// file) EACCES; both are ERROR_ACCESS_DENIED.
-int nonFileErrno(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EACCES; }
-
 // Reads the whole file. The stamp is taken before the bytes: a change while
 // reading then shows as a new stamp or falls into the racy window.
 bool readFile(const std::string& path, std::string& bytes, FileStamp& stamp, int& err) {
@@ -89,106 +81,14 @@ bool readFile(const std::string& path, std::string& bytes, FileStamp& stamp, int
   return true;
 }
 
-int writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<size_t>(put);
-  }
-  return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-// Writes `bytes` over the file itself: only where no file can be created
-// beside it (a directory we may not write holding a file we may).
-int writeInPlace(const std::string& target, const std::string& bytes, FileStamp& stamp) {
-  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (fd.get() < 0) return errno;
-  if (int err = writeAll(fd.get(), bytes)) return err;
-  struct stat st{};
-  if (::fstat(fd.get(), &st) != 0) return errno;
-  stamp = stampOf(st);
-  return fd.close();
-}
-
-// The file a write replaces: the target of a symbolic link, so that the
-// rename replaces the file and keeps the link.
-std::string writeTarget(const std::string& path) {
-  struct stat lst{};
-  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      std::string target(real);
-      std::free(real);
-      return target;
-    }
-  }
-  return path;
-}
-
-// Writes `bytes` to a new file beside `path` and renames it over `path`.
-// Answers 0 or the errno of the failing step.
-int writeFileAtomically(const std::string& path, const std::string& bytes, FileStamp& stamp) {
-  static std::atomic<unsigned> serial{0};
-  const std::string target = writeTarget(path);
-  struct stat old{};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists) {
-    // Never rename over a directory or a device node.
-    if (!S_ISREG(old.st_mode)) return nonFileErrno(old);
-    // A read-only file must stay so, although its directory would let a
-    // rename replace it; the read-only attribute holds for root too, as
-    // for every other writer of the layer.
-    if (isReadOnlyMode(old.st_mode)) return EACCES;
-    if (::access(target.c_str(), W_OK) != 0) return errno;
-  }
-
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp;
-  int fdNumber = -1;
-  for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
-    temp = dir + "." + base + ".ky" + std::to_string(::getpid()) + "." + std::to_string(serial++);
-    // 0666 for a new file lets the umask decide, as for any created file.
-    fdNumber = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fdNumber < 0 && errno != EEXIST) break;
-  }
-  if (fdNumber < 0) {
-    const int err = errno;
-    if (exists && (err == EACCES || err == EPERM)) return writeInPlace(target, bytes, stamp);
-    return err;
-  }
-  UniqueFd fd(fdNumber);
-  int err = 0;
-  if (exists) {
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) err = errno;
-    // Keeping the owner only works for root; a user's file stays the user's anyway.
-    if (!err && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-      [[maybe_unused]] int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
-    }
-  }
-  if (!err) err = writeAll(fd.get(), bytes);
-  struct stat now{};
-  if (!err && ::fstat(fd.get(), &now) != 0) err = errno;
-  if (!err) err = fd.close();
-  if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(temp.c_str());
-    return err;
-  }
-  stamp = stampOf(now);
-  return 0;
-}
-
 // Serialises the writers of profile files of one directory across
 // processes (flock on the directory), so that a read-modify-write of one
 // process never loses the change another process made in between. Readers
 // need no lock: a write replaces the file whole, with a new inode. Where no
 // lock can be had (an unreadable directory, a file system without flock) the
-// write goes ahead without it.
+// write goes ahead without it. INI files lie in the program's and the
+// user's folders, where a lock file beside each (as the registry file has,
+// see filereplace.h) would be left behind: the directory is the lock.
 class DirectoryLock {
  public:
   explicit DirectoryLock(const std::string& filePath)
@@ -241,12 +141,12 @@ class ProfileCache {
     // Edits that end where they began (a section removed and written back
     // as it was) leave the file, its time and the disk alone.
     if (!bytes || *bytes == current->text()) return true;
-    FileStamp stamp;
-    if (int err = writeFileAtomically(path, *bytes, stamp)) {
+    struct stat written{};
+    if (int err = replaceFileWhole(path, *bytes, &written)) {
       error = errorFromErrno(err, path);
       return false;
     }
-    entries_[path] = Entry{std::make_shared<const ProfileFile>(std::move(*bytes)), stamp, true};
+    entries_[path] = Entry{std::make_shared<const ProfileFile>(std::move(*bytes)), stampOf(written), true};
     missing_.clear();  // the file kept missing on the way is there now
     return true;
   }

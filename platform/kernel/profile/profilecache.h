@@ -8,7 +8,8 @@
 // until the window has passed (git's index does the same).
 //
 // Writes go through the cache: the new bytes are written to a temporary file
-// beside the target, synced and renamed over it (keeping its permissions), so
+// beside the target, synced and renamed over it (keeping its permissions:
+// replaceFileWhole of internal/kernel/filereplace.h), so
 // a crash leaves the old or the new file, never half of one. Writers of one
 // directory take a lock on it, so that processes do not lose each other's
 // changes.

@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -121,7 +119,6 @@ class SharedMutex : public win32::Waitable {
       return nullptr;
     }
     auto* block = static_cast<SharedMutexBlock*>(address);
-    auto mutex = std::make_shared<SharedMutex>(std::move(segment), block);
     if (created) {
       pthread_mutexattr_t attributes;
       pthread_mutexattr_init(&attributes);
@@ -131,10 +128,14 @@ class SharedMutex : public win32::Waitable {
       pthread_mutex_init(&block->mutex, &attributes);
       pthread_mutexattr_destroy(&attributes);
       block->ready.store(kReady, std::memory_order_release);
-    } else if (!mutex->awaitReady()) {
+      segment->setUpDone();
+    } else if (block->ready.load(std::memory_order_acquire) != kReady) {
+      // Its creator died while making it (the open waited for that).
+      ::munmap(address, sizeof(SharedMutexBlock));
       SetLastError(ERROR_INVALID_HANDLE);
       return nullptr;
     }
+    auto mutex = std::make_shared<SharedMutex>(std::move(segment), block);
     return mutex;
   }
 
@@ -175,14 +176,6 @@ class SharedMutex : public win32::Waitable {
       return Take::abandoned;
     }
     return Take::refused;
-  }
-
-  bool awaitReady() {
-    for (int tries = 0; tries < 2000; ++tries) {
-      if (block_->ready.load(std::memory_order_acquire) == kReady) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
   }
 
   std::unique_ptr<win32::SharedSegment> segment_;

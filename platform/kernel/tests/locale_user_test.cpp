@@ -1,7 +1,7 @@
 // The user's locale comes from KY_LOCALE, read once per process: this
 // program sets it to de-DE before anything asks, and runs children with
 // other values.
-#include "childprocess.h"
+#include <internal/kernel/childprocess.h>
 
 #include <windows.h>
 #include <winnls.h>

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "childprocess.h"
+#include <internal/kernel/childprocess.h>
 
 namespace {
 

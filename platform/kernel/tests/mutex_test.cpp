@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "childprocess.h"
+#include <internal/kernel/childprocess.h>
 
 #include <string>
 #include <thread>

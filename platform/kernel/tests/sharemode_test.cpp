@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "childprocess.h"
+#include <internal/kernel/childprocess.h>
 #include "shortscratchdir.h"
 
 namespace {

@@ -67,7 +67,10 @@ class Registry {
     // fault on the first slot past its end: it is not used.
     if (!segment_ || segment_->size() < sizeof(Table)) return;
     void* view = mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_SHARED, segment_->fd(), 0);
-    if (view == MAP_FAILED) return;
+    if (view == MAP_FAILED) {
+      segment_.reset();  // a creator's set-up ends with it: nobody waits for it
+      return;
+    }
     table_ = static_cast<Table*>(view);
     if (created) {
       pthread_mutexattr_t attributes;
@@ -77,10 +80,11 @@ class Registry {
       pthread_mutex_init(&table_->mutex, &attributes);
       pthread_mutexattr_destroy(&attributes);
       table_->ready.store(1, std::memory_order_release);
-    } else {
-      // The creator makes the mutex right after the segment: wait for it.
-      for (int i = 0; i < 2000 && !table_->ready.load(std::memory_order_acquire); ++i) usleep(1000);
-      if (!table_->ready.load(std::memory_order_acquire)) table_ = nullptr;
+      segment_->setUpDone();
+    } else if (!table_->ready.load(std::memory_order_acquire)) {
+      // Its creator died while making it (the open waited for that, however
+      // long it took).
+      table_ = nullptr;
     }
   }
 

@@ -16,7 +16,7 @@
 #include "KyRunOptions.h"
 #include "KyWinClientApp.h"
 #include "testapp.h"
-#include "../../../../platform/kernel/tests/childprocess.h"
+#include <internal/kernel/childprocess.h>
 
 namespace {
 

@@ -4,11 +4,16 @@
 // locations, temporary and report files.
 #include <afxfile.h>
 #include <gtest/gtest.h>
+#include <internal/kernel/childprocess.h>
+#include <internal/kernel/testheldcall.h>
 #include <internal/user/userscript.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../controls/tests/controlfixture.h"
@@ -45,7 +50,7 @@ class StaticAPI : public kytest::PanelFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RavletsInit("KYWA721"));
-    open("[NativeControls]\nListBox=0\nSingleLineEdit=0\n");
+    ASSERT_NO_FATAL_FAILURE(open("[NativeControls]\nListBox=0\nSingleLineEdit=0\n"));
     function_->SetPanel(panel_.get());
     KyUserAPI::PrepareAPICall(function_.get());
   }
@@ -125,7 +130,7 @@ TEST_F(StaticAPI, LimitsInTheControlsOwnStorage) {
 TEST_F(StaticAPI, IncrementOfASpin) {
   KyCreateCtrl r = controlRecord(4, KindSpin, kytest::kDoubleDescriptor);
   r.nameId = kAmountName;
-  open("[NativeControls]\nSpinButton=0\n");
+  ASSERT_NO_FATAL_FAILURE(open("[NativeControls]\nSpinButton=0\n"));
   function_->SetPanel(panel_.get());
   KyUserAPI::PrepareAPICall(function_.get());
   control("Spin", r);
@@ -136,7 +141,7 @@ TEST_F(StaticAPI, IncrementOfASpin) {
 class GridSort : public StaticAPI {
  protected:
   void SetUp() override {
-    StaticAPI::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StaticAPI::SetUp());
     KyCreateCtrl r = controlRecord(5, 2, kytest::kTextDescriptor);
     r.nameId = kNotesName;
     grid_ = control<GridControl>("Stat", r)->GetWindowHandle();
@@ -456,6 +461,74 @@ TEST_F(StaticAPI, LogicalEventByPanelName) {
   KyPanelAPI::Notify("Nobody", result);
   EXPECT_STREQ(result, "*Not Found");
   EXPECT_STREQ(KyPanelAPI::GetCurrentLogicalEvent(&p1), "") << "no event runs now";
+}
+
+// --- many processes starting at once ---------------------------------------
+
+constexpr int kStartingTogether = 12;
+
+// How many lock requests wait now on the file of inode `inode` (/proc/locks
+// lists each waiter after "->", with the file as "major:minor:inode").
+int lockWaiters(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string file = ":" + std::to_string(inode);
+  int waiting = 0;
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") == std::string::npos) continue;
+    std::istringstream fields(line);
+    for (std::string field; fields >> field;)
+      if (field.size() > file.size() && field.compare(field.size() - file.size(), file.size(), file) == 0) ++waiting;
+  }
+  return waiting;
+}
+
+// The coordinator of the test below: "<count>". Its first window is made on
+// a thread held just after it made the session's window table and before it
+// set it up, as a process the machine's load stops there would be; `count`
+// processes then run the first test of this file, which opens a panel. The
+// table is set up only once every one of them waits for it, or has ended.
+KY_CHILD_TEST(StaticAPIProcesses, StartWhileTheWindowTableIsMade) {
+  const int count = std::stoi(childArgument());
+  bool made = false;
+  kytest::HeldSystemCall creator(SYS_ftruncate, [&made] {
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    made = window != nullptr;
+    if (window) DestroyWindow(window);
+  });
+  ASSERT_TRUE(creator.held());
+  struct stat table{};
+  const std::string name = "/dev/shm/ky." + std::to_string(getuid()) + "@" + getenv("KY_SESSION") + ".windows.table";
+  ASSERT_EQ(stat(name.c_str(), &table), 0) << name;
+  std::vector<pid_t> workers;
+  for (int i = 0; i < count; ++i) workers.push_back(startChildTest("StaticAPI.TheThreadsCurrentFunctionAndPanel", ""));
+  std::vector<int> results(workers.size(), -1);
+  std::vector<bool> ended(workers.size(), false);
+  for (int done = 0; done + lockWaiters(table.st_ino) < count;) {
+    for (size_t i = 0; i < workers.size(); ++i) {
+      int status = 0;
+      if (ended[i] || waitpid(workers[i], &status, WNOHANG) != workers[i]) continue;
+      ended[i] = true;
+      results[i] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      ++done;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  creator.release();
+  EXPECT_TRUE(made);
+  for (size_t i = 0; i < workers.size(); ++i) {
+    if (!ended[i]) results[i] = waitChildTest(workers[i]);
+    EXPECT_EQ(results[i], 0) << "process " << i << " of " << count;
+  }
+}
+
+// Processes that start at once while the window table of their session is
+// being made (by a process the machine's load holds up) wait for it, and
+// each opens its panel and runs its test.
+TEST(StaticAPIProcesses, ManyStartingWhileTheWindowTableIsMadeRunTheirFirstTest) {
+  const std::string session = "staticapi-" + std::to_string(getpid());
+  ASSERT_EQ(setenv("KY_SESSION", session.c_str(), 1), 0);
+  EXPECT_EQ(runChildTest("StaticAPIProcesses.StartWhileTheWindowTableIsMade", std::to_string(kStartingTogether)), 0);
+  unsetenv("KY_SESSION");
 }
 
 }  // namespace

@@ -616,7 +616,7 @@ void KyMDIWin::GetMessageString(UINT nId, CString& rMessage) const {
 void KyMDIWin::PostNcDestroy() {
   CWinApp* pApp = AfxGetApp();
   if (pApp && pApp->m_pMainWnd == this) pApp->m_pMainWnd = nullptr;
-  CMDIFrameWnd::PostNcDestroy();
+  if (!BeingMade()) CMDIFrameWnd::PostNcDestroy();
 }
 
 // --- dialogs ----------------------------------------------------------------

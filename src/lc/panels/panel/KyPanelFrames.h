@@ -36,6 +36,12 @@ class KyFramePart : public KyActiveXContainer {
   bool RouteControlEvent(UINT nID, int nCode, void* pExtra, BOOL* handled);
   KyPanel* GetFramePanel() const { return m_pPanel; }
   void Detach() { m_pPanel = nullptr; }
+  // A frame makes its window in its constructor. A window that fails (or
+  // ends) meanwhile must leave the object alive, or its maker would read
+  // freed memory when it asks IsCreated: until Made(), PostNcDestroy keeps
+  // the object, and the maker deletes a frame without a window itself.
+  bool BeingMade() const { return m_fBeingMade; }
+  void Made() { m_fBeingMade = false; }
   // The window the panel's controls are children of.
   virtual HWND GetViewWindow() const = 0;
 
@@ -108,6 +114,7 @@ class KyFramePart : public KyActiveXContainer {
   KyFramePart* mdiFramePart() const;
 
   KyPanel* m_pPanel;
+  bool m_fBeingMade = true;
   CString m_strTitle;
   RECT m_rcBeforeSizing{};  // an MDI child's client when the user began sizing it
   CWnd* m_pFrameWnd = nullptr;
@@ -158,8 +165,7 @@ class KyViewFrame : public FrameBase, public KyFramePart {
   BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext*) override {
     m_pView = new KyMFCView(this);
     if (m_pView->CreateIn(this)) return TRUE;
-    delete m_pView;
-    m_pView = nullptr;
+    m_pView = nullptr;  // a view that fails deletes itself (its PostNcDestroy)
     return FALSE;
   }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -175,6 +181,9 @@ class KyViewFrame : public FrameBase, public KyFramePart {
   }
   void GetMessageString(UINT nId, CString& rMessage) const override {
     if (!PanelPrompt(nId, rMessage)) FrameBase::GetMessageString(nId, rMessage);
+  }
+  void PostNcDestroy() override {
+    if (!BeingMade()) FrameBase::PostNcDestroy();
   }
 
  private:
@@ -238,5 +247,7 @@ class KyDialogWin : public CDialog, public KyFramePart {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void PostNcDestroy() override { delete this; }
+  void PostNcDestroy() override {
+    if (!BeingMade()) delete this;
+  }
 };

@@ -45,6 +45,15 @@ void stopBox(UINT nId, HINSTANCE hLanguage) {
   AfxSetResourceHandle(hCurrent);
 }
 
+// A frame just made becomes the panel's frame when its window exists, else
+// it is deleted (its window failing did not delete it while it was made).
+template <class Frame>
+void keepFrame(Frame* pMade, CWnd*& pFrame, KyFramePart*& pPart) {
+  pMade->Made();
+  if (pMade->IsCreated()) pFrame = pMade, pPart = pMade;
+  else delete pMade;
+}
+
 }  // namespace
 
 int KyPanel::ScaleX(int x) const { return m_iDesignX ? MulDiv(x, m_iScaleX, m_iDesignX) : x; }
@@ -120,21 +129,15 @@ void KyPanel::createFrame(DWORD dwStyle, HINSTANCE hPrevious) {
   CWnd* pFrame = nullptr;
   switch (m_iKind) {
     case KyTopWindow: {
-      auto* p = new KyTopWin(this, dwStyle, m_dwOptions);
-      if (p->IsCreated()) pFrame = p, pPart = p;
-      else delete p;
+      keepFrame(new KyTopWin(this, dwStyle, m_dwOptions), pFrame, pPart);
       break;
     }
     case KyMDIChild: {
-      auto* p = new KyMDIChildWin(this, KyGetMDIFrame(), dwStyle | kMDIChildStyle, m_dwOptions);
-      if (p->IsCreated()) pFrame = p, pPart = p;
-      else delete p;
+      keepFrame(new KyMDIChildWin(this, KyGetMDIFrame(), dwStyle | kMDIChildStyle, m_dwOptions), pFrame, pPart);
       break;
     }
     case KyMDIFrame: {
-      auto* p = new KyMDIWin(this, dwStyle | kMDIFrameStyle, m_dwOptions);
-      if (p->IsCreated()) pFrame = p, pPart = p;
-      else delete p;
+      keepFrame(new KyMDIWin(this, dwStyle | kMDIFrameStyle, m_dwOptions), pFrame, pPart);
       break;
     }
     case KyDialog:
@@ -142,9 +145,8 @@ void KyPanel::createFrame(DWORD dwStyle, HINSTANCE hPrevious) {
       // The templates are the language library's: the module that was
       // current before the panel's own.
       HWND hOwner = m_pParentPanel ? m_pParentPanel->hHandle() : nullptr;
-      auto* p = new KyDialogWin(this, hOwner, dwStyle | kDialogStyle, hPrevious, m_iKind, m_dwOptions);
-      if (p->IsCreated()) pFrame = p, pPart = p;
-      else delete p;
+      auto* pDialog = new KyDialogWin(this, hOwner, dwStyle | kDialogStyle, hPrevious, m_iKind, m_dwOptions);
+      keepFrame(pDialog, pFrame, pPart);
       break;
     }
     case KySplitterPane: {
@@ -154,9 +156,7 @@ void KyPanel::createFrame(DWORD dwStyle, HINSTANCE hPrevious) {
       const int hostKind = pHost ? pHost->GetKind() : -1;
       if (!pHost || !pHost->ViewHandle() || (hostKind != KyTopWindow && hostKind != KyMDIChild && hostKind != KySiteChild))
         break;
-      auto* p = new KySplitterChild(this, pHost->ViewHandle(), hPrevious, m_dwOptions);
-      if (p->IsCreated()) pFrame = p, pPart = p;
-      else delete p;
+      keepFrame(new KySplitterChild(this, pHost->ViewHandle(), hPrevious, m_dwOptions), pFrame, pPart);
       break;
     }
     case KySiteChild: {
@@ -167,9 +167,8 @@ void KyPanel::createFrame(DWORD dwStyle, HINSTANCE hPrevious) {
       DWORD style = pSite->IsVisible() ? (WS_CHILD | WS_VISIBLE) : WS_CHILD;
       if (m_ChildOptions[1]) style |= WS_TABSTOP;
       if (m_ChildOptions[2]) style |= WS_BORDER;
-      auto* p = new KyDialogWin(this, m_pParentPanel->ViewHandle(), style, hPrevious, KySiteChild, m_dwOptions);
-      if (p->IsCreated()) pFrame = p, pPart = p;
-      else delete p;
+      auto* pChild = new KyDialogWin(this, m_pParentPanel->ViewHandle(), style, hPrevious, KySiteChild, m_dwOptions);
+      keepFrame(pChild, pFrame, pPart);
       if (pFrame) ::BringWindowToTop(pFrame->m_hWnd);
       break;
     }

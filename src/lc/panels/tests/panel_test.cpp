@@ -146,6 +146,34 @@ TEST_F(Panels, KindsThatCannotBeMadeShowTheirBox) {
   }
 }
 
+// The system refuses the window (a hook here; a full or unusable window
+// table on a loaded machine): each kind shows its box, gives no frame and
+// leaves the panel whole, to be ended as any other.
+TEST_F(Panels, AWindowTheSystemRefusesGivesTheBoxAndNoFrame) {
+  TestPanel* frame = panel();
+  ASSERT_TRUE(frame->Init(KyMDIFrame, kGeneratedStyle, 65, kDesignUnits, 1, 0));
+  HHOOK refusal = SetWindowsHookExA(
+      WH_CBT, [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return code == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(refusal, nullptr);
+  const std::string noWindow = KyGetMessageText(57383);
+  for (int kind : {KyTopWindow, KyMDIChild, KyDialog, KyDialogUnderParent, KySecondMDIFrame}) {
+    const size_t shown = win32::script::messageBoxLog().size();
+    TestPanel* p = panel(frame);
+    EXPECT_EQ(p->Init(kind, kGeneratedStyle, 65, kDesignUnits, 1, 0), 0) << kind;
+    EXPECT_EQ(p->hHandle(), nullptr) << kind;
+    EXPECT_EQ(p->GetFrame(), nullptr) << kind;
+    const std::vector<std::string> boxes = boxTexts(shown);
+    EXPECT_TRUE(!boxes.empty() && boxes.back() == noWindow) << kind;
+  }
+  UnhookWindowsHookEx(refusal);
+  // Panels without a window end as any other; the frame still works.
+  while (panels_.size() > 1) panels_.pop_back();
+  EXPECT_TRUE(IsWindow(frame->hHandle()));
+}
+
 TEST_F(Panels, ScalingOptionChoosesTheScaleBase) {
   const LONG system = GetDialogBaseUnits();
   // Design units other than the system's, so that scaling shows.

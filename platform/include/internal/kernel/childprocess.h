@@ -15,9 +15,9 @@
 extern char** environ;
 
 // Starts the test `test` (Suite.Name; a child that answers before any test
-// runs may take any name) in a child process with `argument` in
-// the environment and waits for it; 0 when the child's test passed.
-inline int runChildTest(const std::string& test, const std::string& argument) {
+// runs may take any name) in a child process with `argument` in the
+// environment; the child's process id, or -1. waitChildTest collects it.
+inline pid_t startChildTest(const std::string& test, const std::string& argument) {
   std::string filter = "--gtest_filter=" + test;
   std::string variable = "KY_CHILD_ARGUMENT=" + argument;
   std::vector<char*> args = {const_cast<char*>("/proc/self/exe"), filter.data(), nullptr};
@@ -31,9 +31,20 @@ inline int runChildTest(const std::string& test, const std::string& argument) {
   self.resize(static_cast<size_t>(length));
   pid_t child = 0;
   if (posix_spawn(&child, self.c_str(), nullptr, nullptr, args.data(), env.data()) != 0) return -1;
+  return child;
+}
+
+// Waits for a child startChildTest started; 0 when its test passed.
+inline int waitChildTest(pid_t child) {
+  if (child <= 0) return -1;
   int status = 0;
-  waitpid(child, &status, 0);
+  if (waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// startChildTest and waitChildTest in one.
+inline int runChildTest(const std::string& test, const std::string& argument) {
+  return waitChildTest(startChildTest(test, argument));
 }
 
 // The argument of a child run, or null in an ordinary run.
