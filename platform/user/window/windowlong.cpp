@@ -82,11 +82,8 @@ LONG_PTR windowLong(HWND hwnd, int index, const LONG_PTR* write, size_t width) {
   if (!write) {
     // A read is one look under the lock.
     Lock lock(userMutex());
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      setWindowError();
-      return 0;
-    }
+    Window* w = findOrFailLocked(hwnd);
+    if (!w) return 0;
     if (readsWithoutTable(index) && w->threadId == callingThreadId())
       recentWindows.remember(hwnd, nullptr, w, generation);
     return accessLong(*w, index, nullptr, width);
