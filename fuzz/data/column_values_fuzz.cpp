@@ -85,9 +85,6 @@ KyViewIO* longView;  // owned by its description
 void removeFiles() {
   std::error_code ignored;
   std::filesystem::remove_all(databaseDir, ignored);
-  std::filesystem::remove(std::filesystem::temp_directory_path() /
-                              ("column_values_fuzz_" + std::to_string(::getpid()) + ".ini"),
-                          ignored);
 }
 
 // The driver's fetch: the value's bytes, then its length/indicator.
@@ -205,6 +202,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(pattern)) std::abort();
   databaseDir = pattern;
   std::atexit(removeFiles);
+  // The temporary files of the views' large objects, which live as long as
+  // the fuzzer, go with the folder.
+  ::setenv("TMP", pattern, 1);
+  ::setenv("TMPDIR", pattern, 1);
   const std::string ini = std::string(kIni) + "[ORA-CON: Fuzz]\nSID=" + (databaseDir / "fuzz.db").string() +
                           "\nUserid=scott\nPassword=tiger\n";
   app = new kybench::BenchApp("column_values_fuzz", ini);  // for the fuzzer's life

@@ -205,19 +205,21 @@ TEST_F(AutomationServer, AnotherProcessCallsAGeneratedFunction) {
 }
 
 TEST_F(AutomationServer, TwoClientsShareOneRunner) {
-  std::string answers[2];
+  std::string answers[2], servers[2];
   std::thread clients[2];
   for (int i = 0; i < 2; ++i) {
     clients[i] = std::thread([&, i] {
       ASSERT_EQ(CoInitialize(nullptr), S_OK);
       IDispatch* app = createApp();
-      IDispatch* fn = app ? function(app, "TESTFN.DLL", "TestFn") : nullptr;
-      if (fn) {
+      // TestFn's answer, then the process that ran it (TestProcess).
+      for (const char* implementation : {"TestFn", "TestProcess"}) {
+        IDispatch* fn = app ? function(app, "TESTFN.DLL", implementation) : nullptr;
+        if (!fn) continue;
         SAFEARRAY* in = texts({i ? "b" : "a", "x"});
         SAFEARRAY* out = SafeArrayCreateVector(VT_VARIANT, 0, 1);
         VARIANT result;
         for (int n = 0; n < 5; ++n) EXPECT_EQ(invoke(fn, "Call", {byReference(&in), byReference(&out)}, &result), S_OK);
-        answers[i] = element(out, 0);
+        (std::string(implementation) == "TestFn" ? answers : servers)[i] = element(out, 0);
         SafeArrayDestroy(in);
         SafeArrayDestroy(out);
         fn->Release();
@@ -229,6 +231,10 @@ TEST_F(AutomationServer, TwoClientsShareOneRunner) {
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(answers[0], "ax");
   EXPECT_EQ(answers[1], "bx");
+  // One runner, not this process, served both.
+  EXPECT_FALSE(servers[0].empty());
+  EXPECT_NE(servers[0], std::to_string(getpid()));
+  EXPECT_EQ(servers[1], servers[0]);
 }
 
 // The client program of the README: the sample application's greeting.

@@ -90,8 +90,7 @@ TEST(Drumlet, StartsNoMainFunctionForRemoteThreadOrRegistration) {
 }
 
 // "/Register" writes the automation class into the registry: its ProgID and
-// CLSID, served by this Drumlet as a local server. A registry that cannot be
-// written ends the run with 1.
+// CLSID, served by this Drumlet as a local server.
 TEST(Drumlet, RegistrationWritesTheAutomationClass) {
   kytest::ScratchDir scratch;
   const fs::path registry = scratch.path() / "REGISTRY.DAT";
@@ -113,9 +112,28 @@ TEST(Drumlet, RegistrationWritesTheAutomationClass) {
   }
   ::unsetenv("KY_REGISTRY");
 
+}
+
+// A registry that cannot be written or read ends the run with 1 and a box
+// that says what went wrong, with the system's words for it.
+TEST(Drumlet, RegistrationThatFailsSaysWhy) {
+  kytest::ScratchDir scratch;
   std::ofstream(scratch.path() / "file") << "not a folder";
-  run = runDrumlet("/Register", scratch.path(), "KY_REGISTRY='" + (scratch.path() / "file" / "REGISTRY.DAT").string() + "'");
-  EXPECT_EQ(run.exitCode, 1) << run.output;
+  fs::create_directory(scratch.path() / "REGISTRY.DAT");
+  struct Case {
+    fs::path registry;
+    const char* why;
+  } cases[] = {
+      {scratch.path() / "file" / "REGISTRY.DAT", "error <3>\nThe system cannot find the path specified."},
+      {scratch.path() / "REGISTRY.DAT", "error <5>\nAccess is denied."},
+  };
+  for (const Case& c : cases) {
+    DrumletRun run = runDrumlet("/Register", scratch.path(), "KY_REGISTRY='" + c.registry.string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("The automation server kyRunOLE721RC.App could not be registered: " + std::string(c.why)),
+              std::string::npos)
+        << run.output;
+  }
 }
 
 // A main function that fails inside the call manager or inside its entry

@@ -352,7 +352,10 @@ TEST_F(LocalServer, TwoClientsAtOnceShareTheServer) {
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(slept[0], 100);
   EXPECT_EQ(slept[1], 101);
+  // One server process, not this one, served both.
   EXPECT_NE(pids[0], 0);
+  EXPECT_NE(pids[0], static_cast<LONG>(getpid()));
+  EXPECT_EQ(pids[1], pids[0]);
 }
 
 TEST_F(LocalServer, SingleUseServesOneClientPerServer) {

@@ -133,6 +133,21 @@ bool argumentIsNoCase(int argc, char** argv, const char* pszText) {
   return argc > 0 && _stricmp(argv[0], pszText) == 0;
 }
 
+// The system's words for an error on a line of their own, which the bare
+// number leaves a person to look up; empty when the system has none.
+std::string systemWords(DWORD error) {
+  char* pszSystem = nullptr;
+  std::string words;
+  if (FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&pszSystem), 0,
+                     nullptr) &&
+      pszSystem)
+    words = pszSystem;
+  LocalFree(pszSystem);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r')) words.pop_back();
+  return words.empty() ? words : "\n" + words;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- KyApp
@@ -184,8 +199,14 @@ BOOL KyApp::initInstance() {
   if (argumentIsNoCase(argc, argv, "/Register") || argumentIsNoCase(argc, argv, "-Register")) {
     m_iAppState = 0;
     KyFreeArgv(argv);
-    // A registration that could not be written ends the program with 1.
-    return KyOLEApp::UpdateRegistry() ? TRUE : fail();
+    // A registration that could not be written ends the program with 1,
+    // saying why (no language library is loaded for this run: in English).
+    if (const LONG status = KyOLEApp::UpdateRegistry(); status != ERROR_SUCCESS) {
+      KyMessage::Box(MB_ICONSTOP, "The automation server %s could not be registered: error <%d>%s", KyOLEApp::kProgId,
+                     static_cast<int>(status), systemWords(static_cast<DWORD>(status)).c_str());
+      return fail();
+    }
+    return TRUE;
   }
   const bool automation = KyIsAutomationStart(argc, argv);
   KyFreeArgv(argv);
@@ -344,16 +365,7 @@ BOOL KyAppContext::LoadResourceLibrary(const char* pszFile) {
   CString text;
   text.Format("Orvo Zunt Language DLL <%s> could not be loaded due to LoadLibrary error <%d>", pszFile,
               static_cast<int>(error));
-  char* pszSystem = nullptr;
-  if (FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&pszSystem), 0,
-                     nullptr) &&
-      pszSystem) {
-    std::string words = pszSystem;
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r')) words.pop_back();
-    if (!words.empty()) text += ("\n" + words).c_str();
-  }
-  LocalFree(pszSystem);
+  text += systemWords(error).c_str();
   KyMessage::Box(MB_ICONSTOP, "%s", static_cast<const char*>(text));
   return FALSE;
 }

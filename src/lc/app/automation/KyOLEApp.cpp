@@ -21,10 +21,11 @@ std::string clsidText() {
 
 }  // namespace
 
-bool KyOLEApp::UpdateRegistry() {
+LONG KyOLEApp::UpdateRegistry() {
   char program[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
+  if (length == 0) return static_cast<LONG>(GetLastError());
+  if (length >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
   const std::string clsid = clsidText(), classKey = "CLSID\\" + clsid, progId = kProgId;
   const std::pair<std::string, std::string> keys[] = {
       {progId, progId},          {progId + "\\CLSID", clsid},
@@ -32,8 +33,9 @@ bool KyOLEApp::UpdateRegistry() {
       {classKey + "\\LocalServer32", program},
   };
   for (const auto& [key, value] : keys)
-    if (RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), 0) != ERROR_SUCCESS) return false;
-  return true;
+    if (const LONG status = RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), 0); status != ERROR_SUCCESS)
+      return status;
+  return ERROR_SUCCESS;
 }
 
 KyOLEApp::KyOLEApp(KyWinClientApp* pApp)

@@ -32,9 +32,9 @@ class KyOLEApp : public KyDispatchObject {
   explicit KyOLEApp(KyWinClientApp* pApp);
 
   // "/Register": the class in the registry (HKEY_CLASSES_ROOT) under its
-  // ProgID and CLSID, served by this program as a local server; false when
-  // a key cannot be written.
-  static bool UpdateRegistry();
+  // ProgID and CLSID, served by this program as a local server. Answers
+  // ERROR_SUCCESS, or the system error of the key that could not be written.
+  static LONG UpdateRegistry();
 
   HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
