@@ -1,5 +1,6 @@
 // What the file dialog tests share: a scratch folder of the test's own
-// (report.txt, notes.log, sub/ and sub/deep.txt), removed after it, the
+// (report.txt, notes.log, sub/ and sub/deep.txt), removed after it with
+// the current folder put back, the
 // dialogs' scripted answers and boxes cleared around it, and an
 // OPENFILENAMEA whose name buffers are the fixture's.
 #pragma once
@@ -41,7 +42,10 @@ class FileDialogFixture : public ::testing::Test {
     win32::script::setIdleScript("");
     win32::script::clearCommonDialogAnswers();
     win32::script::clearMessageBoxAnswers();
+    // A dialog without OFN_NOCHANGEDIR moves the process into the folder
+    // removed below: the next test must not start in a folder that is gone.
     std::error_code ignored;
+    std::filesystem::current_path(startFolder, ignored);
     std::filesystem::remove_all(dir, ignored);
   }
   // The dialog shown, a person's actions scripted while it is idle.
@@ -53,6 +57,7 @@ class FileDialogFixture : public ::testing::Test {
     win32::script::setIdleScript(actions);
     return GetSaveFileNameA(&ofn);
   }
+  const std::filesystem::path startFolder = std::filesystem::current_path();
   std::string dir;
   char buffer[260] = {};
   char title[64] = {};

@@ -287,15 +287,15 @@ TEST_F(ShownFileDialog, ScriptedAnswersStillAnswerWithoutShowing) {
 
 TEST_F(ShownFileDialog, ChangesTheCurrentFolderUnlessAskedNotTo) {
   char before[MAX_PATH];
-  GetCurrentDirectoryA(sizeof before, before);
+  ASSERT_NE(GetCurrentDirectoryA(sizeof before, before), 0u);
   ofn.Flags = OFN_NOCHANGEDIR;
   ASSERT_TRUE(open("dblclick:1121:sub;dblclick:1120:deep.txt"));
   char now[MAX_PATH];
-  GetCurrentDirectoryA(sizeof now, now);
+  ASSERT_NE(GetCurrentDirectoryA(sizeof now, now), 0u);
   EXPECT_STREQ(now, before);
   ofn.Flags = 0;
   ASSERT_TRUE(open("dblclick:1121:sub;dblclick:1120:deep.txt"));
-  GetCurrentDirectoryA(sizeof now, now);
+  ASSERT_NE(GetCurrentDirectoryA(sizeof now, now), 0u);
   EXPECT_EQ(std::string(now), dir + "/sub");
   SetCurrentDirectoryA(before);
 }
