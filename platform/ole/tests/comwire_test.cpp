@@ -65,13 +65,12 @@ TEST(CallRecords, ValuesReadBackAsWritten) {
 }
 
 TEST(CallRecords, MalformedRecordsAreRefused) {
-  const std::string array = recordOf([] {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ARRAY | VT_I4;
-    v.parray = SafeArrayCreateVector(VT_I4, 0, 4);
-    return v;
-  }());
+  VARIANT numbers;
+  VariantInit(&numbers);
+  numbers.vt = VT_ARRAY | VT_I4;
+  numbers.parray = SafeArrayCreateVector(VT_I4, 0, 4);
+  const std::string array = recordOf(numbers);
+  VariantClear(&numbers);
   auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
   auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
   struct Case {
