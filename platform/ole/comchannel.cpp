@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace oleaut::local {
 
@@ -35,13 +36,41 @@ std::string socketDirectory() {
   return directory;
 }
 
-bool addressOf(const std::string& path, sockaddr_un* address) {
-  std::memset(address, 0, sizeof *address);
-  address->sun_family = AF_UNIX;
-  if (path.size() >= sizeof address->sun_path) return false;
-  std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
+// The address of the socket file at `path`. A path too long for sun_path
+// (a deep runtime directory) is reached through a descriptor of its
+// directory: "/proc/self/fd/<n>/<name>" always fits and names the same
+// file, with the directory's permissions.
+class SocketAddress {
+ public:
+  explicit SocketAddress(const std::string& path) {
+    address_.sun_family = AF_UNIX;
+    std::string named = path;
+    if (named.size() >= sizeof address_.sun_path) {
+      const size_t slash = named.rfind('/');
+      if (slash == std::string::npos) return;
+      directory_ = ::open(slash ? named.substr(0, slash).c_str() : "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (directory_ < 0) return;
+      named = "/proc/self/fd/" + std::to_string(directory_) + named.substr(slash);
+      if (named.size() >= sizeof address_.sun_path) return;
+    }
+    std::memcpy(address_.sun_path, named.c_str(), named.size() + 1);
+    valid_ = true;
+  }
+  ~SocketAddress() {
+    if (directory_ >= 0) ::close(directory_);
+  }
+  SocketAddress(const SocketAddress&) = delete;
+  SocketAddress& operator=(const SocketAddress&) = delete;
+
+  bool valid() const { return valid_; }
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+  socklen_t size() const { return sizeof address_; }
+
+ private:
+  sockaddr_un address_{};
+  int directory_ = -1;
+  bool valid_ = false;
+};
 
 bool sendAll(int fd, const char* data, size_t size) {
   while (size) {
@@ -70,13 +99,13 @@ bool readAll(int fd, char* data, size_t size) {
 std::string socketPath(REFCLSID clsid) { return socketDirectory() + "/" + guidText(clsid); }
 
 int connectTo(const std::string& path) {
-  sockaddr_un address;
-  if (!addressOf(path, &address)) return -1;
+  const SocketAddress address(path);
+  if (!address.valid()) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   int result;
   do {
-    result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    result = ::connect(fd, address.get(), address.size());
   } while (result < 0 && errno == EINTR);
   if (result == 0) return fd;
   ::close(fd);
@@ -95,9 +124,9 @@ int listenAt(const std::string& path, HRESULT* hr) {
   *hr = S_OK;
   // Two servers starting at once: one looks and binds, then the other.
   FileLock lock(path + ".bind");
-  sockaddr_un address;
-  if (!addressOf(path, &address)) {
-    *hr = E_FAIL;
+  const SocketAddress address(path);
+  if (!address.valid()) {
+    *hr = HRESULT_FROM_WIN32(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return -1;
   }
   if (const int live = connectTo(path); live >= 0) {
@@ -107,9 +136,10 @@ int listenAt(const std::string& path, HRESULT* hr) {
   }
   ::unlink(path.c_str());  // a socket file its dead server left
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
+  if (fd < 0 || ::bind(fd, address.get(), address.size()) != 0 || ::listen(fd, 16) != 0) {
+    const int error = errno;
     if (fd >= 0) ::close(fd);
-    *hr = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    *hr = HRESULT_FROM_WIN32(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return -1;
   }
   return fd;
