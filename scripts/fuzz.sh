@@ -8,6 +8,7 @@
 # the inputs are kept in build-fuzz/artifacts/<target>/, every log in
 # build-fuzz/logs/.
 #   scripts/fuzz.sh [SECONDS] [target ...]
+# Targets named are built with what they need only; none names them all.
 # FUZZ_JOBS=N runs N targets at once, each on one core (default 1);
 # FUZZ_BUILD_JOBS limits the build (default: every core).
 # A unit that runs longer than FUZZ_UNIT_SECONDS (default 10), asks for one
@@ -30,11 +31,13 @@ done
 "$root/scripts/bootstrap.sh" clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKY_BUILD_FUZZ=ON -DKY_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   for src in "$root"/fuzz/*/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  build_targets=(fuzz_targets)
+else
+  build_targets=("${targets[@]}")  # the targets named, and what they need only
 fi
 # Each target's committed seeds lie beside its source.
 declare -A seeds_of
@@ -44,6 +47,7 @@ done
 for t in "${targets[@]}"; do
   [ -n "${seeds_of[$t]:-}" ] || { echo "fuzz: no target $t under fuzz/" >&2; exit 2; }
 done
+cmake --build "$build" --target "${build_targets[@]}" -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

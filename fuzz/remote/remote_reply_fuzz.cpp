@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   conversation.reply = [&](const std::string& sent) {
     if (!exact) return bytes;
     std::string r = bytes;
-    r.resize(sent.size(), '\0');
+    r.resize(conversation.replyLength(sent), '\0');
     return r;
   };
   fixture->form.code.PutText("K1");

@@ -23,12 +23,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "../common/require.h"
 
-// A broken expectation names itself before the abort: the exchange runs
-// over a socket and a thread, where a stack says little.
-#define require(condition) \
-  ((condition) ? void() : (std::fprintf(stderr, "failed: %s (line %d)\n", #condition, __LINE__), std::abort()))
+namespace {
 
 template <typename Fn>
 Fn entry(HMODULE module, const char* name) {

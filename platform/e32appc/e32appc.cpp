@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -49,16 +50,18 @@ std::mutex& tableLock() {
   static std::mutex lock;
   return lock;
 }
-std::map<ULONG, Conversation*>& table() {
-  static auto* conversations = new std::map<ULONG, Conversation*>;
-  return *conversations;
+// Conversations still open when the library is unloaded or the process
+// ends are closed then.
+std::map<ULONG, std::unique_ptr<Conversation>>& table() {
+  static std::map<ULONG, std::unique_ptr<Conversation>> conversations;
+  return conversations;
 }
 ULONG g_nextId = 1;
 
 Conversation* find(ULONG id) {
   std::lock_guard guard(tableLock());
   auto it = table().find(id);
-  return it == table().end() ? nullptr : it->second;
+  return it == table().end() ? nullptr : it->second.get();
 }
 
 bool sendAll(int fd, const void* bytes, size_t length) {
@@ -184,7 +187,7 @@ USHORT WINAPI EHNAPPC_Allocate(HWND, ULONG, USHORT, USHORT, const char* pszPartn
   *pulConversationId = 0;
   const std::string address = setting("Partners", pszPartner);
   if (address.empty()) return APPC_INVALID_LU_NAME;
-  auto* c = new Conversation;
+  auto c = std::make_unique<Conversation>();
   c->fd = connectTo(address);
   char user[11] = {};
   EHNAPPC_QueryUserId(nullptr, pszPartner, user);
@@ -203,13 +206,10 @@ USHORT WINAPI EHNAPPC_Allocate(HWND, ULONG, USHORT, USHORT, const char* pszPartn
       c->pending.erase(0, 1);
     }
   }
-  if (code != APPC_OK) {
-    delete c;
-    return code;
-  }
+  if (code != APPC_OK) return code;
   std::lock_guard guard(tableLock());
   *pulConversationId = g_nextId++;
-  table()[*pulConversationId] = c;
+  table()[*pulConversationId] = std::move(c);
   return APPC_OK;
 }
 
@@ -217,7 +217,6 @@ USHORT WINAPI EHNAPPC_Deallocate(HWND, ULONG ulConversationId, USHORT) {
   std::lock_guard guard(tableLock());
   auto it = table().find(ulConversationId);
   if (it == table().end()) return APPC_PARM_CHECK_INVALID_CONVERSATION_ID;
-  delete it->second;
   table().erase(it);
   return APPC_OK;
 }

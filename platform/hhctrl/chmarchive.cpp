@@ -34,21 +34,6 @@ std::string textAt(const std::string& bytes, size_t at) {
   return bytes.substr(at, (end == std::string::npos ? bytes.size() : end) - at);
 }
 
-// Is the object's name a path that stays inside the folder it is written to?
-bool staysInside(const std::string& name) {
-  if (name.size() < 2 || name[0] != '/') return false;
-  size_t start = 1;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    const std::string part = name.substr(start, end - start);
-    if (part == "." || part == "..") return false;
-    if (part.empty() && end != name.size()) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 bool makeFolders(const std::string& path) {
   for (size_t at = 1; (at = path.find('/', at)) != std::string::npos; ++at) {
     const std::string part = path.substr(0, at);
@@ -79,13 +64,25 @@ struct Extraction {
 int extractOne(chmFile*, chmUnitInfo* unit, void* context) {
   auto* job = static_cast<Extraction*>(context);
   const std::string name = unit->path;
-  if (name.empty() || name.back() == '/' || !staysInside(name)) return CHM_ENUMERATOR_CONTINUE;
+  if (!isPageName(name)) return CHM_ENUMERATOR_CONTINUE;
   const std::optional<std::string> bytes = job->archive->read(name);
   if (!bytes || !writeFile(job->folder + name, *bytes)) job->ok = false;
   return CHM_ENUMERATOR_CONTINUE;
 }
 
 }  // namespace
+
+bool isPageName(const std::string& name) {
+  if (name.size() < 2 || name[0] != '/' || name.back() == '/') return false;
+  for (size_t start = 1; start <= name.size();) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 std::string objectName(std::string topic) {
   for (char& c : topic)

@@ -36,6 +36,11 @@ class ChmArchive {
   chmFile* file_ = nullptr;
 };
 
+// Whether an object's name is a page that stays inside the folder it is
+// written to or opened from: "/a/b.htm", with no empty, "." or ".." part
+// (an archive may name anything).
+bool isPageName(const std::string& name);
+
 // "/topic.htm" for "topic.htm", "/a/b.htm" for "\a\b.htm": an object's name.
 std::string objectName(std::string topic);
 

@@ -93,7 +93,7 @@ extern "C" HWND WINAPI HtmlHelpA(HWND owner, LPCSTR named, UINT command, DWORD_P
   }
   if (topic.empty()) topic = archive.defaultTopic();
   const std::string object = objectName(topic.substr(0, topic.find('#')));
-  if (topic.empty() || !archive.has(object)) {
+  if (topic.empty() || !isPageName(object) || !archive.has(object)) {
     tell(owner, "The topic \"" + topic + "\" is not in the help file \"" + target.file + "\".");
     return nullptr;
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace oci {
 namespace {
@@ -16,9 +17,31 @@ struct Registry {
   std::mutex lock;
   std::set<const Handle*> live;
 };
+// The registry goes when the library is unloaded or the process ends, once
+// every handle is freed; one with live handles stays for them (a handle may
+// be freed from a static destructor that runs later).
+class RegistryHolder {
+ public:
+  ~RegistryHolder() {
+    std::unique_lock<std::mutex> guard(registry_->lock);
+    if (!registry_->live.empty()) return;
+    guard.unlock();
+    delete std::exchange(registry_, nullptr);
+  }
+  // A look-up after the holder went (from a later static destructor) finds
+  // an empty registry again, never a freed one.
+  Registry& get() {
+    if (!registry_) registry_ = new Registry;
+    return *registry_;
+  }
+
+ private:
+  Registry* registry_ = new Registry;
+};
+
 Registry& registry() {
-  static auto* handles = new Registry;  // never destroyed: handles may be freed from static destructors
-  return *handles;
+  static RegistryHolder holder;
+  return holder.get();
 }
 
 // Oracle's texts for the failures the stand-in reports.

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -157,8 +158,16 @@ bool sendRecord(int fd, const std::string& bytes) {
 bool readRecord(int fd, std::string* bytes) {
   uint32_t size = 0;
   if (!readAll(fd, reinterpret_cast<char*>(&size), 4) || size > kMaxRecord) return false;
-  bytes->resize(size);
-  return readAll(fd, bytes->data(), size);
+  // Grown as the bytes come: a length the peer announces costs nothing
+  // until it sends what it announced.
+  constexpr size_t kStep = 1 << 20;
+  bytes->clear();
+  while (bytes->size() < size) {
+    const size_t at = bytes->size(), part = std::min<size_t>(kStep, size - at);
+    bytes->resize(at + part);
+    if (!readAll(fd, bytes->data() + at, part)) return false;
+  }
+  return true;
 }
 
 }  // namespace oleaut::local

@@ -18,6 +18,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comchannel.h"
 #include "comtransport.h"
@@ -137,8 +139,14 @@ void returnValue(VARIANT& target, VARIANT& value) {
   if (!(target.vt & VT_BYREF) || !target.byref) {
     VariantClear(&value);
   } else if (target.vt & VT_ARRAY) {
-    if (value.vt & VT_ARRAY) returnArray(target.pparray, value.parray);
-    else VariantClear(&value);
+    // Only an array of the elements the reference declares: the caller
+    // reads them as that type.
+    VARTYPE held = VT_EMPTY;
+    if ((value.vt & VT_ARRAY) &&
+        (!value.parray || (SUCCEEDED(SafeArrayGetVartype(value.parray, &held)) && isArrayOf(base, held))))
+      returnArray(target.pparray, value.parray);
+    else
+      VariantClear(&value);
   } else if (base == VT_VARIANT) {
     VariantClear(target.pvarVal);
     *target.pvarVal = value;
@@ -159,15 +167,26 @@ void returnValue(VARIANT& target, VARIANT& value) {
   VariantInit(&value);
 }
 
-// The error object the server's call left, made again on this thread.
-bool takeErrorInfo(wire::Reader& in) {
+// The error object the server's call left.
+struct ErrorParts {
   GUID guid{};
   BSTR source = nullptr, description = nullptr, helpFile = nullptr;
   uint32_t helpContext = 0;
-  const bool ok = in.guid(&guid) && in.text(&source) && in.text(&description) && in.text(&helpFile) &&
-                  in.u32(&helpContext);
-  ICreateErrorInfo* create = nullptr;
-  if (ok && SUCCEEDED(CreateErrorInfo(&create))) {
+  ErrorParts() = default;
+  ErrorParts(const ErrorParts&) = delete;
+  ErrorParts& operator=(const ErrorParts&) = delete;
+  ~ErrorParts() {
+    SysFreeString(source);
+    SysFreeString(description);
+    SysFreeString(helpFile);
+  }
+  bool read(wire::Reader& in) {
+    return in.guid(&guid) && in.text(&source) && in.text(&description) && in.text(&helpFile) && in.u32(&helpContext);
+  }
+  // Made again on this thread, as the thread's error object.
+  void set() const {
+    ICreateErrorInfo* create = nullptr;
+    if (FAILED(CreateErrorInfo(&create))) return;
     create->SetGUID(guid);
     create->SetSource(source);
     create->SetDescription(description);
@@ -180,11 +199,48 @@ bool takeErrorInfo(wire::Reader& in) {
     }
     create->Release();
   }
-  SysFreeString(source);
-  SysFreeString(description);
-  SysFreeString(helpFile);
-  return ok;
-}
+};
+
+// The reply of a call, read whole before any of it reaches the caller: a
+// reply cut short or malformed changes nothing the caller holds.
+struct InvokeReply {
+  uint32_t hr = 0;
+  VARIANT result;
+  std::vector<std::pair<uint32_t, VARIANT>> references;  // argument index, value
+  uint32_t argError = 0;
+  bool hasException = false;
+  EXCEPINFO exception{};
+  std::unique_ptr<ErrorParts> error;
+
+  InvokeReply() { VariantInit(&result); }
+  InvokeReply(const InvokeReply&) = delete;
+  InvokeReply& operator=(const InvokeReply&) = delete;
+  ~InvokeReply() {
+    VariantClear(&result);
+    for (auto& [index, value] : references) VariantClear(&value);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+  }
+
+  bool read(wire::Reader& in, wire::InterfaceTable* interfaces) {
+    uint32_t count = 0;
+    if (!in.u32(&hr) || !in.u32(&count) || !wire::readVariant(in, &result, nullptr, interfaces)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t index = 0;
+      VARIANT back;
+      if (!in.u32(&index) || !wire::readVariant(in, &back, nullptr, interfaces)) return false;
+      references.emplace_back(index, back);
+    }
+    uint8_t exceptionFlag = 0, errorFlag = 0;
+    if (!in.u32(&argError) || !in.u8(&exceptionFlag)) return false;
+    hasException = exceptionFlag != 0;
+    if (hasException && !wire::readException(in, &exception)) return false;
+    if (!in.u8(&errorFlag) || !errorFlag) return true;  // no flag: no error object
+    error = std::make_unique<ErrorParts>();
+    return error->read(in);
+  }
+};
 
 class Proxy final : public IDispatch, public IClassFactory, public wire::InterfaceTable {
  public:
@@ -334,37 +390,23 @@ HRESULT Proxy::Invoke(DISPID member, REFIID, LCID lcid, WORD flags, DISPPARAMS* 
   if (!channel_->call(out.bytes(), &reply)) return RPC_E_DISCONNECTED;
 
   wire::Reader in(reply);
-  uint32_t hr = 0, references = 0;
-  VARIANT value;
-  if (!in.u32(&hr) || !in.u32(&references) || !wire::readVariant(in, &value, nullptr, this))
-    return RPC_E_INVALID_DATA;
-  if (result) *result = value;
-  else VariantClear(&value);
-  for (uint32_t i = 0; i < references; ++i) {
-    uint32_t index = 0;
-    VARIANT back;
-    if (!in.u32(&index) || !wire::readVariant(in, &back, nullptr, this)) return RPC_E_INVALID_DATA;
-    if (index < params->cArgs) returnValue(params->rgvarg[index], back);
-    else VariantClear(&back);
+  InvokeReply answer;
+  if (!answer.read(in, this)) return RPC_E_INVALID_DATA;
+  const HRESULT hr = static_cast<HRESULT>(answer.hr);
+  if (result) {
+    *result = answer.result;
+    VariantInit(&answer.result);
   }
-  uint32_t error = 0;
-  uint8_t hasException = 0, hasErrorInfo = 0;
-  if (!in.u32(&error) || !in.u8(&hasException)) return RPC_E_INVALID_DATA;
-  if (argError && (static_cast<HRESULT>(hr) == DISP_E_TYPEMISMATCH || static_cast<HRESULT>(hr) == DISP_E_PARAMNOTFOUND))
-    *argError = error;
-  if (hasException) {
-    EXCEPINFO info;
-    if (!wire::readException(in, &info)) return RPC_E_INVALID_DATA;
-    if (exception) {
-      *exception = info;
-    } else {
-      SysFreeString(info.bstrSource);
-      SysFreeString(info.bstrDescription);
-      SysFreeString(info.bstrHelpFile);
-    }
+  for (auto& [index, value] : answer.references)
+    if (index < params->cArgs) returnValue(params->rgvarg[index], value);
+  if (argError && (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND)) *argError = answer.argError;
+  // The caller frees an exception's texts only when the call says it raised one.
+  if (exception && answer.hasException && hr == DISP_E_EXCEPTION) {
+    *exception = answer.exception;
+    answer.exception = EXCEPINFO{};
   }
-  if (in.u8(&hasErrorInfo) && hasErrorInfo && !takeErrorInfo(in)) return RPC_E_INVALID_DATA;
-  return static_cast<HRESULT>(hr);
+  if (answer.error) answer.error->set();
+  return hr;
 }
 
 // How long a started server may take to offer its class object.

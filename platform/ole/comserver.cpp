@@ -2,8 +2,9 @@
 // listens at its socket; every client connection has a reader thread that
 // hands each request to the registering thread through a hidden window of
 // that thread, so calls run there, in its message loop, one at a time, as
-// an apartment-threaded server's do. The objects a connection was given
-// are released when the client lets them go or when the connection ends.
+// an apartment-threaded server's do. The objects a connection was given,
+// and the locks its client took, are released when the client lets them go
+// or when the connection ends; a client gives back no lock it did not take.
 #include <internal/kernel/detachedthread.h>
 #include <internal/ole/localserver.h>
 #include <oleauto.h>
@@ -12,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -108,6 +110,13 @@ class Connection : public wire::InterfaceTable {
       lockServer(object, false);
       object->Release();
     }
+    // The locks the client took and did not give back.
+    std::vector<IUnknown*> taken;
+    taken.swap(locks_);
+    for (IUnknown* object : taken) {
+      lockServer(object, false);
+      object->Release();
+    }
     factory_->Release();
   }
 
@@ -201,19 +210,37 @@ class Connection : public wire::InterfaceTable {
       case kLockServer: {
         uint8_t lock = 0;
         if (!in.u8(&lock)) return false;
-        IClassFactory* factory = nullptr;
-        HRESULT hr = object->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&factory));
-        if (SUCCEEDED(hr)) {
-          hr = factory->LockServer(lock != 0);
-          factory->Release();
-        }
-        out.u32(static_cast<uint32_t>(hr));
+        out.u32(static_cast<uint32_t>(lockFor(object, lock != 0)));
         return true;
       }
       case kGetIDsOfNames: return getIDsOfNames(object, in, out);
       case kInvoke: return invoke(object, in, out);
       default: return false;
     }
+  }
+
+  // A client's lock of a class object, counted for the connection: it gives
+  // back only the locks it took (another client's, or the server's own, are
+  // no client's to give), and those it keeps go when it goes.
+  HRESULT lockFor(IUnknown* object, bool lock) {
+    IClassFactory* factory = nullptr;
+    HRESULT hr = object->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (FAILED(hr)) return hr;
+    if (lock) {
+      hr = factory->LockServer(TRUE);
+      if (SUCCEEDED(hr)) {
+        object->AddRef();
+        locks_.push_back(object);
+      }
+    } else if (auto held = std::find(locks_.begin(), locks_.end(), object); held != locks_.end()) {
+      locks_.erase(held);
+      hr = factory->LockServer(FALSE);
+      object->Release();
+    } else {
+      hr = E_FAIL;  // this client holds no lock to give back
+    }
+    factory->Release();
+    return hr;
   }
 
   // Only the interfaces the transport can carry are answered.
@@ -375,6 +402,7 @@ class Connection : public wire::InterfaceTable {
   bool closed_ = false;
   std::map<uint32_t, IUnknown*> objects_;
   std::set<uint32_t> factoryIds_;  // class objects handed out, each a lock
+  std::vector<IUnknown*> locks_;   // the client's LockServer(TRUE)s, a reference each
   uint32_t nextId_ = 1;
 };
 

@@ -42,11 +42,12 @@ bool readInterface(Reader& in, bool dispatch, IUnknown** object, InterfaceTable*
   return interfaces && interfaces->importInterface(id, dispatch, object);
 }
 
-bool writeArray(Writer& out, SAFEARRAY* psa, InterfaceTable* interfaces, int depth) {
+// An array of the elements a VARIANT declares (isArrayOf).
+bool writeArray(Writer& out, SAFEARRAY* psa, VARTYPE declared, InterfaceTable* interfaces, int depth) {
   out.u8(psa ? 1 : 0);
   if (!psa) return true;
   VARTYPE vt = VT_EMPTY;
-  if (FAILED(SafeArrayGetVartype(psa, &vt)) || !isValidArrayType(vt)) return false;
+  if (FAILED(SafeArrayGetVartype(psa, &vt)) || !isValidArrayType(vt) || !isArrayOf(declared, vt)) return false;
   const UINT dims = SafeArrayGetDim(psa);
   out.u16(vt);
   out.u16(static_cast<uint16_t>(dims));
@@ -83,13 +84,17 @@ bool writeArray(Writer& out, SAFEARRAY* psa, InterfaceTable* interfaces, int dep
   return ok;
 }
 
-bool readArray(Reader& in, SAFEARRAY** result, InterfaceTable* interfaces, int depth) {
+// An array of the elements a VARIANT declares (isArrayOf): the VARIANT's
+// reader takes them for that type.
+bool readArray(Reader& in, SAFEARRAY** result, VARTYPE declared, InterfaceTable* interfaces, int depth) {
   *result = nullptr;
   uint8_t present = 0;
   if (!in.u8(&present) || present > 1) return false;
   if (!present) return true;
   uint16_t vt = 0, dims = 0;
-  if (!in.u16(&vt) || !in.u16(&dims) || !isValidArrayType(vt) || dims == 0 || dims > kMaxDims) return false;
+  if (!in.u16(&vt) || !in.u16(&dims) || !isValidArrayType(vt) || !isArrayOf(declared, vt) || dims == 0 ||
+      dims > kMaxDims)
+    return false;
   std::vector<SAFEARRAYBOUND> bounds(dims);
   size_t count = 1;
   for (SAFEARRAYBOUND& bound : bounds) {
@@ -136,7 +141,7 @@ bool writeValue(Writer& out, const VARIANT& value, InterfaceTable* interfaces, i
   const VARTYPE base = value.vt & VT_TYPEMASK;
   out.u16(value.vt);
   if (byref && !value.byref) return false;
-  if (value.vt & VT_ARRAY) return writeArray(out, byref ? *value.pparray : value.parray, interfaces, depth);
+  if (value.vt & VT_ARRAY) return writeArray(out, byref ? *value.pparray : value.parray, base, interfaces, depth);
   switch (base) {
     case VT_EMPTY:
     case VT_NULL: return true;
@@ -163,7 +168,7 @@ bool readValue(Reader& in, VARIANT* value, VARTYPE* sentType, InterfaceTable* in
   const VARTYPE held = vt & ~VT_BYREF;
   if (vt & VT_ARRAY) {
     SAFEARRAY* psa = nullptr;
-    if (!readArray(in, &psa, interfaces, depth)) return false;
+    if (!readArray(in, &psa, base, interfaces, depth)) return false;
     value->vt = held;
     value->parray = psa;
     return true;

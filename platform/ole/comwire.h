@@ -3,8 +3,9 @@
 // everything they may hold (scalars, BSTRs, SAFEARRAYs, references to a
 // value, interfaces). Interfaces travel as object ids of the server; the
 // side that writes or reads them says how through an InterfaceTable.
-// Every read is checked against the record's end: a record cut short or
-// holding a type the layer has not got is refused, never trusted.
+// Every read is checked against the record's end: a record cut short,
+// holding a type the layer has not got or an array of other elements than
+// its VARIANT declares is refused, never trusted.
 #pragma once
 
 #include <oleauto.h>

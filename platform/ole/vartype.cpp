@@ -27,6 +27,15 @@ bool isValidVariantType(VARTYPE vt) {
   return valueSize(base) != 0;
 }
 
+bool isArrayOf(VARTYPE declared, VARTYPE held) {
+  if (declared == held) return true;
+  auto holdsPointers = [](VARTYPE vt) {
+    return vt == VT_BSTR || vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_VARIANT || vt == VT_RECORD;
+  };
+  return !holdsPointers(declared) && !holdsPointers(held) && valueSize(declared) != 0 &&
+         valueSize(declared) == valueSize(held);
+}
+
 bool isValidArrayType(VARTYPE vt) {
   switch (vt) {
     case VT_EMPTY: case VT_NULL: case VT_RECORD: case VT_INT_PTR: case VT_UINT_PTR: return false;

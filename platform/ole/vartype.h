@@ -12,6 +12,11 @@ ULONG valueSize(VARTYPE base);
 bool isValidVariantType(VARTYPE vt);
 // Whether a SAFEARRAY may have elements of this type.
 bool isValidArrayType(VARTYPE vt);
+// Whether an array of `held` elements may stand where one of `declared`
+// elements is expected: the same type, or plain values of one size (VT_I4
+// and VT_INT); never where either holds pointers (texts, interfaces,
+// VARIANTs), which a reader would take for another kind of value.
+bool isArrayOf(VARTYPE declared, VARTYPE held);
 
 // Days from 1899-12-30 to a date of the Gregorian calendar.
 long long serialOf(long long year, int month, int day);

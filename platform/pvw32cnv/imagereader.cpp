@@ -5,6 +5,7 @@
 // hostile file fails instead of exhausting memory.
 #include "imagereader.h"
 
+#include <dlfcn.h>
 #include <magick/api.h>
 
 #include <cstdio>
@@ -83,11 +84,22 @@ ImagePtr decode(const std::vector<uint8_t>& bytes, const std::string& format, bo
   return held;
 }
 
+// GraphicsMagick stays loaded for the rest of the process once this library
+// has used it: libraries under it (OpenMP's run-time, libheif's plug-ins)
+// keep state they never free, which unloading them with this library would
+// lose at every unload.
+void keepImageLibraryLoaded() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&InitializeMagickEx), &info) != 0 && info.dli_fname != nullptr)
+    dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 }  // namespace
 
 void initialiseLibrary() {
   static std::once_flag once;
   std::call_once(once, [] {
+    keepImageLibraryLoaded();
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
     InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);

@@ -32,10 +32,11 @@ struct ImageTable {
   uintptr_t lastHandle = 0;
 };
 
-ImageTable& table() {
-  static auto* images = new ImageTable;  // never destroyed: callers may run from static destructors
-  return *images;
-}
+// Made when the library is loaded, before any call can reach it, and gone
+// when it is unloaded or the process ends, after the code loaded since.
+ImageTable openedImages;
+
+ImageTable& table() { return openedImages; }
 
 HANDLE addImage(OpenedImage image) {
   ImageTable& t = table();

@@ -6,7 +6,9 @@
 // string is its maximum count, offset 0 and actual count (32-bit each,
 // counting the NUL) and the characters with their NUL; a conformant array
 // is its count (32-bit) and the bytes; a context handle is 20 bytes, a
-// 32-bit attribute word and a UUID, all zero for none.
+// 32-bit attribute word and a UUID, all zero for none. Unmarshalled into
+// the caller's memory, a string fits MaxCount bytes (its NUL counted) and
+// an array has exactly MaxCount: the caller says what its memory holds.
 #include <rpc.h>
 
 #include <cstdlib>
@@ -154,6 +156,11 @@ unsigned char* RPC_ENTRY NdrConformantStringUnmarshall(PMIDL_STUB_MESSAGE pStubM
   unsigned long count = 0;
   unsigned char* chars = ppMemory ? takeString(pStubMsg, &count) : nullptr;
   if (!chars) return nullptr;
+  // Into the caller's memory the string must fit the size it says.
+  if (!fMustAlloc && *ppMemory && count > pStubMsg->MaxCount) {
+    fail(pStubMsg, RPC_X_BAD_STUB_DATA);
+    return nullptr;
+  }
   if (fMustAlloc || !*ppMemory) {
     auto* copy = static_cast<unsigned char*>(std::malloc(count));
     if (!copy) {

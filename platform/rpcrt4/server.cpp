@@ -54,9 +54,23 @@ struct Server {
   unsigned pipeCount = 0;
 };
 
+// The server goes when the library is unloaded or the process ends, once
+// listening has stopped (its threads are joined then). One still listening
+// stays: a connection's thread may be inside a procedure of the program.
+class ServerHolder {
+ public:
+  ~ServerHolder() {
+    if (!server_->listening) delete server_;
+  }
+  Server& get() { return *server_; }
+
+ private:
+  Server* server_ = new Server;
+};
+
 Server& server() {
-  static auto* s = new Server;  // never destroyed: threads may outlive static destruction
-  return *s;
+  static ServerHolder holder;
+  return holder.get();
 }
 
 constexpr unsigned long kRequestWaitMs = 30000, kSliceMs = 50;

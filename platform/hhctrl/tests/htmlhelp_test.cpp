@@ -3,7 +3,7 @@
 // (named after "::", given, the default one, or a help context's) is
 // opened with the configured "open" program; a file, topic or context that
 // cannot be had is said in a box and nothing is opened; a page whose name
-// would leave the cache is never written.
+// would leave the cache is never written nor opened.
 #include "chmfixture.h"
 
 #include <htmlhelp.h>
@@ -136,6 +136,9 @@ TEST_F(HtmlHelpOnDisplay, WhatCannotBeOpenedIsSaidInABox) {
     const char* said;
   } cases[] = {
       {"a missing topic", file("help.chm") + "::/none.htm", HH_DISPLAY_TOPIC, 0, "/none.htm"},
+      // The archive holds a page of that name, but no page outside the
+      // cache folder is opened.
+      {"a topic outside the folder", file("help.chm") + "::/../escape.htm", HH_DISPLAY_TOPIC, 0, "/../escape.htm"},
       {"an unknown help context", file("help.chm"), HH_HELP_CONTEXT, 7, "help context 7"},
       {"a missing file", file("nothere.chm"), HH_DISPLAY_TOPIC, 0, "nothere.chm"},
       {"a damaged file", file("damaged.chm"), HH_DISPLAY_TOC, 0, "damaged.chm"},

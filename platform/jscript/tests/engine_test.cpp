@@ -66,6 +66,8 @@ TEST_F(Engine, ScriptsReadWriteAndCallNamedObjects) {
   // An object travels back into a host call as VT_DISPATCH.
   EXPECT_EQ(parse("Obj.Value = Obj;"), S_OK);
   EXPECT_EQ(evaluate("Obj.Value.Count"), "42");
+  // An object that holds itself is never released: the test breaks the cycle.
+  EXPECT_EQ(parse("Obj.Value = 0;"), S_OK);
 }
 
 TEST_F(Engine, ErrorsReachTheSiteWithLineAndText) {

@@ -109,9 +109,13 @@ std::string findIgnoringCase(const std::string& dir, std::string_view name, bool
   const std::string key = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
   auto it = listings->find(key);
   if (it != listings->end() && sameTime(it->second.mtime, st.st_mtim)) return it->second.find(name);
-  // A kept entry is answered only while it is there as kept.
+  // A kept entry is answered only while it is there as kept, and only when
+  // it is the name in another case: a line of the file naming another entry
+  // or a path would lead the look-up elsewhere.
   std::string match;
-  if (!changedJustNow(st.st_ctim) && kept->find(keptKey(st, name), match) && (match.empty() || exists(joinHostPath(path, match)))) {
+  if (!changedJustNow(st.st_ctim) && kept->find(keptKey(st, name), match) &&
+      (match.empty() ||
+       (match.find('/') == std::string::npos && equalsIgnoringCase(match, name) && exists(joinHostPath(path, match))))) {
     return match;
   }
   Listing fresh{st.st_mtim, {}};

@@ -47,11 +47,26 @@ namespace {
 struct SystemLibrary {
   const char* windowsName;
   const char* hostName;
+  // The host library, and a companion it loads and unloads by itself, stay
+  // mapped after their last unload (for the layer the module is gone all the
+  // same): a library that keeps process-wide state it never frees would lose
+  // that state at every unload.
+  bool keepMapped;
+  const char* companion;
 };
 constexpr SystemLibrary kSystemLibraries[] = {
-    {"ODBC32.DLL", "libodbc.so.2"},
-    {"WINMM.DLL", "libwinmm.so"},  // the layer's own, without an audio device
+    // unixODBC keeps the drivers it loaded, and they their own state; its
+    // installer library, loaded for each connect, keeps a cache of lookups.
+    {"ODBC32.DLL", "libodbc.so.2", true, "libodbcinst.so.2"},
+    {"WINMM.DLL", "libwinmm.so", false, nullptr},  // the layer's own, without an audio device
 };
+
+// Marks the companion to stay mapped; the reference taken for that is
+// given back at once.
+void keepCompanionMapped(const SystemLibrary& library) {
+  if (!library.companion) return;
+  if (void* handle = ::dlopen(library.companion, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE)) ::dlclose(handle);
+}
 
 const SystemLibrary* systemLibrary(std::string_view fileName) {
   for (const SystemLibrary& library : kSystemLibraries) {
@@ -517,7 +532,9 @@ extern "C" HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWO
     }
     target = std::move(*found);
   } else if (const SystemLibrary* system = systemLibrary(fileName)) {
-    HMODULE module = openLibrary(system->hostName, system->windowsName, mode);
+    const int hostMode = mode | (system->keepMapped ? RTLD_NODELETE : 0);
+    HMODULE module = openLibrary(system->hostName, system->windowsName, hostMode);
+    if (module && system->keepMapped) keepCompanionMapped(*system);
     if (!module) SetLastError(ERROR_MOD_NOT_FOUND);  // not installed here
     return module;
   } else if (auto loaded = findLoadedByName(fileName)) {

@@ -3,6 +3,9 @@
 // carries the generation of the slot it was stored under.
 #include <winbase.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -30,8 +33,31 @@ struct SlotValue {
   uint32_t generation = 0;
 };
 
-// Grown on demand so that threads that use few slots stay small.
-thread_local std::vector<SlotValue> threadSlots;
+using Slots = std::vector<SlotValue>;
+
+// A thread's values, grown on demand so that threads that use few slots
+// stay small. A plain pointer, which no thread end destroys: the main
+// thread's values last while the process ends, as on Windows, where exit
+// handlers and static destructors still read them; another thread's go
+// with it (SlotsOwner).
+thread_local Slots* threadSlots = nullptr;
+
+struct SlotsOwner {
+  ~SlotsOwner() {
+    if (::getpid() == static_cast<pid_t>(::syscall(SYS_gettid))) return;  // the main thread
+    delete threadSlots;
+    threadSlots = nullptr;
+  }
+};
+thread_local SlotsOwner slotsOwner;
+
+Slots& ownSlots() {
+  if (!threadSlots) {
+    (void)&slotsOwner;  // made with the values, so that a thread's end frees them
+    threadSlots = new Slots;
+  }
+  return *threadSlots;
+}
 
 bool allocated(DWORD index) {
   return index < kSlotCount &&
@@ -73,8 +99,8 @@ extern "C" LPVOID WINAPI TlsGetValue(DWORD index) {
   // Documented: success clears the last error, so that a stored null can be
   // told from a failure.
   SetLastError(ERROR_SUCCESS);
-  if (index >= threadSlots.size()) return nullptr;
-  const SlotValue& slot = threadSlots[index];
+  if (!threadSlots || index >= threadSlots->size()) return nullptr;
+  const SlotValue& slot = (*threadSlots)[index];
   uint32_t current = SlotTable::instance().generation[index].load(std::memory_order_acquire);
   return slot.generation == current ? slot.value : nullptr;
 }
@@ -84,7 +110,8 @@ extern "C" BOOL WINAPI TlsSetValue(DWORD index, LPVOID value) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (index >= threadSlots.size()) threadSlots.resize(index + 1);
-  threadSlots[index] = {value, SlotTable::instance().generation[index].load(std::memory_order_acquire)};
+  Slots& slots = ownSlots();
+  if (index >= slots.size()) slots.resize(index + 1);
+  slots[index] = {value, SlotTable::instance().generation[index].load(std::memory_order_acquire)};
   return TRUE;
 }

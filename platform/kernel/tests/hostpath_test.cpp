@@ -156,19 +156,25 @@ TEST(HostPath, AnswersAreKeptForTheNextRunsWhileTheDirectoryIsUnchanged) {
   std::ofstream(root / "cache" / "ky" / "dirnames", std::ios::trunc)
       << "1 x y\tfound.ini\tNope\n2 1 2 3 4\tfound.ini\tNope\n1 1 2 3\tfound.ini\n\n\t\t\n1 1 2 3 4\tfound";
   EXPECT_EQ(run("found.ini", "FOUND.ini"), 0);
-  // A later run answers from the kept line without reading the directory
-  // (here a line that maps another name onto an existing entry), but not
-  // with an entry that is gone while the directory's time stayed (another
-  // file system's clock).
-  std::string lines;
-  std::getline(std::ifstream(root / "cache" / "ky" / "dirnames"), lines, '\0');
-  const size_t at = lines.find("\tfound.ini\tFOUND.ini\n");
-  ASSERT_NE(at, std::string::npos) << lines;
-  const size_t start = lines.rfind('\n', at) + 1;
-  const std::string key = lines.substr(start, at - start);
+  // A later run answers from the kept line without reading the directory:
+  // with two entries of the name in other cases, two lines answer one each
+  // (a directory read would answer the same one twice). Not an entry that
+  // is gone while the directory's time stayed (another file system's
+  // clock), and never another name or a path, whatever a line says.
+  std::ofstream(root / "dir" / "Found.ini") << "z";
+  ::usleep(60'000);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  const std::string key = "1 " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
+                          std::to_string(st.st_ctim.tv_sec) + " " + std::to_string(st.st_ctim.tv_nsec);
   std::ofstream(root / "cache" / "ky" / "dirnames", std::ios::app)
-      << key << "\tother.ini\tFOUND.ini\n" << key << "\tfOuNd.ini\tFoUnD.INI\n";
-  EXPECT_EQ(run("other.ini", "FOUND.ini"), 0) << "from the kept line";
-  EXPECT_EQ(run("fOuNd.ini", "FOUND.ini"), 0) << "a kept entry that is gone";
+      << key << "\tfoUND.ini\tFOUND.ini\n" << key << "\tfouND.ini\tFound.ini\n" << key << "\tfOuNd.ini\tFoUnD.INI\n"
+      << key << "\tother.ini\tFOUND.ini\n" << key << "\tsetup.ini\t../dir/FOUND.ini\n";
+  EXPECT_EQ(run("foUND.ini", "FOUND.ini"), 0) << "from the kept line";
+  EXPECT_EQ(run("fouND.ini", "Found.ini"), 0) << "from the kept line";
+  const bool gone = run("fOuNd.ini", "FOUND.ini") == 0 || run("fOuNd.ini", "Found.ini") == 0;
+  EXPECT_TRUE(gone) << "a kept entry that is gone: the directory's";
+  EXPECT_EQ(run("other.ini", "other.ini"), 0) << "a line naming another entry";
+  EXPECT_EQ(run("setup.ini", "setup.ini"), 0) << "a line naming a path";
   fs::remove_all(root);
 }

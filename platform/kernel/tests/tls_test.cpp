@@ -1,7 +1,11 @@
 #include <winbase.h>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -19,6 +23,34 @@ TEST(Tls, EachThreadSeesItsOwnValue) {
   }).join();
   EXPECT_EQ(TlsGetValue(slot), &here);
   EXPECT_TRUE(TlsFree(slot));
+}
+
+// The main thread's values last while the process ends, as on Windows:
+// what the exit handlers and static destructors do (an application ending
+// its context) still reads them. A child process ends and tells what its
+// last exit handler read, after the memory the values may have used was
+// handed out and written over again.
+DWORD exitSlot;
+int exitValue = 5;
+
+TEST(Tls, MainThreadValuesLastWhileTheProcessEnds) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    exitSlot = TlsAlloc();
+    for (DWORD other = 0; other < 4; ++other) TlsAlloc();  // values past the first slot too
+    const DWORD last = exitSlot + 4;
+    TlsSetValue(last, &exitValue);
+    TlsSetValue(exitSlot, &exitValue);
+    std::atexit([] {
+      for (size_t size = 16; size <= 4096; size += 16) std::memset(std::malloc(size), 0xAB, size);
+      ::_exit(TlsGetValue(exitSlot) == &exitValue && TlsGetValue(exitSlot + 4) == &exitValue ? 0 : 3);
+    });
+    std::exit(7);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Tls, GetValueClearsTheLastErrorOnSuccess) {

@@ -495,7 +495,7 @@ TEST_F(OciStandIn, BlocksHandLongOutValuesBackInPieces) {
                   "p_to := p_from; p_from := NULL; END;"),
             OCI_SUCCESS)
       << s.message();
-  const std::string content("0123\0\x01\xff789", 10);
+  const std::string content("0123\0\x01\xff" "789", 10);
   constexpr ub4 kPiece = 4;
   ASSERT_EQ(s.prepare("BEGIN hand_over(:p_from, :p_to); END;"), OCI_SUCCESS);
   OCIBind *from = nullptr, *to = nullptr;

@@ -1,10 +1,14 @@
 // The call records' values: what is written reads back the same, and a
 // record cut short, lying about its sizes or holding a type the layer has
-// not got is refused without reading beyond it.
+// not got is refused without reading beyond it. A record's announced
+// length costs the reader nothing before its bytes come.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "../comchannel.h"
 #include "../comwire.h"
 #include "internal/ole/testvariant.h"
 
@@ -61,13 +65,12 @@ TEST(CallRecords, ValuesReadBackAsWritten) {
 }
 
 TEST(CallRecords, MalformedRecordsAreRefused) {
-  const std::string array = recordOf([] {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ARRAY | VT_I4;
-    v.parray = SafeArrayCreateVector(VT_I4, 0, 4);
-    return v;
-  }());
+  VARIANT numbers;
+  VariantInit(&numbers);
+  numbers.vt = VT_ARRAY | VT_I4;
+  numbers.parray = SafeArrayCreateVector(VT_I4, 0, 4);
+  const std::string array = recordOf(numbers);
+  VariantClear(&numbers);
   auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
   auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
   struct Case {
@@ -88,11 +91,32 @@ TEST(CallRecords, MalformedRecordsAreRefused) {
                                           u32(0xFFFFFFFF) + u32(0) + u32(0xFFFFFFFF)},
       {"reference to a reference", u16(VT_BYREF | VT_VARIANT) + u16(VT_BYREF | VT_I4) + u32(1)},
       {"interface without a table", u16(VT_DISPATCH) + u32(5)},
+      {"numbers where texts are declared", u16(VT_ARRAY | VT_BSTR) + "\x01" + u16(VT_I4) + u16(1) + u32(0) + u32(1) +
+                                               u32(7)},
+      {"numbers where VARIANTs are declared", u16(VT_ARRAY | VT_VARIANT) + "\x01" + u16(VT_I4) + u16(1) + u32(0) +
+                                                  u32(1) + u32(7)},
   };
   for (const Case& c : cases) {
     Reader in(c.bytes);
     VARIANT value;
     EXPECT_FALSE(oleaut::wire::readVariant(in, &value, nullptr, nullptr)) << c.name;
+  }
+  // Plain values of one size stand for each other; an array of other
+  // elements than its VARIANT declares is not written either.
+  {
+    const std::string sameSize = u16(VT_ARRAY | VT_INT) + "\x01" + u16(VT_I4) + u16(1) + u32(0) + u32(1) + u32(7);
+    Reader in(sameSize);
+    VARIANT value;
+    ASSERT_TRUE(oleaut::wire::readVariant(in, &value, nullptr, nullptr));
+    EXPECT_EQ(value.vt, VT_ARRAY | VT_INT);
+    VariantClear(&value);
+    VARIANT lying;
+    VariantInit(&lying);
+    lying.vt = VT_ARRAY | VT_BSTR;
+    lying.parray = SafeArrayCreateVector(VT_I4, 0, 1);
+    Writer out;
+    EXPECT_FALSE(oleaut::wire::writeVariant(out, lying, nullptr));
+    SafeArrayDestroy(lying.parray);
   }
   // Nesting beyond the limit.
   std::string deep;
@@ -101,6 +125,22 @@ TEST(CallRecords, MalformedRecordsAreRefused) {
   Reader in(deep);
   VARIANT value;
   EXPECT_FALSE(oleaut::wire::readVariant(in, &value, nullptr, nullptr));
+}
+
+// Another process announces a record of 200 MB and sends a few bytes: the
+// read fails when the connection ends, having kept no more than it got.
+TEST(CallRecords, AnnouncedLengthIsNotHeldBeforeItsBytesCome) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const uint32_t announced = 200u << 20;
+  std::string sent(reinterpret_cast<const char*>(&announced), 4);
+  sent += "a few bytes";
+  ASSERT_EQ(::send(ends[1], sent.data(), sent.size(), 0), static_cast<ssize_t>(sent.size()));
+  ::close(ends[1]);
+  std::string record;
+  EXPECT_FALSE(oleaut::local::readRecord(ends[0], &record));
+  EXPECT_LT(record.capacity(), 4u << 20);
+  ::close(ends[0]);
 }
 
 }  // namespace

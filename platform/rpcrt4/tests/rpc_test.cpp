@@ -297,6 +297,54 @@ TEST_F(Rpc, UnmarshallingStaysInsideTheReply) {
   }
 }
 
+// A string read into the caller's memory fits the size the caller says
+// (MaxCount, its terminator counted); one that does not is refused and the
+// memory is left as it was. A new block takes any string the reply holds.
+TEST_F(Rpc, StringsIntoTheCallersMemoryFitItsSize) {
+  auto string = [](const std::string& text) {
+    const uint32_t n = static_cast<uint32_t>(text.size() + 1);
+    std::string counts(12, '\0');
+    std::memcpy(&counts[0], &n, 4);
+    std::memcpy(&counts[8], &n, 4);
+    return counts + text + '\0';
+  };
+  struct Case {
+    std::string reply;
+    unsigned long room;
+    RPC_STATUS status;
+    std::string memory;  // the caller's 4 bytes afterwards
+  } cases[] = {{string("xy"), 4, RPC_S_OK, std::string("xy\0-", 4)},
+               {string("xyz"), 4, RPC_S_OK, std::string("xyz\0", 4)},
+               {string("xyzw"), 4, RPC_X_BAD_STUB_DATA, "----"},
+               {string("xy"), 2, RPC_X_BAD_STUB_DATA, "----"},
+               {string("x"), 0, RPC_X_BAD_STUB_DATA, "----"}};  // no size said
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply.substr(12) + " into " + std::to_string(c.room));
+    std::vector<unsigned char> reply(c.reply.begin(), c.reply.end());
+    RPC_MESSAGE message{};
+    MIDL_STUB_MESSAGE m{};
+    m.RpcMsg = &message;
+    m.Buffer = m.BufferStart = reply.data();
+    m.BufferEnd = reply.data() + reply.size();
+    m.MaxCount = c.room;
+    unsigned char memory[8] = {'-', '-', '-', '-', '!', '!', '!', '!'};
+    unsigned char* target = memory;
+    rt<NdrConformantStringUnmarshallFn>("NdrConformantStringUnmarshall")(&m, &target, nullptr, 0);
+    EXPECT_EQ(m.Status, c.status);
+    EXPECT_EQ(target, memory);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(memory), 8), c.memory + "!!!!");
+    // Into a new block, any string of the reply.
+    m.Buffer = reply.data();
+    m.Status = RPC_S_OK;
+    unsigned char* block = nullptr;
+    rt<NdrConformantStringUnmarshallFn>("NdrConformantStringUnmarshall")(&m, &block, nullptr, 1);
+    EXPECT_EQ(m.Status, RPC_S_OK);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block)), c.reply.substr(12, c.reply.size() - 13));
+    rt<NdrRpcSmClientFreeFn>("NdrRpcSmClientFree")(block);
+  }
+}
+
 TEST_F(Rpc, NameServiceAndEndpointMapGiveTheServersBindings) {
   const std::vector<std::string> bindings = serve({"ncacn_ip_tcp", "ncacn_np"});
   RPC_BINDING_VECTOR* vector = nullptr;

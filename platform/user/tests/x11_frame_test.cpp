@@ -293,7 +293,7 @@ RECT onScreen(test::XClient& x, xcb_window_t id) {
 std::vector<uint32_t> atoms(test::XClient& x, xcb_window_t id, const char* property) {
   std::string bytes = x.property(id, x.atom(property));
   std::vector<uint32_t> out(bytes.size() / 4);
-  memcpy(out.data(), bytes.data(), out.size() * 4);
+  if (!out.empty()) memcpy(out.data(), bytes.data(), out.size() * 4);  // no property: no data to copy from
   return out;
 }
 

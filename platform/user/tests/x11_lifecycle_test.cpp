@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +130,54 @@ TEST(X11Lifecycle, ServerThatGoesAwayEndsTheProgramWithAMessage) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(peer.errors().find("went away"), std::string::npos);
+}
+
+// A test's X server and window manager end with the program that made them
+// even when it dies without its destructors (a failed check that aborts, a
+// sanitizer's report). A keeper process adopts whatever the dying program
+// leaves and answers whether all of it ended; a bounded wait, after which
+// it ends and reaps what is left, keeps a failure from leaving anything
+// behind.
+int orphansAfterDying(bool withManager) {
+  const pid_t keeper = fork();
+  if (keeper != 0) {
+    int status = -1;
+    if (keeper > 0) waitpid(keeper, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const pid_t dying = fork();
+  if (dying == 0) {
+    setpgid(0, 0);  // what it leaves can be killed as a group
+    kytest::XServer own;
+    bool up = own.running();
+    if (up && withManager) {
+      kytest::WindowManager manager(own);
+      up = manager.running();
+      _exit(up ? 0 : 2);  // no destructor runs
+    }
+    _exit(up ? 0 : 2);
+  }
+  int status = -1;
+  waitpid(dying, &status, 0);
+  const bool started = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  for (int i = 0; started && i < 1200; ++i) {
+    if (waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD) _exit(0);  // every orphan ended
+    usleep(50 * 1000);
+  }
+  // Nothing started, or something still runs after 60 s: the keeper ends
+  // what is left and reaps it.
+  kill(-dying, SIGKILL);
+  while (waitpid(-1, &status, 0) > 0) {
+  }
+  _exit(started ? 4 : 3);
+}
+
+TEST(X11Lifecycle, ServerAndManagerEndWithAProgramThatDies) {
+  for (bool withManager : {false, true}) {
+    SCOPED_TRACE(withManager ? "server and window manager" : "server alone");
+    EXPECT_EQ(orphansAfterDying(withManager), 0) << "3: no server started; 4: one outlived its program";
+  }
 }
 
 }  // namespace

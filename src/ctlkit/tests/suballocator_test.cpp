@@ -44,12 +44,23 @@ TEST(SubAllocator, OneByteGivesAZeroFilledPieceOfAtLeastFourBytes) {
 }
 
 TEST(SubAllocator, FreedPiecesComeBackZeroFilled) {
-  auto* p = static_cast<char*>(HCtlAlloc(64));
-  std::memset(p, 'x', 64);
-  HCtlFree(p);
-  auto* q = static_cast<char*>(HCtlAlloc(64));
-  EXPECT_TRUE(allZero(q, 64));
-  HCtlFree(q);
+  // A neighbour keeps the block alive (a block goes with its last piece); a
+  // piece freed between two others is a hole of the block, one freed next
+  // to the free space goes back into it. Either way the same size asked
+  // again is the same piece, zero-filled.
+  for (const bool hole : {true, false}) {
+    void* above = HCtlAlloc(16);
+    auto* p = static_cast<char*>(HCtlAlloc(64));
+    void* below = hole ? HCtlAlloc(16) : nullptr;
+    std::memset(p, 'x', 64);
+    EXPECT_EQ(HCtlFree(p), nullptr);
+    auto* q = static_cast<char*>(HCtlAlloc(64));
+    EXPECT_EQ(q, p) << "hole " << hole;
+    EXPECT_TRUE(allZero(q, 64)) << "hole " << hole;
+    EXPECT_EQ(HCtlFree(q), nullptr);
+    if (below) HCtlFree(below);
+    HCtlFree(above);
+  }
 }
 
 TEST(SubAllocator, ForeignAddressesAreReturnedUntouched) {

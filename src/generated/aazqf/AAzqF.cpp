@@ -177,8 +177,10 @@ class KyFnc_AAzqF : public KyFunctionData {
     return m_pOut;
   }
   KyDat_AAzqF* Locals() { return static_cast<KyDat_AAzqF*>(GetLocals()); }
-  KyParamVariable* BindInput(KyParamVariable* pCallerInput, KyParamVariable*) override {
-    return pCallerInput ? pCallerInput : new KyIn_AAzqF;
+  // A caller's block is shared; without one the function keeps its own (a
+  // new block here would belong to nobody).
+  KyParamVariable* BindInput(KyParamVariable* pCallerInput, KyParamVariable* pOwnInput) override {
+    return pCallerInput ? pCallerInput : pOwnInput;
   }
 
   void RegisterFunctions() override {

@@ -11,10 +11,20 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace kytest {
+
+// Called in a forked child before exec: the child gets SIGTERM when the
+// program that started it ends, however it ends (a failed assertion, a
+// sanitizer's report, a crash), so no server outlives its test. Linux sends
+// it when the thread that forked ends: make the objects on the main thread.
+inline void endWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(1);  // the parent ended before the line above
+}
 
 class XServer {
  public:
@@ -25,12 +35,19 @@ class XServer {
       error_ = "pipe failed";
       return;
     }
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      endWithParent(parent);
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
+      // Neither output is the test's: a server holding the test's pipes
+      // would keep the test runner waiting after the test has ended.
       int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) dup2(devnull, 2);
+      if (devnull >= 0) {
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      }
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
              "-noreset", (char*)nullptr);
       _exit(127);
@@ -87,9 +104,11 @@ class WindowManager {
       error_ = "no X server";
       return;
     }
+    const pid_t parent = getpid();
     const std::string name = program;
     pid_ = fork();
     if (pid_ == 0) {
+      endWithParent(parent);
       int devnull = open("/dev/null", O_WRONLY);
       if (devnull >= 0) {
         dup2(devnull, 1);

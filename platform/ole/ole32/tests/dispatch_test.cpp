@@ -85,7 +85,9 @@ TEST_F(Dispatch, PropertiesAreWrittenAndReadBack) {
 
 TEST_F(Dispatch, MethodsTakeArgumentsInOrderAndWriteByReference) {
   VARIANT result;
-  ASSERT_EQ(call(KYTEST_ADD, DISPATCH_METHOD, {number(40), text(u"2.5")}, &result), S_OK);
+  VARIANT half = text(u"2.5");
+  ASSERT_EQ(call(KYTEST_ADD, DISPATCH_METHOD, {number(40), half}, &result), S_OK);
+  VariantClear(&half);
   EXPECT_EQ(result.vt, VT_R8);
   EXPECT_DOUBLE_EQ(result.dblVal, 42.5);
   VariantClear(&result);
@@ -192,7 +194,9 @@ TEST_F(Dispatch, EventsReachAdvisedSinksUntilUnadvised) {
   EXPECT_EQ(first.references, 2u);  // the source holds each sink
 
   VARIANT result;
-  ASSERT_EQ(call(KYTEST_RAISECHANGED, DISPATCH_METHOD, {text(u"start")}, &result), S_OK);
+  VARIANT start = text(u"start");
+  ASSERT_EQ(call(KYTEST_RAISECHANGED, DISPATCH_METHOD, {start}, &result), S_OK);
+  VariantClear(&start);
   EXPECT_EQ(std::u16string(result.bstrVal), u"seen");
   VariantClear(&result);
   ASSERT_EQ(call(KYTEST_COUNT, DISPATCH_PROPERTYGET, {}, &result), S_OK);

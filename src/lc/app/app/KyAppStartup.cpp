@@ -86,6 +86,8 @@ HMODULE loadQuietly(const char* pszFile, DWORD* pdwError) {
   return h;
 }
 
+static_assert(KyApp::kCrashExitCode == win32::fault::kCrashExitCode);
+
 // A fault in code the run calls (a damaged function library, a bug): the
 // user sees the crash report in a box and the run ends with kCrashExitCode.
 // The process is ended at once: its state is not to be trusted any more, and
@@ -94,8 +96,6 @@ HMODULE loadQuietly(const char* pszFile, DWORD* pdwError) {
 // may fault again (which ends the run with 3 at once) or wait on a lock the
 // fault left held (the report's time limit ends it). A thread that faulted
 // holding the window system's lock gets no box, which would wait for it.
-static_assert(KyApp::kCrashExitCode == win32::fault::kCrashExitCode);
-
 [[noreturn]] void endWithCrashReport(KySEHException* e) {
   const EXCEPTION_RECORD* pRecord = e->GetRecord();
   win32::fault::beginReport(e->GetCode(), pRecord ? pRecord->ExceptionAddress : nullptr);

@@ -191,7 +191,13 @@ bool endsSplash(UINT message) {
 
 }  // namespace
 
-KyWinClientApp::~KyWinClientApp() { delete m_pSplash; }  // the hook and IME go with their owners
+// The hook and IME go with their owners. The log window is the
+// application's however the application ends (its object deletes itself
+// with its window and forgets m_pMsgWin).
+KyWinClientApp::~KyWinClientApp() {
+  if (m_pMsgWin && m_pMsgWin->m_hWnd) m_pMsgWin->DestroyWindow();
+  delete m_pSplash;
+}
 
 void KyWinClientApp::RemoveSplash() {
   if (!m_fSplashShown || !m_pSplash) return;

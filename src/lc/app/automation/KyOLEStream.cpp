@@ -22,9 +22,14 @@ void KyOLEStream::init(SAFEARRAY* psaInput, SAFEARRAY* psaOutput) {
   if (m_psaOutput && (!check(SafeArrayGetLBound(m_psaOutput, 1, &m_lOutputLow), __LINE__) ||
                       !check(SafeArrayGetUBound(m_psaOutput, 1, &m_lOutputHigh), __LINE__)))
     m_lOutputHigh = m_lOutputLow - 1;
-  m_iInputCount = m_lInputHigh - m_lInputLow + 1;
-  m_iOutputCount = m_lOutputHigh - m_lOutputLow + 1;
+  m_iInputCount = count(m_lInputLow, m_lInputHigh);
+  m_iOutputCount = count(m_lOutputLow, m_lOutputHigh);
   BeginRead();
+}
+
+int KyOLEStream::count(LONG lLow, LONG lHigh) {
+  const long long n = static_cast<long long>(lHigh) - lLow + 1;
+  return n < 0 ? 0 : n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(n);
 }
 
 bool KyOLEStream::check(HRESULT hr, int iLine) {
@@ -40,10 +45,11 @@ void KyOLEStream::BeginRead() {
 
 int KyOLEStream::Get(const KyStreamField& field) {
   if (!m_psaInput || m_lInputIndex > m_lInputHigh || !field.pField) return 0;
+  if (!check(KyCheckParameterArray(m_psaInput), __LINE__)) return 0;
   VARIANT element, text;
   VariantInit(&element);
   VariantInit(&text);
-  LONG index = m_lInputIndex;
+  LONG index = static_cast<LONG>(m_lInputIndex);
   if (!check(SafeArrayGetElement(m_psaInput, &index, &element), __LINE__)) return 0;
   const HRESULT hr = VariantChangeType(&text, &element, 0, VT_BSTR);
   VariantClear(&element);
@@ -56,6 +62,7 @@ int KyOLEStream::Get(const KyStreamField& field) {
 }
 
 int KyOLEStream::putText(SAFEARRAY* psa, LONG lIndex, const CString& text) {
+  if (!check(KyCheckParameterArray(psa), __LINE__)) return 0;
   VARIANT value;
   VariantInit(&value);
   value.bstrVal = KyTextToBstr(text);
@@ -70,12 +77,12 @@ int KyOLEStream::Put(const KyStreamField& field) {
   if (!field.pField) return 0;
   if (field.cVarClass == 'O') {
     if (!m_psaOutput || m_lOutputIndex > m_lOutputHigh) return 0;
-    return putText(m_psaOutput, m_lOutputIndex++, field.pField->strGetText());
+    return putText(m_psaOutput, static_cast<LONG>(m_lOutputIndex++), field.pField->strGetText());
   }
   if (!m_psaInput || m_lInputIndex > m_lInputHigh) return 0;
   if (field.cVarClass == 'I') {
     ++m_lInputIndex;  // the caller's own input stays as it sent it
     return 0;
   }
-  return putText(m_psaInput, m_lInputIndex++, field.pField->strGetText());
+  return putText(m_psaInput, static_cast<LONG>(m_lInputIndex++), field.pField->strGetText());
 }

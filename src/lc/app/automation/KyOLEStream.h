@@ -1,6 +1,8 @@
 // KyOLEStream: the parameters of an automation call, in the thread's two
 // one-dimensional SAFEARRAYs of VARIANT (input and output). Values travel
-// as VT_BSTR texts. A failed COM call ends the read or write (HasFailed).
+// as VT_BSTR texts. A failed COM call ends the read or write (HasFailed),
+// as does an array of other elements or dimensions (another process made
+// it).
 #pragma once
 
 #include <oleauto.h>
@@ -30,7 +32,11 @@ class KyOLEStream : public KyStream {
 
   SAFEARRAY* m_psaInput = nullptr;
   SAFEARRAY* m_psaOutput = nullptr;
+  // Elements from low to high (none when high is below low), bounded.
+  static int count(LONG lLow, LONG lHigh);
+
   LONG m_lInputLow = 0, m_lInputHigh = -1, m_lOutputLow = 0, m_lOutputHigh = -1;
-  LONG m_lInputIndex = 0, m_lOutputIndex = 0;
+  // Counted wide: a cursor past an array that ends at the highest index.
+  long long m_lInputIndex = 0, m_lOutputIndex = 0;
   int m_iInputCount = 0, m_iOutputCount = 0;
 };

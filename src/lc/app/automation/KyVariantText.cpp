@@ -22,3 +22,10 @@ BSTR KyTextToBstr(const CString& text) {
   if (bstr && chars) MultiByteToWideChar(CP_ACP, 0, text, length, bstr, chars);
   return bstr;
 }
+
+HRESULT KyCheckParameterArray(SAFEARRAY* psa) {
+  if (!psa) return E_INVALIDARG;
+  VARTYPE vt = VT_EMPTY;
+  if (FAILED(SafeArrayGetVartype(psa, &vt)) || vt != VT_VARIANT) return DISP_E_BADVARTYPE;
+  return SafeArrayGetDim(psa) == 1 ? S_OK : DISP_E_BADINDEX;
+}

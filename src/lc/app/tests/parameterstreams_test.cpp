@@ -4,7 +4,9 @@
 // their parameters through them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "KyArgvStream.h"
 #include "KyCOM_TXStream.h"
@@ -355,6 +357,71 @@ TEST_F(StreamTest, TransactionArrayFailuresAreReported) {
   SafeArrayDestroy(twoDimensions);
   SafeArrayDestroy(withNull);
   SafeArrayDestroy(fine);
+}
+
+// The arrays come from a client in another process: one of other elements
+// than VARIANT, or of two dimensions, is refused when an element is to be
+// read or written (reported, the field left alone) by either stream, never
+// taken for VARIANTs of one dimension.
+TEST_F(StreamTest, ArraysOfOtherElementsOrDimensionsAreRefused) {
+  SAFEARRAYBOUND bounds[2] = {{4, 0}, {4, 0}};
+  struct Case {
+    const char* name;
+    SAFEARRAY* array;
+  } cases[] = {
+      {"two dimensions", SafeArrayCreate(VT_VARIANT, 2, bounds)},
+      {"texts", SafeArrayCreateVector(VT_BSTR, 0, 4)},
+      {"numbers", SafeArrayCreateVector(VT_I4, 0, 4)},
+  };
+  for (const Case& c : cases) {
+    for (const bool transaction : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (transaction ? ", transaction" : ", automation"));
+      std::unique_ptr<KyStream> stream;
+      if (transaction)
+        stream = std::make_unique<KyCOM_TXStream>(c.array, c.array);
+      else
+        stream = std::make_unique<KyOLEStream>(c.array, c.array);
+      win32::script::clearMessageBoxLog();
+      KyCharFld field;
+      field.PutText("kept");
+      EXPECT_EQ(stream->Get(fieldOf(field, 8)), 0);
+      EXPECT_STREQ(field, "kept");
+      EXPECT_TRUE(stream->HasFailed());
+      stream->BeginWrite();
+      EXPECT_EQ(stream->Put(fieldOf(field, 8, 'O')), 0);
+      EXPECT_EQ(win32::script::messageBoxLog().size(), 2u) << "each refusal is reported";
+    }
+    VARTYPE vt = VT_EMPTY;
+    EXPECT_EQ(SafeArrayGetVartype(c.array, &vt), S_OK);
+    if (vt != VT_VARIANT) {  // the elements are as they were: nothing was written into them
+      void* data = nullptr;
+      ASSERT_EQ(SafeArrayAccessData(c.array, &data), S_OK);
+      const auto* bytes = static_cast<const unsigned char*>(data);
+      EXPECT_TRUE(std::all_of(bytes, bytes + 4 * SafeArrayGetElemsize(c.array), [](unsigned char b) { return b == 0; }));
+      SafeArrayUnaccessData(c.array);
+    }
+    SafeArrayDestroy(c.array);
+  }
+}
+
+// An array whose elements end at the highest index: the cursor past them
+// answers "no more", without an index that wraps round.
+TEST_F(StreamTest, ArraysEndingAtTheHighestIndexEndThere) {
+  constexpr LONG kHighest = 0x7FFFFFFF;
+  SAFEARRAY* pairs = SafeArrayCreateVector(VT_VARIANT, kHighest - 1, 2);
+  SAFEARRAY* values = SafeArrayCreateVector(VT_VARIANT, kHighest, 1);
+  KyCOM_TXStream transaction(pairs, pairs);
+  KyOLEStream automation(values, values);
+  for (KyStream* stream : {static_cast<KyStream*>(&transaction), static_cast<KyStream*>(&automation)}) {
+    KyCharFld field;
+    field.PutText("kept");
+    stream->Get(fieldOf(field, 8));  // the one parameter there is
+    EXPECT_EQ(stream->Get(fieldOf(field, 8)), 0);
+    EXPECT_EQ(stream->Get(fieldOf(field, 8)), 0);
+    EXPECT_FALSE(stream->HasFailed()) << "past the end is no failure";
+  }
+  SafeArrayDestroy(pairs);
+  SafeArrayDestroy(values);
 }
 
 class Procedure : public KyDBStreamParameters {

@@ -64,6 +64,10 @@ class KyODBCConnHandle : public KyDBConnHandle {
   int GetRowArraySize(SQLHSTMT hStmt);
 
   SQLHENV GetEnvironment() const { return m_hEnvironment; }
+  // The thread's environment, when it has one, replaces none of its own.
+  void TakeEnvironment(SQLHENV hEnvironment) {
+    if (!m_hEnvironment) m_hEnvironment = hEnvironment;
+  }
   SQLHDBC GetHDBC() const { return m_hConnection; }
   const char* GetParsedDataSource() const { return m_szDataSource; }
   const char* GetParsedUserId() const { return m_szUserId; }
@@ -97,6 +101,10 @@ class KyOCIConnHandle : public KyDBConnHandle {
   KyOCI* GetOCI() const { return m_pBinding; }
 
   OCIEnv* GetEnvironment() const { return m_pEnvironment; }
+  // The thread's environment, when it has one, replaces none of its own.
+  void TakeEnvironment(OCIEnv* pEnvironment) {
+    if (!m_pEnvironment) m_pEnvironment = pEnvironment;
+  }
   OCISvcCtx* GetServiceContext() const { return m_pServiceContext; }
   OCIError* GetErrorHandle() const { return m_Error.GetHandle(); }
   // 0 under commit control, OCI_COMMIT_ON_SUCCESS otherwise.

@@ -142,7 +142,10 @@ int KyODBCConnection::failConnect() {
 int KyODBCConnection::Connect(KyString strDataSource, KyString strUser, KyString strPassword, KyString strConnect,
                               KyString strDatabase) {
   if (m_fConnected) return -1;
+  // One environment per thread: a connection made before the thread had
+  // one takes it now instead of making a second that nothing would free.
   KyDataThread& thread = KyDataThread::Current();
+  m_pHandle->TakeEnvironment(thread.m_hEnvironment);
   const int allocated = m_pHandle->Alloc();
   thread.m_hEnvironment = m_pHandle->GetEnvironment();
   if (allocated != 0) return failConnect();
@@ -291,6 +294,7 @@ void KyOCIConnection::ReadSpecialValues(const char*) { readSpecialValueSection("
 int KyOCIConnection::Connect(KyString strSID, KyString strUser, KyString strPassword) {
   if (m_fConnected) return -1;
   KyDataThread& thread = KyDataThread::Current();
+  m_pHandle->TakeEnvironment(thread.m_pOCIEnvironment);  // one environment per thread, as above
   const int allocated = m_pHandle->Alloc();
   thread.m_pOCIEnvironment = m_pHandle->GetEnvironment();
   if (allocated < 0) return -1;

@@ -9,6 +9,7 @@
 #include "KyODBCOptionTable.h"
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -76,6 +77,26 @@ TEST_F(Connections, FailedOracleLogonStaysDisconnected) {
     EXPECT_EQ(connection.Connect("/no/such/directory/x.db", "scott", "tiger"), -1);
     EXPECT_FALSE(connection.IsConnected());
   }
+}
+
+// One environment per thread: connections made before the thread had one
+// take it when they connect, instead of each making one that nothing frees.
+// A thread of its own, so that no earlier test gave it one.
+TEST_F(Connections, ConnectionsMadeBeforeTheFirstConnectShareTheThreadsEnvironment) {
+  setIni("");
+  std::thread([] {
+    KyODBCConnection first("sqlite"), second("sqlite");
+    ASSERT_EQ(first.Connect("", "someone", "", "", ""), 0);
+    ASSERT_EQ(second.Connect("", "someone", "", "", ""), 0);
+    EXPECT_NE(first.GetODBCHandle()->GetEnvironment(), nullptr);
+    EXPECT_EQ(first.GetODBCHandle()->GetEnvironment(), second.GetODBCHandle()->GetEnvironment());
+    // An OCI environment is made even for a logon that fails.
+    KyOCIConnection oracle("ORA"), other("ORA");
+    EXPECT_EQ(oracle.Connect("/no/such/directory/x.db", "scott", "tiger"), -1);
+    EXPECT_EQ(other.Connect("/no/such/directory/x.db", "scott", "tiger"), -1);
+    EXPECT_NE(oracle.GetOCIHandle()->GetEnvironment(), nullptr);
+    EXPECT_EQ(oracle.GetOCIHandle()->GetEnvironment(), other.GetOCIHandle()->GetEnvironment());
+  }).join();
 }
 
 // The data source's special values (32-43) fall back to the DBMS's

@@ -2,16 +2,20 @@
 // directory of its own under /tmp, the server listening only on a Unix
 // socket in that directory (so parallel programs never share a port), run as
 // the postgres user when the program runs as root; stopped and removed at
-// the program's end. Fast start: no sync, no fsync.
+// the program's end, and ended with the program however it ends. Fast
+// start: no sync, no fsync.
 #pragma once
 
 #include <glob.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,7 +50,11 @@ inline std::string postgresBin(const char* program) {
   return path;
 }
 
-// One cluster per test program: started on first use, stopped at exit.
+// One cluster per test program: started on first use, stopped at exit. The
+// server is postgres itself as a child of the program (not pg_ctl's daemon),
+// made to end with the thread that started it: a program that dies without
+// its destructors (a crash, a sanitizer's report, a time-out) leaves no
+// server behind.
 class PostgresServer {
  public:
   static PostgresServer& Get() {
@@ -58,15 +66,44 @@ class PostgresServer {
   std::string connectString() const {
     return "DRIVER={PostgreSQL Unicode};Servername=" + dir_ + ";Port=5432;Database=postgres;UID=postgres;";
   }
-  // Stops the server at once (crash-like) or starts it again; true when
-  // that worked.
+  // Stops the server at once (crash-like: postgres's immediate shutdown) or
+  // starts it again; true when that worked.
   bool stop() {
-    if (ctl({"stop", "-m", "immediate"}) == 0) running_ = false;
-    return !running_;
+    if (pid_ <= 0) return !running_;
+    kill(pid_, SIGQUIT);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    running_ = false;
+    return true;
   }
-  bool start() { return running_ = ctl({"start", "-w", "-t", "30", "-o", options()}) == 0; }
+  bool start() {
+    if (pid_ > 0) return running_;
+    const std::string postgres = postgresBin("postgres");
+    if (postgres.empty()) return false;
+    std::vector<std::string> argv = {postgres, "-D", dir_ + "/data", "-k", dir_, "-c", "listen_addresses=", "-p",
+                                     "5432", "-F", "-c", "fsync=off", "-c", "full_page_writes=off"};
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      freopen((dir_ + "/log").c_str(), "a", stdout);
+      dup2(fileno(stdout), 2);
+      if (uid_ != 0 && (setgid(gid_) != 0 || setuid(uid_) != 0)) _exit(126);
+      // After setuid, which clears the setting.
+      prctl(PR_SET_PDEATHSIG, SIGQUIT);
+      if (getppid() != parent) _exit(1);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    running_ = pid_ > 0 && waitReady();
+    if (!running_) stop();
+    return running_;
+  }
   ~PostgresServer() {
-    if (running_) ctl({"stop", "-m", "immediate"});
+    stop();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
@@ -88,18 +125,29 @@ class PostgresServer {
       return;
     start();
   }
-  std::string options() const {
-    return "-k " + dir_ + " -c listen_addresses='' -p 5432 -F -c fsync=off -c full_page_writes=off";
-  }
-  int ctl(std::vector<std::string> args) {
-    std::vector<std::string> argv = {postgresBin("pg_ctl"), "-D", dir_ + "/data", "-l", dir_ + "/log"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv, uid_, gid_);
+  // Waits (up to 60 s) until the server says it accepts connections: its
+  // postmaster.pid (first line: its process id; eighth: its status) reads
+  // "ready". False when it ended first.
+  bool waitReady() {
+    for (int i = 0; i < 1200; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      std::ifstream pidFile(dir_ + "/data/postmaster.pid");
+      std::vector<std::string> lines;
+      for (std::string line; lines.size() < 8 && std::getline(pidFile, line);) lines.push_back(line);
+      if (lines.size() == 8 && lines[0] == std::to_string(pid_) && lines[7].rfind("ready", 0) == 0) return true;
+      usleep(50 * 1000);
+    }
+    return false;
   }
 
   std::string dir_;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
+  pid_t pid_ = -1;
   bool running_ = false;
 };
 

@@ -60,8 +60,11 @@ void KyCOM_TXStream::BeginWrite() {
 
 bool KyCOM_TXStream::next(Side& side, LONG* plIndex) {
   const LONG k = side.lCursor++;
-  *plIndex = side.lLower + 2 * k;
-  return side.fBounds && k >= 0 && *plIndex + 1 <= side.lUpper;
+  // Counted wide: bounds near the highest index must not wrap round.
+  const long long first = static_cast<long long>(side.lLower) + 2LL * k;
+  if (!side.fBounds || k < 0 || first + 1 > side.lUpper) return false;
+  *plIndex = static_cast<LONG>(first);
+  return true;
 }
 
 int KyCOM_TXStream::Get(const KyStreamField& field) {
@@ -71,7 +74,7 @@ int KyCOM_TXStream::Get(const KyStreamField& field) {
 
 int KyCOM_TXStream::read(Side& side, const KyStreamField& field) {
   LONG index = 0;
-  if (!next(side, &index)) return 0;
+  if (!next(side, &index) || !check(KyCheckParameterArray(side.psa), __LINE__)) return 0;
   CString texts[2];
   for (int i = 0; i < 2; ++i) {
     LONG at = index + i;
@@ -105,7 +108,7 @@ int KyCOM_TXStream::Put(const KyStreamField& field) {
 
 int KyCOM_TXStream::write(Side& side, const KyStreamField& field) {
   LONG index = 0;
-  if (!next(side, &index)) return 0;
+  if (!next(side, &index) || !check(KyCheckParameterArray(side.psa), __LINE__)) return 0;
   CString state;
   state.Format("%d", static_cast<int>(field.pField->GetFieldState()));
   if (!putText(side.psa, index, state)) return 0;

@@ -3,7 +3,9 @@
 // VARIANT that the thread's context holds. Each parameter takes two
 // elements: its field state as decimal text, then its value as text.
 // Every failing SAFEARRAY or VARIANT call is reported (source
-// "KyCom_TXFnc") and ends the transfer.
+// "KyCom_TXFnc") and ends the transfer; so is an array of other elements
+// than VARIANT or of other dimensions (a client in another process made
+// it), before any of its elements is touched.
 #pragma once
 
 #include <oleauto.h>

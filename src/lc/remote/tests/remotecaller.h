@@ -100,6 +100,11 @@ class ScriptedConversation : public KyConversation {
   }
   std::vector<std::string> sent;
   std::function<std::string(const std::string&)> reply;
+  // The length of the reply a call waits for after sending `block`: an
+  // AS/400 call's data follows its 76-byte header in the same block.
+  size_t replyLength(const std::string& block) const {
+    return GetPlatform() == 'A' && block.size() >= 76 ? block.size() - 76 : block.size();
+  }
   int SetBufferSize(int size) override {
     m_Buffer.assign(size_t(size), 0);
     return 1;

@@ -1,0 +1,1 @@
+set(links kernel32 gdi32)

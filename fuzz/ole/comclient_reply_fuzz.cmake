@@ -1,0 +1,1 @@
+set(links ole32 oleaut32 kernel32)
