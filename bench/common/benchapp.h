@@ -56,6 +56,7 @@ class BenchApp : public KyWinClientApp {
     CreateContext();
   }
   ~BenchApp() override {
+    ExitUserInterface();  // the message log a call opened goes with it
     EndContext();
     IniFilesLeft::instance().remove(ini_);
   }

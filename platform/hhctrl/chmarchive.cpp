@@ -91,7 +91,32 @@ std::string objectName(std::string topic) {
   return topic;
 }
 
-ChmArchive::ChmArchive(const std::string& path) : file_(chm_open(path.c_str())) {}
+namespace {
+
+// chmlib takes the directory's block length from the file and allocates a
+// block of it before it reads one: a damaged file asked for gigabytes.
+// Archives are written with blocks of 4 KB or 8 KB.
+constexpr uint32_t kLargestDirectoryBlock = 1u << 20;
+
+bool directoryBlocksSound(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char header[0x58] = {}, directory[0x14] = {};
+  bool sound = ::pread(fd, header, sizeof header, 0) == (ssize_t)sizeof header;
+  uint64_t at = 0;
+  for (int i = 7; i >= 0; --i) at = at << 8 | header[0x48 + i];  // the directory's offset
+  sound = sound && at <= (uint64_t)INT64_MAX &&
+          ::pread(fd, directory, sizeof directory, (off_t)at) == (ssize_t)sizeof directory;
+  ::close(fd);
+  const std::string bytes(reinterpret_cast<const char*>(directory), sizeof directory);
+  const uint32_t blockLength = le32(bytes, 0x10);
+  return sound && blockLength > 0 && blockLength <= kLargestDirectoryBlock;
+}
+
+}  // namespace
+
+ChmArchive::ChmArchive(const std::string& path)
+    : file_(directoryBlocksSound(path) ? chm_open(path.c_str()) : nullptr) {}
 
 ChmArchive::~ChmArchive() {
   if (file_) chm_close(file_);
