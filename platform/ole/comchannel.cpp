@@ -1,6 +1,8 @@
 // Sockets and records of the local-server transport.
 #include "comchannel.h"
 
+#include <internal/kernel/socketaddress.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -37,42 +39,6 @@ std::string socketDirectory() {
   return directory;
 }
 
-// The address of the socket file at `path`. A path too long for sun_path
-// (a deep runtime directory) is reached through a descriptor of its
-// directory: "/proc/self/fd/<n>/<name>" always fits and names the same
-// file, with the directory's permissions.
-class SocketAddress {
- public:
-  explicit SocketAddress(const std::string& path) {
-    address_.sun_family = AF_UNIX;
-    std::string named = path;
-    if (named.size() >= sizeof address_.sun_path) {
-      const size_t slash = named.rfind('/');
-      if (slash == std::string::npos) return;
-      directory_ = ::open(slash ? named.substr(0, slash).c_str() : "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-      if (directory_ < 0) return;
-      named = "/proc/self/fd/" + std::to_string(directory_) + named.substr(slash);
-      if (named.size() >= sizeof address_.sun_path) return;
-    }
-    std::memcpy(address_.sun_path, named.c_str(), named.size() + 1);
-    valid_ = true;
-  }
-  ~SocketAddress() {
-    if (directory_ >= 0) ::close(directory_);
-  }
-  SocketAddress(const SocketAddress&) = delete;
-  SocketAddress& operator=(const SocketAddress&) = delete;
-
-  bool valid() const { return valid_; }
-  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
-  socklen_t size() const { return sizeof address_; }
-
- private:
-  sockaddr_un address_{};
-  int directory_ = -1;
-  bool valid_ = false;
-};
-
 bool sendAll(int fd, const char* data, size_t size) {
   while (size) {
     const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
@@ -100,7 +66,7 @@ bool readAll(int fd, char* data, size_t size) {
 std::string socketPath(REFCLSID clsid) { return socketDirectory() + "/" + guidText(clsid); }
 
 int connectTo(const std::string& path) {
-  const SocketAddress address(path);
+  const win32::SocketAddress address(path);
   if (!address.valid()) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -125,7 +91,7 @@ int listenAt(const std::string& path, HRESULT* hr) {
   *hr = S_OK;
   // Two servers starting at once: one looks and binds, then the other.
   FileLock lock(path + ".bind");
-  const SocketAddress address(path);
+  const win32::SocketAddress address(path);
   if (!address.valid()) {
     *hr = HRESULT_FROM_WIN32(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return -1;
