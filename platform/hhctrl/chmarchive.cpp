@@ -113,10 +113,14 @@ bool directorySound(const std::string& path) {
   const uint32_t blockLength = le32(directory, 0x10), blocks = le32(directory, 0x28);
   bool sound = !directory.empty() && blockLength >= 0x14 && blockLength <= kLargestDirectoryBlock;
   // The listing blocks, from the first: each names the next, -1 after the last.
+  // A chain longer than the blocks the file holds comes back on itself.
   const uint64_t firstBlock = directoryAt + le32(directory, 0x08);
+  struct stat st {};
+  const uint64_t size = ::fstat(fd, &st) == 0 ? (uint64_t)st.st_size : 0;
+  const uint64_t held = sound && size > firstBlock ? (size - firstBlock) / blockLength + 1 : 0;
   uint32_t block = le32(directory, 0x20);
-  for (uint32_t seen = 0; sound && block != 0xFFFFFFFF; ++seen) {
-    if (block >= blocks || seen >= blocks) {
+  for (uint64_t seen = 0; sound && block != 0xFFFFFFFF; ++seen) {
+    if (block >= blocks || seen >= held) {
       sound = false;
       break;
     }
