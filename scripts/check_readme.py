@@ -69,6 +69,8 @@ def check_environment():
     for path in shipped_sources():
         text = path.read_text(encoding="utf-8", errors="replace")
         code_text.append(text)
+        if "<gtest/gtest.h>" in text:
+            continue  # a test helper kept among the layer's headers ships nothing
         read_by_shipped.update(re.findall(r'"(KY_[A-Z0-9_]+)"', text))
     for path in list((ROOT / "scripts").glob("*")) + list((ROOT / "cmake").glob("*")) + [ROOT / "CMakeLists.txt"]:
         if path.is_file():

@@ -56,7 +56,9 @@ mkdir -p "$logs"
 # The same suppressions as the tests: fontconfig keeps its cache for the
 # life of the process.
 export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_odr_violation=0"
+# The sanitizer takes SIGABRT before the run-time's fault guard can: a
+# target's failed check is then a crash whose input is kept.
+export ASAN_OPTIONS="detect_odr_violation=0:handle_abort=1"
 export KY_MESSAGEBOX_QUIET=1
 
 # One target in its own directory (its WIN.INI too); its verdict goes to

@@ -14,13 +14,10 @@
 
 namespace {
 
-// One registered gauge on a host window for the whole run.
+// Each benchmark hosts a gauge of its own: nothing one leaves (a property's
+// value, the registries) reaches another, and the scratch folder goes at
+// its end.
 using Hosted = kybench::HostedGauge;
-
-Hosted& hosted() {
-  static Hosted* instance = new Hosted;  // lives for the run
-  return *instance;
-}
 
 void invoke(IDispatch* dispatch, DISPID id, WORD flags, VARIANT* arg, VARIANT* result) {
   DISPID named = DISPID_PROPERTYPUT;
@@ -29,7 +26,8 @@ void invoke(IDispatch* dispatch, DISPID id, WORD flags, VARIANT* arg, VARIANT* r
 }
 
 void BareInvokeColor(benchmark::State& state) {
-  IDispatch* dispatch = hosted().control.GetControlSite()->m_pDispatch;
+  Hosted hosted;
+  IDispatch* dispatch = hosted.control.GetControlSite()->m_pDispatch;
   VARIANT value, result;
   VariantInit(&value);
   VariantInit(&result);
@@ -47,7 +45,8 @@ void BareInvokeColor(benchmark::State& state) {
 BENCHMARK(BareInvokeColor);
 
 void TextFormColor(benchmark::State& state) {
-  KyActiveXControl& control = hosted().control;
+  Hosted hosted;
+  KyActiveXControl& control = hosted.control;
   CString text;
   const char* colors[] = {"0x80000005", "0x80000004"};
   int turn = 0;
@@ -60,7 +59,8 @@ void TextFormColor(benchmark::State& state) {
 BENCHMARK(TextFormColor);
 
 void BareInvokeNumber(benchmark::State& state) {
-  IDispatch* dispatch = hosted().control.GetControlSite()->m_pDispatch;
+  Hosted hosted;
+  IDispatch* dispatch = hosted.control.GetControlSite()->m_pDispatch;
   VARIANT value, result;
   VariantInit(&value);
   VariantInit(&result);
@@ -77,7 +77,8 @@ void BareInvokeNumber(benchmark::State& state) {
 BENCHMARK(BareInvokeNumber);
 
 void TextFormNumber(benchmark::State& state) {
-  KyActiveXControl& control = hosted().control;
+  Hosted hosted;
+  KyActiveXControl& control = hosted.control;
   CString text;
   const char* numbers[] = {"17", "42"};
   int turn = 0;

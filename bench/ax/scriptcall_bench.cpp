@@ -15,7 +15,8 @@
 
 namespace {
 
-// One registered gauge named to a scripter on a host window for the run.
+// A registered gauge named to a scripter on a host window, made by each
+// benchmark for itself and ended with it (the scripter before the gauge).
 struct Hosted : kybench::HostedGauge {
   Hosted() : HostedGauge({"JSCRIPT.DLL"}), scripter(&host, &host) {
     scripter.NameControl(&control, "Gauge1");
@@ -24,13 +25,9 @@ struct Hosted : kybench::HostedGauge {
   KyActiveXScripter scripter;
 };
 
-Hosted& hosted() {
-  static Hosted* instance = new Hosted;  // lives for the run
-  return *instance;
-}
-
 void BareInvokeMethod(benchmark::State& state) {
-  IDispatch* dispatch = hosted().control.GetControlSite()->m_pDispatch;
+  Hosted hosted;
+  IDispatch* dispatch = hosted.control.GetControlSite()->m_pDispatch;
   VARIANT by;
   VariantInit(&by);
   for (auto _ : state) {
@@ -46,7 +43,8 @@ void BareInvokeMethod(benchmark::State& state) {
 BENCHMARK(BareInvokeMethod);
 
 void ScriptStatementMethod(benchmark::State& state) {
-  KyActiveXScripter& scripter = hosted().scripter;
+  Hosted hosted;
+  KyActiveXScripter& scripter = hosted.scripter;
   for (auto _ : state) benchmark::DoNotOptimize(scripter.RunScript("Gauge1.Step(1);", nullptr, "JScript"));
 }
 BENCHMARK(ScriptStatementMethod);

@@ -1,9 +1,14 @@
-// A call through the call manager against a direct call of the same entry:
-// 10,000 calls of the trivial function TestNop of the test library
-// TESTFN.DLL, whose entry makes, checks, enters and ends its function data.
+// A call through the call manager against a direct call of the same entry,
+// the trivial function TestNop of the test library TESTFN.DLL, whose entry
+// makes, checks, enters and ends its function data.
 // With "Cache DLL References" the library stays loaded between calls; by
 // default it is freed after each call and loaded again by the next (with
 // TestFn, together with its panel library).
+//
+// Each benchmark runs in a child process of its own: a library the cache
+// keeps loaded stays for the life of the process, and every later
+// "uncached" call or load in it would only count references. The figures
+// are the wall times per call of the loops timed there.
 #include <mscrt.h>
 
 #include <benchmark/benchmark.h>
@@ -19,10 +24,12 @@
 #include "KyFncParameter.h"
 #include "KyFunctionData.h"
 #include "../common/benchapp.h"
+#include "../common/childrun.h"
 
 namespace {
 
 using kybench::binDirectory;
+using kybench::secondsOf;
 
 // With "Cache DLL References" the library stays loaded between calls.
 struct BenchApp : kybench::BenchApp {
@@ -38,85 +45,82 @@ class Caller : public KyFunctionData {
   Caller() : KyFunctionData(new KyLocalVariable, "", "Caller", "Caller", 721, 0) {}
 };
 
-void DirectEntry(benchmark::State& state) {
+std::string directEntry(int count, double& seconds) {
   BenchApp app(false);
   HMODULE module = LoadLibraryA((binDirectory() + "/TESTFN.DLL").c_str());
   auto entry = reinterpret_cast<KyEntryProc>(reinterpret_cast<void (*)()>(GetProcAddress(module, "TESTNOP")));
-  if (!entry) {
-    state.SkipWithError("TESTFN.DLL has no TESTNOP");
-    return;
-  }
+  if (!entry) return "TESTFN.DLL has no TESTNOP";
   Caller caller;
-  for (auto _ : state) {
+  seconds = secondsOf(count, [&] {
     KyFncParameter bundle(&caller, nullptr, nullptr, nullptr);
     entry(&bundle);
-  }
+  });
   FreeLibrary(module);
+  return {};
 }
 
-void CallManager(benchmark::State& state, bool cache) {
+// `function` of TESTFN, called once before the timing to check it runs.
+std::string callManager(int count, double& seconds, bool cache, const char* function) {
   BenchApp app(cache);
   Caller caller;
-  KyCallMgr::Call(&caller, nullptr, nullptr, 0, "TestNop", "TESTFN");
-  if (std::string(caller.GetLocals()->m_CallStatus) != " ") {
-    state.SkipWithError("the call of TestNop failed");
-    return;
-  }
-  for (auto _ : state) KyCallMgr::Call(&caller, nullptr, nullptr, 0, "TestNop", "TESTFN");
+  KyCallMgr::Call(&caller, nullptr, nullptr, 0, function, "TESTFN");
+  if (std::string(caller.GetLocals()->m_CallStatus) != " ") return std::string("the call of ") + function + " failed";
+  seconds = secondsOf(count, [&] { KyCallMgr::Call(&caller, nullptr, nullptr, 0, function, "TESTFN"); });
+  return {};
 }
 
-void CallManagerCached(benchmark::State& state) { CallManager(state, true); }
-void CallManagerUncached(benchmark::State& state) { CallManager(state, false); }
-
+std::string callManagerCached(int count, double& seconds) { return callManager(count, seconds, true, "TestNop"); }
+std::string callManagerUncached(int count, double& seconds) { return callManager(count, seconds, false, "TestNop"); }
 // TestFn has a panel library, TESTFN.PNL, which its function data loads
 // (and, uncached, frees) with it: two libraries per call, and the three
 // names read from the panel library's strings.
-void CallManagerUncachedWithPanel(benchmark::State& state) {
-  BenchApp app(false);
-  Caller caller;
-  KyCallMgr::Call(&caller, nullptr, nullptr, 0, "TestFn", "TESTFN");
-  if (std::string(caller.GetLocals()->m_CallStatus) != " ") {
-    state.SkipWithError("the call of TestFn failed");
-    return;
-  }
-  for (auto _ : state) KyCallMgr::Call(&caller, nullptr, nullptr, 0, "TestFn", "TESTFN");
+std::string callManagerUncachedWithPanel(int count, double& seconds) {
+  return callManager(count, seconds, false, "TestFn");
 }
 
 // The floor of an uncached call: what mapping and unmapping the library
 // costs by itself, straight through the C library's loader and through
 // the layer with the contract's three look-ups.
-void LoaderOnly(benchmark::State& state) {
+std::string loaderOnly(int count, double& seconds) {
   const std::string path = binDirectory() + "/TESTFN.DLL";
-  for (auto _ : state) {
+  std::string error;
+  seconds = secondsOf(count, [&] {
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      state.SkipWithError(::dlerror());
-      return;
-    }
-    ::dlclose(handle);
-  }
+    if (!handle) error = ::dlerror();
+    else ::dlclose(handle);
+  });
+  return error;
 }
 
-void LoadLibraryAndFree(benchmark::State& state) {
+std::string loadLibraryAndFree(int count, double& seconds) {
   const std::string path = binDirectory() + "/TESTFN.DLL";
-  for (auto _ : state) {
+  std::string error;
+  seconds = secondsOf(count, [&] {
     HMODULE module = LoadLibraryA(path.c_str());
     if (!module || !GetProcAddress(module, "KyIsZuntFunction") || !GetProcAddress(module, "KyGetVersionInfo") ||
-        !GetProcAddress(module, "TESTNOP")) {
-      state.SkipWithError("TESTFN.DLL did not load");
-      return;
-    }
-    FreeLibrary(module);
-  }
+        !GetProcAddress(module, "TESTNOP"))
+      error = "TESTFN.DLL did not load";
+    if (module) FreeLibrary(module);
+  });
+  return error;
 }
 
-// The cached run last: its table keeps TESTFN.DLL loaded for the rest of
-// the process, after which an "uncached" call would only count references.
-BENCHMARK(LoaderOnly)->Iterations(10000);
-BENCHMARK(LoadLibraryAndFree)->Iterations(10000);
-BENCHMARK(DirectEntry)->Iterations(10000);
-BENCHMARK(CallManagerUncached)->Iterations(10000);
-BENCHMARK(CallManagerUncachedWithPanel)->Iterations(10000);
-BENCHMARK(CallManagerCached)->Iterations(10000);
+void LoaderOnly(benchmark::State& state) { kybench::runInChild(state, loaderOnly); }
+void LoadLibraryAndFree(benchmark::State& state) { kybench::runInChild(state, loadLibraryAndFree); }
+void DirectEntry(benchmark::State& state) { kybench::runInChild(state, directEntry); }
+void CallManagerUncached(benchmark::State& state) { kybench::runInChild(state, callManagerUncached); }
+void CallManagerUncachedWithPanel(benchmark::State& state) { kybench::runInChild(state, callManagerUncachedWithPanel); }
+void CallManagerCached(benchmark::State& state) { kybench::runInChild(state, callManagerCached); }
+
+// A load and free costs about a thousand times a call: fewer of them give
+// as steady a figure.
+constexpr int kCalls = 10000;
+constexpr int kLoads = 2000;
+BENCHMARK(LoaderOnly)->Iterations(kLoads)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadLibraryAndFree)->Iterations(kLoads)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DirectEntry)->Iterations(kCalls)->UseManualTime();
+BENCHMARK(CallManagerUncached)->Iterations(kLoads)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CallManagerUncachedWithPanel)->Iterations(kLoads)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CallManagerCached)->Iterations(kCalls)->UseManualTime();
 
 }  // namespace

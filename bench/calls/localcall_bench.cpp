@@ -3,7 +3,8 @@
 // the socket, waits in the server's message loop, runs, and its reply comes
 // back) against a bare request and response of the same bytes over a
 // Unix-domain socket to a process that only reads and answers. The figure
-// is LocalInvoke / BareRoundTrip.
+// is LocalInvoke / BareRoundTrip, of the wall times: the client's own
+// processor time leaves out the server's turn, which is most of a call.
 #include <benchmark/benchmark.h>
 #include <objbase.h>
 #include <ole2.h>
@@ -21,7 +22,7 @@
 #include "../../platform/ole/comwire.h"
 #include "../../platform/ole/testserver/kycomtest.h"
 #include "../common/benchapp.h"
-#include "internal/kernel/scratchdir.h"
+#include "../common/scratch.h"
 
 namespace {
 
@@ -78,12 +79,12 @@ void BareRoundTrip(benchmark::State& state) {
   close(pair[0]);
   waitpid(child, nullptr, 0);
 }
-BENCHMARK(BareRoundTrip);
+BENCHMARK(BareRoundTrip)->UseRealTime();
 
 void LocalInvoke(benchmark::State& state) {
-  kytest::ScratchDir dir;
-  ::setenv("KY_COM_REGISTRY", (dir.path() / "COMCLASSES.INI").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  kybench::ScratchFolder folder("localcall_bench");
+  folder.setEnvironment("KY_COM_REGISTRY", folder / "COMCLASSES.INI");
+  folder.setEnvironment("XDG_RUNTIME_DIR", folder.path().string());
   OLECHAR text[40];
   StringFromGUID2(CLSID_KyTestServer, text, 40);
   std::string clsid;
@@ -109,6 +110,6 @@ void LocalInvoke(benchmark::State& state) {
   object->Release();
   CoUninitialize();
 }
-BENCHMARK(LocalInvoke);
+BENCHMARK(LocalInvoke)->UseRealTime();
 
 }  // namespace

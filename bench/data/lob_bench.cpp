@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -27,18 +26,15 @@
 #include "KyODBCConnection.h"
 #include "KyWinClientApp.h"
 #include "../common/minimum.h"
+#include "../common/scratch.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kSize = 100u << 20;
 constexpr LONG kPiece = 64 * 1024;
 
 struct Setup {
   Setup() {
-    char pattern[] = "/tmp/ky_lobbench_XXXXXX";
-    dir = mkdtemp(pattern);
     source = dir + "/source.bin";
     std::vector<char> chunk(1 << 20);
     for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 7);
@@ -51,17 +47,15 @@ struct Setup {
     close(written);
     std::ofstream(dir + "/APP.INI") << "[ODBC-CON: Bench]\nDSN=lobbench\nPassword=NOT_REQUIRED\n";
     std::ofstream(dir + "/odbc.ini") << "[lobbench]\nDriver=SQLite3\nDatabase=" << dir << "/bench.sqlite\n";
-    setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
+    folder.setEnvironment("ODBCINI", dir + "/odbc.ini");
     app = std::make_unique<KyWinClientApp>("LobBench");
     app->m_pszProfileName = strdup((dir + "/APP.INI").c_str());
     app->CreateContext();
     KySetLobPieceSize(kPiece);
   }
-  ~Setup() {
-    app->EndContext();
-    fs::remove_all(dir);
-  }
-  std::string dir, source;
+  ~Setup() { app->EndContext(); }
+  kybench::ScratchFolder folder{"lob_bench"};
+  std::string dir = folder.path().string(), source;
   std::unique_ptr<KyWinClientApp> app;
 };
 

@@ -76,7 +76,8 @@ struct BareRow {
 std::string sqliteFile() {
   // Removed with the program's statics at its end.
   struct File {
-    std::string path = "/tmp/ky_view_bench_" + std::to_string(getpid()) + ".sqlite";
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("ky_view_bench_" + std::to_string(getpid()) + ".sqlite")).string();
     ~File() { std::filesystem::remove(path); }
   };
   static const File file;

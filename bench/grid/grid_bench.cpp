@@ -1,12 +1,16 @@
 // The grid, each figure beside its baseline in the same run:
 // - a repaint of a virtual grid over 100 against 100,000 rows, scrolled to
-//   the middle (painting touches the visible rows only);
+//   the middle, both showing the same page (painting touches the visible
+//   rows only);
 // - scrolling a virtual grid of 100,000 rows from its top to its end;
 // - loading 100,000 rows of ten 32-bit cells through the HG exports (four
 //   grids of 25,000 rows: a grid holds at most 32,760) against building the
 //   same cells in a std::vector, once cold (as a program's first load: the
 //   memory filled comes fresh from the kernel) and once warm (the memory is
-//   already the program's: the cost per cell alone);
+//   already the program's: the cost per cell alone), and against the floor
+//   of the messages a grid must send for the load (one append request and
+//   one SetScrollInfo per row, one change notice per cell): a load over
+//   LoadFloorMessagesOnly is what it costs beyond them;
 // - sorting a grid of 32,760 rows (the most it holds) by one key against
 //   std::stable_sort of the same keys;
 // - the file store paging 100 MB out and back in 4 KB row buffers (each
@@ -24,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,24 +64,34 @@ HWND makeGrid(int columns, DWORD options = HGO_TITLES | HGO_ROWHEADER) {
   return grid;
 }
 
-LONG CALLBACK rowsByNumber(HWND, int operation, LONG argument, void* values) {
+// The top row of the page a repaint shows, set before a grid is scrolled there.
+LONG pageTop = 0;
+
+// A row's cells are made from its place on the page, so that the page
+// shows the same texts however far down it lies.
+LONG CALLBACK rowsByPlace(HWND, int operation, LONG argument, void* values) {
   if (operation != HGV_FETCH) return 1;
   for (int c = 0; c < 4; ++c) {
-    const int32_t value = argument * 10 + c;
+    const int32_t value = (argument - pageTop + 500) * 10 + c;
     std::memcpy(static_cast<BYTE*>(values) + 4 * c, &value, 4);
   }
   return 1;
 }
 
+// Without the row header: it shows the rows' numbers, which are longer far
+// down.
 HWND makeVirtual(LONG rows) {
-  HWND grid = makeGrid(4);
-  SendMessageA(grid, KYM_GRIDSETCALLBACK, 0, reinterpret_cast<LPARAM>(&rowsByNumber));
+  HWND grid = makeGrid(4, HGO_TITLES);
+  SendMessageA(grid, KYM_GRIDSETCALLBACK, 0, reinterpret_cast<LPARAM>(&rowsByPlace));
   SendMessageA(grid, KYM_GRIDSETVROWCOUNT, 0, rows);
   return grid;
 }
 
+// Both grids show the same page (the current cell, on the first row, is
+// off it): they differ in the count of rows only.
 void RepaintVirtualGrid(benchmark::State& state) {
   const auto rows = static_cast<LONG>(state.range(0));
+  pageTop = rows / 2;
   HWND grid = makeVirtual(rows);
   SendMessageA(grid, KYM_GRIDSETTOPROW, static_cast<WPARAM>(rows / 2), 0);
   pump();
@@ -91,6 +106,7 @@ void RepaintVirtualGrid(benchmark::State& state) {
 BENCHMARK(RepaintVirtualGrid)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void ScrollVirtualGridToTheEnd(benchmark::State& state) {
+  pageTop = 0;
   HWND grid = makeVirtual(100000);
   for (auto _ : state) {
     SendMessageA(grid, KYM_GRIDSETTOPROW, 100000, 0);
@@ -242,6 +258,39 @@ BENCHMARK(LoadWarmBaselineVector)->Unit(benchmark::kMillisecond);
 void LoadWarmThroughTheExports(benchmark::State& state) { loadGrids(state, Heap::warm); }
 BENCHMARK(LoadWarmThroughTheExports)->Unit(benchmark::kMillisecond);
 
+LRESULT CALLBACK answersNothing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The floor of a load: the messages a grid must send for it, to windows
+// that do nothing with them. Per row the append request to the grid and
+// the vertical bar's new range (SetScrollInfo), per cell the change notice
+// to the grid's parent (the same frame the grids notify).
+void LoadFloorMessagesOnly(benchmark::State& state) {
+  static const bool registered = [] {
+    WNDCLASSA quiet{};
+    quiet.lpfnWndProc = answersNothing;
+    quiet.lpszClassName = "KyBenchAnswersNothing";
+    return RegisterClassA(&quiet) != 0;
+  }();
+  HWND window = CreateWindowExA(0, "KyBenchAnswersNothing", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 600, 400,
+                                frame(), reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  if (!registered || !window) return state.SkipWithError("no window");
+  for (auto _ : state) {
+    for (int r = 0; r < kLoadRows; ++r) {
+      SendMessageA(window, KYM_GRIDAPPENDROW, 0, 0);
+      const SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS, 0, r % kRowsPerGrid, 0, 0, 0};
+      SetScrollInfo(window, SB_VERT, &info, TRUE);
+      for (int c = 0; c < kColumns; ++c)
+        SendMessageA(frame(), WM_COMMAND, MAKEWPARAM(1, HGN_CHANGED), reinterpret_cast<LPARAM>(window));
+    }
+  }
+  DestroyWindow(window);
+  pump();
+  state.SetItemsProcessed(state.iterations() * kLoadRows);
+}
+BENCHMARK(LoadFloorMessagesOnly)->Unit(benchmark::kMillisecond);
+
 int32_t scrambled(int i) { return static_cast<int32_t>((i * 7919LL) % kHGMaxRows); }
 
 void SortBaselineStableSort(benchmark::State& state) {
@@ -280,13 +329,13 @@ constexpr DWORD kPiece = 4096;
 void PagingBaselineWriteRead(benchmark::State& state) {
   std::vector<BYTE> piece(kPiece, 0x5A);
   for (auto _ : state) {
-    char name[] = "/tmp/gridbenchXXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "gridbenchXXXXXX").string();
+    const int fd = mkstemp(name.data());
     for (size_t at = 0; at < kPagedBytes; at += kPiece) benchmark::DoNotOptimize(write(fd, piece.data(), kPiece));
     lseek(fd, 0, SEEK_SET);
     for (size_t at = 0; at < kPagedBytes; at += kPiece) benchmark::DoNotOptimize(read(fd, piece.data(), kPiece));
     close(fd);
-    unlink(name);
+    unlink(name.c_str());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPagedBytes * 2));
 }

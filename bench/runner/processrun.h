@@ -1,6 +1,7 @@
 // Benchmarks whose iteration is one process of ours, started and waited for
 // in a quiet, private environment: boxes answer silently and no user's INI
-// files are read or written.
+// files are read or written (the programs' home is a scratch folder, which
+// goes at the benchmark's end).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,17 +12,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../common/scratch.h"
+
 namespace kybench {
 
-// The environment: a home of its own under the temporary directory (named
-// after the benchmark) and the extra variables given.
+// The environment: the home given, the temporary folder and the extra
+// variables.
 inline std::vector<std::string> quietEnvironment(const std::string& home, const std::vector<std::string>& extra) {
   std::vector<std::string> env = {"HOME=" + home, "KY_WIN_INI=" + home + "/WIN.INI", "KY_MESSAGEBOX_QUIET=1",
                                   "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin")};
+  // The temporary folder stays the one the benchmark was given.
+  if (const char* tmp = std::getenv("TMPDIR")) env.push_back(std::string("TMPDIR=") + tmp);
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
 }
@@ -53,9 +57,8 @@ inline int runProcess(const std::vector<std::string>& arguments, std::vector<std
 // The counter "program_cpu" is the program's own processor time per run.
 inline void runEachIteration(benchmark::State& state, const std::string& tag,
                              const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
-  const auto home = std::filesystem::temp_directory_path() / ("ky_" + tag + "_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(home);
-  const std::vector<std::string> env = quietEnvironment(home.string(), extra);
+  const ScratchFolder home(tag);
+  const std::vector<std::string> env = quietEnvironment(home.path().string(), extra);
   double cpu = 0;
   for (auto _ : state) {
     double one = 0;

@@ -1,13 +1,13 @@
 // The X11 display under its own Xvfb.
 // - Repaint800x600: an 800x600 window invalidated, painted and its pixels
 //   on the server (a round trip after the upload), against
-//   BareShmPutImage800x600: the same area put by xcb_shm_put_image from a
-//   shared segment by a plain client, with a round trip, as the layer sends
-//   it (MIT-SHM). The repaint should cost at most 1.5 times it.
-// - BareCairoPaintAndShmPut800x600: a plain client that paints the same
-//   scene (the bands and their text) with cairo into the shared segment and
-//   puts it the same way: what the repaint's painting costs natively, so
-//   that Repaint / this is the layer's own share.
+//   BareCairoPaintAndShmPut800x600: a plain client that paints the same
+//   scene (the bands and their text) with cairo into a shared segment and
+//   puts it by xcb_shm_put_image, with a round trip, as the layer sends it
+//   (MIT-SHM). The repaint should cost at most 1.5 times it.
+// - BareShmPutImage800x600: the same put without the painting, the floor
+//   of any repaint (no limit: a repaint paints its scene, which the put
+//   alone does not).
 // - KeyToCharOnServer: a key pressed on the server (XTest from a second
 //   client) until WM_CHAR reaches the window procedure, against
 //   KeyToCharThroughTestInput: the same key from the layer's test-input API.

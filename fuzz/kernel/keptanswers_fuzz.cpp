@@ -28,8 +28,9 @@ constexpr off_t kBound = 64 * 1024;
 // Whether a whole line of `bytes` reads "<key>\t<answer>".
 bool holdsLine(std::string_view bytes, std::string_view key, std::string_view answer) {
   const std::string line = std::string(key) + '\t' + std::string(answer) + '\n';
-  const size_t at = bytes.find(line);
-  return at != std::string_view::npos && (at == 0 || bytes[at - 1] == '\n');
+  for (size_t at = bytes.find(line); at != std::string_view::npos; at = bytes.find(line, at + 1))
+    if (at == 0 || bytes[at - 1] == '\n') return true;
+  return false;
 }
 
 }  // namespace

@@ -81,11 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> host = convert(translation.PcToHost(), pc);
   if (host.empty()) return 0;
   const std::vector<uint8_t> again = convert(translation.HostToPc(), host);
-  // A character the host page lacks goes as its substitute (an entry of
-  // the tables like any other, not counted), which comes back as the PC's
-  // substitute, 0x1A: such a text has no way back.
-  if (again.empty() || std::count(again.begin(), again.end(), 0x1A) != std::count(pc.begin(), pc.end(), 0x1A))
-    return 0;
+  // A character the host page lacks, or a pair of the PC page that is no
+  // character (its second byte may be 0x1A itself), goes as the host's
+  // substitute (an entry of the tables like any other, not counted), which
+  // comes back as the PC's substitute, 0x1A: such a text has no way back.
+  if (again.empty() || std::find(again.begin(), again.end(), 0x1A) != again.end()) return 0;
   const std::vector<uint8_t> hostAgain = convert(translation.PcToHost(), again);
   if (!hostAgain.empty()) require(hostAgain == host);
   return 0;

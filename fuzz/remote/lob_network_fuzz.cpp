@@ -53,14 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int way = data[0] >> 2 & 3;
   KySetLobPieceSize(1 + data[1]);
   const std::string replies(reinterpret_cast<const char*>(data + 2), size - 2);
-  size_t at = 0;
+  size_t at = 0, delivered = 0;  // the bytes read from the input; those the peer sent
   auto* conversation = new kytest::ScriptedConversation(platform);
   conversation->reply = [&](const std::string& sent) {
     const size_t length = conversation->replyLength(sent);
     std::string reply = replies.substr(std::min(at, replies.size()), length);
     at += length;
     if (reply.empty()) return reply;  // the peer has gone quiet
-    reply.resize(length, '\0');
+    reply.resize(length, '\0');  // a reply of the length asked for, the input's bytes first
+    delivered += length;
     return reply;
   };
   KyCallMgr* calls = KyCallMgr::GetCallMgr();
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ok = sent.PutToNetwork(conversation);
     }
     if (ok && way < 2) {
-      require(fetched.GetLength() >= 0 && static_cast<size_t>(fetched.GetLength()) <= replies.size());
+      require(fetched.GetLength() >= 0 && static_cast<size_t>(fetched.GetLength()) <= delivered);
       require(fetched.GetData() != nullptr || fetched.GetLength() == 0);
     }
   }

@@ -1,5 +1,10 @@
 // The "SysListView32" control's state and geometry, shared by its message
-// handling (listview.cpp) and its painting (listview_paint.cpp).
+// handling and its painting (listview_paint.cpp). The window procedure and
+// its one dispatch table are in listview.cpp with creation and the
+// settings; items in listview_items.cpp, their states and the selection in
+// listview_selection.cpp, columns in listview_columns.cpp, the mouse, keys
+// and scrolling in listview_input.cpp, label editing in listview_labels.cpp,
+// what an owner-data list asks of its parent in listview_data.cpp.
 //
 // The report view is the one laid out in full: a header row of columns over
 // one row per item, column 0 holding the item's small image and label, the
@@ -10,6 +15,7 @@
 #pragma once
 
 #include "commonstate.h"
+#include "indexranges.h"
 
 #include <string>
 #include <vector>
@@ -109,5 +115,66 @@ HFONT fontOf(const ListView& lv);
 // Paints onto `given` (WM_PRINTCLIENT), or the window's own DC when null.
 void paint(ListView& lv, HDC given = nullptr);
 void updateScrollBars(ListView& lv);
+
+// --- what the message files share ------------------------------------------------
+
+// A message handler of the dispatch table: the message's parameters and the
+// list's state; the message's answer.
+using HandlerFunction = LRESULT(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam);
+using Handler = HandlerFunction*;
+
+constexpr UINT_PTR kEditTimer = 42;  // a click on a selected label waits for a possible double click
+
+inline int countOf(const ListView& lv) { return itemCount(lv); }
+inline bool singleSelection(const ListView& lv) { return styleOf(lv) & LVS_SINGLESEL; }
+
+// listview.cpp
+void invalidateAll(ListView& lv);
+void invalidateItem(ListView& lv, int index);
+// Copies `text` into a caller's buffer of `size` characters, cut to fit;
+// answers the characters copied.
+int copyText(const std::string& text, LPSTR buffer, int size);
+LRESULT notifyList(ListView& lv, UINT code, int item, int subItem, UINT newState = 0, UINT oldState = 0,
+                   UINT changed = 0, POINT at = POINT{0, 0});
+
+// listview_items.cpp
+LRESULT setItem(ListView& lv, const LVITEMA* from);
+LRESULT deleteAllItems(ListView& lv);
+HandlerFunction onGetItemCount, onGetItem, onSetItem, onInsertItem, onDeleteItem, onDeleteAllItems, onGetNextItem,
+    onFindItem, onGetItemText, onSetItemText, onSortItems, onSetItemCount, onGetItemRect;
+
+// listview_selection.cpp
+// Changes the bits of `mask` of one item to those of `state`, offering and
+// reporting the change; false when nothing changed or the parent refused.
+bool changeState(ListView& lv, int index, UINT state, UINT mask);
+int focusedItem(const ListView& lv);
+// The state change the program or the user asks for on one item; one item
+// holds the focus, and a single-selection list one selection.
+void setState(ListView& lv, int index, UINT state, UINT mask);
+void deselectAllBut(ListView& lv, int keep);
+bool checkBoxes(const ListView& lv);
+// A check box click or Space: state images 1 (unchecked) and 2 (checked) swap.
+void toggleCheck(ListView& lv, int index);
+// Selection as a click or a key makes it: `extend` (Shift) selects from
+// the mark to the item, `toggle` (Ctrl) flips the item, otherwise the item
+// alone is selected; the item takes the focus.
+void selectByUser(ListView& lv, int index, bool extend, bool toggle);
+// LVS_EX_CHECKBOXES on: the list makes its state images and every item
+// starts unchecked; off: the images go (the items keep their state bits).
+void setCheckBoxes(ListView& lv, bool on);
+HandlerFunction onSetItemState, onGetItemState, onGetSelectedCount, onGetSelectionMark, onSetSelectionMark;
+
+// listview_columns.cpp
+HandlerFunction onGetColumn, onSetColumn, onInsertColumn, onDeleteColumn, onGetColumnWidth, onSetColumnWidth,
+    onGetStringWidth;
+
+// listview_input.cpp
+void setTop(ListView& lv, int top);
+bool ensureVisible(ListView& lv, int index, bool partialOk);
+HandlerFunction onButtonDown, onKeyDown, onScroll, onMouseWheel, onHitTest, onEnsureVisible, onScrollBy,
+    onGetTopIndex, onGetCountPerPage;
+
+// listview_labels.cpp
+HandlerFunction onEditTimer, onEditLabel, onGetEditControl, onCancelEditLabel;
 
 }  // namespace win32::comctl::listview

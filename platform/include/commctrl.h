@@ -689,6 +689,20 @@ void WINAPI ImageList_EndDrag(void);
 BOOL WINAPI ImageList_SetDragCursorImage(HIMAGELIST himlDrag, int iDrag, int dxHotspot, int dyHotspot);
 HIMAGELIST WINAPI ImageList_GetDragImage(POINT* ppt, POINT* pptHotspot);
 
+// Lists filled from other images (imagelist_sources.cpp): a bitmap strip or
+// an icon loaded by name (LoadImageA's types and LR_* flags; crMask as
+// ImageList_AddMasked, CLR_DEFAULT the top-left pixel's colour, CLR_NONE no
+// mask), an icon put in place of image i (-1: added at the end), and two
+// images drawn one over the other into a new list.
+HIMAGELIST WINAPI ImageList_LoadImageA(HINSTANCE hi, LPCSTR lpbmp, int cx, int cGrow, COLORREF crMask, UINT uType,
+                                       UINT uFlags);
+#define ImageList_LoadImage ImageList_LoadImageA
+#define ImageList_LoadBitmap(hi, lpbmp, cx, cGrow, crMask) \
+  ImageList_LoadImageA((hi), (lpbmp), (cx), (cGrow), (crMask), IMAGE_BITMAP, 0)
+int WINAPI ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
+#define ImageList_AddIcon(himl, hicon) ImageList_ReplaceIcon((himl), -1, (hicon))
+HIMAGELIST WINAPI ImageList_Merge(HIMAGELIST himl1, int i1, HIMAGELIST himl2, int i2, int dx, int dy);
+
 // Saved to and loaded from a stream (imagelist_stream.cpp).
 struct IStream;
 BOOL WINAPI ImageList_Write(HIMAGELIST himl, struct IStream* pstm);

@@ -57,6 +57,8 @@ typedef struct tagFONTDESC {
 inline constexpr IID IID_IFont = {0xBEF6E002, 0xA874, 0x101A, {0x8B, 0xBA, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 inline constexpr IID IID_IFontDisp = {0xBEF6E003, 0xA874, 0x101A, {0x8B, 0xBA, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 
+typedef TEXTMETRICW TEXTMETRICOLE, *LPTEXTMETRICOLE;
+
 struct IFont : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* pName) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Name(BSTR name) = 0;
@@ -78,7 +80,7 @@ struct IFont : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Clone(IFont** ppFont) = 0;
   virtual HRESULT STDMETHODCALLTYPE IsEqual(IFont* pFontOther) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetRatio(LONG cyLogical, LONG cyHimetric) = 0;
-  virtual HRESULT STDMETHODCALLTYPE QueryTextMetrics(void* pTM) = 0;
+  virtual HRESULT STDMETHODCALLTYPE QueryTextMetrics(TEXTMETRICOLE* pTM) = 0;
   virtual HRESULT STDMETHODCALLTYPE AddRefHfont(HFONT hFont) = 0;
   virtual HRESULT STDMETHODCALLTYPE ReleaseHfont(HFONT hFont) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetHdc(HDC hDC) = 0;

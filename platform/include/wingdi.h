@@ -349,7 +349,10 @@ typedef struct tagLOGFONTA {
 typedef LOGFONTA LOGFONT;
 typedef LPLOGFONTA LPLOGFONT;
 
-typedef struct tagTEXTMETRICA {
+// The fields of a text metric; `Char` is the type of its first, last,
+// default and break characters (BYTE in the ANSI form, WCHAR in the wide).
+template <typename Char>
+struct KyTextMetric {
   LONG tmHeight;
   LONG tmAscent;
   LONG tmDescent;
@@ -361,16 +364,18 @@ typedef struct tagTEXTMETRICA {
   LONG tmOverhang;
   LONG tmDigitizedAspectX;
   LONG tmDigitizedAspectY;
-  BYTE tmFirstChar;
-  BYTE tmLastChar;
-  BYTE tmDefaultChar;
-  BYTE tmBreakChar;
+  Char tmFirstChar;
+  Char tmLastChar;
+  Char tmDefaultChar;
+  Char tmBreakChar;
   BYTE tmItalic;
   BYTE tmUnderlined;
   BYTE tmStruckOut;
   BYTE tmPitchAndFamily;
   BYTE tmCharSet;
-} TEXTMETRICA, *PTEXTMETRICA, *LPTEXTMETRICA;
+};
+typedef KyTextMetric<BYTE> TEXTMETRICA, *PTEXTMETRICA, *LPTEXTMETRICA;
+typedef KyTextMetric<WCHAR> TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
 typedef TEXTMETRICA TEXTMETRIC;
 typedef LPTEXTMETRICA LPTEXTMETRIC;
 
@@ -613,27 +618,9 @@ typedef struct tagENUMLOGFONTA {
 } ENUMLOGFONTA, *LPENUMLOGFONTA;
 typedef ENUMLOGFONTA ENUMLOGFONT;
 
-typedef struct tagNEWTEXTMETRICA {
-  LONG tmHeight;
-  LONG tmAscent;
-  LONG tmDescent;
-  LONG tmInternalLeading;
-  LONG tmExternalLeading;
-  LONG tmAveCharWidth;
-  LONG tmMaxCharWidth;
-  LONG tmWeight;
-  LONG tmOverhang;
-  LONG tmDigitizedAspectX;
-  LONG tmDigitizedAspectY;
-  BYTE tmFirstChar;
-  BYTE tmLastChar;
-  BYTE tmDefaultChar;
-  BYTE tmBreakChar;
-  BYTE tmItalic;
-  BYTE tmUnderlined;
-  BYTE tmStruckOut;
-  BYTE tmPitchAndFamily;
-  BYTE tmCharSet;
+// A text metric followed by what an outline face adds (same layout as the
+// fields written out: the text metric's padding comes before ntmFlags).
+typedef struct tagNEWTEXTMETRICA : TEXTMETRICA {
   DWORD ntmFlags;
   UINT ntmSizeEM;
   UINT ntmCellHeight;

@@ -4,7 +4,11 @@
 #include <windows.h>
 
 #include <internal/ole/comobject.h>
+
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,12 +66,12 @@ class Font final : public IFont, public IDispatch {
     if (!font_) {
       std::string face;
       for (char16_t c : name_) face += c <= 0xFF ? static_cast<char>(c) : '?';
-      HDC screen = GetDC(nullptr);
-      const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-      ReleaseDC(nullptr, screen);
-      const int height = -static_cast<int>((size_.int64 * dpi + 360000) / 720000);
+      // The size in points (CY: ten-thousandths) as logical units of the ratio.
+      const LONG perInch = logicalPerInch();
+      const int height = -static_cast<int>((size_.int64 * perInch + 360000) / 720000);
       font_ = CreateFontA(height, 0, 0, 0, weight_, italic_, underline_, strike_, static_cast<DWORD>(charset_), 0, 0, 0, 0,
                           face.c_str());
+      if (font_) made_.push_back(Made{font_, 0});
     }
     *phFont = font_;
     return font_ ? S_OK : E_FAIL;
@@ -76,7 +80,11 @@ class Font final : public IFont, public IDispatch {
     if (!ppFont) return E_POINTER;
     FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(name_.c_str())), size_, weight_,
                   charset_, italic_, underline_, strike_};
-    *ppFont = new Font(desc);
+    auto* copy = new Font(desc);
+    copy->ratioLogical_ = ratioLogical_;
+    copy->ratioHimetric_ = ratioHimetric_;
+    copy->dc_ = dc_;
+    *ppFont = copy;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE IsEqual(IFont* other) override {
@@ -98,11 +106,66 @@ class Font final : public IFont, public IDispatch {
     SysFreeString(name);
     return same ? S_OK : S_FALSE;
   }
-  HRESULT STDMETHODCALLTYPE SetRatio(LONG, LONG) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE QueryTextMetrics(void*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE AddRefHfont(HFONT) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE ReleaseHfont(HFONT) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetHdc(HDC) override { return S_OK; }
+  // Logical units per HIMETRIC unit for the fonts made from now on; both
+  // must be positive.
+  HRESULT STDMETHODCALLTYPE SetRatio(LONG cyLogical, LONG cyHimetric) override {
+    if (cyLogical <= 0 || cyHimetric <= 0) return E_FAIL;
+    if (cyLogical != ratioLogical_ || cyHimetric != ratioHimetric_) {
+      ratioLogical_ = cyLogical;
+      ratioHimetric_ = cyHimetric;
+      changed();
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE QueryTextMetrics(TEXTMETRICOLE* out) override {
+    if (!out) return E_POINTER;
+    HFONT font = nullptr;
+    if (HRESULT hr = get_hFont(&font); FAILED(hr)) return hr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    const BOOL measured = GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (!measured) return E_FAIL;
+    // The same metrics, the characters as the code page's bytes read in Unicode.
+    auto wide = [](BYTE c) {
+      const char byte = static_cast<char>(c);
+      WCHAR w = c;
+      MultiByteToWideChar(CP_ACP, 0, &byte, 1, &w, 1);
+      return w;
+    };
+    *out = TEXTMETRICOLE{tm.tmHeight,          tm.tmAscent,           tm.tmDescent,         tm.tmInternalLeading,
+                         tm.tmExternalLeading, tm.tmAveCharWidth,     tm.tmMaxCharWidth,    tm.tmWeight,
+                         tm.tmOverhang,        tm.tmDigitizedAspectX, tm.tmDigitizedAspectY, wide(tm.tmFirstChar),
+                         wide(tm.tmLastChar),  wide(tm.tmDefaultChar), wide(tm.tmBreakChar), tm.tmItalic,
+                         tm.tmUnderlined,      tm.tmStruckOut,        tm.tmPitchAndFamily,  tm.tmCharSet};
+    return S_OK;
+  }
+  // A font this object made stays valid, changes of the object
+  // notwithstanding, until as many ReleaseHfont calls or the object's end.
+  HRESULT STDMETHODCALLTYPE AddRefHfont(HFONT font) override {
+    Made* made = madeFont(font);
+    if (!made) return E_INVALIDARG;
+    ++made->locks;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ReleaseHfont(HFONT font) override {
+    Made* made = madeFont(font);
+    if (!made || made->locks == 0) return E_INVALIDARG;
+    if (--made->locks == 0 && font != font_) forget(font);
+    return S_OK;
+  }
+  // The device context whose mapping the font's height is given in (while
+  // no ratio is set); the caller keeps it alive as long as it is set.
+  HRESULT STDMETHODCALLTYPE SetHdc(HDC dc) override {
+    if (!dc || GetDeviceCaps(dc, LOGPIXELSY) <= 0) return E_INVALIDARG;
+    if (dc != dc_) {
+      dc_ = dc;
+      changed();
+    }
+    return S_OK;
+  }
 
   // --- IDispatch (IFontDisp) ---
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return count ? (*count = 0, S_OK) : E_POINTER; }
@@ -170,13 +233,47 @@ class Font final : public IFont, public IDispatch {
   }
 
  private:
+  // A font made for this object, and the AddRefHfont calls not yet released.
+  struct Made {
+    HFONT font;
+    int locks;
+  };
+
   ~Font() {
-    if (font_) DeleteObject(font_);
+    for (const Made& made : made_) DeleteObject(made.font);
   }
+  Made* madeFont(HFONT font) {
+    if (!font) return nullptr;
+    for (Made& made : made_)
+      if (made.font == font) return &made;
+    return nullptr;
+  }
+  void forget(HFONT font) {
+    std::erase_if(made_, [&](const Made& made) { return made.font == font; });
+    DeleteObject(font);
+  }
+  // The description changed: the next get_hFont makes a new font; the old
+  // one goes unless AddRefHfont holds it.
   HRESULT changed() {
-    if (font_) DeleteObject(font_);
-    font_ = nullptr;
+    if (const HFONT old = std::exchange(font_, nullptr)) {
+      const Made* made = madeFont(old);
+      if (!made || made->locks == 0) forget(old);
+    }
     return S_OK;
+  }
+  // The ratio's logical units per inch (an inch is 2540 HIMETRIC units); by
+  // default the set device context's vertical resolution in its own logical
+  // units, or the screen's.
+  LONG logicalPerInch() const {
+    if (ratioHimetric_ > 0) return static_cast<LONG>(static_cast<long long>(ratioLogical_) * 2540 / ratioHimetric_);
+    if (dc_) {
+      POINT inch[2] = {{0, 0}, {0, GetDeviceCaps(dc_, LOGPIXELSY)}};
+      if (DPtoLP(dc_, inch, 2)) return std::abs(inch[1].y - inch[0].y);
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
   }
   static HRESULT boolean(VARIANT* out, bool value) {
     out->vt = VT_BOOL;
@@ -200,6 +297,9 @@ class Font final : public IFont, public IDispatch {
   SHORT charset_;
   bool italic_, underline_, strike_;
   HFONT font_ = nullptr;
+  std::vector<Made> made_;  // font_ (once made) and the older fonts AddRefHfont keeps
+  LONG ratioLogical_ = 0, ratioHimetric_ = 0;  // SetRatio; 0: none set
+  HDC dc_ = nullptr;                          // SetHdc
 };
 
 }  // namespace

@@ -16,19 +16,9 @@ CMenu* CMenu::FromHandle(HMENU hMenu) {
 
 void CMenu::DeleteTempMap() { afx::threadState().menus.deleteTemporaries(); }
 
-BOOL CMenu::Attach(HMENU hMenu) {
-  if (!hMenu || m_hMenu) return FALSE;
-  m_hMenu = hMenu;
-  afx::threadState().menus.setPermanent(hMenu, this);
-  return TRUE;
-}
+BOOL CMenu::Attach(HMENU hMenu) { return afx::threadState().menus.attach(m_hMenu, hMenu, this); }
 
-HMENU CMenu::Detach() {
-  HMENU hMenu = m_hMenu;
-  if (hMenu) afx::threadState().menus.removePermanent(hMenu, this);
-  m_hMenu = nullptr;
-  return hMenu;
-}
+HMENU CMenu::Detach() { return afx::threadState().menus.detach(m_hMenu, this); }
 
 BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;

@@ -46,6 +46,21 @@ class HandleMap {
     auto it = permanent_.find(h);
     if (it != permanent_.end() && it->second == p) permanent_.erase(it);
   }
+  // An object without a handle takes `h` into `member` and owns it; false
+  // for no handle, or an object that has one already.
+  bool attach(Handle& member, Handle h, Object* p) {
+    if (!h || member) return false;
+    member = h;
+    setPermanent(h, p);
+    return true;
+  }
+  // The object lets go of its handle (`member`), which is answered.
+  Handle detach(Handle& member, const Object* p) {
+    const Handle h = member;
+    if (h) removePermanent(h, p);
+    member = Handle{};
+    return h;
+  }
   bool isTemporary(Handle h, const Object* p) const {
     auto it = temporary_.find(h);
     return it != temporary_.end() && it->second == p;

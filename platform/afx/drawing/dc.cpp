@@ -21,17 +21,14 @@ CDC* CDC::FromHandle(HDC hDC) {
 void CDC::DeleteTempMap() { afx::threadState().dcs.deleteTemporaries(); }
 
 BOOL CDC::Attach(HDC hDC) {
-  if (!hDC || m_hDC) return FALSE;
-  m_hDC = m_hAttribDC = hDC;
-  afx::threadState().dcs.setPermanent(hDC, this);
+  if (!afx::threadState().dcs.attach(m_hDC, hDC, this)) return FALSE;
+  m_hAttribDC = hDC;
   return TRUE;
 }
 
 HDC CDC::Detach() {
-  HDC hDC = m_hDC;
-  if (hDC) afx::threadState().dcs.removePermanent(hDC, this);
-  m_hDC = m_hAttribDC = nullptr;
-  return hDC;
+  m_hAttribDC = nullptr;
+  return afx::threadState().dcs.detach(m_hDC, this);
 }
 
 BOOL CDC::DeleteDC() {
@@ -69,56 +66,29 @@ CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground) {
       CGdiObject::FromHandle(::SelectPalette(m_hDC, (HPALETTE)AfxGdiHandle(pPalette), bForceBackground)));
 }
 
-CPoint CDC::GetViewportOrg() const {
-  POINT point{0, 0};
-  ::GetViewportOrgEx(m_hAttribDC, &point);
-  return point;
+namespace {
+
+// The point or size a GDI function answers through its last parameter
+// (zero when it fails), as the CDC members return them.
+template <class Out, class... Args, class... Given>
+Out outOf(BOOL (*call)(Args...), Given... given) {
+  Out out{};
+  call(given..., &out);
+  return out;
 }
-CPoint CDC::SetViewportOrg(int x, int y) {
-  POINT point{0, 0};
-  ::SetViewportOrgEx(m_hDC, x, y, &point);
-  return point;
-}
-CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight) {
-  POINT point{0, 0};
-  ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &point);
-  return point;
-}
-CSize CDC::GetViewportExt() const {
-  SIZE size{0, 0};
-  ::GetViewportExtEx(m_hAttribDC, &size);
-  return size;
-}
-CSize CDC::SetViewportExt(int cx, int cy) {
-  SIZE size{0, 0};
-  ::SetViewportExtEx(m_hDC, cx, cy, &size);
-  return size;
-}
-CPoint CDC::GetWindowOrg() const {
-  POINT point{0, 0};
-  ::GetWindowOrgEx(m_hAttribDC, &point);
-  return point;
-}
-CPoint CDC::SetWindowOrg(int x, int y) {
-  POINT point{0, 0};
-  ::SetWindowOrgEx(m_hDC, x, y, &point);
-  return point;
-}
-CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight) {
-  POINT point{0, 0};
-  ::OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &point);
-  return point;
-}
-CSize CDC::GetWindowExt() const {
-  SIZE size{0, 0};
-  ::GetWindowExtEx(m_hAttribDC, &size);
-  return size;
-}
-CSize CDC::SetWindowExt(int cx, int cy) {
-  SIZE size{0, 0};
-  ::SetWindowExtEx(m_hDC, cx, cy, &size);
-  return size;
-}
+
+}  // namespace
+
+CPoint CDC::GetViewportOrg() const { return outOf<POINT>(::GetViewportOrgEx, m_hAttribDC); }
+CPoint CDC::SetViewportOrg(int x, int y) { return outOf<POINT>(::SetViewportOrgEx, m_hDC, x, y); }
+CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight) { return outOf<POINT>(::OffsetViewportOrgEx, m_hDC, nWidth, nHeight); }
+CSize CDC::GetViewportExt() const { return outOf<SIZE>(::GetViewportExtEx, m_hAttribDC); }
+CSize CDC::SetViewportExt(int cx, int cy) { return outOf<SIZE>(::SetViewportExtEx, m_hDC, cx, cy); }
+CPoint CDC::GetWindowOrg() const { return outOf<POINT>(::GetWindowOrgEx, m_hAttribDC); }
+CPoint CDC::SetWindowOrg(int x, int y) { return outOf<POINT>(::SetWindowOrgEx, m_hDC, x, y); }
+CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight) { return outOf<POINT>(::OffsetWindowOrgEx, m_hDC, nWidth, nHeight); }
+CSize CDC::GetWindowExt() const { return outOf<SIZE>(::GetWindowExtEx, m_hAttribDC); }
+CSize CDC::SetWindowExt(int cx, int cy) { return outOf<SIZE>(::SetWindowExtEx, m_hDC, cx, cy); }
 
 // Sizes convert as the distance between two points (no origin offset).
 void CDC::DPtoLP(LPSIZE lpSize) const {
@@ -156,17 +126,9 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF
   FillSolidRect(x, y + cy, cx, -1, clrBottomRight);
 }
 
-CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const {
-  SIZE size{0, 0};
-  ::GetTextExtentPoint32A(m_hAttribDC, lpszString, nCount, &size);
-  return size;
-}
+CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const { return outOf<SIZE>(::GetTextExtentPoint32A, m_hAttribDC, lpszString, nCount); }
 
-CSize CDC::GetOutputTextExtent(LPCSTR lpszString, int nCount) const {
-  SIZE size{0, 0};
-  ::GetTextExtentPoint32A(m_hDC, lpszString, nCount, &size);
-  return size;
-}
+CSize CDC::GetOutputTextExtent(LPCSTR lpszString, int nCount) const { return outOf<SIZE>(::GetTextExtentPoint32A, m_hDC, lpszString, nCount); }
 
 int CDC::GetTextFace(CString& rString) const {
   char face[LF_FACESIZE] = "";

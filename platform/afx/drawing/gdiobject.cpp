@@ -43,19 +43,9 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
 
 void CGdiObject::DeleteTempMap() { afx::threadState().gdiObjects.deleteTemporaries(); }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject) {
-  if (!hObject || m_hObject) return FALSE;
-  m_hObject = hObject;
-  afx::threadState().gdiObjects.setPermanent(hObject, this);
-  return TRUE;
-}
+BOOL CGdiObject::Attach(HGDIOBJ hObject) { return afx::threadState().gdiObjects.attach(m_hObject, hObject, this); }
 
-HGDIOBJ CGdiObject::Detach() {
-  HGDIOBJ hObject = m_hObject;
-  if (hObject) afx::threadState().gdiObjects.removePermanent(hObject, this);
-  m_hObject = nullptr;
-  return hObject;
-}
+HGDIOBJ CGdiObject::Detach() { return afx::threadState().gdiObjects.detach(m_hObject, this); }
 
 BOOL CGdiObject::DeleteObject() {
   if (!m_hObject) return FALSE;

@@ -104,13 +104,14 @@ TEST_F(Dialogs, TheModalLoopDisablesTheOwnerAndEnablesItAfterwards) {
   EXPECT_EQ(dlg.m_rect.CenterPoint().x, 100 + 300);
 }
 
-TEST_F(Dialogs, AnOwnerDisabledBeforeStaysDisabled) {
+TEST_F(Dialogs, AnOwnerDisabledBeforeIsEnabledByEndDialog) {
+  // DoModal leaves an owner the program disabled alone, but EndDialog goes
+  // through ::EndDialog, which enables the owner whoever disabled it.
   owner.EnableWindow(FALSE);
   IdleDialog dlg(&owner);
   dlg.m_nEndAt = 0;
   EXPECT_EQ(dlg.DoModal(), 55);
-  EXPECT_FALSE(owner.IsWindowEnabled());
-  owner.EnableWindow(TRUE);
+  EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
 TEST_F(Dialogs, WithoutAParentTheMainWindowOwnsTheDialog) {

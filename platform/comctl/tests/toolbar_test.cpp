@@ -293,6 +293,23 @@ TEST_F(Toolbar, GetStringAnswersTheAddedStringAndItsLength) {
   }
 }
 
+TEST_F(Toolbar, AddStringTakesAResourceIdOnlyWithAnInstance) {
+  // Without an instance a number in lParam is no text to read: -1, nothing added.
+  HWND tb = make();
+  for (LPARAM id : {LPARAM{1}, LPARAM{200}, LPARAM{0xFFFF}, LPARAM{0}})
+    EXPECT_EQ(SendMessageA(tb, TB_ADDSTRINGA, 0, id), -1) << id;
+  EXPECT_EQ(SendMessageA(tb, TB_GETSTRINGA, MAKEWPARAM(16, 0), 0), -1);
+  // With the program's instance the same number names its string resource.
+  EXPECT_EQ(SendMessageA(tb, TB_ADDSTRINGA, reinterpret_cast<WPARAM>(GetModuleHandleA(nullptr)), 200), 0);
+  EXPECT_GT(SendMessageA(tb, TB_GETSTRINGA, MAKEWPARAM(16, 0), 0), 0);
+  // Strings in memory still come after them.
+  const LRESULT next = SendMessageA(tb, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Next\0"));
+  EXPECT_GT(next, 0);
+  char text[8] = {};
+  EXPECT_EQ(SendMessageA(tb, TB_GETSTRINGA, MAKEWPARAM(sizeof text, next), reinterpret_cast<LPARAM>(text)), 4);
+  EXPECT_STREQ(text, "Next");
+}
+
 TEST_F(Toolbar, SetFontAnswersOneAndCreateGrowsButtonsToTheBitmap) {
   HWND tb = make();
   HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);

@@ -9,6 +9,8 @@
 #include <shlobj.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "filedialog_fixture.h"
+
 #include <internal/user/idlescript.h>
 #include <internal/user/userscript.h>
 
@@ -93,22 +95,10 @@ std::vector<UINT> codes() {
   return out;
 }
 
-class ExplorerFileDialog : public ::testing::Test {
+class ExplorerFileDialog : public comdlgtest::FileDialogFixture {
  protected:
   void SetUp() override {
-    setenv("KY_MESSAGEBOX_QUIET", "1", 1);
-    script::clearCommonDialogAnswers();
-    script::clearMessageBoxAnswers();
-    char pattern[] = "/tmp/ky_comdlg_explorer_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::ofstream(dir + "/report.txt") << "x";
-    std::ofstream(dir + "/notes.log") << "x";
-    fs::create_directory(dir + "/sub");
-    std::ofstream(dir + "/sub/deep.txt") << "x";
-    ofn.lStructSize = sizeof ofn;
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = sizeof buffer;
+    FileDialogFixture::SetUp();
     ofn.lpstrInitialDir = dir.c_str();
     ofn.lpstrFilter = "Text files\0*.txt\0Logs\0*.log\0All files\0*.*\0";
     ofn.nFilterIndex = 1;
@@ -116,17 +106,6 @@ class ExplorerFileDialog : public ::testing::Test {
     ofn.lpfnHook = explorerHook;
     g_seen = {};
   }
-  void TearDown() override {
-    script::setIdleScript("");
-    fs::remove_all(dir);
-  }
-  BOOL open(const std::string& actions) {
-    script::setIdleScript(actions);
-    return GetOpenFileNameA(&ofn);
-  }
-  std::string dir;
-  char buffer[260] = {};
-  OPENFILENAMEA ofn{};
 };
 
 TEST_F(ExplorerFileDialog, TheHookIsToldWhatHappensInOrder) {

@@ -2,6 +2,8 @@
 // a person would: typing a name, picking it in the files list, moving
 // through folders, answering the questions, choosing a file type; and what
 // the dialog shows, checked through a hook procedure and pixel probes.
+#include "filedialog_fixture.h"
+
 #include <commdlg.h>
 #include <dlgs.h>
 #include <internal/user/idlescript.h>
@@ -66,48 +68,12 @@ UINT_PTR CALLBACK recordingHook(HWND dialog, UINT message, WPARAM, LPARAM) {
   return 0;  // the name is taken
 }
 
-class ShownFileDialog : public ::testing::Test {
+class ShownFileDialog : public comdlgtest::FileDialogFixture {
  protected:
   void SetUp() override {
-    setenv("KY_MESSAGEBOX_QUIET", "1", 1);
-    script::clearCommonDialogAnswers();
-    script::clearMessageBoxAnswers();
-    script::clearMessageBoxLog();
-    char pattern[] = "/tmp/ky_comdlg_shown_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::ofstream(dir + "/report.txt") << "x";
-    std::ofstream(dir + "/notes.log") << "x";
-    fs::create_directory(dir + "/sub");
-    std::ofstream(dir + "/sub/deep.txt") << "x";
-    ofn.lStructSize = sizeof ofn;
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = sizeof buffer;
+    FileDialogFixture::SetUp();
     ofn.lpstrInitialDir = dir.c_str();
-    ofn.lpstrFileTitle = title;
-    ofn.nMaxFileTitle = sizeof title;
   }
-  void TearDown() override {
-    script::setIdleScript("");
-    script::clearMessageBoxAnswers();
-    // A dialog without OFN_NOCHANGEDIR moves the process into the folder
-    // removed below: the next test must not start in a folder that is gone.
-    fs::current_path(startFolder);
-    fs::remove_all(dir);
-  }
-  BOOL open(const std::string& actions) {
-    script::setIdleScript(actions);
-    return GetOpenFileNameA(&ofn);
-  }
-  BOOL save(const std::string& actions) {
-    script::setIdleScript(actions);
-    return GetSaveFileNameA(&ofn);
-  }
-  const fs::path startFolder = fs::current_path();
-  std::string dir;
-  char buffer[260] = {};
-  char title[64] = {};
-  OPENFILENAMEA ofn{};
 };
 
 TEST_F(ShownFileDialog, OpensAFileChosenAsAPersonWould) {

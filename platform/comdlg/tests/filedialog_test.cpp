@@ -1,6 +1,8 @@
 // GetOpenFileNameA and GetSaveFileNameA answered from the script: the
 // result forms, the checks a choice must pass (a refused answer leaves the
 // dialog open for the next one), a buffer too small, and bad records.
+#include "filedialog_fixture.h"
+
 #include <commdlg.h>
 #include <internal/user/userscript.h>
 
@@ -16,35 +18,13 @@ namespace script = win32::script;
 
 namespace {
 
-class FileDialog : public ::testing::Test {
+class FileDialog : public comdlgtest::FileDialogFixture {
  protected:
   void SetUp() override {
-    setenv("KY_MESSAGEBOX_QUIET", "1", 1);
-    script::clearCommonDialogAnswers();
-    script::clearMessageBoxAnswers();
-    char pattern[] = "/tmp/ky_comdlg_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::ofstream(dir + "/report.txt") << "x";
-    std::ofstream(dir + "/notes.log") << "x";
-    fs::create_directory(dir + "/sub");
-    ofn.lStructSize = sizeof ofn;
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = sizeof buffer;
+    FileDialogFixture::SetUp();
     ofn.lpstrFilter = "Text files\0*.txt\0Logs\0*.log;*.out\0All files\0*.*\0";
     ofn.nFilterIndex = 3;
-    ofn.lpstrFileTitle = title;
-    ofn.nMaxFileTitle = sizeof title;
   }
-  void TearDown() override {
-    script::clearCommonDialogAnswers();
-    script::clearMessageBoxAnswers();
-    fs::remove_all(dir);
-  }
-  std::string dir;
-  char buffer[260] = {};
-  char title[64] = {};
-  OPENFILENAMEA ofn{};
 };
 
 TEST_F(FileDialog, OpenAnswersTheFullPathWithItsOffsetsAndFilter) {

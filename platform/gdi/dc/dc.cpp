@@ -487,19 +487,25 @@ extern "C" int WINAPI SetArcDirection(HDC hdc, int dir) {
 }
 extern "C" int WINAPI GetArcDirection(HDC hdc) { return getAttribute(hdc, &DCState::arcDirection, 0); }
 
-extern "C" BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+BOOL win32::gdi::setStatePoint(HDC hdc, POINT DCState::*field, POINT value, LPPOINT old) {
   GdiLock lock(gdiMutex());
   auto dc = findDC(hdc);
   if (!dc) return FALSE;
-  if (old) *old = dc->state.brushOrg;
-  dc->state.brushOrg = {x, y};
+  if (old) *old = dc->state.*field;
+  dc->state.*field = value;
   return TRUE;
 }
 
-extern "C" BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT point) {
+BOOL win32::gdi::getStatePoint(HDC hdc, POINT DCState::*field, LPPOINT out) {
   GdiLock lock(gdiMutex());
   auto dc = findDC(hdc);
-  if (!dc || !point) return FALSE;
-  *point = dc->state.brushOrg;
+  if (!dc || !out) return FALSE;
+  *out = dc->state.*field;
   return TRUE;
 }
+
+extern "C" BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+  return setStatePoint(hdc, &DCState::brushOrg, POINT{x, y}, old);
+}
+
+extern "C" BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT point) { return getStatePoint(hdc, &DCState::brushOrg, point); }

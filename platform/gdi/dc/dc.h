@@ -122,6 +122,11 @@ class DCObject : public GdiObject {
 
 // The DC of `handle`, or nullptr with ERROR_INVALID_HANDLE.
 std::shared_ptr<DCObject> findDC(HDC handle);
+// A point of the DC's state (the current position, the brush origin):
+// replaced by `value`, the old one into `old` when given; read into `out`.
+// FALSE for a bad DC (or no `out`).
+BOOL setStatePoint(HDC hdc, POINT DCState::*field, POINT value, LPPOINT old);
+BOOL getStatePoint(HDC hdc, POINT DCState::*field, LPPOINT out);
 
 // Round-to-nearest a * b / c in 64 bits (MulDiv), c != 0.
 int mulDiv(int64_t a, int64_t b, int64_t c);

@@ -233,20 +233,11 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int ys
 using namespace win32::gdi;
 
 extern "C" BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
-  GdiLock lock(gdiMutex());
-  auto dc = findDC(hdc);
-  if (!dc) return FALSE;
-  if (old) *old = dc->state.position;
-  dc->state.position = {x, y};
-  return TRUE;
+  return setStatePoint(hdc, &DCState::position, POINT{x, y}, old);
 }
 
 extern "C" BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT point) {
-  GdiLock lock(gdiMutex());
-  auto dc = findDC(hdc);
-  if (!dc || !point) return FALSE;
-  *point = dc->state.position;
-  return TRUE;
+  return getStatePoint(hdc, &DCState::position, point);
 }
 
 extern "C" BOOL WINAPI LineTo(HDC hdc, int x, int y) {

@@ -122,7 +122,7 @@ Description describe(const std::string& family, Style style) {
   if (style.bold || style.italic) full = full + " " + styleName(style);
   full.copy(reinterpret_cast<char*>(d.logfont.elfFullName), LF_FULLFACESIZE - 1);
   std::string(styleName(style)).copy(reinterpret_cast<char*>(d.logfont.elfStyle), LF_FACESIZE - 1);
-  std::memcpy(&d.metrics, &tm, sizeof tm);
+  static_cast<TEXTMETRICA&>(d.metrics) = tm;
   d.metrics.ntmFlags = (style.bold ? NTM_BOLD : 0) | (style.italic ? NTM_ITALIC : 0) |
                        (!style.bold && !style.italic ? NTM_REGULAR : 0);
   d.metrics.ntmSizeEM = kDesignEm;

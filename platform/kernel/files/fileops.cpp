@@ -2,6 +2,7 @@
 #include <internal/kernel/fileinfo.h>
 #include <internal/kernel/hosterror.h>
 #include <internal/kernel/hostpath.h>
+#include <internal/kernel/uniquefd.h>
 #include <internal/kernel/wildcard.h>
 #include <winbase.h>
 
@@ -14,26 +15,6 @@
 #include <string>
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, answering errno of a failed close (a late write error).
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -56,7 +37,7 @@ int writeAll(int fd, const char* data, size_t count) {
 // Copies content, permissions and times of `from` to `to`, as CopyFile
 // keeps the attributes and the last write time. Answers a Win32 error code.
 DWORD copyHostFile(const std::string& from, const std::string& to, bool failIfExists) {
-  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  win32::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return win32::errorFromErrno(errno, from);
   struct stat source;
   if (::fstat(in.get(), &source) != 0) return win32::errorFromErrno(errno);
@@ -69,7 +50,7 @@ DWORD copyHostFile(const std::string& from, const std::string& to, bool failIfEx
     if (S_ISDIR(target.st_mode) || isReadOnlyFile(target)) return ERROR_ACCESS_DENIED;
   }
   const int createFlags = failIfExists ? O_EXCL : O_TRUNC;
-  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | createFlags, 0600));
+  win32::UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | createFlags, 0600));
   if (out.get() < 0) return win32::errorFromErrno(errno, to);
 
   auto buffer = std::make_unique<char[]>(128 * 1024);

@@ -1,6 +1,7 @@
 // Whole-file replacement and the writers' lock (internal/kernel/filereplace.h).
 #include <internal/kernel/fileinfo.h>
 #include <internal/kernel/filereplace.h>
+#include <internal/kernel/uniquefd.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,26 +12,6 @@
 
 namespace win32 {
 namespace {
-
-class ReplaceFd {
- public:
-  explicit ReplaceFd(int fd) : fd_(fd) {}
-  ~ReplaceFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReplaceFd(const ReplaceFd&) = delete;
-  ReplaceFd& operator=(const ReplaceFd&) = delete;
-  int get() const { return fd_; }
-  // Closes now, answering 0 or the errno of close (a delayed write error).
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Writes all of `bytes` and flushes them to the disk; 0 or errno.
 int writeAndSync(int fd, const std::string& bytes) {
@@ -49,7 +30,7 @@ int writeAndSync(int fd, const std::string& bytes) {
 // Writes `bytes` over the file itself: only where no file can be created
 // beside it (a directory we may not write holding a file we may).
 int writeInPlace(const std::string& target, const std::string& bytes, struct stat* written) {
-  ReplaceFd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   if (fd.get() < 0) return errno;
   if (int err = writeAndSync(fd.get(), bytes)) return err;
   struct stat st{};
@@ -107,7 +88,7 @@ int replaceFileWhole(const std::string& path, const std::string& bytes, struct s
     if (exists && (err == EACCES || err == EPERM)) return writeInPlace(target, bytes, written);
     return err;
   }
-  ReplaceFd fd(fdNumber);
+  UniqueFd fd(fdNumber);
   int err = 0;
   if (exists) {
     if (::fchmod(fd.get(), old.st_mode & 07777) != 0) err = errno;

@@ -4,6 +4,7 @@
 #include <internal/kernel/elfimage.h>
 #include <internal/kernel/hosterror.h>
 #include <internal/kernel/imagechecksum.h>
+#include <internal/kernel/uniquefd.h>
 #include <sys/stat.h>
 
 #include "imagepasses.h"
@@ -21,21 +22,6 @@
 
 namespace win32 {
 namespace {
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool readAt(int fd, void* buffer, size_t size, uint64_t offset) {
   auto* out = static_cast<char*>(buffer);
@@ -376,7 +362,7 @@ uint64_t dynamicSymbolCount(const std::vector<Elf64_Shdr>& sections) {
 }  // namespace
 
 DWORD checkElfImage(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return errorFromErrno(errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return errorFromErrno(errno);
@@ -421,7 +407,7 @@ DWORD checkElfImage(const std::string& path) {
 DWORD checkImageStamp(const std::string& path) {
   struct stat known {};
   if (::stat(path.c_str(), &known) == 0 && imagePassedBefore(known)) return ERROR_SUCCESS;
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return errorFromErrno(errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return errorFromErrno(errno);

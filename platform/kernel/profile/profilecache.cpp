@@ -6,6 +6,7 @@
 #include <internal/kernel/filereplace.h>
 #include <internal/kernel/hosterror.h>
 #include <internal/kernel/hostpath.h>
+#include <internal/kernel/uniquefd.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,20 +20,6 @@
 
 namespace win32::profile {
 namespace {
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 struct FileStamp {
   dev_t device = 0;

@@ -12,21 +12,7 @@ namespace {
 constexpr int kCheckSize = 13;  // check boxes and radio buttons, in pixels
 constexpr int kCheckGap = 4;    // between the box and its label
 
-struct Context {
-  HWND hwnd;
-  HDC dc;
-  const ButtonState& st;
-  DWORD style;
-  RECT client;
-  bool enabled;
-};
-
-std::string textOf(HWND hwnd) {
-  int length = GetWindowTextLengthA(hwnd);
-  std::string text(length + 1, '\0');
-  text.resize(GetWindowTextA(hwnd, text.data(), length + 1));
-  return text;
-}
+using Context = control::PaintContext<ButtonState>;
 
 // DrawText flags for the label from BS_LEFT/RIGHT/CENTER, BS_TOP/BOTTOM/VCENTER
 // and BS_MULTILINE; `defaultCentre` for push buttons.
@@ -74,7 +60,7 @@ SIZE imageSize(const ButtonState& st, DWORD style) {
 RECT drawLabel(const Context& c, const RECT& area, bool defaultCentre) {
   UINT format = textFormat(c.style, defaultCentre);
   SIZE image = imageSize(c.st, c.style);
-  std::string text = image.cx > 0 ? std::string() : textOf(c.hwnd);
+  std::string text = image.cx > 0 ? std::string() : control::windowText(c.hwnd);
   if (image.cx <= 0 && text.empty()) return RECT{};
   RECT r = labelRect(c.dc, text, area, format, c.style, image);
   if (image.cx > 0) {
@@ -171,7 +157,7 @@ void paintGroupBox(const Context& c) {
   RECT frame = c.client;
   frame.top += textHeight / 2;
   DrawEdge(c.dc, &frame, EDGE_ETCHED, BF_RECT);
-  std::string text = textOf(c.hwnd);
+  std::string text = control::windowText(c.hwnd);
   if (text.empty()) return;
   RECT title{c.client.left + 8, c.client.top, c.client.right - 8, c.client.top + textHeight};
   RECT measured = title;

@@ -3,6 +3,13 @@
 
 namespace win32::user::control {
 
+std::string windowText(HWND hwnd) {
+  const int length = GetWindowTextLengthA(hwnd);
+  std::string text(length + 1, '\0');
+  text.resize(GetWindowTextA(hwnd, text.data(), length + 1));
+  return text;
+}
+
 void notifyParent(HWND hwnd, WORD code) {
   HWND parent = creationParent(hwnd);
   if (!parent) return;

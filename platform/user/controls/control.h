@@ -8,6 +8,7 @@
 #include <internal/user/controlstate.h>
 
 #include <memory>
+#include <string>
 
 namespace win32::user::control {
 
@@ -34,6 +35,21 @@ void detach(HWND hwnd) {
   std::unique_ptr<T> owned(state<T>(hwnd));
   if (owned) setControlState(hwnd, &ControlKind<T>::tag, nullptr);
 }
+
+// What a control's painting works with: the window, the DC, the control's
+// state, its style, its client rectangle and whether it is enabled.
+template <class State>
+struct PaintContext {
+  HWND hwnd;
+  HDC dc;
+  const State& st;
+  DWORD style;
+  RECT client;
+  bool enabled;
+};
+
+// The control's window text.
+std::string windowText(HWND hwnd);
 
 // WM_COMMAND (control id, code) with the control's handle to its parent.
 void notifyParent(HWND hwnd, WORD code);

@@ -91,11 +91,8 @@ extern "C" int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL r
   bool show = false, hide = false, same = true;
   {
     Lock lock(userMutex());
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      setWindowError();
-      return 0;
-    }
+    Window* w = findOrFailLocked(hwnd);
+    if (!w) return 0;
     ScrollBarState& s = w->scroll[bar];
     const ScrollBarState before = s;
     pos = scrollbars::applyScrollInfo(s, *si);

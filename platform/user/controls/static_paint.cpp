@@ -10,21 +10,7 @@
 namespace win32::user::statics {
 namespace {
 
-struct Context {
-  HWND hwnd;
-  HDC dc;
-  const StaticState& st;
-  DWORD style;
-  RECT client;
-  bool enabled;
-};
-
-std::string textOf(HWND hwnd) {
-  int length = GetWindowTextLengthA(hwnd);
-  std::string text(length + 1, '\0');
-  text.resize(GetWindowTextA(hwnd, text.data(), length + 1));
-  return text;
-}
+using Context = control::PaintContext<StaticState>;
 
 HBRUSH background(const Context& c) { return control::colorBrush(c.hwnd, c.dc, WM_CTLCOLORSTATIC); }
 
@@ -53,7 +39,7 @@ UINT textFormat(DWORD style) {
 void paintText(const Context& c) {
   HBRUSH brush = background(c);
   FillRect(c.dc, &c.client, brush);
-  std::string text = textOf(c.hwnd);
+  std::string text = control::windowText(c.hwnd);
   if (text.empty()) return;
   RECT r = c.client;
   int oldMode = SetBkMode(c.dc, TRANSPARENT);

@@ -33,6 +33,7 @@ struct DialogState {
   bool ended = false;           // EndDialog was called
   INT_PTR result = 0;
   HWND disabledOwner = nullptr;  // the owner the modal loop disabled, until EndDialog enables it
+  HWND owner = nullptr;  // the owner chosen at creation: the modal loop's idle turns go to it
 };
 
 std::mutex& stateMutex() {
@@ -393,10 +394,14 @@ HWND createDialog(HINSTANCE instance, const void* data, size_t size, HWND owner,
     if (menu) DestroyMenu(menu);
     return nullptr;
   }
+  // Kept as chosen now: WM_INITDIALOG may give the dialog another parent or
+  // owner, and the modal loop still reports its idle turns to this one.
+  const HWND chosenOwner = GetWindow(dialog, GW_OWNER);
   {
     std::lock_guard lock(stateMutex());
     DialogState& s = states()[dialog];
     s = DialogState{};
+    s.owner = chosenOwner;
     s.font = font.font;
     s.ownedFont = font.owned ? font.font : nullptr;
     s.ownedMenu = menu;
@@ -445,9 +450,11 @@ bool endedOrGone(HWND dialog, INT_PTR& result) {
 // The loop runs for the dialog's owner: the nearest ancestor of the window
 // it was created for that is no child (CreateWindowEx made it the owner).
 // That window was disabled before the dialog was made (so it is disabled
-// in WM_INITDIALOG, and before the dialog shows) and hears the idle turns.
+// in WM_INITDIALOG, and before the dialog shows) and hears the idle turns,
+// even when WM_INITDIALOG moved the dialog elsewhere.
 INT_PTR runModal(HWND dialog, HWND disabledOwner) {
-  HWND owner = GetWindow(dialog, GW_OWNER);
+  HWND owner = nullptr;
+  withState(dialog, [&](DialogState& s) { owner = s.owner; });
   HWND top = disabledOwner;
   bool disabledHere = top != nullptr;
   if (disabledHere) withState(dialog, [&](DialogState& s) { s.disabledOwner = top; });
@@ -590,22 +597,26 @@ extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  HWND owner = nullptr;
+  HWND disabled = nullptr;
   if (!withState(dialog, [&](DialogState& s) {
         s.ended = true;
         s.result = result;
-        owner = s.disabledOwner;
+        disabled = s.disabledOwner;
         s.disabledOwner = nullptr;
       })) {
     SetLastError(ERROR_WINDOW_NOT_DIALOG);
     return FALSE;
   }
-  // The owner is enabled before the dialog hides, so that it is the one activated.
-  if (owner) EnableWindow(owner, TRUE);
+  // The owner is enabled before the dialog hides, so that it is the one
+  // activated; as on Windows, whoever disabled it (the modal loop, or the
+  // program itself around a dialog of its own).
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  if (disabled) EnableWindow(disabled, TRUE);
+  if (owner && owner != disabled) EnableWindow(owner, TRUE);
   bool wasActive = GetActiveWindow() == dialog;
   SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-  HWND next = owner ? owner : GetWindow(dialog, GW_OWNER);
+  HWND next = disabled ? disabled : owner;
   if (wasActive && next && IsWindowEnabled(next)) SetActiveWindow(next);
   PostMessageA(dialog, WM_NULL, 0, 0);  // wakes the modal loop
   return TRUE;

@@ -5,11 +5,15 @@
 #include "queue.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace win32::user {
 namespace {
 
-HCURSOR current = nullptr;
+// The shape stands alone (nothing else changes with it under the lock): a
+// program that shows the busy cursor around every event swaps it without
+// the window system's lock.
+std::atomic<HCURSOR> current{nullptr};
 POINT position{640, 512};
 RECT clip{0, 0, 0, 0};
 bool clipped = false;
@@ -33,20 +37,12 @@ POINT moveCursorLocked(POINT p) {
 using namespace win32::user;
 
 extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor) {
-  HCURSOR old;
-  {
-    Lock lock(userMutex());
-    old = current;
-    current = cursor;
-  }
+  const HCURSOR old = current.exchange(cursor);
   if (display::onServer()) display::cursorChanged(cursor);  // the pointer may be over another window now
   return old;
 }
 
-extern "C" HCURSOR WINAPI GetCursor(void) {
-  Lock lock(userMutex());
-  return current;
-}
+extern "C" HCURSOR WINAPI GetCursor(void) { return current.load(); }
 
 extern "C" BOOL WINAPI GetCursorPos(LPPOINT point) {
   if (!point) {

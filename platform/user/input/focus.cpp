@@ -140,7 +140,11 @@ void releaseInputOf(HWND hwnd) {
     capture = q->inputState->capture == hwnd;
     active = q->inputState->active == hwnd;
   }
-  if (capture) ReleaseCapture();
+  if (capture) {
+    // A window that goes takes the capture with it, the menu loop's too.
+    HWND previous = nullptr;
+    moveCapture(nullptr, true, previous);
+  }
   destroyCaretOf(hwnd);
   if (active) activateOtherWindow(hwnd);
   Lock lock(userMutex());
@@ -152,6 +156,50 @@ void releaseInputOf(HWND hwnd) {
     }
   if (q->inputState->active == hwnd) q->inputState->active = nullptr;
   if (foreground == hwnd) foreground = nullptr;
+}
+
+bool moveCapture(HWND hwnd, bool byMenu, HWND& previous) {
+  auto q = currentQueue();
+  {
+    Lock lock(userMutex());
+    if (q->inputState->captureByMenu && !byMenu) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return false;
+    }
+    if (hwnd) {
+      Window* w = findOrFailLocked(hwnd);
+      if (!w) return false;
+      if (!sharesInputLocked(*q, *w)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+      }
+    }
+    previous = q->inputState->capture;
+    q->inputState->capture = hwnd;
+    if (byMenu) q->inputState->captureByMenu = hwnd != nullptr;
+  }
+  if (display::onServer() && (hwnd || previous)) display::captureChanged(hwnd);
+  if (previous && previous != hwnd && IsWindow(previous))
+    SendMessageA(previous, WM_CAPTURECHANGED, 0, (LPARAM)hwnd);
+  return true;
+}
+
+void setMenuCapture(HWND hwnd) {
+  HWND previous = nullptr;
+  moveCapture(hwnd, true, previous);
+}
+
+void releaseMenuCapture(HWND holder) {
+  {
+    auto q = currentQueue();
+    Lock lock(userMutex());
+    if (holder && q->inputState->capture != holder) {
+      q->inputState->captureByMenu = false;  // it went with its window: nothing to give back
+      return;
+    }
+  }
+  HWND previous = nullptr;
+  moveCapture(nullptr, true, previous);
 }
 
 }  // namespace win32::user
@@ -176,11 +224,8 @@ extern "C" HWND WINAPI SetFocus(HWND hwnd) {
   HWND top;
   {
     Lock lock(userMutex());
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      setWindowError();
-      return nullptr;
-    }
+    Window* w = findOrFailLocked(hwnd);
+    if (!w) return nullptr;
     if (!sharesInputLocked(*q, *w)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;
@@ -244,41 +289,13 @@ extern "C" HWND WINAPI GetCapture(void) {
 }
 
 extern "C" HWND WINAPI SetCapture(HWND hwnd) {
-  auto q = currentQueue();
-  HWND previous;
-  {
-    Lock lock(userMutex());
-    if (hwnd) {
-      Window* w = findLocked(hwnd);
-      if (!w) {
-        setWindowError();
-        return nullptr;
-      }
-      if (!sharesInputLocked(*q, *w)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-      }
-    }
-    previous = q->inputState->capture;
-    q->inputState->capture = hwnd;
-  }
-  if (display::onServer()) display::captureChanged(hwnd);
-  if (previous && previous != hwnd && IsWindow(previous))
-    SendMessageA(previous, WM_CAPTURECHANGED, 0, (LPARAM)hwnd);
-  return previous;
+  HWND previous = nullptr;
+  return moveCapture(hwnd, false, previous) ? previous : nullptr;
 }
 
 extern "C" BOOL WINAPI ReleaseCapture(void) {
-  auto q = currentQueue();
-  HWND previous;
-  {
-    Lock lock(userMutex());
-    previous = q->inputState->capture;
-    q->inputState->capture = nullptr;
-  }
-  if (previous && display::onServer()) display::captureChanged(nullptr);
-  if (previous && IsWindow(previous)) SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
-  return TRUE;
+  HWND previous = nullptr;
+  return moveCapture(nullptr, false, previous) ? TRUE : FALSE;
 }
 
 namespace {

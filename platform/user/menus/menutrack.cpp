@@ -24,6 +24,7 @@
 #include <internal/user/userscript.h>
 
 #include "display.h"
+#include "input.h"
 #include "menu.h"
 #include "queue.h"
 
@@ -166,7 +167,7 @@ class Tracker {
   // already, so that it is not left for the next menu.
   UINT choose(HMENU menu, bool system, POINT at) {
     show(menu, at);
-    SetCapture(owner_);
+    setMenuCapture(owner_);
     idle();
     UINT wanted;
     if (display::onServer() && choices().pending() == 0)
@@ -174,7 +175,7 @@ class Tracker {
     else
       wanted = scriptedChoice();
     UINT id = wanted && !ended_ ? follow(menu, wanted, system) : 0;
-    if (GetCapture() == owner_) ReleaseCapture();
+    releaseMenuCapture(owner_);
     return id;
   }
 

@@ -9,6 +9,7 @@
 // over it, or with Return; Escape closes the innermost level; the arrow keys
 // move through the items and open and close submenus; an item's mnemonic
 // chooses or opens it.
+#include "input.h"
 #include "menu.h"
 #include "queue.h"
 #include "systemclass.h"
@@ -178,7 +179,7 @@ class Tracking {
     if (!level) return 0;
     first_ = first;
     levels_.push_back(level);
-    SetCapture(first);
+    setMenuCapture(first);
     UINT chosen = 0;
     bool done = false;
     while (!done && !ended_()) {
@@ -198,7 +199,7 @@ class Tracking {
       else if (m.message != WM_KEYUP && m.message != WM_SYSKEYUP) DispatchMessageA(&m);
       if (GetCapture() != levels_.front()->window) done = true;  // taken away: dismissed
     }
-    ReleaseCapture();
+    releaseMenuCapture();
     forgetLastClick();
     return chosen;
   }
@@ -218,7 +219,7 @@ class Tracking {
   void closeInnermost() {
     HWND window = levels_.back()->window;
     levels_.pop_back();
-    if (!levels_.empty() && GetCapture() == window) SetCapture(levels_.front()->window);
+    if (!levels_.empty() && GetCapture() == window) setMenuCapture(levels_.front()->window);
     if (window != first_) DestroyWindow(window);
   }
 
@@ -413,7 +414,7 @@ int trackMenuBarKeys(HWND top, HMENU bar, int index, const std::function<bool()>
   if (index < 0 || (size_t)index >= items.size()) index = stepAlongBar(items, -1, 1);
   int lit = -1;
   lightBarItem(top, bar, lit, index);
-  SetCapture(top);
+  setMenuCapture(top);
   int open = -1;
   bool done = false;
   while (!done && !ended()) {
@@ -461,7 +462,7 @@ int trackMenuBarKeys(HWND top, HMENU bar, int index, const std::function<bool()>
     }
     if (GetCapture() != top) done = true;  // taken away: menu mode ends
   }
-  if (GetCapture() == top) ReleaseCapture();
+  releaseMenuCapture(top);
   if (IsWindow(top)) lightBarItem(top, bar, lit, -1);
   forgetLastClick();
   return open;

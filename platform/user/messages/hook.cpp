@@ -34,7 +34,16 @@ HookTable& hookTable() {
   return t;
 }
 
-// The hook after `from` in the chain of `id` for `thread` (from == nullptr: the first).
+// The hooks of this thread whose procedure runs now, innermost last: a hook
+// is not called again on the thread while it runs (a WH_GETMESSAGE hook that
+// peeks at the queue would otherwise call itself without end), and
+// CallNextHookEx goes on from the innermost one, whatever handle it is given.
+thread_local std::vector<HHOOK> runningHooks;
+
+bool hookRuns(HHOOK hook) { return std::find(runningHooks.begin(), runningHooks.end(), hook) != runningHooks.end(); }
+
+// The hook after `from` in the chain of `id` for `thread` (from == nullptr:
+// the first) that does not run on this thread now.
 bool nextHook(int id, DWORD thread, HHOOK from, Hook& out) {
   Lock lock(userMutex());
   auto& hooks = hookTable().hooks;
@@ -44,12 +53,20 @@ bool nextHook(int id, DWORD thread, HHOOK from, Hook& out) {
       if (it->handle == from) passed = true;
       continue;
     }
-    if (it->id == id && (it->threadId == 0 || it->threadId == thread)) {
+    if (it->id == id && (it->threadId == 0 || it->threadId == thread) && !hookRuns(it->handle)) {
       out = *it;
       return true;
     }
   }
   return false;
+}
+
+LRESULT runHook(const Hook& h, int code, WPARAM wParam, LPARAM lParam) {
+  runningHooks.push_back(h.handle);
+  struct Done {
+    ~Done() { runningHooks.pop_back(); }
+  } done;
+  return h.proc(code, wParam, lParam);
 }
 
 }  // namespace
@@ -58,7 +75,7 @@ LRESULT callHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
   if (!hasHooks(id)) return 0;
   Hook h;
   if (!nextHook(id, win32::currentThreadId(), nullptr, h)) return 0;
-  return h.proc(code, wParam, lParam);
+  return runHook(h, code, wParam, lParam);
 }
 
 }  // namespace win32::user
@@ -96,18 +113,22 @@ extern "C" BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
   return FALSE;
 }
 
-extern "C" LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+// The chain goes on after the innermost hook running on this thread; the
+// handle given is not needed for that (Windows ignores it too).
+extern "C" LRESULT WINAPI CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam) {
+  if (runningHooks.empty()) return 0;
+  const HHOOK current = runningHooks.back();
   int id;
   {
     Lock lock(userMutex());
     auto& hooks = hookTable().hooks;
-    auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.handle == hook; });
+    auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.handle == current; });
     if (it == hooks.end()) return 0;  // unhooked meanwhile: the chain ends
     id = it->id;
   }
   Hook next;
-  if (!nextHook(id, win32::currentThreadId(), hook, next)) return 0;
-  return next.proc(code, wParam, lParam);
+  if (!nextHook(id, win32::currentThreadId(), current, next)) return 0;
+  return runHook(next, code, wParam, lParam);
 }
 
 extern "C" BOOL WINAPI CallMsgFilterA(LPMSG msg, int code) {

@@ -48,6 +48,9 @@ struct InputState {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  // The menu loop holds the capture: only the loop itself moves it (a
+  // program's SetCapture and ReleaseCapture are refused meanwhile).
+  bool captureByMenu = false;
   std::array<BYTE, 256> keys{};
 };
 

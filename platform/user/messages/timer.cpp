@@ -51,11 +51,8 @@ extern "C" UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPR
   auto q = currentQueue();
   Lock lock(userMutex());
   if (hwnd) {
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      setWindowError();
-      return 0;
-    }
+    Window* w = findOrFailLocked(hwnd);
+    if (!w) return 0;
     if (w->threadId != q->threadId) {
       SetLastError(ERROR_ACCESS_DENIED);
       return 0;

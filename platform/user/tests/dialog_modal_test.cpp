@@ -131,6 +131,56 @@ TEST_F(ModalDialog, ForAChildWindowTheNearestTopLevelAncestorOwnsTheDialog) {
   DestroyWindow(child);
 }
 
+// WM_INITDIALOG gives the dialog another owner (lParam: the new one, 0 for
+// none). A timer ends it with -2 should the idle turns never come, so that
+// the test fails instead of waiting for ever.
+INT_PTR CALLBACK takesAnotherOwner(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrA(dialog, GWLP_HWNDPARENT, lParam);
+    SetTimer(dialog, 1, 10000, nullptr);
+    return TRUE;
+  }
+  if (msg == WM_TIMER) EndDialog(dialog, -2);
+  return msg == WM_TIMER;
+}
+
+TEST_F(ModalDialog, TheOwnerChosenAtCreationHearsTheIdleTurnsWhereverInitDialogMovedIt) {
+  HWND elsewhere = CreateWindowExA(0, "KyTestOwner", "elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                   nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(elsewhere, nullptr);
+  for (HWND newOwner : {HWND(nullptr), elsewhere}) {
+    idleReceiver = nullptr;
+    ownerHook() = endWhenIdle;
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MODAL), ownerWindow, takesAnotherOwner, (LPARAM)newOwner), 5)
+        << newOwner;
+    EXPECT_EQ(idleReceiver, ownerWindow) << newOwner;
+    EXPECT_TRUE(IsWindowEnabled(ownerWindow)) << newOwner;
+  }
+  DestroyWindow(elsewhere);
+}
+
+// A dialog that ends itself from a posted message, modal or not.
+INT_PTR CALLBACK endsWhenPosted(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) PostMessageA(dialog, WM_APP, 0, 0);
+  if (msg == WM_APP) EndDialog(dialog, 3);
+  return msg == WM_INITDIALOG || msg == WM_APP;
+}
+
+TEST_F(ModalDialog, EndDialogEnablesTheOwnerWhoeverDisabledIt) {
+  // The program disabled the owner itself: the modal loop had nothing to
+  // disable, and the owner is enabled all the same.
+  EnableWindow(ownerWindow, FALSE);
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MODAL), ownerWindow, endsWhenPosted, 0), 3);
+  EXPECT_TRUE(IsWindowEnabled(ownerWindow)) << "modal";
+  // A modeless dialog whose owner the program disabled meanwhile.
+  HWND modeless = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_MODAL), ownerWindow, endsWhenPosted, 0);
+  ASSERT_NE(modeless, nullptr);
+  EnableWindow(ownerWindow, FALSE);
+  input::pumpMessages();
+  EXPECT_TRUE(IsWindowEnabled(ownerWindow)) << "modeless";
+  DestroyWindow(modeless);
+}
+
 LRESULT pressKeyWhenIdle(HWND, UINT msg, WPARAM, LPARAM) {
   if (msg != WM_ENTERIDLE) return kNotHandled;
   if (observed.idleMessages++ == 0) input::keyPress(observed.idleKind == 1 ? VK_RETURN : VK_ESCAPE);

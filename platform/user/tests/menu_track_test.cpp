@@ -248,6 +248,49 @@ TEST_F(MenuTracking, EndMenuFromTheOwnerDismissesTheMenu) {
   EXPECT_TRUE(EndMenu()) << "nothing tracked: nothing to end";
 }
 
+TEST_F(MenuTracking, TheProgramCannotMoveTheCaptureWhileTheMenuTracks) {
+  // Both windows take the capture back whenever they lose it: were the
+  // program's SetCapture accepted in the menu loop, they would fight for it
+  // without end. Refused, nothing moves until the menu gives the capture up.
+  HWND other = CreateWindowExA(0, test::recorderClass(), "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  constexpr int kFight = 50;  // far more changes than a menu makes: a fight
+  int changes = 0;
+  struct During {
+    HWND setAnswer = HWND(1);
+    DWORD setError = 0;
+    BOOL releaseAnswer = TRUE;
+    HWND captureAfter = nullptr;
+  } during;
+  test::answer() = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_CAPTURECHANGED && ++changes < kFight) SetCapture(hwnd);
+    if (msg == WM_ENTERIDLE) {
+      SetLastError(0);
+      during.setAnswer = SetCapture(other);
+      during.setError = GetLastError();
+      during.releaseAnswer = ReleaseCapture();
+      during.captureAfter = GetCapture();
+    }
+    return false;
+  };
+  input::pushMenuChoice(10);
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 10);
+  EXPECT_EQ(during.setAnswer, nullptr);
+  EXPECT_EQ(during.setError, (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(during.releaseAnswer);
+  EXPECT_EQ(during.captureAfter, owner) << "the menu's capture stays";
+  EXPECT_LT(changes, kFight);
+  // Once the menu gave it up, the program moves the capture again: the
+  // owner took it back when the menu released it.
+  test::answer() = nullptr;
+  EXPECT_EQ(SetCapture(other), owner);
+  EXPECT_EQ(GetCapture(), other);
+  EXPECT_TRUE(ReleaseCapture());
+  EXPECT_EQ(GetCapture(), nullptr);
+  DestroyWindow(other);
+}
+
 TEST_F(MenuTracking, WithoutReturnCmdTheCommandIsPosted) {
   input::pushMenuChoice(10);
   EXPECT_EQ(TrackPopupMenu(popup, TPM_LEFTALIGN, 10, 10, 0, owner, nullptr), TRUE);

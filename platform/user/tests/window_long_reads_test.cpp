@@ -1,12 +1,15 @@
-// Window longs read again and again by the thread that owns the window
-// (as a control's procedure reads its object pointer with every message)
-// follow every change: writes from this and other threads, a replaced
-// procedure, and the window's end, after which a new window may get the
-// same handle.
+// Window longs and the enabled state read again and again by the thread
+// that owns the window (as a control's procedure reads its object pointer
+// with every message, and its owner asks whether it takes input with every
+// notification) follow every change: writes from this and other threads, a
+// replaced procedure, and the window's end, after which a new window may
+// get the same handle. Windows of other threads, destroyed there while this
+// one looks them up, are answered as there or as gone, never otherwise.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace window_long_reads {
@@ -124,6 +127,101 @@ TEST(WindowLongReads, AWindowOfAnotherThreadIsReadThroughTheTable) {
   EXPECT_EQ(GetWindowLongPtrA(hwnd, 0), 0);
   CloseHandle(made);
   CloseHandle(done);
+}
+
+// Runs `change` on another thread while this one takes the messages it
+// sends here (EnableWindow sends WM_ENABLE to the window's thread).
+template <typename Change>
+void fromAnotherThread(Change change) {
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    change();
+    done = true;
+  });
+  while (!done) {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD);  // runs the messages sent meanwhile
+  }
+  other.join();
+}
+
+TEST(WindowLongReads, TheEnabledStateFollowsEveryThreadAndEndsWithTheWindow) {
+  ASSERT_NE(registerClass(), 0);
+  HWND hwnd = makeWindow();
+  ASSERT_NE(hwnd, nullptr);
+  struct Step {
+    bool elsewhere;
+    BOOL enable;
+  };
+  const Step steps[] = {{false, FALSE}, {false, TRUE}, {true, FALSE}, {true, TRUE}, {true, FALSE}, {false, TRUE}};
+  EXPECT_TRUE(IsWindowEnabled(hwnd));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << (step.elsewhere ? "another thread " : "this thread ") << step.enable);
+    EXPECT_EQ(IsWindowEnabled(hwnd), !step.enable);  // remembered from the read before
+    if (step.elsewhere) fromAnotherThread([&] { EnableWindow(hwnd, step.enable); });
+    else EnableWindow(hwnd, step.enable);
+    EXPECT_EQ(IsWindowEnabled(hwnd), step.enable);
+    EXPECT_EQ(IsWindowEnabled(hwnd), step.enable);
+    EXPECT_EQ((GetWindowLongA(hwnd, GWL_STYLE) & WS_DISABLED) != 0, !step.enable);
+  }
+  ASSERT_TRUE(DestroyWindow(hwnd));
+  SetLastError(0);
+  EXPECT_FALSE(IsWindowEnabled(hwnd));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  HWND next = makeWindow(WS_POPUP | WS_DISABLED);
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(next));
+  DestroyWindow(next);
+}
+
+// A window destroyed by its thread while another thread looks it up again
+// and again (and its own windows, whose remembered look-ups the other
+// thread's destruction makes stale): every answer is the window as it was
+// or the window gone, and after the destruction it is gone.
+TEST(WindowLongReads, AWindowDestroyedOnItsThreadWhileLookedUpHereIsGoneAfterwards) {
+  ASSERT_NE(registerClass(), 0);
+  HWND own = makeWindow();
+  ASSERT_NE(own, nullptr);
+  SetWindowLongPtrA(own, 0, 3);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<HWND> theirs{nullptr};
+    std::atomic<bool> destroy{false};
+    std::thread owner([&] {
+      HWND hwnd = makeWindow();
+      SetWindowLongPtrA(hwnd, 0, 7);
+      theirs = hwnd;
+      while (!destroy) std::this_thread::yield();
+      DestroyWindow(hwnd);
+    });
+    while (!theirs) std::this_thread::yield();
+    const HWND hwnd = theirs;
+    // Each answer is the window (enabled, its long 7) or the window gone
+    // (FALSE or 0 with the error); once gone it is never found again.
+    int asked = 0, wrong = 0;
+    bool gone = false;
+    while (!gone) {
+      if (++asked == 50) destroy = true;  // destroyed while the look-ups go on
+      SetLastError(0);
+      const BOOL enabled = IsWindowEnabled(hwnd);
+      const bool enabledGone = !enabled && GetLastError() == ERROR_INVALID_WINDOW_HANDLE;
+      if (!enabled && !enabledGone) ++wrong;
+      const LONG_PTR value = GetWindowLongPtrA(hwnd, 0);
+      const bool valueGone = value == 0 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE;
+      if (value != 7 && !valueGone) ++wrong;
+      if (enabledGone && !valueGone) ++wrong;  // found again after it was gone
+      gone = valueGone;
+      if (GetWindowLongPtrA(own, 0) != 3 || !IsWindowEnabled(own)) ++wrong;
+    }
+    owner.join();
+    EXPECT_EQ(wrong, 0);
+    SetLastError(0);
+    EXPECT_FALSE(IsWindowEnabled(hwnd));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(GetWindowLongPtrA(own, 0), 3);
+    EXPECT_TRUE(IsWindowEnabled(own));
+  }
+  DestroyWindow(own);
 }
 
 }  // namespace window_long_reads

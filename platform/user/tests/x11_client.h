@@ -21,7 +21,12 @@ namespace test {
 class XClient {
  public:
   explicit XClient(const char* display = nullptr) {
-    conn_ = xcb_connect(display, nullptr);
+    // No authority is looked up (the tests' Xvfb admits its local clients):
+    // libXau keeps the authority file's name in a static buffer freed and
+    // made again without a lock, so this connect on a person's thread while
+    // the program's first window connects could corrupt the heap.
+    xcb_auth_info_t none{};
+    conn_ = xcb_connect_to_display_with_auth_info(display, &none, nullptr);
     if (xcb_connection_has_error(conn_)) return;
     screen_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
   }

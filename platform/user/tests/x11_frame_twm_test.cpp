@@ -73,13 +73,28 @@ TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
       return frame && frame != id && x.geometry(frame, frameRect, mapped) && mapped &&
              x.geometry(id, inner, innerMapped) && innerMapped;
     }, 10000)) << "twm never framed the window";
-    test::pumpUntil([] { return false; }, 200);  // the manager's notices come
+    // The frame's own X border: twm puts a frame moved on request with the
+    // border's outer corner or its inside at the place asked, as its events
+    // came, so the frame may stand that much up and left.
+    auto* g = xcb_get_geometry_reply(x.connection(), xcb_get_geometry(x.connection(), frame), nullptr);
+    ASSERT_TRUE(g);
+    const int border = g->border_width;
+    free(g);
+    // The manager's notices come in steps (reparenting, then the frame's
+    // place): wait until the window's place and its frame's agree.
     RECT r{};
-    GetWindowRect(w, &r);
+    auto agree = [&] {
+      return frameRect.left <= r.left && frameRect.left >= r.left - border && frameRect.top <= r.top &&
+             frameRect.top >= r.top - border;
+    };
+    test::pumpUntil([&] {
+      bool frameMapped = false;
+      GetWindowRect(w, &r);
+      return x.geometry(frame, frameRect, frameMapped) && agree();
+    }, 10000);
     EXPECT_EQ(r.left, first.x);
     EXPECT_EQ(r.top, first.y);
-    EXPECT_EQ(frameRect.left, r.left);
-    EXPECT_EQ(frameRect.top, r.top);
+    EXPECT_TRUE(agree()) << "frame at " << frameRect.left << "," << frameRect.top << " (border " << border << ")";
     // One title bar: the manager's, above our X window, which shows no caption of ours.
     RECT shown{};
     bool mapped = false;

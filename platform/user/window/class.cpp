@@ -227,8 +227,9 @@ extern "C" BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR name, LPWNDCLA
   }
   Lock lock(userMutex());
   name = atomForm(name);
+  // The system classes are global: found for any instance, made on the first question.
   auto c = findExactLocked(name, instance, instance == nullptr);
-  if (!c && !instance) c = systemClassLocked(name);
+  if (!c) c = systemClassLocked(name);
   if (!c) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;

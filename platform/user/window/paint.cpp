@@ -121,11 +121,8 @@ HRGN visibleRegionLocked(Window* w, bool client, bool clipChildren, bool allSibl
 // Makes a DC on the window's surface; `extraClip` (same coordinates) is intersected.
 HDC makeWindowDC(HWND hwnd, bool client, HRGN extraClip, bool clipChildren) {
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return nullptr;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return nullptr;
   if (w->isDesktop()) {
     lock.unlock();
     return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
@@ -741,11 +738,8 @@ extern "C" BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
   bool any;
   {
     Lock lock(userMutex());
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      setWindowError();
-      return FALSE;
-    }
+    Window* w = findOrFailLocked(hwnd);
+    if (!w) return FALSE;
     RECT box{};
     any = hasUpdate(*w);
     if (any) GetRgnBox(w->update, &box);
@@ -759,11 +753,8 @@ extern "C" int WINAPI GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
   int type;
   {
     Lock lock(userMutex());
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      setWindowError();
-      return ERROR;
-    }
+    Window* w = findOrFailLocked(hwnd);
+    if (!w) return ERROR;
     if (!rgn) return ERROR;
     if (w->update) type = CombineRgn(rgn, w->update, nullptr, RGN_COPY);
     else type = SetRectRgn(rgn, 0, 0, 0, 0) ? NULLREGION : ERROR;
@@ -902,11 +893,8 @@ extern "C" int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scro
   bool visible;
   {
     Lock lock(userMutex());
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      setWindowError();
-      return ERROR;
-    }
+    Window* w = findOrFailLocked(hwnd);
+    if (!w) return ERROR;
     area = scroll ? *scroll : clientSize(*w);
     clip = clipRect ? *clipRect : clientSize(*w);
     RECT client = clientSize(*w);

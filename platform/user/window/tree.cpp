@@ -82,22 +82,16 @@ Window* parentOrOwnerLocked(Window* w) {
 
 extern "C" HWND WINAPI GetParent(HWND hwnd) {
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return nullptr;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return nullptr;
   Window* p = parentOrOwnerLocked(w);
   return p ? p->handle : nullptr;
 }
 
 extern "C" HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return nullptr;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return nullptr;
   if (w->isDesktop()) return nullptr;
   switch (flags) {
     case GA_PARENT:
@@ -121,11 +115,8 @@ extern "C" HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
 
 extern "C" HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return nullptr;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return nullptr;
   auto siblings = w->parent ? &w->parent->children : nullptr;
   switch (cmd) {
     case GW_HWNDFIRST:
@@ -163,11 +154,8 @@ extern "C" HWND WINAPI GetTopWindow(HWND hwnd) {
 
 extern "C" HWND WINAPI GetLastActivePopup(HWND hwnd) {
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return nullptr;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return nullptr;
   Window* popup = findLocked(w->lastActivePopup);
   if (popup && (popup->style & WS_VISIBLE) && !(popup->style & WS_DISABLED)) return popup->handle;
   return hwnd;
@@ -175,11 +163,8 @@ extern "C" HWND WINAPI GetLastActivePopup(HWND hwnd) {
 
 extern "C" HWND WINAPI GetDlgItem(HWND dialog, int id) {
   Lock lock(userMutex());
-  Window* w = findLocked(dialog);
-  if (!w) {
-    setWindowError();
-    return nullptr;
-  }
+  Window* w = findOrFailLocked(dialog);
+  if (!w) return nullptr;
   for (Window* c : w->children)
     if ((int)c->id == id) return c->handle;
   SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
@@ -188,11 +173,8 @@ extern "C" HWND WINAPI GetDlgItem(HWND dialog, int id) {
 
 extern "C" int WINAPI GetDlgCtrlID(HWND hwnd) {
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return 0;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return 0;
   return w->isChild() ? (int)w->id : 0;
 }
 
@@ -358,11 +340,8 @@ extern "C" HWND WINAPI WindowFromPoint(POINT screen) {
 
 extern "C" HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT client, UINT flags) {
   Lock lock(userMutex());
-  Window* p = findLocked(parent);
-  if (!p) {
-    setWindowError();
-    return nullptr;
-  }
+  Window* p = findOrFailLocked(parent);
+  if (!p) return nullptr;
   RECT area{0, 0, p->clientRect.right - p->clientRect.left, p->clientRect.bottom - p->clientRect.top};
   if (!PtInRect(&area, client)) return nullptr;
   for (Window* c : p->children) {
@@ -384,11 +363,8 @@ extern "C" HWND WINAPI ChildWindowFromPoint(HWND parent, POINT client) {
 // nothing is behind it.
 extern "C" HWND WINAPI RealChildWindowFromPoint(HWND parent, POINT client) {
   Lock lock(userMutex());
-  Window* p = findLocked(parent);
-  if (!p) {
-    setWindowError();
-    return nullptr;
-  }
+  Window* p = findOrFailLocked(parent);
+  if (!p) return nullptr;
   RECT area{0, 0, p->clientRect.right - p->clientRect.left, p->clientRect.bottom - p->clientRect.top};
   if (!PtInRect(&area, client)) return nullptr;
   Window* groupBox = nullptr;

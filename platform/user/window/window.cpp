@@ -150,6 +150,12 @@ UserMutex& userMutex() {
 
 void setWindowError() { SetLastError(ERROR_INVALID_WINDOW_HANDLE); }
 
+Window* findOrFailLocked(HWND hwnd) {
+  Window* w = findLocked(hwnd);
+  if (!w) setWindowError();
+  return w;
+}
+
 WindowPtr sharedLocked(Window* w) {
   auto it = windowTable().windows.find((uint32_t)(uintptr_t)w->handle);
   return it == windowTable().windows.end() ? nullptr : it->second;

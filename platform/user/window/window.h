@@ -156,6 +156,9 @@ inline bool isTopmost(const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 
 // --- the table (window.cpp) ---------------------------------------------
 // Lock held. The window of this process behind `hwnd`, or nullptr.
 Window* findLocked(HWND hwnd);
+// The same, but a handle that names no window sets ERROR_INVALID_WINDOW_HANDLE:
+// the look-up the window functions open with.
+Window* findOrFailLocked(HWND hwnd);
 // The desktop window (no parent, the screen's size, no thread).
 Window* desktopLocked();
 // Lock held. The shared reference of a window of the table.

@@ -12,8 +12,9 @@ namespace {
 // A control's procedure asks for its state with every message
 // (initial-exec: no __tls_get_addr call on each).
 __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<void*> recentStates;
-// The windows of this thread whose longs were read lately: a procedure that
-// reads its object pointer with every message does so without the table.
+// The windows of this thread whose longs or enabled state were read lately:
+// a procedure that reads its object pointer with every message does so
+// without the table.
 __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<Window*> recentWindows;
 }  // namespace
 
@@ -81,11 +82,8 @@ LONG_PTR windowLong(HWND hwnd, int index, const LONG_PTR* write, size_t width) {
   if (!write) {
     // A read is one look under the lock.
     Lock lock(userMutex());
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      setWindowError();
-      return 0;
-    }
+    Window* w = findOrFailLocked(hwnd);
+    if (!w) return 0;
     if (readsWithoutTable(index) && w->threadId == callingThreadId())
       recentWindows.remember(hwnd, nullptr, w, generation);
     return accessLong(*w, index, nullptr, width);
@@ -306,10 +304,18 @@ extern "C" int WINAPI GetWindowTextLengthA(HWND hwnd) {
   return (int)SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
 }
 
+// A control's owner asks with every notification whether it takes input:
+// for a window of this thread the answer comes without the table.
 extern "C" BOOL WINAPI IsWindowEnabled(HWND hwnd) {
-  auto w = findWindow(hwnd);
-  if (!w) return FALSE;
+  if (Window* known = nullptr; recentWindows.find(hwnd, nullptr, known)) return !(known->style & WS_DISABLED);
+  const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
   Lock lock(userMutex());
+  Window* w = findLocked(hwnd);
+  if (!w) {
+    setWindowError();
+    return FALSE;
+  }
+  if (w->threadId == callingThreadId()) recentWindows.remember(hwnd, nullptr, w, generation);
   return !(w->style & WS_DISABLED);
 }
 

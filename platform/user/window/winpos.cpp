@@ -165,11 +165,8 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx,
     }
     if (!(flags & SWP_NOZORDER) && after != HWND_TOP && after != HWND_BOTTOM && after != HWND_TOPMOST &&
         after != HWND_NOTOPMOST) {
-      Window* a = findLocked(after);
-      if (!a) {
-        setWindowError();
-        return FALSE;
-      }
+      Window* a = findOrFailLocked(after);
+      if (!a) return FALSE;
       if (a->parent != w->parent) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -479,11 +476,8 @@ extern "C" BOOL WINAPI OpenIcon(HWND hwnd) {
 // The rectangles are read in one look under the lock.
 extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return FALSE;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return FALSE;
   if (!rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -494,11 +488,8 @@ extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
 
 extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return FALSE;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return FALSE;
   if (!rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -532,11 +523,8 @@ extern "C" BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
     return FALSE;
   }
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return FALSE;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return FALSE;
   POINT o = clientOriginOnScreen(w);
   point->x += o.x;
   point->y += o.y;
@@ -549,11 +537,8 @@ extern "C" BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
     return FALSE;
   }
   Lock lock(userMutex());
-  Window* w = findLocked(hwnd);
-  if (!w) {
-    setWindowError();
-    return FALSE;
-  }
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return FALSE;
   POINT o = clientOriginOnScreen(w);
   point->x -= o.x;
   point->y -= o.y;

@@ -38,6 +38,74 @@ void wakeThread(DWORD threadId) {
 
 }  // namespace
 
+// A window's configure notice: the place and size the server or the
+// window manager gave our X window.
+void Server::configured(const xcb_configure_notify_event_t& e, bool synthetic, uint32_t sequence) {
+  // The window's place is that of the manager's frame around the X
+  // window (where the program asked it to be): the frame's own width is
+  // taken off, or every run would save a place further down and right.
+  HWND hwnd;
+  DWORD thread;
+  RECT now;
+  bool resend = false;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ShownWindow* shown = byId(e.window);
+    if (!shown) return;
+    if (shown->iconic) return;  // the manager's icon: the window keeps its place
+    hwnd = shown->hwnd;
+    thread = shown->threadId;
+    now = shown->shownRect;
+    const RECT& in = shown->inset;
+    auto& asked = shown->sizesAsked;
+    auto mine = std::find(asked.begin(), asked.end(), std::make_pair((int)e.width, (int)e.height));
+    if (mine != asked.end()) {
+      const bool latest = mine + 1 == asked.end();
+      asked.erase(asked.begin(), mine + 1);
+      // The server took the last size asked, but the window took
+      // another place meanwhile (a manager's notice that came before
+      // it): the window's place is asked again.
+      const RECT wish = shown->inner();
+      if (latest && !shown->resend &&
+          (wish.right - wish.left != e.width || wish.bottom - wish.top != e.height))
+        resend = shown->resend = true;
+    } else if (shown->askedSince(sequence)) {
+      return;  // a place since left: the manager's answer to the newer request follows
+    } else
+      now = RECT{now.left, now.top, now.left + e.width + in.left + in.right,
+                 now.top + e.height + in.top + in.bottom};
+    // Only a window manager's (synthetic) notice gives the place on the
+    // screen; a real one is relative to the parent, maybe the manager's frame.
+    if (synthetic) OffsetRect(&now, e.x - in.left - now.left, e.y - in.top - now.top);
+    if (!resend) {
+      if (EqualRect(&now, &shown->shownRect)) return;
+      shown->shownRect = now;
+    }
+  }
+  // (The server's mutex is released: the thread's queue takes the layer's lock.)
+  if (resend) {
+    runOnThread(thread, [this, hwnd] { place(hwnd); });
+    return;
+  }
+  // The window's own thread moves it: this thread never waits for a
+  // window's thread, so that no busy or blocked program keeps the
+  // server's events (a close request among them) from being read.
+  // A place asked meanwhile (the program's own move, a maximize or a
+  // restore) makes this notice old by the time the thread reads it.
+  runOnThread(thread, [this, hwnd, now, sequence] {
+    if (!IsWindow(hwnd)) return;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      const ShownWindow* shown = byHandle(hwnd);
+      if (!shown || shown->askedSince(sequence)) return;
+    }
+    SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+  });
+}
+
 void Server::handleEvent(xcb_generic_event_t* event) {
   const uint8_t type = event->response_type & 0x7F;
   const bool synthetic = (event->response_type & 0x80) != 0;
@@ -133,71 +201,9 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       if (IsWindowEnabled(hwnd)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return;
     }
-    case XCB_CONFIGURE_NOTIFY: {
-      auto* e = (xcb_configure_notify_event_t*)event;
-      // The window's place is that of the manager's frame around the X
-      // window (where the program asked it to be): the frame's own width is
-      // taken off, or every run would save a place further down and right.
-      RECT now;
-      bool resend = false;
-      {
-        std::lock_guard<std::mutex> guard(mutex_);
-        ShownWindow* shown = byId(e->window);
-        if (!shown) return;
-        if (shown->iconic) return;  // the manager's icon: the window keeps its place
-        hwnd = shown->hwnd;
-        thread = shown->threadId;
-        now = shown->shownRect;
-        const RECT& in = shown->inset;
-        auto& asked = shown->sizesAsked;
-        auto mine = std::find(asked.begin(), asked.end(), std::make_pair((int)e->width, (int)e->height));
-        if (mine != asked.end()) {
-          const bool latest = mine + 1 == asked.end();
-          asked.erase(asked.begin(), mine + 1);
-          // The server took the last size asked, but the window took
-          // another place meanwhile (a manager's notice that came before
-          // it): the window's place is asked again.
-          const RECT wish = shown->inner();
-          if (latest && !shown->resend &&
-              (wish.right - wish.left != e->width || wish.bottom - wish.top != e->height))
-            resend = shown->resend = true;
-        } else if (shown->askedSince(event->full_sequence)) {
-          return;  // a place since left: the manager's answer to the newer request follows
-        } else
-          now = RECT{now.left, now.top, now.left + e->width + in.left + in.right,
-                     now.top + e->height + in.top + in.bottom};
-        // Only a window manager's (synthetic) notice gives the place on the
-        // screen; a real one is relative to the parent, maybe the manager's frame.
-        if (synthetic) OffsetRect(&now, e->x - in.left - now.left, e->y - in.top - now.top);
-        if (!resend) {
-          if (EqualRect(&now, &shown->shownRect)) return;
-          shown->shownRect = now;
-        }
-      }
-      // (The server's mutex is released: the thread's queue takes the layer's lock.)
-      if (resend) {
-        runOnThread(thread, [this, hwnd] { place(hwnd); });
-        return;
-      }
-      // The window's own thread moves it: this thread never waits for a
-      // window's thread, so that no busy or blocked program keeps the
-      // server's events (a close request among them) from being read.
-      // A place asked meanwhile (the program's own move, a maximize or a
-      // restore) makes this notice old by the time the thread reads it.
-      runOnThread(thread, [this, hwnd, now, sequence = event->full_sequence] {
-        if (!IsWindow(hwnd)) return;
-        {
-          std::lock_guard<std::mutex> guard(mutex_);
-          const ShownWindow* shown = byHandle(hwnd);
-          if (!shown || shown->askedSince(sequence)) return;
-        }
-        SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
-        SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
-      });
+    case XCB_CONFIGURE_NOTIFY:
+      configured(*(xcb_configure_notify_event_t*)event, synthetic, event->full_sequence);
       return;
-    }
     case XCB_MAP_NOTIFY: {
       auto* e = (xcb_map_notify_event_t*)event;
       if (!synthetic && e->event == e->window) {

@@ -201,6 +201,7 @@ class Server {
 
   // --- x11_input.cpp ---
   void handleEvent(xcb_generic_event_t* event);
+  void configured(const xcb_configure_notify_event_t& event, bool synthetic, uint32_t sequence);
 
   // --- x11_clipboard.cpp ---
   // The program's clipboard holds text now: the CLIPBOARD selection is ours.

@@ -187,6 +187,9 @@ enum : int {
 typedef LONG(CALLBACK* HGridCallback)(HWND grid, int operation, LONG argument, void* values);
 
 inline constexpr int kHGMaxRows = 32760;
+// The anchor or current row index of a row before the held window (virtual
+// mode): below every index, and not -1, the title row.
+inline constexpr int kHGRowBeforeWindow = -0x40000000;
 inline constexpr int kHGStateSize = 24;
 inline constexpr WORD kHGVersionInCode = 18506;
 
@@ -294,6 +297,9 @@ struct HGridRecord {
   int reportedColumn, reportedRow;
   int anchorColumn, anchorRow;
   int currentColumn, currentRow;
+  // Virtual mode: the absolute numbers of the anchor and current rows while
+  // they lie before the held window (index kHGRowBeforeWindow).
+  LONG anchorNumber, currentNumber;
   HWND editBar;
   HCtlRecord* currentField;
   void* boundRow;
@@ -445,6 +451,11 @@ void HGMoveCurrent(HGridRecord* r, int column, int row, BOOL extend);
 
 // --- virtual mode (gridvirtual.cpp) ------------------------------------------
 LONG HGCall(HGridRecord* r, int operation, LONG argument, void* values);
+// The absolute number of the current row (-1 for the title row).
+LONG HGCurrentRowNumber(const HGridRecord* r);
+// A row index as the messages report it: relative to the base, negative
+// for a row before the held window.
+int HGReportedRowIndex(const HGridRecord* r, int row, LONG number);
 void HGSetCallback(HGridRecord* r, HGridCallback callback);
 void HGFillCache(HGridRecord* r);
 void HGCacheScrollTo(HGridRecord* r, LONG absoluteTop);

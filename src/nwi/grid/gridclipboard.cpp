@@ -63,9 +63,11 @@ Range selectedRange(const HGridRecord* r) {
   const bool whole = r->anchorColumn < 0 || r->currentColumn < 0;
   range.positions = whole ? shownPositions(r, 0, HGColumnCount(r->data) - 1)
                           : shownPositions(r, std::min(a, c), std::max(a, c));
+  // A title row (-1) takes whole columns; rows before a virtual grid's
+  // window are not held.
   const int top = std::max(std::min(r->anchorRow, r->currentRow), 0);
-  const int bottom = std::max(r->anchorRow, r->currentRow) < 0 ? HGRowCount(r->data) - 1
-                                                                : std::max(r->anchorRow, r->currentRow);
+  const int bottom = std::max(r->anchorRow, r->currentRow) == -1 ? HGRowCount(r->data) - 1
+                                                                 : std::max(r->anchorRow, r->currentRow);
   for (int row = top; row <= bottom && row < HGRowCount(r->data); ++row) range.rows.push_back(row);
   return range;
 }

@@ -110,7 +110,7 @@ void forEachSelectedRow(HGridRecord* r, bool lastFirst, bool (*action)(HGridReco
 LRESULT keyDown(HGridRecord* r, UINT key, LPARAM lParam) {
   const bool shift = shiftDown(), ctrl = ctrlDown();
   const int position = std::max(HGPositionOfColumn(r->data, r->currentColumn), r->currentColumn < 0 ? -1 : 0);
-  const LONG row = r->rowBase + r->currentRow;
+  const LONG row = HGCurrentRowNumber(r);
   const int page = std::max(r->visibleRows - 1, 1);
   const bool rowMode = (r->data->options & HGO_ROWSELECT) != 0;
   const bool editRows = (r->data->options & HGO_INSERTDELETE) && rowMode;
@@ -367,7 +367,7 @@ void autoScroll(HGridRecord* r, int x, int y) {
     const int stepped = stepColumn(r, position, past.x);
     if (stepped >= 0 && stepped >= r->data->fixedColumns) next = stepped;
   }
-  const LONG row = std::max<LONG>(r->rowBase + r->currentRow + past.y, 0);
+  const LONG row = std::max<LONG>(HGCurrentRowNumber(r) + past.y, 0);
   moveToAbsolute(r, next, row, true);
   if (HGRecordOf(r->head.window) != r) return;
   makeVisible(r, r->currentColumn, r->currentRow);

@@ -420,8 +420,14 @@ BOOL sizeMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 BOOL cursorMessage(HGridRecord* r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {
-    case KYM_GRIDGETANCHOR: *result = cell(r->anchorColumn, r->anchorRow); storeCell(lParam, *result); return TRUE;
-    case KYM_GRIDGETCURSEL: *result = cell(r->currentColumn, r->currentRow); storeCell(lParam, *result); return TRUE;
+    case KYM_GRIDGETANCHOR:
+      *result = cell(r->anchorColumn, HGReportedRowIndex(r, r->anchorRow, r->anchorNumber));
+      storeCell(lParam, *result);
+      return TRUE;
+    case KYM_GRIDGETCURSEL:
+      *result = cell(r->currentColumn, HGReportedRowIndex(r, r->currentRow, r->currentNumber));
+      storeCell(lParam, *result);
+      return TRUE;
     case KYM_GRIDSELECTRANGE:
       r->anchorColumn = cellColumn(lParam);
       r->anchorRow = cellRow(lParam);

@@ -19,10 +19,25 @@ int held(const HGridRecord* r) { return HGRowCount(r->data); }
 
 int wanted(const HGridRecord* r) { return std::max(r->cacheRows, 2 * std::max(r->visibleRows, 1)); }
 
-// Row indices that the record keeps follow rows added or dropped at the front.
-void shiftIndices(HGridRecord* r, int delta) {
-  for (int* index : {&r->currentRow, &r->anchorRow, &r->topRow, &r->reportedRow})
-    if (*index >= 0) *index = std::max(*index + delta, 0);
+// The anchor and current rows keep their absolute numbers when the base
+// moves: a row that falls before the window is parked with its number and
+// comes back when the window reaches it again; one past the window's end
+// keeps an index beyond the held rows. The title row (-1) stays.
+void keepOnItsRow(const HGridRecord* r, LONG oldBase, int& index, LONG& number) {
+  if (index == -1) return;
+  if (index != kHGRowBeforeWindow) number = oldBase + index;
+  index = number >= r->rowBase ? static_cast<int>(number - r->rowBase) : kHGRowBeforeWindow;
+}
+
+// Moves the base; the top row and the reported row stay within the window.
+void moveBase(HGridRecord* r, LONG base) {
+  const LONG oldBase = r->rowBase;
+  r->rowBase = base;
+  keepOnItsRow(r, oldBase, r->currentRow, r->currentNumber);
+  keepOnItsRow(r, oldBase, r->anchorRow, r->anchorNumber);
+  const LONG delta = oldBase - base;
+  for (int* index : {&r->topRow, &r->reportedRow})
+    if (*index >= 0) *index = static_cast<int>(std::clamp<LONG>(*index + delta, 0, kHGMaxRows));
 }
 
 // Writes a modified row back; false when the owner refused it.
@@ -56,10 +71,7 @@ bool dropRow(HGridRecord* r, bool front) {
   const int row = front ? 0 : held(r) - 1;
   if (row < 0 || !writeBack(r, row)) return false;
   HGDeleteRowAt(r->data, row);
-  if (front) {
-    ++r->rowBase;
-    shiftIndices(r, -1);
-  }
+  if (front) moveBase(r, r->rowBase + 1);
   return true;
 }
 
@@ -80,8 +92,7 @@ void endOfData(HGridRecord* r) {
 bool growFront(HGridRecord* r) {
   if (r->rowBase <= 0 || held(r) >= kHGMaxRows) return false;
   if (!fetchInto(r, 0, r->rowBase - 1)) return false;
-  --r->rowBase;
-  shiftIndices(r, 1);
+  moveBase(r, r->rowBase - 1);
   return true;
 }
 
@@ -90,6 +101,16 @@ bool growFront(HGridRecord* r) {
 LONG HGCall(HGridRecord* r, int operation, LONG argument, void* values) {
   if (r->callback == nullptr) return 0;
   return r->callback(r->head.window, operation, argument, values);
+}
+
+LONG HGCurrentRowNumber(const HGridRecord* r) {
+  if (r->currentRow == kHGRowBeforeWindow) return r->currentNumber;
+  return r->currentRow < 0 ? -1 : r->rowBase + r->currentRow;
+}
+
+int HGReportedRowIndex(const HGridRecord* r, int row, LONG number) {
+  if (row != kHGRowBeforeWindow) return row;
+  return static_cast<int>(std::max<LONG>(number - r->rowBase, -0x8000));
 }
 
 int HGGrowCacheEnd(HGridRecord* r) {
@@ -113,7 +134,7 @@ void HGEmptyCache(HGridRecord* r) {
   if (r->head.flags & HGF_VIRTUAL)
     for (int row = 0; row < held(r); ++row) writeBack(r, row);
   HGDeleteAllRows(r->data);
-  r->rowBase = 0;
+  moveBase(r, 0);
   r->dataEnded = FALSE;
 }
 
@@ -147,7 +168,7 @@ void HGCacheScrollTo(HGridRecord* r, LONG top) {
   const bool near = top < r->rowBase ? r->rowBase - top < wanted(r) : top - (r->rowBase + held(r)) < wanted(r);
   if (!near || held(r) == 0) {
     HGEmptyCache(r);
-    r->rowBase = top;
+    moveBase(r, top);
     HGFillCache(r);
     if (held(r) == 0 && top > 0) {  // the data ends before the target: start over from the first row
       HGEmptyCache(r);

@@ -267,6 +267,7 @@ void HGRefresh(HGridRecord* r, BOOL erase) {
 
 int HGSetTop(HGridRecord* r, LONG absoluteRow) {
   if (r->data == nullptr) return 0;
+  const LONG before = r->rowBase + r->topRow;
   // In virtual mode rows past the held ones are asked for before the
   // target is held against the end of the data.
   if (r->head.flags & HGF_VIRTUAL)
@@ -274,7 +275,8 @@ int HGSetTop(HGridRecord* r, LONG absoluteRow) {
   const LONG target = std::clamp<LONG>(absoluteRow, 0, largestTop(r));
   if ((r->head.flags & HGF_VIRTUAL) && target != absoluteRow) HGCacheScrollTo(r, target);
   const int top = static_cast<int>(std::clamp<LONG>(target - r->rowBase, 0, std::max(HGRowCount(r->data) - 1, 0)));
-  if (top != r->topRow) {
+  // A jump of the held window may leave the index as it was on another row.
+  if (top != r->topRow || r->rowBase + top != before) {
     r->topRow = top;
     invalidateCellArea(r);
     HGPlaceField(r);

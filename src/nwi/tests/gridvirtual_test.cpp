@@ -11,6 +11,7 @@
 namespace {
 
 using gridtest::GridTest;
+namespace input = win32::input;
 
 // The owner: rows whose single 32-bit value is their number (or what was
 // stored), with switches to refuse operations.
@@ -72,6 +73,20 @@ class GridVirtualTest : public GridTest {
   LONG top() { return static_cast<LONG>(send(grid, KYM_GRIDGETTOPROW)); }
   LONG base() { return static_cast<LONG>(send(grid, KYM_GRIDGETROWBASE)); }
   int cache() { return static_cast<int>(send(grid, KYM_GRIDGETCACHEROWS)); }
+  // Whether the field window of a cell shows (in the cell or in the edit bar).
+  bool fieldShown() {
+    bool shown = false;
+    EnumChildWindows(
+        grid,
+        [](HWND child, LPARAM found) {
+          char name[64] = {};
+          GetClassNameA(child, name, sizeof name);
+          if (std::string(name).ends_with("Edit_SS") && IsWindowVisible(child)) *reinterpret_cast<bool*>(found) = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+  }
   HWND grid = nullptr;
 };
 
@@ -161,6 +176,40 @@ TEST_F(GridVirtualTest, ARefusedWriteBackKeepsTheRow) {
   send(grid, KYM_GRIDSETTOPROW, 90, 0);
   EXPECT_EQ(owner().stored.count(0), 1u);
   EXPECT_GT(base(), 0);
+}
+
+// The current cell and the anchor stay on their rows while the held window
+// moves past them, row by row (a near scroll) and by a jump (a far one),
+// and back: a row that leaves the window keeps its number. Its field is
+// hidden while the row is off the page and shows that row again on it.
+TEST_F(GridVirtualTest, TheCurrentCellStaysOnItsRowWhileTheWindowMoves) {
+  send(grid, KYM_GRIDSETVROWCOUNT, 0, 100000);
+  SetFocus(grid);
+  send(grid, KYM_GRIDSETCURSEL, 0, cell(0, 3));
+  input::pumpMessages();
+  ASSERT_TRUE(fieldShown());
+  struct Case {
+    LONG top;
+    bool onPage;
+  };
+  const Case cases[] = {{25, false}, {50000, false}, {60, false}, {2, true}, {99990, false}, {0, true}};
+  for (const Case& c : cases) {
+    send(grid, KYM_GRIDSETTOPROW, static_cast<WPARAM>(c.top), 0);
+    input::pumpMessages();
+    ASSERT_EQ(top(), c.top);
+    const int current = static_cast<short>(HIWORD(send(grid, KYM_GRIDGETCURSEL)));
+    const int anchor = static_cast<short>(HIWORD(send(grid, KYM_GRIDGETANCHOR)));
+    // A message carries a row index in 16 bits: one too far before the
+    // window is only said to lie before it.
+    for (const int index : {current, anchor}) {
+      if (base() - 3 <= 0x7FFF)
+        EXPECT_EQ(base() + index, 3) << "top " << c.top;
+      else
+        EXPECT_EQ(index, -0x8000) << "top " << c.top;
+    }
+    EXPECT_EQ(fieldShown(), c.onPage) << "top " << c.top;
+    if (c.onPage) EXPECT_EQ(value(current), 3) << "top " << c.top;
+  }
 }
 
 }  // namespace

@@ -41,8 +41,13 @@ class XServer {
       endWithParent(parent);
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
+      // Neither output is the test's: a server holding the test's pipes
+      // would keep the test runner waiting after the test has ended.
       int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) dup2(devnull, 2);
+      if (devnull >= 0) {
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      }
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
              "-noreset", (char*)nullptr);
       _exit(127);

@@ -86,6 +86,8 @@ HMODULE loadQuietly(const char* pszFile, DWORD* pdwError) {
   return h;
 }
 
+static_assert(KyApp::kCrashExitCode == win32::fault::kCrashExitCode);
+
 // A fault in code the run calls (a damaged function library, a bug): the
 // user sees the crash report in a box and the run ends with kCrashExitCode.
 // The process is ended at once: its state is not to be trusted any more, and
@@ -94,8 +96,6 @@ HMODULE loadQuietly(const char* pszFile, DWORD* pdwError) {
 // may fault again (which ends the run with 3 at once) or wait on a lock the
 // fault left held (the report's time limit ends it). A thread that faulted
 // holding the window system's lock gets no box, which would wait for it.
-static_assert(KyApp::kCrashExitCode == win32::fault::kCrashExitCode);
-
 [[noreturn]] void endWithCrashReport(KySEHException* e) {
   const EXCEPTION_RECORD* pRecord = e->GetRecord();
   win32::fault::beginReport(e->GetCode(), pRecord ? pRecord->ExceptionAddress : nullptr);
@@ -216,7 +216,16 @@ BOOL KyApp::initInstance() {
   if (automation) {
     m_iAppState = 3;
     auto* pClient = dynamic_cast<KyWinClientApp*>(this);
-    return pClient && KyRegisterAppFactory(pClient) ? TRUE : fail();
+    const HRESULT hr = pClient ? KyRegisterAppFactory(pClient) : E_NOINTERFACE;
+    if (FAILED(hr)) {
+      // The client that started this server learns of it when it ends;
+      // the person at this one reads why.
+      const DWORD error = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : static_cast<DWORD>(hr);
+      KyMessage::Box(MB_ICONSTOP, "The automation server %s could not be started: error <0x%08lX>%s",
+                     KyOLEApp::kProgId, static_cast<unsigned long>(hr), systemWords(error).c_str());
+      return fail();
+    }
+    return TRUE;
   }
   // State 5 is set by nothing yet.
   if (m_iAppState == 3 || m_iAppState == 5) return TRUE;

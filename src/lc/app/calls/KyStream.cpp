@@ -30,6 +30,10 @@ KyStream* KyCreateParameterStream(int iStartMode) {
 }
 
 bool KyStreamSetFieldState(KyRTType& field, int iState) {
+  // The state comes from the other side: one a field cannot have is not taken.
+  if (iState != KyStateValue && iState != KyStateNull && iState != KyStateLow && iState != KyStateEmpty &&
+      iState != KyStateHigh)
+    return false;
   // Field classes set their state through their own setter; the classes
   // that join later add themselves here.
   if (auto* pChar = dynamic_cast<KyCharFld*>(&field)) {

@@ -306,6 +306,25 @@ TEST_F(StreamTest, TransactionArraysHoldStateAndValuePairs) {
   SafeArrayDestroy(output);
 }
 
+// A state the other side sends that no field can have leaves the field's
+// state as it was; the value is still taken.
+TEST_F(StreamTest, StatesNoFieldCanHaveAreNotTaken) {
+  SAFEARRAY* input = textArray({u"5", u"five", u"-1", u"minus", u"258", u"big", u"2", u"low"});
+  KyCharFld fields[4];
+  for (KyCharFld& field : fields) field.SetFieldState(8);
+  SAFEARRAY* output = SafeArrayCreateVector(VT_VARIANT, 1, 2);
+  KyCOM_TXStream stream(input, output);
+  const std::pair<const char*, int> expected[] = {{"five", 8}, {"minus", 8}, {"big", 8}, {"low", 2}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(stream.Get(fieldOf(fields[i], 16)), 1);
+    EXPECT_STREQ(fields[i], expected[i].first);
+    EXPECT_EQ(fields[i].GetFieldState(), expected[i].second) << expected[i].first;
+  }
+  EXPECT_FALSE(stream.HasFailed());
+  SafeArrayDestroy(input);
+  SafeArrayDestroy(output);
+}
+
 // Every failing SAFEARRAY or VARIANT call is reported under the stream's
 // source name and ends the transfer.
 TEST_F(StreamTest, TransactionArrayFailuresAreReported) {

@@ -46,16 +46,16 @@ int KyDBError::Check(int iCode, const char*, SQLHSTMT) {
   return iCode;
 }
 
-void KyDBError::Report(int iCode, const char* pszCallName, const char* pszMessage) {
+void KyDBError::Report(int iCode, const char* pszCallName, const char* pszMessage, const char* pszSQLState) {
   Reset();
   m_iLastCode = iCode;
   KyDiagRecord& record = m_Records[0];
-  record.szSQLState[0] = '\0';
+  copyBounded(record.szSQLState, sizeof record.szSQLState, pszSQLState ? pszSQLState : "");
   record.lNativeError = 0;
   copyBounded(record.szMessage, sizeof record.szMessage, pszMessage);
   record.nMessageLength = static_cast<SHORT>(std::strlen(record.szMessage));
   m_iCount = 1;
-  if (m_fLog) writeLogLine(pszCallName);
+  if (m_fLog && iCode != SQL_SUCCESS_WITH_INFO) writeLogLine(pszCallName);
 }
 
 void KyDBError::writeLogLine(const char* pszCallName) {

@@ -41,9 +41,9 @@ class KyDBError {
   // answers the code as given.
   virtual int Check(int iCode, const char* pszCallName, SQLHSTMT hStmt);
 
-  // Records a failure of the run-time's own (no library record), logged
-  // like a library's.
-  void Report(int iCode, const char* pszCallName, const char* pszMessage);
+  // Records an answer of the run-time's own (no library record) with the
+  // SQLSTATE a library would give it; a failure is logged like a library's.
+  void Report(int iCode, const char* pszCallName, const char* pszMessage, const char* pszSQLState = "");
 
   const char* GetErrorMsg() const { return m_iCount ? m_Records[m_iCurrent].szMessage : ""; }
   int GetErrorMsgLen() const { return m_iCount ? m_Records[m_iCurrent].nMessageLength : 0; }

@@ -6,6 +6,8 @@
 #include "KyCallMgr.h"
 #include "KyDBCLI.h"
 #include "KyDBHandles.h"
+#include "KyDefaultOptions.h"
+#include "KyODBCConnection.h"
 #include "KyProfile.h"
 #include "KyViewIO.h"
 
@@ -137,7 +139,19 @@ int KyDatabaseConnection::GetPositionedUpdate(const char* pszViewName) {
   if (value.IsEmpty()) value = KyGetProfileString(pszViewName, key, "");
   if (value.IsEmpty()) value = KyGetProfileString(fallback, key, "");
   value.TrimRight(' ');
-  return value.CompareNoCase("True") == 0 ? 1 : 0;
+  const int positioned = value.CompareNoCase("True") == 0 ? 1 : 0;
+  // Positioned update needs an extended fetch: on a connected ODBC
+  // connection the view's fetch kind overrules a setting that is missing or
+  // on.
+  if (m_iKind != KindODBC || !m_fConnected || (!value.IsEmpty() && !positioned)) return positioned;
+  switch (static_cast<KyODBCConnection*>(this)->GetDefaultOptions()->GetFetchKind(pszViewName)) {
+    case KyDefaultOptions::FetchSQLFetch:
+      return 0;
+    case KyDefaultOptions::FetchExtended:
+      return 1;
+    default:
+      return positioned;
+  }
 }
 
 void KyDatabaseConnection::StartCommitControl() {

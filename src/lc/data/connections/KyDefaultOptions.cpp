@@ -192,7 +192,7 @@ int KyDefaultOptions::GetFetchKind(const char* pszViewName) {
     for (size_t i = view.first; i <= view.last; ++i)
       if (m_ViewEntries[i].option.id == kFetchKindEntry) return static_cast<int>(m_ViewEntries[i].option.number);
   }
-  return m_iFetchKind == FetchUndecided ? FetchSQLFetch : m_iFetchKind;
+  return m_iFetchKind;
 }
 
 int KyDefaultOptions::ApplyToStatement(KyODBCStmtHandle* pStatement, const char* pszViewName, int fForUpdate) {

@@ -31,7 +31,8 @@ class KyDefaultOptions {
   // and "Connection_Attr_" keys, the cursor defaults of extended fetching,
   // the view sections and the default statement options.
   void ReadAfterConnect(const char* pszDataSource);
-  // The fetch kind of a view (its own entry, else the data source's).
+  // The fetch kind of a view (its own entry, else the data source's;
+  // undecided before the first connect).
   int GetFetchKind(const char* pszViewName);
   // Applies the view's entries (else the defaults) to a statement; the code
   // of the last call.

@@ -56,6 +56,7 @@ void KyDBCursor::Describe(KyViewDescription* pView, int iRows) {
   m_Key.Clear();
   m_Position.Clear();
   m_RowKey.Clear();
+  m_MarkedKey.Clear();
   m_Parameter.Clear();
   m_KeyColumns.clear();
   if (iRows > 0) m_iRows = iRows;
@@ -86,6 +87,7 @@ void KyDBCursor::Describe(KyViewDescription* pView, int iRows) {
     };
     m_Position.Add(copy());
     m_RowKey.Add(copy());
+    m_MarkedKey.Add(copy());
   }
   m_fRowCurrent = 0;
   m_iMaxRows = -1;
@@ -96,7 +98,7 @@ void KyDBCursor::Describe(KyViewDescription* pView, int iRows) {
 void KyDBCursor::Reconnect(KyDatabaseConnection* pConnection) {
   DropStatements();
   m_pConnection = pConnection;
-  for (KyAccessor* accessor : {&m_Select, &m_Scratch, &m_Position, &m_RowKey}) accessor->SetConnection(pConnection);
+  for (KyAccessor* accessor : {&m_Select, &m_Scratch, &m_Position, &m_RowKey, &m_MarkedKey}) accessor->SetConnection(pConnection);
   KyDBConnHandle* handle = pConnection->GetConnHandle();
   m_pSelect.reset(KyDBStmtHandle::Create(handle));
   m_pDelete.reset(KyDBStmtHandle::Create(handle));
@@ -145,6 +147,19 @@ bool KyDBCursor::admitRow() {
 }
 
 void KyDBCursor::savePosition() { m_Position.CopyFrom(m_Key); }
+
+int KyDBCursor::updateLeavingUnchangedKeysOut(const std::function<int()>& update) {
+  std::vector<SQLLEN> saved;
+  const bool keyUnchanged = IsAtPosition();
+  if (keyUnchanged)
+    for (int k = 0; k < m_Key.GetCount(); ++k)
+      saved.push_back(m_Key.GetValue(k) ? m_Key.GetValue(k)->ExchangeIndicator(SQL_IGNORE) : 0);
+  const int rc = update();
+  if (keyUnchanged)
+    for (int k = 0; k < m_Key.GetCount(); ++k)
+      if (m_Key.GetValue(k)) m_Key.GetValue(k)->ExchangeIndicator(saved[static_cast<size_t>(k)]);
+  return rc;
+}
 
 int KyDBCursor::executeWithLongData(KyDBStmtHandle* pStatement) {
   if (m_Select.CheckBlobs(pStatement->GetError()) < 0) return -1;
@@ -428,7 +443,7 @@ int KyDBCursorSimple::Update(const KySQLStatement& statement, int) {
 }
 
 KyODBCCursorExt::KyODBCCursorExt(KyDatabaseConnection* pConnection, KyViewDescription* pView, int iRows)
-    : KyDBCursor(pConnection, pView, 1, Extended), m_RowStatus(1) {
+    : KyDBCursor(pConnection, pView, 1, Extended) {
   (void)iRows;
 }
 
@@ -436,11 +451,8 @@ KyODBCCursorExt::KyODBCCursorExt(KyDatabaseConnection* pConnection, KyViewDescri
 int KyODBCCursorExt::FetchRow() {
   m_Select.ClearForFetch();
   if (!admitRow()) return 100;
-  auto* statement = static_cast<KyODBCStmtHandle*>(m_pSelect.get());
   SQLULEN fetched = 0;
-  const int rc = statement->Check(statement->GetODBC()->SQLExtendedFetch(statement->GetHSTMT(), SQL_FETCH_NEXT, 1,
-                                                                         &fetched, m_RowStatus.data()),
-                                  "SQLExtendedFetch");
+  const int rc = m_RowStatus.FetchNext(static_cast<KyODBCStmtHandle*>(m_pSelect.get()), 1, &fetched);
   if (SQL_SUCCEEDED(rc)) {
     ++m_iDelivered;
     m_fRowCurrent = static_cast<int>(fetched);
@@ -453,26 +465,11 @@ int KyODBCCursorExt::FetchRow() {
 }
 
 int KyODBCCursorExt::Delete(const KySQLStatement&) {
-  auto* statement = static_cast<KyODBCStmtHandle*>(m_pSelect.get());
-  const int rc = statement->Check(
-      statement->GetODBC()->SQLSetPos(statement->GetHSTMT(), 1, SQL_DELETE, SQL_LOCK_NO_CHANGE), "SQLSetPos DELETE");
-  if (!SQL_SUCCEEDED(rc)) return rc;
-  return statement->GetError()->RowsTouched() ? rc : -1;  // SQLSTATE 01S03
+  return m_RowStatus.SetPos(static_cast<KyODBCStmtHandle*>(m_pSelect.get()), 1, SQL_DELETE, "SQLSetPos DELETE");
 }
 
 int KyODBCCursorExt::Update(const KySQLStatement&, int) {
   auto* statement = static_cast<KyODBCStmtHandle*>(m_pSelect.get());
-  // Unchanged key columns stay out of the update.
-  std::vector<SQLLEN> saved;
-  const bool keyUnchanged = IsAtPosition();
-  if (keyUnchanged)
-    for (int k = 0; k < m_Key.GetCount(); ++k)
-      saved.push_back(m_Key.GetValue(k) ? m_Key.GetValue(k)->ExchangeIndicator(SQL_IGNORE) : 0);
-  const int rc = statement->Check(
-      statement->GetODBC()->SQLSetPos(statement->GetHSTMT(), 1, SQL_UPDATE, SQL_LOCK_NO_CHANGE), "SQLSetPos UPDATE");
-  if (keyUnchanged)
-    for (int k = 0; k < m_Key.GetCount(); ++k)
-      if (m_Key.GetValue(k)) m_Key.GetValue(k)->ExchangeIndicator(saved[static_cast<size_t>(k)]);
-  if (!SQL_SUCCEEDED(rc)) return rc;
-  return statement->GetError()->RowsTouched() ? rc : -1;  // SQLSTATE 01S03
+  return updateLeavingUnchangedKeysOut(
+      [&] { return m_RowStatus.SetPos(statement, 1, SQL_UPDATE, "SQLSetPos UPDATE"); });
 }

@@ -4,7 +4,8 @@
 // statements by text. KyDBCursorSimple fetches one row at a time and
 // updates and deletes through statements of its own, keyed on the current
 // row's key values as fetched; KyODBCCursorExt fetches with SQLExtendedFetch
-// and positions with SQLSetPos.
+// and positions with SQLSetPos, refusing to delete or update again a row it
+// deleted (KyRowStatus).
 //
 // Accessors: select (one value per view column), scratch (the same shape),
 // key (the select values of the key columns), position (the key values of
@@ -13,8 +14,10 @@
 #pragma once
 
 #include "KyAccessor.h"
+#include "KyRowStatus.h"
 #include "KySQLStatement.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +57,10 @@ class KyDBCursor {
   bool IsReadOnlyCursor();
   // The key of the current row is that of the saved position again.
   bool IsAtPosition() const;
+  // Remembers the row fetched last as the one a positioned update is meant
+  // for; a select run again for the update is walked back to it.
+  void MarkRow() { m_MarkedKey.CopyFrom(m_RowKey); }
+  bool IsAtMarkedRow() const { return m_RowKey.EqualsFirst(m_RowKey.GetCount(), m_MarkedKey, false); }
   int ApplyStatementOptions(KyDBStmtHandle* pStatement, int fForUpdate);
   // The maximum number of rows a select delivers (-1 unlimited).
   void SetMaxRows(int iMax) { m_iMaxRows = iMax; }
@@ -94,6 +101,10 @@ class KyDBCursor {
   // (the counter starts again).
   bool admitRow();
   void savePosition();
+  // Runs a positioned update through the select statement's cursor: key
+  // columns whose values are those of the row as fetched are left out of it
+  // (SQL_IGNORE), so that an unchanged key is not written back.
+  int updateLeavingUnchangedKeysOut(const std::function<int()>& update);
 
   KyDatabaseConnection* m_pConnection;
   KyString m_strViewName;
@@ -107,6 +118,7 @@ class KyDBCursor {
   KyAccessor m_Key{false};
   KyAccessor m_Position;
   KyAccessor m_RowKey;  // the key values of the row fetched last
+  KyAccessor m_MarkedKey;  // those of the row MarkRow remembered
   KyAccessor m_Parameter{false};
   std::vector<int> m_KeyColumns;  // select index of each key
   int m_iRows;
@@ -147,5 +159,5 @@ class KyODBCCursorExt : public KyDBCursor {
   KyDBStmtHandle* GetUpdateStatement() override { return m_pSelect.get(); }
 
  private:
-  std::vector<SQLUSMALLINT> m_RowStatus;
+  KyRowStatus m_RowStatus{1};
 };

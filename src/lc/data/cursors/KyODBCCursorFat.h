@@ -3,7 +3,8 @@
 // rows into the multi-row column values; rows are then delivered one by one
 // from the block, skipping rows the driver reports deleted and refreshing
 // rows it reports updated or added. Positioned delete and update act
-// through SQLSetPos on the row last delivered.
+// through SQLSetPos on the row last delivered; a row the cursor deleted is
+// not deleted or updated again (KyRowStatus).
 #pragma once
 
 #include "KyDBCursor.h"
@@ -21,9 +22,8 @@ class KyODBCCursorFat : public KyDBCursor {
  private:
   // The next block; its code (100 at the end).
   int fetchBlock();
-  int setPos(SQLUSMALLINT nOperation, const char* pszCallName);
 
-  std::vector<SQLUSMALLINT> m_RowStatus;
+  KyRowStatus m_RowStatus;
   SQLULEN m_nFetched = 0;    // rows of the current block
   int m_iCurrentRow = 1;     // the block row looked at next (1-based)
   int m_iDeliveredRow = 0;   // the block row delivered last (1-based; 0 none)

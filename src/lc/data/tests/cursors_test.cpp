@@ -22,7 +22,7 @@ constexpr unsigned short kOrderKeys[] = {0};
 class Cursors : public DataTest {
  protected:
   // A view of the table "orders" on the data source, with rows 1 to n.
-  KyViewIO* open(const char* dataSource, int rowsPerFetch, int rows, const char* settings) {
+  KyViewIO* open(const char* dataSource, int rowsPerFetch, int rows, const std::string& settings) {
     // The connection is named after the data source.
     setIni(std::string("[ODBC-CON: ") + dataSource + "]\nDSN=" + dataSource +
            "\nUserid=postgres\nPassword=NOT_REQUIRED\n" + settings);
@@ -111,6 +111,124 @@ TEST_F(Cursors, ForUpdateIsLeftOutForADriverWithoutIt) {
       for (const auto& [text, count] : runs) EXPECT_EQ(text.find("FOR UPDATE"), std::string::npos) << text;
     }
   }
+}
+
+// Positioned update (the view updates through its select's cursor) follows
+// the "Positioned Update" setting of the view (its "VIEW: " section, else the
+// data source's), and on a connected ODBC connection the fetch kind of the
+// view (its own "Fetch Type", else the data source's, else what the driver
+// can do) overrules a setting that is missing or "True": SQLFetch turns it
+// off, extended fetching on; "False" stays off. The update shows which: a
+// positioned one writes the program's values into the row the select
+// delivered, one by statement runs the statement's text.
+TEST_F(Cursors, TheFetchKindTurnsPositionedUpdateOnAndOff) {
+  ASSERT_TRUE(PostgresServer::Get().running()) << "the PostgreSQL test cluster did not start";
+  struct Case {
+    const char* dataSource;
+    const char* dataSourceFetch;  // "Fetch Type" of the data source (null: none, the driver decides)
+    const char* viewFetch;        // "Fetch Type" of the view and its options (null: none)
+    const char* viewSetting;      // "Positioned Update" of the view (null: none)
+    const char* dataSourceSetting;  // "Positioned Update" of the data source (null: none)
+    bool connected;               // when the view chose its cursor
+    bool positioned;
+  } cases[] = {
+      {"sqlite", "SQLFetch", nullptr, nullptr, nullptr, true, false},
+      {"sqlite", "SQLExtendedFetch", nullptr, nullptr, nullptr, true, true},
+      {"sqlite", nullptr, nullptr, nullptr, nullptr, true, true},  // SQLite's driver can position
+      {"pg", nullptr, nullptr, nullptr, nullptr, true, true},      // so can PostgreSQL's
+      {"sqlite", "SQLFetch", nullptr, "True", nullptr, true, false},
+      {"sqlite", "SQLFetch", nullptr, nullptr, "True", true, false},
+      {"sqlite", "SQLExtendedFetch", nullptr, "true ", nullptr, true, true},
+      {"sqlite", "SQLExtendedFetch", nullptr, "False", nullptr, true, false},
+      {"sqlite", "SQLExtendedFetch", nullptr, nullptr, "false", true, false},
+      {"sqlite", "SQLExtendedFetch", "SQLFetch", nullptr, nullptr, true, false},
+      {"sqlite", "SQLFetch", "SQLExtendedFetch", nullptr, nullptr, true, true},
+      {"sqlite", "SQLFetch", "SQLExtendedFetch", "False", nullptr, true, false},
+      // An updatable cursor for the view alone: the data source's fetch
+      // kind gives it none, and PostgreSQL's driver positions only in one.
+      {"pg", "SQLFetch",
+       "SQLExtendedFetch\nStatement_Option_1=SQL_CURSOR_TYPE,SQL_CURSOR_KEYSET_DRIVEN\n"
+       "Statement_Option_2=SQL_CONCURRENCY,SQL_CONCUR_ROWVER",
+       "True", nullptr, true, true},
+      // Not connected yet: the setting alone.
+      {"sqlite", "SQLFetch", nullptr, "True", nullptr, false, true},
+      {"sqlite", "SQLExtendedFetch", nullptr, nullptr, nullptr, false, false},
+  };
+  std::vector<std::unique_ptr<KyViewDescription>> descriptions;
+  int number = 0;
+  for (const Case& c : cases) {
+    // A connection and view of their own for each case.
+    const std::string name = "C" + std::to_string(++number);
+    SCOPED_TRACE(name);
+    std::string ini = "[ODBC-CON: " + name + "]\nDSN=" + c.dataSource + "\nUserid=postgres\nPassword=NOT_REQUIRED\n";
+    if (!c.connected) ini += "[ODBC Settings]\nDefault Connect=False\n";
+    ini += std::string("[ODBC-DSN: ") + c.dataSource + "]\n";
+    if (c.dataSourceFetch) ini += std::string("Fetch Type=") + c.dataSourceFetch + "\n";
+    if (c.dataSourceSetting) ini += std::string("Positioned Update=") + c.dataSourceSetting + "\n";
+    if (c.viewFetch) ini += "View_Option_Section_1=ORDERS\n";
+    ini += "[VIEW: ORDERS]\n";
+    if (c.viewFetch) ini += std::string("Fetch Type=") + c.viewFetch + "\n";
+    if (c.viewSetting) ini += std::string("Positioned Update=") + c.viewSetting + "\n";
+    setIni(ini);
+    auto description = std::make_unique<KyViewDescription>("ORDERS", 2, 1, kOrders, kOrderKeys);
+    description->SetDatabaseConnectionName(name.c_str(), KyDatabaseConnection::KindODBC);
+    KyViewIO* view = description->GetWrapper(nullptr, "Orders");
+    descriptions.push_back(std::move(description));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetConnection()->IsConnected() != 0, c.connected);
+    EXPECT_EQ(view->GetConnection()->GetPositionedUpdate("ORDERS"), c.positioned ? 1 : 0);
+    if (!c.connected) ASSERT_EQ(view->Connect(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    view->ExecSql("DROP TABLE IF EXISTS orders");
+    view->ExecSql("CREATE TABLE orders (k INTEGER PRIMARY KEY, name VARCHAR(20))");
+    view->ExecSql("INSERT INTO orders VALUES (1, 'n1')");
+    view->ExecSql("INSERT INTO orders VALUES (2, 'n2')");
+    ASSERT_EQ(view->GetStatus(), KyViewIO::StatusOK) << view->GetErrorMsg();
+    KySQLStatement all("SELECT k, name FROM orders ORDER BY k");
+    ASSERT_EQ(view->SelectAndFetch(&all, vioOpGreater, 0), 0) << view->GetErrorMsg();
+    ASSERT_EQ(view->FetchNext(0), 0) << view->GetErrorMsg();
+    view->GetColumn(2)->PutText("program");
+    KySQLStatement byText("UPDATE orders SET name = 'statement' WHERE k = ?");
+    const int rc = view->Update(&byText, 0);
+    ASSERT_TRUE(rc == 0 || rc == 1) << rc << " " << view->GetErrorMsg();
+    std::vector<std::string> names;
+    for (int rc = view->SelectAndFetch(&all, vioOpGreater, 0); rc == 0 || rc == 1; rc = view->FetchNext(0))
+      names.push_back(view->GetColumn(2)->GetText());
+    EXPECT_EQ(names, (std::vector<std::string>{"n1", c.positioned ? "program" : "statement"}));
+  }
+}
+
+// A view whose select came out read-only is selected again for update
+// before a positioned update (its options that make a cursor read-only are
+// left out then), and the update goes to the row the program fetched, not
+// to the first row of the new select, even with a key the program changed.
+TEST_F(Cursors, AnUpdateThroughAReadOnlySelectGoesToTheFetchedRow) {
+  ASSERT_TRUE(PostgresServer::Get().running()) << "the PostgreSQL test cluster did not start";
+  // PostgreSQL's driver keeps a read-only concurrency (SQLite's makes it a
+  // lock).
+  KyViewIO* view = open("pg", 1, 3,
+                        "[ODBC-DSN: pg]\nView_Option_Section_1=ORDERS\n[VIEW: ORDERS]\nFetch Type=SQLExtendedFetch\n"
+                        "Statement_Option_1=SQL_CURSOR_TYPE,SQL_CURSOR_KEYSET_DRIVEN\n"
+                        "Statement_Option_2=SQL_CONCURRENCY,SQL_CONCUR_ROWVER\n"
+                        "Statement_Option_3=SQL_CONCURRENCY,SQL_CONCUR_READ_ONLY\n");
+  ASSERT_NE(view, nullptr) << (log().empty() ? "" : log().back());
+  KySQLStatement all("SELECT k, name FROM orders ORDER BY k");
+  ASSERT_EQ(view->SelectAndFetch(&all, vioOpGreater, 0), 0) << view->GetErrorMsg();
+  SQLULEN concurrency = 0;
+  connection(view).GetODBC()->SQLGetStmtAttr(view->GetSelectHSTMT(), SQL_ATTR_CONCURRENCY, &concurrency,
+                                             SQL_IS_UINTEGER, nullptr);
+  ASSERT_EQ(concurrency, static_cast<SQLULEN>(SQL_CONCUR_READ_ONLY));
+  ASSERT_EQ(view->FetchNext(0), 0);
+  ASSERT_EQ(std::atoi(view->GetColumn(1)->GetText()), 2);
+  view->GetColumn(1)->PutText("9");
+  view->GetColumn(2)->PutText("nine");
+  KySQLStatement byText("UPDATE orders SET k = ?, name = ? WHERE k = ?");
+  const int rc = view->Update(&byText, 0);
+  EXPECT_TRUE(rc == 0 || rc == 1) << rc << " " << view->GetErrorMsg();
+  std::vector<std::string> rows;
+  for (int fetched = view->SelectAndFetch(&all, vioOpGreater, 0); fetched == 0 || fetched == 1;
+       fetched = view->FetchNext(0))
+    rows.push_back(std::string(view->GetColumn(1)->GetText()) + "=" + view->GetColumn(2)->GetText());
+  EXPECT_EQ(rows, (std::vector<std::string>{"1=n1", "3=n3", "9=nine"}));
 }
 
 // A block of three rows: the program deletes the second row and updates

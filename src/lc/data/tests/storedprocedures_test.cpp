@@ -15,7 +15,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,59 +77,112 @@ TEST(StoredProcedureText, EveryDialectFollowsTheValueCount) {
 
 // A generated-style caller: one call record of type 'D' (index 1) for the
 // procedure on connection "Shop", and the procedure's parameter blocks: an
-// output block (its field, the first value, takes the return value) and a
-// 'P' block of inputs with a skipped field; another block stays out.
-// The blocks and their fields outlive the function's destructor, which
-// streams them, as a generated function's own blocks do.
+// output block (variable 0: its first field takes the return value), a 'P'
+// block of inputs (variable 1) and any further blocks. Each caller lists
+// its blocks, its field table and where each field stands in which block.
+// The blocks and their fields (`Blocks`) outlive the function's destructor,
+// which streams them, as a generated function's own blocks do.
+struct BlockEntry {
+  KyParamVariable* block;
+  const char* name;  // null: the procedure's
+  char varClass;
+};
+struct FieldEntry {
+  const char* name;
+  const char* implementation;
+  char type, pcType, as400Type;
+  WORD length;
+};
+// A field in its block, in the block's order: its index in the field table
+// and its usage (' ' input, 'D' input/output).
+struct Placement {
+  KyParamVariable* block;
+  KyRTType* field;
+  int fieldIndex;
+  char usage;
+};
+
+template <class Blocks>
+class ProcedureCaller : public Blocks, public KyFunctionData {
+ public:
+  ProcedureCaller(const char* upperName, const char* className, const char* callName, const char* pszProcedure,
+                  char cLanguage)
+      : KyFunctionData(new KyLocalVariable, "", upperName, className, 721, 0),
+        callName_(callName),
+        procedure_(pszProcedure),
+        language_(cLanguage) {}
+
+  void RegisterFunctions() override {
+    KyRTDI::AddFnc(this, 1, 1, callName_, procedure_, 'D', language_, nullptr, "", "Shop", 'W', nullptr);
+  }
+  void RegisterVariables() override {
+    const std::vector<BlockEntry> blocks = blockTable();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const char* name = blocks[i].name ? blocks[i].name : procedure_;
+      KyRTDI::AddVar(this, static_cast<int>(i), static_cast<DWORD>(i + 2), name, name, blocks[i].varClass, "", 0);
+    }
+  }
+  void RegisterFields() override {
+    const std::vector<FieldEntry> fields = fieldTable();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const FieldEntry& f = fields[i];
+      KyRTDI::AddFld(this, static_cast<int>(i), static_cast<DWORD>(i + 5), f.name, f.implementation, f.type, f.pcType,
+                     f.as400Type, f.length, 0, f.length, 0);
+    }
+  }
+  void RegisterFunctionVariables() override {
+    GetFieldTable();
+    GetVariableTable();
+    const std::vector<BlockEntry> blocks = blockTable();
+    for (size_t i = 0; i < blocks.size(); ++i)
+      KyRTDI::AddFncVar(this, blocks[i].block, static_cast<int>(i), static_cast<int>(i), 0);
+    std::map<KyParamVariable*, int> next;  // the next place in each block
+    for (const Placement& p : placements())
+      KyRTDI::AddVarFld(p.block, p.field, next[p.block]++, p.fieldIndex, p.usage, 0);
+  }
+  const char* status() { return GetLocals()->m_CallStatus.c_str(); }
+
+ protected:
+  virtual std::vector<BlockEntry> blockTable() = 0;
+  virtual std::vector<FieldEntry> fieldTable() = 0;
+  virtual std::vector<Placement> placements() = 0;
+
+ private:
+  const char* callName_;
+  const char* procedure_;
+  char language_;
+};
+
+// The output block's field takes the return value; the 'P' block gives
+// the quantity, skips a field and gives the name; another block stays out.
 struct CallerBlocks {
   KyLongFld total, qty;
   KyCharFld name, skip, stranger;
   KyParamVariable out_, in_, other_;
 };
 
-class Caller : public CallerBlocks, public KyFunctionData {
+class Caller : public ProcedureCaller<CallerBlocks> {
  public:
   // cQtyUsage 'D': the quantity goes in and comes back (input/output);
   // cLanguage 'O': the procedure is an Oracle one.
   explicit Caller(const char* pszProcedure, char cQtyUsage = ' ', char cLanguage = 'L')
-      : KyFunctionData(new KyLocalVariable, "", "CALLER", "Caller", 721, 0),
-        procedure_(pszProcedure),
-        qtyUsage_(cQtyUsage),
-        language_(cLanguage) {}
-  ~Caller() override = default;
+      : ProcedureCaller("CALLER", "Caller", "AddItem", pszProcedure, cLanguage), qtyUsage_(cQtyUsage) {}
 
-  void RegisterFunctions() override {
-    KyRTDI::AddFnc(this, 1, 1, "AddItem", procedure_, 'D', language_, nullptr, "", "Shop", 'W', nullptr);
+ protected:
+  std::vector<BlockEntry> blockTable() override {
+    return {{&out_, nullptr, 'O'}, {&in_, nullptr, 'P'}, {&other_, "Other", 'P'}};
   }
-  void RegisterVariables() override {
-    KyRTDI::AddVar(this, 0, 2, procedure_, procedure_, 'O', "", 0);
-    KyRTDI::AddVar(this, 1, 3, procedure_, procedure_, 'P', "", 0);
-    KyRTDI::AddVar(this, 2, 4, "Other", "Other", 'P', "", 0);
+  std::vector<FieldEntry> fieldTable() override {
+    return {{"Total", "total", 'i', 'l', 'b', 4}, {"Qty", "qty", 'i', 'l', 'b', 4},
+            {"Name", "name", 'c', 'c', 'c', 20}, {"Skip", "skip", 's', 'c', 'c', 4}};
   }
-  void RegisterFields() override {
-    KyRTDI::AddFld(this, 0, 5, "Total", "total", 'i', 'l', 'b', 4, 0, 4, 0);
-    KyRTDI::AddFld(this, 1, 6, "Qty", "qty", 'i', 'l', 'b', 4, 0, 4, 0);
-    KyRTDI::AddFld(this, 2, 7, "Name", "name", 'c', 'c', 'c', 20, 0, 20, 0);
-    KyRTDI::AddFld(this, 3, 8, "Skip", "skip", 's', 'c', 'c', 4, 0, 4, 0);
+  std::vector<Placement> placements() override {
+    return {{&out_, &total, 0, ' '}, {&in_, &qty, 1, qtyUsage_}, {&in_, &skip, 3, ' '}, {&in_, &name, 2, ' '},
+            {&other_, &stranger, 2, ' '}};
   }
-  void RegisterFunctionVariables() override {
-    GetFieldTable();
-    GetVariableTable();
-    KyRTDI::AddFncVar(this, &out_, 0, 0, 0);
-    KyRTDI::AddFncVar(this, &in_, 1, 1, 0);
-    KyRTDI::AddFncVar(this, &other_, 2, 2, 0);
-    KyRTDI::AddVarFld(&out_, &total, 0, 0, ' ', 0);
-    KyRTDI::AddVarFld(&in_, &qty, 0, 1, qtyUsage_, 0);
-    KyRTDI::AddVarFld(&in_, &skip, 1, 3, ' ', 0);
-    KyRTDI::AddVarFld(&in_, &name, 2, 2, ' ', 0);
-    KyRTDI::AddVarFld(&other_, &stranger, 0, 2, ' ', 0);
-  }
-  const char* status() { return GetLocals()->m_CallStatus.c_str(); }
 
  private:
-  const char* procedure_;
   char qtyUsage_;
-  char language_;
 };
 
 // A caller that hands a BLOB field to a procedure: its output block takes
@@ -140,44 +195,23 @@ struct BlobBlocks {
   KyParamVariable out_, in_;
 };
 
-class BlobCaller : public BlobBlocks, public KyFunctionData {
+class BlobCaller : public ProcedureCaller<BlobBlocks> {
  public:
   BlobCaller(const char* pszProcedure, char cLanguage)
-      : KyFunctionData(new KyLocalVariable, "", "BLOBCALLER", "BlobCaller", 721, 0),
-        procedure_(pszProcedure),
-        language_(cLanguage) {}
-  ~BlobCaller() override = default;
-
-  void RegisterFunctions() override {
-    KyRTDI::AddFnc(this, 1, 1, "Measure", procedure_, 'D', language_, nullptr, "", "Shop", 'W', nullptr);
-  }
-  void RegisterVariables() override {
-    KyRTDI::AddVar(this, 0, 2, procedure_, procedure_, 'O', "", 0);
-    KyRTDI::AddVar(this, 1, 3, procedure_, procedure_, 'P', "", 0);
-  }
-  void RegisterFields() override {
-    KyRTDI::AddFld(this, 0, 5, "Length", "length", 'i', 'l', 'b', 4, 0, 4, 0);
-    KyRTDI::AddFld(this, 1, 6, "Body", "body", 'b', 'b', 'b', 64, 0, 64, 0);
-    KyRTDI::AddFld(this, 2, 7, "Hex", "h", 'c', 'c', 'c', 600, 0, 600, 0);
-  }
-  void RegisterFunctionVariables() override {
-    GetFieldTable();
-    GetVariableTable();
-    KyRTDI::AddFncVar(this, &out_, 0, 0, 0);
-    KyRTDI::AddFncVar(this, &in_, 1, 1, 0);
-    KyRTDI::AddVarFld(&out_, &length, 0, 0, ' ', 0);
-    KyRTDI::AddVarFld(&in_, &body, 0, 1, ' ', 0);
-    KyRTDI::AddVarFld(&in_, &hex, 1, 2, 'D', 0);
-  }
-  const char* status() { return GetLocals()->m_CallStatus.c_str(); }
+      : ProcedureCaller("BLOBCALLER", "BlobCaller", "Measure", pszProcedure, cLanguage) {}
   std::string hexText() {
     std::string text = static_cast<const char*>(hex.strGetText());
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 
- private:
-  const char* procedure_;
-  char language_;
+ protected:
+  std::vector<BlockEntry> blockTable() override { return {{&out_, nullptr, 'O'}, {&in_, nullptr, 'P'}}; }
+  std::vector<FieldEntry> fieldTable() override {
+    return {{"Length", "length", 'i', 'l', 'b', 4}, {"Body", "body", 'b', 'b', 'b', 64}, {"Hex", "h", 'c', 'c', 'c', 600}};
+  }
+  std::vector<Placement> placements() override {
+    return {{&out_, &length, 0, ' '}, {&in_, &body, 1, ' '}, {&in_, &hex, 2, 'D'}};
+  }
 };
 
 // Every byte value, NULs and high bytes included, over several pieces.
@@ -244,42 +278,20 @@ struct BlobOutBlocks {
   KyParamVariable out_, in_;
 };
 
-class BlobOutCaller : public BlobOutBlocks, public KyFunctionData {
+class BlobOutCaller : public ProcedureCaller<BlobOutBlocks> {
  public:
   BlobOutCaller(const char* pszProcedure, char cLanguage)
-      : KyFunctionData(new KyLocalVariable, "", "BLOBOUTCALLER", "BlobOutCaller", 721, 0),
-        procedure_(pszProcedure),
-        language_(cLanguage) {}
-  ~BlobOutCaller() override = default;
+      : ProcedureCaller("BLOBOUTCALLER", "BlobOutCaller", "HandOver", pszProcedure, cLanguage) {}
 
-  void RegisterFunctions() override {
-    KyRTDI::AddFnc(this, 1, 1, "HandOver", procedure_, 'D', language_, nullptr, "", "Shop", 'W', nullptr);
+ protected:
+  std::vector<BlockEntry> blockTable() override { return {{&out_, nullptr, 'O'}, {&in_, nullptr, 'P'}}; }
+  std::vector<FieldEntry> fieldTable() override {
+    return {{"Length", "length", 'i', 'l', 'b', 4}, {"Copy", "copy", 'b', 'b', 'b', 64},
+            {"Body", "body", 'b', 'b', 'b', 64}, {"Twin", "twin", 'b', 'b', 'b', 64}};
   }
-  void RegisterVariables() override {
-    KyRTDI::AddVar(this, 0, 2, procedure_, procedure_, 'O', "", 0);
-    KyRTDI::AddVar(this, 1, 3, procedure_, procedure_, 'P', "", 0);
+  std::vector<Placement> placements() override {
+    return {{&out_, &length, 0, ' '}, {&out_, &copy, 1, ' '}, {&in_, &body, 2, ' '}, {&in_, &twin, 3, 'D'}};
   }
-  void RegisterFields() override {
-    KyRTDI::AddFld(this, 0, 5, "Length", "length", 'i', 'l', 'b', 4, 0, 4, 0);
-    KyRTDI::AddFld(this, 1, 6, "Copy", "copy", 'b', 'b', 'b', 64, 0, 64, 0);
-    KyRTDI::AddFld(this, 2, 7, "Body", "body", 'b', 'b', 'b', 64, 0, 64, 0);
-    KyRTDI::AddFld(this, 3, 8, "Twin", "twin", 'b', 'b', 'b', 64, 0, 64, 0);
-  }
-  void RegisterFunctionVariables() override {
-    GetFieldTable();
-    GetVariableTable();
-    KyRTDI::AddFncVar(this, &out_, 0, 0, 0);
-    KyRTDI::AddFncVar(this, &in_, 1, 1, 0);
-    KyRTDI::AddVarFld(&out_, &length, 0, 0, ' ', 0);
-    KyRTDI::AddVarFld(&out_, &copy, 1, 1, ' ', 0);
-    KyRTDI::AddVarFld(&in_, &body, 0, 2, ' ', 0);
-    KyRTDI::AddVarFld(&in_, &twin, 1, 3, 'D', 0);
-  }
-  const char* status() { return GetLocals()->m_CallStatus.c_str(); }
-
- private:
-  const char* procedure_;
-  char language_;
 };
 
 // A BLOB field's content; "<NULL>" for a NULL field.

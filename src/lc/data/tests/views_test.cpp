@@ -12,6 +12,9 @@
 #include "KyViewIO.h"
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +215,55 @@ TEST_P(Views, PositionedUpdateAndDeleteActOnTheFetchedRow) {
   // The row is gone: deleting it again touches nothing and fails.
   EXPECT_EQ(view_->Delete(&remove, 0, 0), -1);
   EXPECT_EQ(countRows(view_), 1);
+}
+
+// A row deleted through the view is gone for its cursor: deleting or
+// updating it again is refused as touching no row (on ODBC with SQLSTATE
+// 01S03 on every driver) and changes no other row; the cursor goes on to
+// the next row, which it updates and deletes.
+TEST_P(Views, ARowDeletedThroughTheViewIsNotDeletedOrUpdatedAgain) {
+  for (const char* key : {"1", "2", "3"})
+    ASSERT_TRUE(succeeded(insert(view_, {key, key, "v", "1", "1", "1", "2000-01-01", "00:00:01", "2000-01-01 00:00:00",
+                                         "1"})));
+  KySQLStatement all(std::string(kViewSelect).append(" ORDER BY k").c_str());
+  KySQLStatement remove("DELETE FROM items WHERE k = ?");
+  KySQLStatement update(
+      "UPDATE items SET k = ?, name = ?, note = ?, price = ?, qty = ?, ratio = ?, day = ?, at = ?, stamp = ?, big = ? "
+      "WHERE k = ?");
+  ASSERT_EQ(view_->SelectAndFetch(&all, vioOpGreater, 0), 0) << view_->GetErrorMsg();
+  ASSERT_TRUE(succeeded(view_->Delete(&remove, 0, 0))) << view_->GetErrorMsg();
+  struct Again {
+    const char* what;
+    std::function<int()> call;
+  } again[] = {
+      {"delete", [&] { return view_->Delete(&remove, 0, 0); }},
+      {"update", [&] {
+         view_->GetColumn(2)->PutText("changed");
+         return view_->Update(&update, 0);
+       }},
+      {"delete after update", [&] { return view_->Delete(&remove, 0, 0); }},
+  };
+  KyCharFld status(3);
+  for (const Again& a : again) {
+    SCOPED_TRACE(a.what);
+    EXPECT_EQ(a.call(), -1);
+    view_->KySetVioStatus(status);
+    EXPECT_STREQ(status.strGetText(), "ERR");
+    if (!isOracle()) EXPECT_STREQ(view_->GetSQLState(), "01S03");
+  }
+  ASSERT_EQ(view_->FetchNext(0), 0) << view_->GetErrorMsg();
+  ASSERT_EQ(std::atoi(view_->GetColumn(1)->GetText()), 2);
+  view_->GetColumn(2)->PutText("two");
+  EXPECT_TRUE(succeeded(view_->Update(&update, 0))) << view_->GetErrorMsg();
+  EXPECT_TRUE(succeeded(view_->Delete(&remove, 0, 0))) << view_->GetErrorMsg();
+  EXPECT_EQ(view_->Delete(&remove, 0, 0), -1);
+  std::vector<std::string> left;
+  for (int rc = view_->SelectAndFetch(&all, vioOpGreater, 0); succeeded(rc); rc = view_->FetchNext(0)) {
+    KyString name = view_->GetColumn(2)->GetText();
+    name.TrimRight(' ');
+    left.push_back(std::string(view_->GetColumn(1)->GetText()) + "=" + name.c_str());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"3=3"});
 }
 
 TEST_P(Views, CommitControlKeepsWorkUntilCommitAndRollsBackOtherwise) {

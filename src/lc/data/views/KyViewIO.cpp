@@ -221,15 +221,18 @@ int KyViewIO::Insert(const KyString* pText) {
 int KyViewIO::Update(KySQLStatement* pStatement, int iFlag) {
   if (!requireConnection() || !m_pCursor || !pStatement) return -1;
   // A cursor that updates through its select but cannot change rows is
-  // opened again for update and brought back to the same row.
+  // opened again for update and brought back to the row the program
+  // fetched (by that row's key: the program may have changed the key
+  // values it will write).
   if (m_pConnection->GetKind() == KyDatabaseConnection::KindODBC && m_pCursor->UpdatesThroughSelect() &&
       m_pCursor->IsReadOnlyCursor() && m_pConnection->GetDBMSFamily() != KyDatabaseConnection::FamilyDB2 &&
       m_pLastSelect) {
     m_pCursor->GetScratchAccessor().CopyFrom(m_pCursor->GetSelectAccessor());
+    m_pCursor->MarkRow();
     KySQLStatement again = *m_pLastSelect;
     again.SetForUpdateFlag(1);
     int rc = Position(&again, m_iLastOperation, m_iLastCount);
-    while ((rc == 0 || rc == 1) && !m_pCursor->IsAtPosition()) rc = FetchNext(0);
+    while ((rc == 0 || rc == 1) && !m_pCursor->IsAtMarkedRow()) rc = FetchNext(0);
     if (rc != 0 && rc != 1) return statusFrom(-1);
     m_pCursor->GetSelectAccessor().CopyFrom(m_pCursor->GetScratchAccessor());
   }
