@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "KyMsgWin.h"
 #include "KyWinClientApp.h"
 
 namespace kybench {
@@ -57,6 +58,10 @@ class BenchApp : public KyWinClientApp {
   }
   ~BenchApp() override {
     ExitUserInterface();  // the message log a call opened goes with it
+    // A fuzz target's application ends at the program's exit, after the
+    // window system has let its windows go: the log's object is left.
+    delete m_pMsgWin;
+    m_pMsgWin = nullptr;
     EndContext();
     IniFilesLeft::instance().remove(ini_);
   }

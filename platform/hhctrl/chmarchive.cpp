@@ -95,28 +95,47 @@ namespace {
 
 // chmlib takes the directory's block length from the file and allocates a
 // block of it before it reads one: a damaged file asked for gigabytes.
-// Archives are written with blocks of 4 KB or 8 KB.
+// Archives are written with blocks of 4 KB or 8 KB. It follows the chain of
+// listing blocks to its end: a chain that comes back on itself never ends.
 constexpr uint32_t kLargestDirectoryBlock = 1u << 20;
 
-bool directoryBlocksSound(const std::string& path) {
+bool directorySound(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  unsigned char header[0x58] = {}, directory[0x14] = {};
-  bool sound = ::pread(fd, header, sizeof header, 0) == (ssize_t)sizeof header;
-  uint64_t at = 0;
-  for (int i = 7; i >= 0; --i) at = at << 8 | header[0x48 + i];  // the directory's offset
-  sound = sound && at <= (uint64_t)INT64_MAX &&
-          ::pread(fd, directory, sizeof directory, (off_t)at) == (ssize_t)sizeof directory;
+  auto readAt = [fd](uint64_t at, size_t size) {
+    std::string bytes(size, '\0');
+    if (at > (uint64_t)INT64_MAX || ::pread(fd, bytes.data(), size, (off_t)at) != (ssize_t)size) bytes.clear();
+    return bytes;
+  };
+  const std::string header = readAt(0, 0x58);
+  const uint64_t directoryAt = header.empty() ? 0 : le32(header, 0x48) | (uint64_t)le32(header, 0x4C) << 32;
+  const std::string directory = header.empty() ? std::string() : readAt(directoryAt, 0x54);
+  const uint32_t blockLength = le32(directory, 0x10), blocks = le32(directory, 0x28);
+  bool sound = !directory.empty() && blockLength >= 0x14 && blockLength <= kLargestDirectoryBlock;
+  // The listing blocks, from the first: each names the next, -1 after the last.
+  // A chain longer than the blocks the file holds comes back on itself.
+  const uint64_t firstBlock = directoryAt + le32(directory, 0x08);
+  struct stat st {};
+  const uint64_t size = ::fstat(fd, &st) == 0 ? (uint64_t)st.st_size : 0;
+  const uint64_t held = sound && size > firstBlock ? (size - firstBlock) / blockLength + 1 : 0;
+  uint32_t block = le32(directory, 0x20);
+  for (uint64_t seen = 0; sound && block != 0xFFFFFFFF; ++seen) {
+    if (block >= blocks || seen >= held) {
+      sound = false;
+      break;
+    }
+    const std::string chunk = readAt(firstBlock + (uint64_t)block * blockLength, 0x14);
+    if (chunk.empty()) break;  // chmlib stops where the file ends
+    block = le32(chunk, 0x10);
+  }
   ::close(fd);
-  const std::string bytes(reinterpret_cast<const char*>(directory), sizeof directory);
-  const uint32_t blockLength = le32(bytes, 0x10);
-  return sound && blockLength > 0 && blockLength <= kLargestDirectoryBlock;
+  return sound;
 }
 
 }  // namespace
 
 ChmArchive::ChmArchive(const std::string& path)
-    : file_(directoryBlocksSound(path) ? chm_open(path.c_str()) : nullptr) {}
+    : file_(directorySound(path) ? chm_open(path.c_str()) : nullptr) {}
 
 ChmArchive::~ChmArchive() {
   if (file_) chm_close(file_);

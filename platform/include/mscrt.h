@@ -133,7 +133,9 @@ extern "C" {
 // Names in Windows spelling resolve as the layer resolves them. Without
 // _O_BINARY a file is in text mode: CR LF reads as LF, LF writes as CR LF,
 // Ctrl-Z ends what is read. A file created without _S_IWRITE is read-only.
-// _O_TEMPORARY removes the file on _close. Sharing flags are not enforced.
+// _O_TEMPORARY removes the file on _close. Sharing flags (_SH_DENY*) are
+// kept against every other opener of the file, CreateFile's too: an open
+// they refuse fails with EACCES (_open shares reading and writing).
 int _open(const char* filename, int oflag, ...);
 int _sopen(const char* filename, int oflag, int shflag, ...);
 errno_t _sopen_s(int* pfh, const char* filename, int oflag, int shflag, int pmode);

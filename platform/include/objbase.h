@@ -119,7 +119,8 @@ typedef HRESULT(STDAPICALLTYPE* LPFNREGISTERSERVER)(void);
 // for) connects to the running server of the class, or starts the program
 // LocalServer32 names with "/Automation" and waits for its class object
 // ($KY_COM_SERVER_TIMEOUT milliseconds, 30 seconds by default;
-// CO_E_SERVER_EXEC_FAILURE when it does not come). A program that is
+// CO_E_SERVER_EXEC_FAILURE when it does not come, at once when the program
+// ends without offering it). A program that is
 // missing gives HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), a file that is not
 // a program HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT). The objects of a
 // local server are proxies: a call on one whose server went away answers

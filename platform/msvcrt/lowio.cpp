@@ -4,10 +4,12 @@
 // read as LF, LF written as CR LF, Ctrl-Z ends the data read), and
 // _O_TEMPORARY files removed on the last _close.
 //
-// Sharing modes (_SH_DENY*) are accepted and not enforced: Linux has no
-// mandatory sharing, and the run-time opens these files deny-none or alone.
+// Sharing modes (_SH_DENY*) are kept between openers as CreateFile keeps
+// share modes (a refused open fails with EACCES); _open shares read and
+// write.
 #include <fcntl.h>
 #include <internal/kernel/hostpath.h>
+#include <internal/kernel/sharemode.h>
 #include <mscrt.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ struct OpenDescriptor {
   bool text = false;
   std::string deleteOnClose;  // host path of an _O_TEMPORARY file
   bool atEnd = false;         // a Ctrl-Z was read in text mode
+  int shareFd = -1;           // holds the share mode of a write-only file
 };
 
 // Per-process table of the descriptors opened here.
@@ -83,8 +86,31 @@ int hostFlags(int oflag) {
   return flags;
 }
 
-int openFile(const char* filename, int oflag, int pmode) {
-  if (!filename || ((oflag & 3) == 3) || ((oflag & _O_TEXT) && (oflag & _O_BINARY))) {
+// The access and share mode of CreateFile that an open asks for.
+bool shareModeOf(int oflag, int shflag, DWORD& access, DWORD& share) {
+  switch (oflag & 3) {
+    case _O_WRONLY: access = GENERIC_WRITE; break;
+    case _O_RDWR: access = GENERIC_READ | GENERIC_WRITE; break;
+    default: access = GENERIC_READ; break;
+  }
+  switch (shflag) {
+    case _SH_DENYRW: share = 0; break;
+    case _SH_DENYWR: share = FILE_SHARE_READ; break;
+    case _SH_DENYRD: share = FILE_SHARE_WRITE; break;
+    case _SH_DENYNO: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    default: return false;
+  }
+  if (oflag & _O_TEMPORARY) {  // deleted on close: it uses, and lets others use, deletion
+    access |= DELETE;
+    share |= FILE_SHARE_DELETE;
+  }
+  return true;
+}
+
+int openFile(const char* filename, int oflag, int shflag, int pmode) {
+  DWORD access = 0, share = 0;
+  if (!filename || ((oflag & 3) == 3) || ((oflag & _O_TEXT) && (oflag & _O_BINARY)) ||
+      !shareModeOf(oflag, shflag, access, share)) {
     errno = EINVAL;
     return -1;
   }
@@ -96,9 +122,22 @@ int openFile(const char* filename, int oflag, int pmode) {
   }
   // A file created without _S_IWRITE is read-only.
   const mode_t mode = (pmode & _S_IWRITE) ? 0666 : 0444;
-  const int fd = ::open(host.c_str(), hostFlags(oflag), mode);
+  // Truncated only once the share modes of the openers there allow it.
+  const int fd = ::open(host.c_str(), hostFlags(oflag) & ~O_TRUNC, mode);
   if (fd < 0) return -1;
   OpenDescriptor file;
+  if (win32::reserveShareMode(fd, (oflag & 3) != _O_WRONLY, access, share, file.shareFd) != ERROR_SUCCESS) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  if ((oflag & _O_TRUNC) && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    if (file.shareFd >= 0) ::close(file.shareFd);
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
   file.text = !(oflag & _O_BINARY);
   if (oflag & _O_TEMPORARY) file.deleteOnClose = host;
   openFiles().add(fd, std::move(file));
@@ -168,7 +207,7 @@ int _open(const char* filename, int oflag, ...) {
     pmode = va_arg(args, int);
     va_end(args);
   }
-  return openFile(filename, oflag, pmode);
+  return openFile(filename, oflag, _SH_DENYNO, pmode);
 }
 
 int _sopen(const char* filename, int oflag, int shflag, ...) {
@@ -179,12 +218,12 @@ int _sopen(const char* filename, int oflag, int shflag, ...) {
     pmode = va_arg(args, int);
     va_end(args);
   }
-  return openFile(filename, oflag, pmode);
+  return openFile(filename, oflag, shflag, pmode);
 }
 
 errno_t _sopen_s(int* pfh, const char* filename, int oflag, int shflag, int pmode) {
   if (!pfh) return errno = EINVAL;
-  *pfh = openFile(filename, oflag, pmode);
+  *pfh = openFile(filename, oflag, shflag, pmode);
   return *pfh < 0 ? errno : 0;
 }
 
@@ -232,6 +271,7 @@ int _close(int fd) {
     return -1;
   }
   const int result = ::close(fd);
+  if (file.shareFd >= 0) ::close(file.shareFd);
   if (!file.deleteOnClose.empty()) ::unlink(file.deleteOnClose.c_str());
   return result == 0 ? 0 : -1;
 }

@@ -1,6 +1,8 @@
 // Sockets and records of the local-server transport.
 #include "comchannel.h"
 
+#include <internal/kernel/socketaddress.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace oleaut::local {
 
@@ -34,14 +37,6 @@ std::string socketDirectory() {
     directory = "/tmp/ky-com-" + std::to_string(getuid());
   mkdir(directory.c_str(), 0700);
   return directory;
-}
-
-bool addressOf(const std::string& path, sockaddr_un* address) {
-  std::memset(address, 0, sizeof *address);
-  address->sun_family = AF_UNIX;
-  if (path.size() >= sizeof address->sun_path) return false;
-  std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-  return true;
 }
 
 bool sendAll(int fd, const char* data, size_t size) {
@@ -71,13 +66,13 @@ bool readAll(int fd, char* data, size_t size) {
 std::string socketPath(REFCLSID clsid) { return socketDirectory() + "/" + guidText(clsid); }
 
 int connectTo(const std::string& path) {
-  sockaddr_un address;
-  if (!addressOf(path, &address)) return -1;
+  const win32::SocketAddress address(path);
+  if (!address.valid()) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   int result;
   do {
-    result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    result = ::connect(fd, address.get(), address.size());
   } while (result < 0 && errno == EINTR);
   if (result == 0) return fd;
   ::close(fd);
@@ -96,9 +91,9 @@ int listenAt(const std::string& path, HRESULT* hr) {
   *hr = S_OK;
   // Two servers starting at once: one looks and binds, then the other.
   FileLock lock(path + ".bind");
-  sockaddr_un address;
-  if (!addressOf(path, &address)) {
-    *hr = E_FAIL;
+  const win32::SocketAddress address(path);
+  if (!address.valid()) {
+    *hr = HRESULT_FROM_WIN32(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return -1;
   }
   if (const int live = connectTo(path); live >= 0) {
@@ -108,9 +103,10 @@ int listenAt(const std::string& path, HRESULT* hr) {
   }
   ::unlink(path.c_str());  // a socket file its dead server left
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
+  if (fd < 0 || ::bind(fd, address.get(), address.size()) != 0 || ::listen(fd, 16) != 0) {
+    const int error = errno;
     if (fd >= 0) ::close(fd);
-    *hr = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    *hr = HRESULT_FROM_WIN32(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return -1;
   }
   return fd;

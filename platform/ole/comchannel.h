@@ -25,12 +25,15 @@ enum Kind : uint8_t {
 // Records longer than this are refused by the reader.
 inline constexpr uint32_t kMaxRecord = 256u << 20;
 
-// The socket file of a class: <runtime directory>/ky-com/{CLSID}.
+// The socket file of a class: <runtime directory>/ky-com/{CLSID} (reached
+// through its directory's descriptor where the path is longer than a
+// socket address holds).
 std::string socketPath(REFCLSID clsid);
 // A connected socket to the path; -1 when nobody listens there.
 int connectTo(const std::string& path);
 // A listening socket at the path (a stale file of a dead server is
-// removed); -1 with CO_E_OBJISREG in *hr when a live server listens there.
+// removed); -1 with CO_E_OBJISREG in *hr when a live server listens there,
+// or the Windows error of what failed (a folder that cannot be made).
 int listenAt(const std::string& path, HRESULT* hr);
 // An exclusive lock on a file beside a socket, held while it lives.
 class FileLock {

@@ -3,11 +3,13 @@
 // IDispatch calls to the server's objects. A call waits for its reply; a
 // server that went away answers RPC_E_DISCONNECTED, at once and from then
 // on. Arguments passed by reference come back into the caller's storage.
+#include <internal/kernel/startprogram.h>
 #include <internal/ole/localserver.h>
 #include <internal/ole/comobject.h>
 #include <oleauto.h>
 #include <winbase.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -417,13 +418,31 @@ std::chrono::milliseconds startTimeout() {
   return std::chrono::seconds(30);
 }
 
-// Starts the server program; S_OK or the failure of the start.
-HRESULT startServer(const std::string& command) {
-  const UINT started = WinExec((command + " /Automation").c_str(), SW_SHOWNORMAL);
+// Starts the server program; S_OK or the failure of the start. *ended
+// becomes readable once the program has ended (-1: no such descriptor).
+HRESULT startServer(const std::string& command, int* ended) {
+  const UINT started = win32::startProgram((command + " /Automation").c_str(), ended);
   if (started > 31) return S_OK;
   DWORD error = started == ERROR_BAD_FORMAT ? ERROR_BAD_EXE_FORMAT : started;
   if (error == 0) error = ERROR_NOT_ENOUGH_MEMORY;
   return HRESULT_FROM_WIN32(error);
+}
+
+// A connection to the server just started, once it offers its class: -1
+// when it ended without offering it (told at once, not after the time
+// allowed for a start) or did not offer it in that time.
+int awaitStartedServer(const std::string& path, int ended) {
+  const auto deadline = std::chrono::steady_clock::now() + startTimeout();
+  int fd = -1;
+  while ((fd = connectTo(path)) < 0 && std::chrono::steady_clock::now() < deadline) {
+    pollfd end{ended, POLLIN, 0};
+    // Between tries the wait is on the program's end (or 10 ms).
+    if (::poll(&end, ended >= 0 ? 1 : 0, 10) == 1 && (end.revents & POLLIN)) {
+      fd = connectTo(path);  // offered just before it ended
+      break;
+    }
+  }
+  return fd;
 }
 
 }  // namespace
@@ -442,10 +461,10 @@ HRESULT connectClassObject(REFCLSID clsid, const std::string& command, REFIID ri
     FileLock lock(path + ".start");
     fd = connectTo(path);
     if (fd < 0) {
-      if (const HRESULT hr = startServer(command); FAILED(hr)) return hr;
-      const auto deadline = std::chrono::steady_clock::now() + startTimeout();
-      while ((fd = connectTo(path)) < 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      int ended = -1;
+      if (const HRESULT hr = startServer(command, &ended); FAILED(hr)) return hr;
+      fd = awaitStartedServer(path, ended);
+      if (ended >= 0) ::close(ended);
       if (fd < 0) return CO_E_SERVER_EXEC_FAILURE;
     }
   }

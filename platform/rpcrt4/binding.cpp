@@ -2,6 +2,7 @@
 #include "binding.h"
 
 #include <netdb.h>
+#include <internal/kernel/socketaddress.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <strings.h>
@@ -110,12 +111,10 @@ int connectTo(const Binding& b) {
   if (b.protseq == "ncacn_np") {
     if (!localPipeHost(b.address)) return -1;
     const std::string path = pipePath(b.endpoint);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return -1;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const win32::SocketAddress address(path);
+    if (!address.valid()) return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    if (fd >= 0 && ::connect(fd, address.get(), address.size()) == 0) return fd;
     if (fd >= 0) ::close(fd);
     return -1;
   }

@@ -7,6 +7,7 @@
 // Endpoints are given up when listening stops, so that a process may serve
 // again later. The bindings a server reports name this machine by its
 // loopback address (ncacn_ip_tcp) or its computer name (ncacn_np).
+#include <internal/kernel/socketaddress.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -225,14 +227,11 @@ RPC_STATUS openEndpoint(const std::string& protseq, std::string endpoint) {
     if (endpoint.empty()) endpoint = "\\pipe\\ky" + std::to_string(::getpid()) + "_" + std::to_string(++s.pipeCount);
     e.path = pipePath(endpoint);
     ::mkdir(rpcfiles::pipeDirectory().c_str(), 0700);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (e.path.size() >= sizeof address.sun_path) return RPC_S_INVALID_ENDPOINT_FORMAT;
-    std::memcpy(address.sun_path, e.path.c_str(), e.path.size() + 1);
+    const win32::SocketAddress address(e.path);
+    if (!address.valid()) return errno == ENAMETOOLONG ? RPC_S_INVALID_ENDPOINT_FORMAT : RPC_S_CANT_CREATE_ENDPOINT;
     ::unlink(e.path.c_str());  // a pipe left by a process that is gone
     e.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (e.fd < 0 || ::bind(e.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(e.fd, 16) != 0) {
+    if (e.fd < 0 || ::bind(e.fd, address.get(), address.size()) != 0 || ::listen(e.fd, 16) != 0) {
       if (e.fd >= 0) ::close(e.fd);
       return RPC_S_CANT_CREATE_ENDPOINT;
     }

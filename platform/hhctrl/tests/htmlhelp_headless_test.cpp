@@ -3,6 +3,7 @@
 #include "chmfixture.h"
 
 #include <htmlhelp.h>
+#include <internal/kernel/scratchdir.h>
 #include <internal/user/userscript.h>
 
 #include <gtest/gtest.h>
@@ -19,8 +20,9 @@ using HtmlHelpEntry = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
 
 TEST(HtmlHelpHeadless, RecordsAndShowsNothing) {
   setenv("KY_DISPLAY", "headless", 1);
-  const fs::path dir = fs::temp_directory_path() / ("ky_htmlhelp_headless_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  // Gone with the test, whatever it stops at.
+  const kytest::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
   auto pages = std::vector<chmtest::Page>{chmtest::systemPage("intro.htm"), {"/intro.htm", "<html>intro</html>"}};
   std::ofstream((dir / "help.chm"), std::ios::binary) << chmtest::chmImage(pages);
@@ -59,7 +61,6 @@ TEST(HtmlHelpHeadless, RecordsAndShowsNothing) {
   EXPECT_EQ(htmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0), nullptr);
   EXPECT_EQ(win32::script::helpLog().size(), std::size(cases));
   FreeLibrary(viewer);
-  fs::remove_all(dir);
 }
 
 }  // namespace

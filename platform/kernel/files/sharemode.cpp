@@ -8,12 +8,21 @@
 // so that two openers racing each other both see the other (and both fail)
 // rather than both succeed. The locks go with the open file description,
 // that is with the last handle to it, or with the process.
+//
+// Where the markers cannot be held (a file system without open file
+// description locks, a kernel out of memory for one, a write-only file its
+// writer cannot read) the open succeeds unchecked, as it would on a system
+// without share modes; the process says so once on stderr, naming the
+// first such file, since nothing else would tell.
 #include <fcntl.h>
 #include <internal/kernel/sharemode.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace win32 {
@@ -55,6 +64,16 @@ bool heldByOthers(int fd, off_t at) {
   return request.l_type != F_UNLCK;
 }
 
+// Once a process: share modes are not kept for the file open at `fd`.
+void sayShareModesUnkept(int fd, const char* why) {
+  static std::atomic_flag said = ATOMIC_FLAG_INIT;
+  if (said.test_and_set()) return;
+  char path[4096];
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+  path[length > 0 ? length : 0] = '\0';
+  std::fprintf(stderr, "share modes are not enforced for %s and files like it: %s\n", path, why);
+}
+
 }  // namespace
 
 DWORD reserveShareMode(int fd, bool fdReadable, DWORD access, DWORD shareMode, int &lockFd) {
@@ -75,17 +94,30 @@ DWORD reserveShareMode(int fd, bool fdReadable, DWORD access, DWORD shareMode, i
   int markers = fd;
   if (!fdReadable) {
     markers = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (markers < 0)
-      return ERROR_SUCCESS;  // unreadable to its writer: nothing to hold the
-                             // markers with
+    if (markers < 0) {
+      sayShareModesUnkept(fd, "a write-only file its writer cannot read holds no markers");
+      return ERROR_SUCCESS;
+    }
   }
+  // Markers of an open that does not go ahead (or goes unchecked) go.
+  const auto dropMarkers = [&] {
+    if (markers != fd) {
+      ::close(markers);
+      return;
+    }
+    for (size_t i = 0; i < 3; ++i) {
+      lockByte(fd, F_UNLCK, usesMarker(i));
+      lockByte(fd, F_UNLCK, refusesMarker(i));
+    }
+  };
   for (size_t i = 0; i < 3; ++i) {
     int err = 0;
     if (uses[i]) err = lockByte(markers, F_RDLCK, usesMarker(i));
     if (!err && refuses[i]) err = lockByte(markers, F_RDLCK, refusesMarker(i));
     if (err) {
-      // A file system without such locks: the share mode cannot be kept.
-      if (markers != fd) ::close(markers);
+      const std::string why = std::string("the system refuses the locks they need (") + std::strerror(err) + ")";
+      sayShareModesUnkept(fd, why.c_str());
+      dropMarkers();
       return ERROR_SUCCESS;
     }
   }
@@ -94,14 +126,7 @@ DWORD reserveShareMode(int fd, bool fdReadable, DWORD access, DWORD shareMode, i
     conflict =
         (uses[i] && heldByOthers(markers, refusesMarker(i))) || (refuses[i] && heldByOthers(markers, usesMarker(i)));
   if (conflict) {
-    if (markers != fd) {
-      ::close(markers);
-    } else {
-      for (size_t i = 0; i < 3; ++i) {
-        lockByte(fd, F_UNLCK, usesMarker(i));
-        lockByte(fd, F_UNLCK, refusesMarker(i));
-      }
-    }
+    dropMarkers();
     return ERROR_SHARING_VIOLATION;
   }
   if (markers != fd) lockFd = markers;

@@ -2,10 +2,12 @@
 #include <internal/kernel/commandline.h>
 #include <internal/kernel/detachedthread.h>
 #include <internal/kernel/hostpath.h>
+#include <internal/kernel/startprogram.h>
 #include <winbase.h>
 
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +51,8 @@ DWORD findProgram(const std::string& name, std::string& program) {
 
 }  // namespace
 
-extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
+UINT win32::startProgram(LPCSTR lpCmdLine, int* ended) {
+  if (ended) *ended = -1;
   if (!lpCmdLine) return 0;  // "out of resources" is the only failure without a code
   std::vector<std::string> arguments = win32::splitCommandLine(lpCmdLine);
   if (arguments.empty() || arguments[0].empty()) {
@@ -69,6 +72,9 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
     SetLastError(err == ENOEXEC ? static_cast<DWORD>(ERROR_BAD_FORMAT) : static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
     return err == ENOEXEC ? ERROR_BAD_FORMAT : 0;
   }
+  // Opened before anything can collect the child: the id cannot name
+  // another process yet.
+  if (ended) *ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
   // Windows keeps no record of a finished program started this way; the
   // child is collected when it ends so that none lingers as a zombie.
   // With no thread to spare the program still runs; its exit status stays
@@ -80,3 +86,5 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
   });
   return 33;  // any value above 31 is success
 }
+
+extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) { return win32::startProgram(lpCmdLine, nullptr); }

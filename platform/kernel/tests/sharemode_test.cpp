@@ -5,19 +5,43 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <internal/kernel/childprocess.h>
+#include <internal/kernel/testlockrefusal.h>
 #include "shortscratchdir.h"
 
 namespace {
+
+// A child whose locks the kernel refuses ("unkept|<path>|<stderr file>")
+// opens the file three times, each refusing every other opener; its exit
+// code is the number of opens refused.
+[[noreturn]] void openWithoutLocks(const char *argument) {
+  char path[4096], errors[4096];
+  if (std::sscanf(argument, "unkept|%4095[^|]|%4095s", path, errors) != 2 || !kytest::refuseFileLocks(ENOLCK) ||
+      !std::freopen(errors, "w", stderr))
+    std::_Exit(255);
+  int refused = 0;
+  HANDLE opened[3];
+  for (HANDLE &h : opened) {
+    h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    refused += h == INVALID_HANDLE_VALUE;
+  }
+  std::fflush(stderr);
+  std::_Exit(refused);
+}
 
 // A child run ("<path>|<access>|<share>|<disposition>") opens the file and
 // answers the open's last error as its exit code; it ends before any test runs.
 const bool kChildAnswered = [] {
   const char *argument = childArgument();
   if (!argument) return false;
+  if (std::strncmp(argument, "unkept|", 7) == 0) openWithoutLocks(argument);
   char path[4096];
   unsigned long access = 0, share = 0, disposition = 0;
   if (std::sscanf(argument, "%4095[^|]|%lx|%lx|%lx", path, &access, &share, &disposition) != 4) std::_Exit(255);
@@ -135,6 +159,17 @@ TEST_F(ShareMode, WholeFileLocksLeaveTheShareModeAlone) {
   EXPECT_EQ(open(Opener{R, 0}), INVALID_HANDLE_VALUE) << "still refuses a reader that refuses the writer";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   CloseHandle(first);
+}
+
+// Where the kernel refuses the locks (a file system without them), opens go
+// unchecked, and the process says so on stderr, once.
+TEST_F(ShareMode, UnkeptShareModesAreSaidOnce) {
+  const std::string errors = dir_ / "stderr.txt";
+  EXPECT_EQ(runChildTest("Child.Answers", "unkept|" + path() + "|" + errors), 0) << "no open refused";
+  std::ostringstream said;
+  said << std::ifstream(errors).rdbuf();
+  EXPECT_EQ(said.str(), "share modes are not enforced for " + path() +
+                            " and files like it: the system refuses the locks they need (No locks available)\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <mscrt.h>
+#include <windows.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,60 @@ TEST_F(LowIo, OpensWindowsSpellingsAndReportsErrors) {
   EXPECT_EQ(errno, EBADF);
   EXPECT_EQ(_open(nullptr, _O_RDONLY), -1);
   EXPECT_EQ(_sopen_s(nullptr, "x", _O_RDONLY, _SH_DENYNO, 0), EINVAL);
+}
+
+// Sharing flags refuse the openers they deny, of the run-time or of
+// CreateFile; a refused open changes nothing, and the file is free again
+// once the first is closed.
+TEST_F(LowIo, SharingFlagsRefuseOtherOpeners) {
+  const std::string file = path("shared.dat");
+  struct Case {
+    const char* what;
+    int firstFlags, firstShare;
+    int secondFlags, secondShare;
+    bool refused;
+  } cases[] = {
+      {"deny read-write refuses a reader", _O_RDONLY, _SH_DENYRW, _O_RDONLY, _SH_DENYNO, true},
+      {"deny write lets a reader in", _O_RDONLY, _SH_DENYWR, _O_RDONLY, _SH_DENYNO, false},
+      {"deny write refuses a writer", _O_RDONLY, _SH_DENYWR, _O_WRONLY, _SH_DENYNO, true},
+      {"deny read refuses a reader of a writer", _O_WRONLY, _SH_DENYRD, _O_RDONLY, _SH_DENYNO, true},
+      {"a second opener refusing the writer there", _O_RDWR, _SH_DENYNO, _O_RDONLY, _SH_DENYWR, true},
+      {"deny none beside deny none", _O_RDWR, _SH_DENYNO, _O_RDWR, _SH_DENYNO, false},
+      {"a truncating writer refused keeps the data", _O_RDONLY, _SH_DENYWR, _O_WRONLY | _O_TRUNC, _SH_DENYNO, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(file, "kept data");
+    const int first = _sopen(file.c_str(), c.firstFlags | _O_BINARY, c.firstShare);
+    ASSERT_GE(first, 0);
+    errno = 0;
+    const int second = _sopen(file.c_str(), c.secondFlags | _O_BINARY, c.secondShare);
+    EXPECT_EQ(second < 0, c.refused);
+    if (c.refused) EXPECT_EQ(errno, EACCES);
+    if (second >= 0) _close(second);
+    EXPECT_EQ(contents(file), "kept data");
+    _close(first);
+    const int again = _sopen(file.c_str(), c.secondFlags | _O_BINARY, c.secondShare);
+    EXPECT_GE(again, 0);
+    if (again >= 0) _close(again);
+  }
+  // CreateFile's share modes and the run-time's meet.
+  HANDLE exclusive = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+  errno = 0;
+  EXPECT_EQ(_open(file.c_str(), _O_RDONLY), -1);
+  EXPECT_EQ(errno, EACCES);
+  CloseHandle(exclusive);
+  const int alone = _sopen(file.c_str(), _O_RDONLY, _SH_DENYRW);
+  ASSERT_GE(alone, 0);
+  EXPECT_EQ(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  _close(alone);
+  errno = 0;
+  EXPECT_EQ(_sopen(file.c_str(), _O_RDONLY, 0x50), -1);  // no such sharing flag
+  EXPECT_EQ(errno, EINVAL);
 }
 
 TEST_F(LowIo, Unlink) {

@@ -193,6 +193,23 @@ TEST_F(Rpc, ServerDispatchesOverBothSequencesAndAnswersFaults) {
   free(h);
 }
 
+// Named pipes in a folder deeper than a socket address holds are served
+// and reached all the same.
+TEST_F(Rpc, NamedPipesOfADeepFolderServe) {
+  std::filesystem::path deep = dir_ / "pipes";
+  while (deep.string().size() < 200) deep /= "a-folder-of-named-pipes";
+  std::filesystem::create_directories(deep);
+  ::setenv("KY_RPC_PIPES", deep.c_str(), 1);
+  const std::vector<std::string> bindings = serve({"ncacn_np"});
+  ASSERT_EQ(bindings.size(), 1u);
+  RPC_BINDING_HANDLE h = binding(bindings[0]);
+  RPC_STATUS status = -1;
+  EXPECT_EQ(call(h, kEchoClient, 0, "ab", &status), std::string("ba\0\0\0\x02", 6));
+  EXPECT_EQ(status, RPC_S_OK);
+  free(h);
+  stopServing();
+}
+
 int openDescriptors() {
   int count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -202,6 +203,34 @@ TEST_F(AutomationServer, AnotherProcessCallsAGeneratedFunction) {
   SafeArrayDestroy(out);
   fn->Release();
   EXPECT_EQ(app->Release(), 0u);
+}
+
+// A run-time folder deeper than a socket address holds: the runner serves
+// App there. One whose socket folder cannot be made (a file is in its
+// place): the runner ends saying why, and the client hears of it as soon
+// as the runner has ended, not when the four minutes allowed are over.
+TEST_F(AutomationServer, TheRunnerServesFromAnyRuntimeFolderOrFailsAtOnce) {
+  std::filesystem::path deep = dir_.path();
+  while (deep.string().size() < 200) deep /= "run-time-files-of-the-user";
+  std::filesystem::create_directories(deep);
+  ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  IDispatch* app = createApp();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->Release(), 0u);
+
+  const std::filesystem::path blocked = dir_.path() / "blocked";
+  std::filesystem::create_directories(blocked);
+  std::ofstream(blocked / "ky-com") << "not a folder";
+  ::setenv("XDG_RUNTIME_DIR", blocked.c_str(), 1);
+  ::setenv("KY_COM_SERVER_TIMEOUT", "240000", 1);
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"kyRunOLE721RC.App", &clsid), S_OK);
+  IDispatch* none = nullptr;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&none)),
+            CO_E_SERVER_EXEC_FAILURE);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(2));
 }
 
 TEST_F(AutomationServer, TwoClientsShareOneRunner) {

@@ -136,6 +136,20 @@ TEST(Drumlet, RegistrationThatFailsSaysWhy) {
   }
 }
 
+// An automation start that cannot offer its class (the folder of its
+// socket is a file) ends with 1 at once and a box that says why, instead
+// of ending silently while its client waits.
+TEST(Drumlet, AnAutomationStartThatCannotServeSaysWhy) {
+  kytest::ScratchDir scratch;
+  std::ofstream(scratch.path() / "ky-com") << "not a folder";
+  DrumletRun run = runDrumlet("/Automation", scratch.path(), "XDG_RUNTIME_DIR='" + scratch.path().string() + "'");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("The automation server kyRunOLE721RC.App could not be started: error <0x80070003>\n"
+                            "The system cannot find the path specified."),
+            std::string::npos)
+      << run.output;
+}
+
 // A main function that fails inside the call manager or inside its entry
 // ends the run with 1 and shows its one box; the test libraries lie in
 // bin/ beside Drumlet.

@@ -16,7 +16,9 @@ constexpr uint64_t kShareMarkerBase = 0x7FFFFFFFFFFFFF00ull;
 // for reading when `fdReadable`) has `access` and lets others share
 // `shareMode`. Answers ERROR_SHARING_VIOLATION when an opener already
 // there, or this one, refuses the other, ERROR_SUCCESS otherwise (also
-// where the file system keeps no such locks). `lockFd` is -1, or a second
+// where the markers cannot be held: a file system that keeps no such
+// locks, or a write-only file its writer cannot read; the process says so
+// once on stderr). `lockFd` is -1, or a second
 // descriptor holding the markers that the handle closes with itself.
 DWORD reserveShareMode(int fd, bool fdReadable, DWORD access, DWORD shareMode, int& lockFd);
 

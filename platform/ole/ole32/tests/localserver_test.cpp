@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -367,6 +369,70 @@ TEST_F(LocalServer, SingleUseServesOneClientPerServer) {
   EXPECT_NE(serverProcess(first), serverProcess(second));
   first->Release();
   second->Release();
+}
+
+// A run-time folder deeper than a socket address holds: the server offers
+// its class there and a second client finds the same server.
+TEST_F(LocalServer, ADeepRuntimeFolderStillReachesTheServer) {
+  std::filesystem::path deep = dir_.path();
+  while (deep.string().size() < 200) deep /= "a-folder-of-the-run-time-files";
+  std::filesystem::create_directories(deep);
+  ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  ASSERT_GT((deep / "ky-com" / guidText(CLSID_KyTestServer)).string().size(), sizeof(sockaddr_un::sun_path));
+  IDispatch* first = create();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(std::filesystem::is_socket(deep / "ky-com" / guidText(CLSID_KyTestServer)));
+  IDispatch* second = create();
+  ASSERT_NE(second, nullptr);
+  VARIANT sum;
+  EXPECT_EQ(call(second, KYTEST_ADD, DISPATCH_METHOD, {kytest::numberVariant(2), kytest::numberVariant(40)}, &sum),
+            S_OK);
+  EXPECT_EQ(sum.dblVal, 42.0);
+  EXPECT_EQ(serverProcess(second), serverProcess(first));
+  first->Release();
+  second->Release();
+}
+
+// A server that ends without offering its class (it cannot, or it does not
+// mean to) fails the client as soon as it has ended, not when the time
+// allowed for a start is over; the server itself hears why.
+TEST_F(LocalServer, AServerThatEndsWithoutItsClassFailsTheClientAtOnce) {
+  ::setenv("KY_COM_SERVER_TIMEOUT", "240000", 1);
+  const std::filesystem::path blocked = dir_.path() / "blocked";
+  std::filesystem::create_directories(blocked);
+  std::ofstream(blocked / "ky-com") << "not a folder";
+  struct Case {
+    std::string command;
+    std::filesystem::path runtime;
+  } cases[] = {
+      {"/bin/true", dir_.path()},  // never offers it
+      {kServer, blocked},          // cannot: its socket folder is a file
+  };
+  for (const Case& c : cases) {
+    registerServer(c.command);
+    ::setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+    IUnknown* object = nullptr;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(CoCreateInstance(CLSID_KyTestServer, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&object)),
+              CO_E_SERVER_EXEC_FAILURE)
+        << c.command;
+    EXPECT_EQ(object, nullptr);
+    // Far below the four minutes allowed: the client did not sit them out.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 120s) << c.command;
+  }
+  // What the blocked server heard: the folder's path is not found.
+  ::setenv("XDG_RUNTIME_DIR", blocked.c_str(), 1);
+  IUnknown* factory = nullptr;
+  HMODULE library = LoadLibraryA(KY_BIN_DIR "/" KYTEST_LIBRARY);
+  ASSERT_NE(library, nullptr);
+  auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(library, "DllGetClassObject"));
+  ASSERT_EQ(getClassObject(CLSID_KyTestServer, IID_IUnknown, reinterpret_cast<void**>(&factory)), S_OK);
+  DWORD cookie = 0;
+  EXPECT_EQ(CoRegisterClassObject(CLSID_KyTestServer, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+            HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+  factory->Release();
+  FreeLibrary(library);
 }
 
 TEST_F(LocalServer, AClientKilledMidCallLeavesTheServerServing) {

@@ -216,7 +216,16 @@ BOOL KyApp::initInstance() {
   if (automation) {
     m_iAppState = 3;
     auto* pClient = dynamic_cast<KyWinClientApp*>(this);
-    return pClient && KyRegisterAppFactory(pClient) ? TRUE : fail();
+    const HRESULT hr = pClient ? KyRegisterAppFactory(pClient) : E_NOINTERFACE;
+    if (FAILED(hr)) {
+      // The client that started this server learns of it when it ends;
+      // the person at this one reads why.
+      const DWORD error = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : static_cast<DWORD>(hr);
+      KyMessage::Box(MB_ICONSTOP, "The automation server %s could not be started: error <0x%08lX>%s",
+                     KyOLEApp::kProgId, static_cast<unsigned long>(hr), systemWords(error).c_str());
+      return fail();
+    }
+    return TRUE;
   }
   // State 5 is set by nothing yet.
   if (m_iAppState == 3 || m_iAppState == 5) return TRUE;

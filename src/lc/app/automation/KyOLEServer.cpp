@@ -50,15 +50,15 @@ bool KyIsAutomationStart(int argc, char** argv) {
   return false;
 }
 
-bool KyRegisterAppFactory(KyWinClientApp* pApp) {
+HRESULT KyRegisterAppFactory(KyWinClientApp* pApp) {
   auto* pFactory = new KyOLEAppFactory(pApp);
   DWORD dwCookie = 0;
   const HRESULT hr =
       CoRegisterClassObject(KyOLEApp::kClsid, pFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
   pFactory->Release();  // the registration holds it
-  if (FAILED(hr)) return false;
+  if (FAILED(hr)) return hr;
   pApp->m_dwFactoryCookie = dwCookie;
-  return true;
+  return S_OK;
 }
 
 void KyRevokeAppFactory(KyApp* pApp) {

@@ -5,14 +5,16 @@
 // locks) falls to zero with no window left.
 #pragma once
 
+#include <windef.h>
+
 class KyApp;
 class KyWinClientApp;
 
 // Whether argument 0 asks for an embedded or automation start.
 bool KyIsAutomationStart(int argc, char** argv);
 // Registers App's class factory as running (CoRegisterClassObject, any
-// number of clients); false when it cannot be.
-bool KyRegisterAppFactory(KyWinClientApp* pApp);
+// number of clients); the failure of the registration when it cannot be.
+HRESULT KyRegisterAppFactory(KyWinClientApp* pApp);
 // Revokes it (nothing when it is not registered).
 void KyRevokeAppFactory(KyApp* pApp);
 // Ends the running server in a minute unless a client holds an object or
