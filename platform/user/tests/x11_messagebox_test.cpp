@@ -51,8 +51,11 @@ RECT partOf(const ShownBox& box, int id) {
 // Runs MessageBoxA on this thread while `person` acts on the shown box from another.
 int boxAnsweredBy(const char* caption, const char* text, UINT style,
                   const std::function<void(test::XClient&, const ShownBox&)>& person) {
+  // Connected before the box connects the layer: libXau, under both
+  // connections, keeps the name of the authority file in a buffer that two
+  // threads connecting at once can both allocate, losing one.
+  test::XClient x(server.display().c_str());
   std::thread hand([&] {
-    test::XClient x(server.display().c_str());
     ShownBox box;
     if (waitForBox(x, caption, box)) person(x, box);
     else ADD_FAILURE() << "the box \"" << caption << "\" never showed";

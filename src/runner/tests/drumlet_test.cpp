@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <internal/kernel/elfimage.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -260,17 +261,77 @@ TEST(Drumlet, MissingOrDamagedPanelLibraryEndsTheRunWithItsBox) {
   }
 }
 
+// Drumlet on the sample panel, headless and without a script, its output
+// read as it comes: once it has said `told` it has a second more to say it
+// again, then it is ended from outside (after 60 s at most when it never
+// says it). Answers what it said.
+std::string headlessPanelOutput(const fs::path& home, const std::string& told) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string variable = *entry;
+    const std::string name = variable.substr(0, variable.find('='));
+    if (name != "KY_MESSAGEBOX_QUIET" && name != "KY_MESSAGEBOX_ANSWERS" && name != "KY_INPUT_SCRIPT" &&
+        name != "KY_DISPLAY" && name != "KY_WIN_INI" && name != "HOME")
+      environment.push_back(variable);
+  }
+  environment.insert(environment.end(), {"HOME=" + home.string(), "KY_WIN_INI=" + (home / "WIN.INI").string(),
+                                         "KY_DISPLAY=headless", "KY_INPUT_SCRIPT="});
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  const std::string program = (fs::path(KY_BIN_DIR) / "Drumlet").string();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("AAZQF"), nullptr};
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(home.c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  using Clock = std::chrono::steady_clock;
+  std::string output;
+  // Reads until `until` (a second after `told` once it came) or the end of
+  // the output; false at the end.
+  auto readUntil = [&](Clock::time_point until) {
+    char buffer[512];
+    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+      pollfd ready{fds[0], POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+      if (poll(&ready, 1, static_cast<int>(left) + 1) <= 0) continue;
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) return false;
+      output.append(buffer, static_cast<size_t>(n));
+      if (output.find(told) != std::string::npos && until - Clock::now() > std::chrono::seconds(1))
+        until = Clock::now() + std::chrono::seconds(1);
+    }
+    return true;
+  };
+  if (pid > 0 && readUntil(Clock::now() + std::chrono::seconds(60))) {
+    kill(pid, SIGTERM);
+    if (readUntil(Clock::now() + std::chrono::seconds(30))) kill(pid, SIGKILL);
+  }
+  close(fds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return output;
+}
+
 // The sample panel started by hand without a display and without a script:
-// nobody can type, and the run says so once on stderr with the way out
-// (the run is ended from outside after two seconds).
+// nobody can type, and the run says so once on stderr with the way out.
 TEST(Drumlet, HeadlessPanelWithoutScriptSaysItWaits) {
   kytest::ScratchDir scratch;
-  DrumletRun run = runDrumlet("AAZQF", scratch.path(), "KY_INPUT_SCRIPT= KY_DISPLAY=headless timeout 2");
   const std::string told = "waits for input on a headless display";
-  const size_t first = run.output.find(told);
-  ASSERT_NE(first, std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find(told, first + 1), std::string::npos) << "said once\n" << run.output;
-  EXPECT_NE(run.output.find("KY_INPUT_SCRIPT='snapshot:panel.png;key:Escape'"), std::string::npos) << run.output;
+  const std::string output = headlessPanelOutput(scratch.path(), told);
+  const size_t first = output.find(told);
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_EQ(output.find(told, first + 1), std::string::npos) << "said once\n" << output;
+  EXPECT_NE(output.find("KY_INPUT_SCRIPT='snapshot:panel.png;key:Escape'"), std::string::npos) << output;
 }
 
 // Damaged copies of the sample's function library and of its panel
