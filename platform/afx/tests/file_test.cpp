@@ -120,7 +120,9 @@ TEST_F(FileTest, ShareFlagsRefuseOtherOpenersAsTheFrameworkDocuments) {
     CFile second;
     CFileException error;
     EXPECT_EQ(second.Open(path("shared.dat").c_str(), c.second, &error), !c.refused);
-    if (c.refused) EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+    if (c.refused) {
+      EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+    }
   }
   EXPECT_EQ(get("shared.dat"), "kept");
 }

@@ -317,8 +317,11 @@ void KeptMatches::startAfresh() {
     FcStrListDone(list);
   };
   addList(FcConfigGetConfigFiles(nullptr), true);
+  // Font folders, not fontconfig's cache folders: a cache folder changes
+  // whenever any program's fontconfig writes a cache in it (as root, the
+  // system's, for every folder it scans, a new ~/.fonts of another home
+  // among them), which changes no match of this user's.
   addList(FcConfigGetFontDirs(nullptr), false);
-  addList(FcConfigGetCacheDirs(nullptr), false);
   for (const std::string& place : userPlaces()) addPlace(place);
   valid = true;
 }

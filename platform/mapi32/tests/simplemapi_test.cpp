@@ -391,6 +391,9 @@ TEST_F(SimpleMapi, EveryAttachmentGetsItsOwnFile) {
   EXPECT_STREQ(message->lpFiles[2].lpszFileName, "notes.txt");
   EXPECT_EQ(fs::path(message->lpFiles[2].lpszPathName).filename(), "notes (2).txt");
   EXPECT_EQ(fs::path(message->lpFiles[3].lpszPathName).extension(), ".txt");
+  // The attachments' folder is the caller's to remove, as in Simple MAPI.
+  std::error_code ignored;
+  fs::remove_all(fs::path(message->lpFiles[0].lpszPathName).parent_path(), ignored);
   mapi.freeBuffer(message);
 }
 

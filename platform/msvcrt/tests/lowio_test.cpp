@@ -162,7 +162,9 @@ TEST_F(LowIo, SharingFlagsRefuseOtherOpeners) {
     errno = 0;
     const int second = _sopen(file.c_str(), c.secondFlags | _O_BINARY, c.secondShare);
     EXPECT_EQ(second < 0, c.refused);
-    if (c.refused) EXPECT_EQ(errno, EACCES);
+    if (c.refused) {
+      EXPECT_EQ(errno, EACCES);
+    }
     if (second >= 0) _close(second);
     EXPECT_EQ(contents(file), "kept data");
     _close(first);

@@ -264,6 +264,15 @@ TEST_F(Positions, WindowLongsPropertiesAndStyleMessages) {
   EXPECT_EQ((DWORD)GetWindowLongA(w, GWL_STYLE), (DWORD)(WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS));
   EXPECT_TRUE(SetPropA(w, "Colour", (HANDLE)7));
   EXPECT_EQ(GetPropA(w, "COLOUR"), (HANDLE)7);
+  EXPECT_EQ(GetPropA(w, "cOlOuR"), (HANDLE)7);
+  EXPECT_EQ(GetPropA(w, "Colou"), nullptr);  // names, not prefixes
+  EXPECT_EQ(GetPropA(w, "Colours"), nullptr);
+  EXPECT_TRUE(SetPropA(w, MAKEINTATOM(12), (HANDLE)8));
+  EXPECT_EQ(GetPropA(w, MAKEINTATOM(12)), (HANDLE)8);
+  EXPECT_EQ(RemovePropA(w, MAKEINTATOM(12)), (HANDLE)8);
+  SetLastError(0);
+  EXPECT_EQ(GetPropA(reinterpret_cast<HWND>(0x7FFE), "Colour"), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
   EXPECT_EQ(RemovePropA(w, "colour"), (HANDLE)7);
   EXPECT_EQ(GetPropA(w, "Colour"), nullptr);
   DestroyWindow(w);

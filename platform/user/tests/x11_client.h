@@ -66,6 +66,20 @@ class XClient {
     return out;
   }
 
+  // The manager's frame around the X window `id`: its ancestor that is a
+  // child of the root (`id` itself when no manager framed it), or 0.
+  xcb_window_t frameOf(xcb_window_t id) {
+    for (int depth = 0; depth < 8 && id; ++depth) {
+      auto* r = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, id), nullptr);
+      if (!r) return 0;
+      const xcb_window_t parent = r->parent;
+      free(r);
+      if (parent == root()) return id;
+      id = parent;
+    }
+    return 0;
+  }
+
   // The window whose WM_NAME is `title`, or 0.
   xcb_window_t byTitle(const char* title) {
     for (xcb_window_t w : topLevels())

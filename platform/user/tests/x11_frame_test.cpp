@@ -23,20 +23,6 @@ namespace {
 kytest::XServer server;
 kytest::WindowManager manager(server);
 
-// The manager's frame around the X window `id`: its ancestor that is a child of the root.
-xcb_window_t frameOf(test::XClient& x, xcb_window_t id) {
-  xcb_connection_t* c = x.connection();
-  for (int depth = 0; depth < 8 && id; ++depth) {
-    auto* r = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
-    if (!r) return 0;
-    const xcb_window_t parent = r->parent;
-    free(r);
-    if (parent == x.root()) return id;
-    id = parent;
-  }
-  return 0;
-}
-
 // Where the frame of the window titled `title` stands on the screen (its
 // top-left), once the manager has framed it; false when it never does.
 bool framePlace(test::XClient& x, const char* title, POINT& at) {
@@ -58,7 +44,7 @@ bool framePlace(test::XClient& x, const char* title, POINT& at) {
       free(r);
     }
     if (!id) return false;
-    xcb_window_t frame = frameOf(x, id);
+    xcb_window_t frame = x.frameOf(id);
     RECT r;
     bool mapped = false;
     if (!frame || frame == id || !x.geometry(frame, r, mapped) || !mapped) return false;
@@ -273,7 +259,7 @@ bool framedWindow(test::XClient& x, const char* title, xcb_window_t& id, xcb_win
         if (x.property(kids[j], XCB_ATOM_WM_NAME) == title) id = kids[j];
       free(r);
     }
-    frame = id ? frameOf(x, id) : 0;
+    frame = id ? x.frameOf(id) : 0;
     return id && frame && frame != id;
   });
 }
@@ -577,7 +563,7 @@ TEST(X11Frame, RestoreRightAfterMinimiseBringsTheWindowBack) {
   auto shownNormally = [&] {
     RECT r;
     bool mapped = false;
-    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") && x.geometry(frameOf(x, id), r, mapped) &&
+    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") && x.geometry(x.frameOf(id), r, mapped) &&
            mapped && !IsIconic(w);
   };
   for (bool maximized : {false, true, false}) {

@@ -39,19 +39,6 @@ xcb_window_t findTitled(test::XClient& x, xcb_window_t under, const std::string&
   return found;
 }
 
-// The ancestor of `id` that is a child of the root (the manager's frame).
-xcb_window_t outermost(test::XClient& x, xcb_window_t id) {
-  for (int depth = 0; depth < 8 && id; ++depth) {
-    auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), id), nullptr);
-    if (!r) return 0;
-    const xcb_window_t parent = r->parent;
-    free(r);
-    if (parent == x.root()) return id;
-    id = parent;
-  }
-  return 0;
-}
-
 TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
   ASSERT_TRUE(server.running()) << server.error();
   ASSERT_TRUE(manager.running()) << manager.error();
@@ -68,7 +55,7 @@ TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
     RECT frameRect{}, inner{};
     ASSERT_TRUE(test::pumpUntil([&] {
       id = findTitled(x, x.root(), "twm framed");
-      frame = id ? outermost(x, id) : 0;
+      frame = id ? x.frameOf(id) : 0;
       bool mapped = false, innerMapped = false;
       return frame && frame != id && x.geometry(frame, frameRect, mapped) && mapped &&
              x.geometry(id, inner, innerMapped) && innerMapped;

@@ -56,11 +56,24 @@ bool setControlState(HWND hwnd, const void* kind, void* state) {
 
 namespace {
 
+// Property names ignore case, as atoms do (in ASCII, whatever the C locale).
+char propUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string propKey(LPCSTR name) {
   if (IS_INTRESOURCE(name)) return "#" + std::to_string((ULONG_PTR)name);
   std::string key = name;
-  for (char& c : key) c = (char)toupper((unsigned char)c);  // property names ignore case
+  for (char& c : key) c = propUpper(c);
   return key;
+}
+
+// Whether the stored key names `name`, compared in place: GetPropA runs on
+// every message to a wrapped control and makes no string of its own.
+bool propNamed(const std::string& key, LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return key == propKey(name);
+  size_t i = 0;
+  for (; name[i]; ++i)
+    if (i == key.size() || key[i] != propUpper(name[i])) return false;
+  return i == key.size();
 }
 
 // A window long of `width` bytes, and with `write` its replacement; the
@@ -237,12 +250,11 @@ extern "C" BOOL WINAPI SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
 
 extern "C" HANDLE WINAPI GetPropA(HWND hwnd, LPCSTR name) {
   if (!name) return nullptr;
-  auto w = findWindow(hwnd);
-  if (!w) return nullptr;
   Lock lock(userMutex());
-  std::string key = propKey(name);
+  Window* w = findOrFailLocked(hwnd);
+  if (!w) return nullptr;
   for (auto& p : w->props)
-    if (p.first == key) return p.second;
+    if (propNamed(p.first, name)) return p.second;
   return nullptr;
 }
 

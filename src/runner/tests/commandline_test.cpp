@@ -15,7 +15,9 @@ std::vector<std::string> split(const char* line) {
   EXPECT_NE(argv, nullptr);
   std::vector<std::string> result;
   for (int i = 0; argv && i < argc; ++i) result.emplace_back(argv[i]);
-  if (argv) EXPECT_EQ(argv[argc], nullptr);
+  if (argv) {
+    EXPECT_EQ(argv[argc], nullptr);
+  }
   KyFreeArgv(argv);
   return result;
 }

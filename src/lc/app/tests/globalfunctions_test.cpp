@@ -43,8 +43,11 @@ TEST_F(GlobalFunctions, GoodIndexesComeBack) {
 }
 
 // The box is written to stderr (quiet mode off in the child) and the
-// program ends with the failure code.
-void failIndex(int count, int index, const char* name) {
+// program ends with the failure code. The child made a scratch folder of
+// its own in its set-up, and ends without destructors: it removes it first.
+void failIndex(const std::filesystem::path& scratch, int count, int index, const char* name) {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
   unsetenv("KY_MESSAGEBOX_QUIET");
   if (name) {
     KyString text(name);
@@ -70,7 +73,7 @@ TEST_F(GlobalFunctions, BadIndexesEndTheProgramAsAFailure) {
   for (const Case& c : cases) {
     const std::string expected = text(c.message) + c.tail;
     ASSERT_FALSE(text(c.message).empty());
-    EXPECT_EXIT(failIndex(c.count, c.index, c.name), ::testing::ExitedWithCode(kKyIndexErrorExitCode),
+    EXPECT_EXIT(failIndex(dir_.path(), c.count, c.index, c.name), ::testing::ExitedWithCode(kKyIndexErrorExitCode),
                 ::testing::HasSubstr(expected))
         << c.count << " " << c.index;
   }

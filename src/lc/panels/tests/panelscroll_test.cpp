@@ -172,6 +172,10 @@ TEST_F(PanelScroll, MDIChildrenScrollOverTheAreaTheINIGives) {
           const std::string failed = check();
           std::fputs(failed.c_str(), stderr);
           std::fflush(stderr);
+          // The child ends without destructors: its own scratch folder goes first.
+          stop();
+          std::error_code ignored;
+          std::filesystem::remove_all(dir_.path(), ignored);
           std::_Exit(failed.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")

@@ -138,6 +138,9 @@ TEST_F(Mail, MessageBuiltFromFieldsIsSentSavedReadAndDeleted) {
   KyMAPI::GetFileFromList(longField(static_cast<LONG>(win32::pointerToId(readBack->lpFiles))), longField(2),
                           longField(2), second);
   EXPECT_STREQ(pointerOf<MapiFileDesc>(second)->lpszFileName, "b.txt");
+  // The attachments' folder is the caller's to remove, as in Simple MAPI.
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(readBack->lpFiles[0].lpszPathName).parent_path(), ignored);
   EXPECT_EQ(KyMAPI::FreeBuffer(read).GetValue(), 1);
 
   EXPECT_EQ(KyMAPI::DeleteMail(session, longField(0), found).GetValue(), 1);
