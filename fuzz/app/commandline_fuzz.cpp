@@ -19,16 +19,10 @@
 
 #include "KyAppContext.h"
 #include "KyArgvStream.h"
-#include "KyCharFld.h"
 #include "KyCommandLine.h"
-#include "KyDateFld.h"
-#include "KyFixedDecFld.h"
-#include "KyFloatFld.h"
-#include "KyIntegerFld.h"
 #include "KyOLEServer.h"
-#include "KyTimeFld.h"
-#include "KyTimeStampFld.h"
 #include "../../bench/common/benchapp.h"
+#include "../common/fieldkinds.h"
 #include "../common/require.h"
 
 namespace {
@@ -78,15 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(context->GetArgc() == argc);
   KyArgvStream stream;
   stream.BeginRead();
-  KyCharFld text;
-  KyIntFld small;
-  KyLongFld number;
-  KyDblFld real;
-  KyFixedDecFld decimal;
-  KyDateFld date;
-  KyTimeFld time;
-  KyTimeStampFld stamp;
-  KyRTType* fields[] = {&text, &small, &number, &real, &decimal, &date, &time, &stamp};
+  kyfuzz::EveryFieldKind kinds;
+  auto& fields = kinds.all;
   for (KyRTType* field : fields) {
     const CString before = field->strGetText();
     KyStreamField f;

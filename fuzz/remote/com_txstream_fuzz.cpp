@@ -17,16 +17,10 @@
 #include <vector>
 
 #include "KyCOM_TXStream.h"
-#include "KyCharFld.h"
-#include "KyDateFld.h"
-#include "KyFixedDecFld.h"
-#include "KyFloatFld.h"
-#include "KyIntegerFld.h"
 #include "KyOLEStream.h"
-#include "KyTimeFld.h"
-#include "KyTimeStampFld.h"
 #include "../../bench/common/benchapp.h"
 #include "../../platform/ole/comwire.h"
+#include "../common/fieldkinds.h"
 #include "../common/require.h"
 
 namespace {
@@ -66,15 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!oleaut::wire::readVariant(in, &output, nullptr, nullptr)) VariantInit(&output);
   const Shape inputShape(arrayOf(input)), outputShape(arrayOf(output));
   {
-    KyCharFld text;
-    KyIntFld small;
-    KyLongFld number;
-    KyDblFld real;
-    KyFixedDecFld decimal;
-    KyDateFld date;
-    KyTimeFld time;
-    KyTimeStampFld stamp;
-    KyRTType* fields[] = {&text, &small, &number, &real, &decimal, &date, &time, &stamp};
+    kyfuzz::EveryFieldKind kinds;
+    auto& fields = kinds.all;
     std::unique_ptr<KyStream> stream;
     if (transaction)
       stream = std::make_unique<KyCOM_TXStream>(arrayOf(input), arrayOf(output));
