@@ -78,8 +78,13 @@ class AutomationServer : public ::testing::Test {
     // The servers end once their clients are gone and take their sockets
     // with them; one still ending writes its INI file into the folder, so
     // the folder goes only after them.
-    const fs::path sockets = dir_.path() / "ky-com";
-    for (int i = 0; i < 600 && fs::exists(sockets) && !fs::is_empty(sockets); ++i) std::this_thread::sleep_for(50ms);
+    auto serving = [folder = dir_.path() / "ky-com"] {
+      std::error_code ignored;
+      for (const auto& entry : fs::directory_iterator(folder, ignored))
+        if (entry.is_socket(ignored)) return true;
+      return false;
+    };
+    for (int i = 0; i < 600 && serving(); ++i) std::this_thread::sleep_for(50ms);
     for (const auto& [name, value] : saved_) {
       if (value) ::setenv(name.c_str(), value->c_str(), 1);
       else ::unsetenv(name.c_str());
