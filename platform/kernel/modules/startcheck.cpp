@@ -9,10 +9,10 @@
 // remembered (imagepasses.h): a start reads none of them again while they
 // are unchanged.
 #include <internal/kernel/elfimage.h>
+#include <internal/kernel/uniquefd.h>
 #include <link.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,22 +28,14 @@ int collectLibraryPath(dl_phdr_info* info, size_t, void* data) {
   return 0;
 }
 
-void writeAll(const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
 // After the fault guard (101), before this library's other constructors.
 __attribute__((constructor(102))) void checkStartLibraries() {
   std::vector<std::string> libraries;
   dl_iterate_phdr(collectLibraryPath, &libraries);
   for (const std::string& path : libraries) {
     if (win32::checkImageStamp(path) != ERROR_BAD_EXE_FORMAT) continue;
-    writeAll("The library " + path + " is damaged: its bytes do not agree with the checksum it carries.\n");
+    const std::string text = "The library " + path + " is damaged: its bytes do not agree with the checksum it carries.\n";
+    win32::writeAll(STDERR_FILENO, text.data(), text.size());
     ::_exit(kDamagedLibraryExitCode);
   }
 }

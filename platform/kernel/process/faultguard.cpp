@@ -6,6 +6,7 @@
 // are put together in buffers on the stack and written with write(), the
 // state is a few atomics, the time limit is alarm().
 #include <internal/kernel/faultguard.h>
+#include <internal/kernel/uniquefd.h>
 
 #include <pthread.h>
 #include <signal.h>
@@ -116,14 +117,7 @@ class Text {
     buffer_[length_] = '\0';
     return buffer_;
   }
-  void writeTo(int fd) const {
-    for (size_t done = 0; done < length_;) {
-      const ssize_t n = ::write(fd, buffer_ + done, length_ - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      done += static_cast<size_t>(n);
-    }
-  }
+  void writeTo(int fd) const { win32::writeAll(fd, buffer_, length_); }
 
  private:
   char buffer_[512];

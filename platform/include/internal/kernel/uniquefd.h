@@ -1,10 +1,12 @@
 // A POSIX file descriptor owned by one object: closed when the object goes,
-// on every way out of the function that opened it.
+// on every way out of the function that opened it; and the whole write of
+// a buffer to a descriptor.
 #pragma once
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <utility>
 
 namespace win32 {
@@ -36,5 +38,18 @@ class UniqueFd {
  private:
   int fd_;
 };
+
+// Writes all `size` bytes to `fd`, again after an interruption; false when
+// the descriptor takes no more. Plain write() only: safe in a signal
+// handler and before the C++ run-time is set up.
+inline bool writeAll(int fd, const char* data, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 }  // namespace win32
