@@ -361,6 +361,20 @@ function(ky_test_environment TEST PROGRAM EXTRA)
   set_property(GLOBAL PROPERTY KY_TEST_PROGRAM_${TEST} ${PROGRAM})
 endfunction()
 
+# ky_test_own_session(<test>...)
+# Runs each test <test> in a session of its own (KY_SESSION=<test>): its
+# named objects and window handles are shared only with the processes it
+# starts. For tests that fill or hold a table that every program of the user
+# shares, which other test programs running meanwhile must not find full or
+# locked.
+function(ky_test_own_session)
+  foreach(test ${ARGN})
+    if(TEST ${test})
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "KY_SESSION=${test}")
+    endif()
+  endforeach()
+endfunction()
+
 # ky_test_code_pages(<test> <page>...)
 # Runs the test program <test> once more under each ANSI code page given
 # (KY_ACP, which a process reads once), as test <test>_<page> with the
