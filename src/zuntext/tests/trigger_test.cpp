@@ -198,11 +198,15 @@ TEST(LogicalEventTrigger, BadArgumentsAreRefusedBeforeTheLock) {
     EXPECT_LT(refused.count(), 500) << c.what;
   }
   // The control: a sound call waits until the holder lets go, then runs.
-  holder.releaseIn(std::chrono::milliseconds(300));
+  // Timed from the order to let go, the wait is at least the holder's delay
+  // however late this thread gets to make the call.
   bool result = false;
-  auto waited = timed([&] { result = ZEATriggerLogicalEvent(name.c_str(), "Refresh"); });
+  auto waited = timed([&] {
+    holder.releaseIn(std::chrono::milliseconds(300));
+    result = ZEATriggerLogicalEvent(name.c_str(), "Refresh");
+  });
   EXPECT_TRUE(result);
-  EXPECT_GE(waited.count(), 250);
+  EXPECT_GE(waited.count(), 300);
   EXPECT_EQ(panel.received().size(), 1u);
 }
 
