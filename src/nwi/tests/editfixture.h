@@ -7,6 +7,7 @@
 #include <internal/user/snapshot.h>
 #include <internal/user/testinput.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ struct Recorder {
   std::vector<int> codes;      // notification codes in order
   std::vector<DWORD> times;    // GetTickCount() of each
   std::set<int> vetoes;        // codes the parent vetoes
+  std::function<void(int)> then;  // runs after each recorded code
 };
 inline Recorder& recorder() {
   static Recorder r;
@@ -39,6 +41,7 @@ inline LRESULT CALLBACK parentProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     recorder().codes.push_back(code);
     recorder().times.push_back(GetTickCount());
     if (recorder().vetoes.count(code)) SendMessageA(reinterpret_cast<HWND>(lp), KYM_VETO, 0, 0);
+    if (recorder().then) recorder().then(code);
     return 0;
   }
   if (m == WM_ERASEBKGND) {

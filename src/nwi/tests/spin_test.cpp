@@ -6,9 +6,7 @@
 #include <internal/user/snapshot.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "editfixture.h"
 #include "nwispin.h"
@@ -253,20 +251,21 @@ TEST_F(Spins, AHeldButtonRepeatsFasterEachTime) {
   recorder().times.clear();
   input::mouseMove(s, up.x, up.y);
   input::mouseDown(s, up.x, up.y);
-  std::thread releaser([s, up] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(820));
-    input::mouseUp(s, up.x, up.y);
-  });
+  // The button is let go once the fourth step is seen, however slowly the
+  // machine runs: the release waits in the queue for the tracking loop.
+  int seen = 0;
+  recorder().then = [&](int code) {
+    if (code == HED_N_CHANGE && ++seen == 4) input::mouseUp(s, up.x, up.y);
+  };
   input::pumpMessages();  // the press runs until the release waits in the queue
-  releaser.join();
-  input::pumpMessages();
+  recorder().then = nullptr;
   std::vector<DWORD> steps;
   for (size_t i = 0; i < codes().size(); ++i)
     if (codes()[i] == HED_N_CHANGE) steps.push_back(recorder().times[i]);
-  ASSERT_GE(steps.size(), 3u) << "at 0, 300 and 550 ms at least";
-  EXPECT_EQ(get<int32_t>(s), static_cast<int32_t>(steps.size()));
-  const DWORD least[] = {300, 250, 208, 173, 144};
-  for (size_t i = 1; i < steps.size() && i <= 5; ++i)
+  ASSERT_EQ(steps.size(), 4u) << "at 0, 300, 550 and 758 ms at the soonest";
+  EXPECT_EQ(get<int32_t>(s), 4);
+  const DWORD least[] = {300, 250, 208};
+  for (size_t i = 1; i < steps.size(); ++i)
     EXPECT_GE(steps[i] - steps[i - 1] + 10, least[i - 1]) << "gap " << i;  // 10 ms: the tick's grain
   EXPECT_EQ(GetCapture(), nullptr) << "released";
 }
