@@ -14,6 +14,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -335,7 +336,10 @@ void rememberProgramName() {
   path[n] = '\0';
   const char* slash = std::strrchr(path, '/');
   const char* name = slash ? slash + 1 : path;
-  std::strncpy(g_programName, name, sizeof g_programName - 1);
+  // A longer name is cut to the buffer; the report only shows it.
+  const std::size_t length = std::min(std::strlen(name), sizeof g_programName - 1);
+  std::memcpy(g_programName, name, length);
+  g_programName[length] = '\0';
 }
 
 // Runs before every other constructor of this library, and this library's
