@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include "imagepasses.h"
-#include "recentchange.h"
 #include <unistd.h>
 #include <winerror.h>
 
@@ -339,16 +338,19 @@ bool bytesAgreeWithStamp(int fd, uint64_t size) {
 }
 
 // The checksum test of a file whose status was `before` when it was
-// opened: a file that passed is remembered (imagepasses.h) and not read
+// opened: a file whose checksum passed before (imagepasses.h) is not read
 // again while it is unchanged.
 bool stampAgrees(int fd, const struct stat& before) {
-  if (imagePassedBefore(before)) return true;
-  // Judged before the bytes are read: a change after this moment moves the times.
-  const bool settled = !changedJustNow(before.st_ctim) && !changedJustNow(before.st_mtim);
-  if (!bytesAgreeWithStamp(fd, static_cast<uint64_t>(before.st_size))) return false;
+  return imagePassedBefore(before, ImagePass::checksum) ||
+         bytesAgreeWithStamp(fd, static_cast<uint64_t>(before.st_size));
+}
+
+// Keeps the pass `what` of the open file whose status was `before` when
+// its check began, with `settled` judged then: a change after that moment
+// moves the times.
+void rememberPass(int fd, const struct stat& before, bool settled, ImagePass what) {
   struct stat after {};
-  if (::fstat(fd, &after) == 0) rememberImagePass(before, after, settled);
-  return true;
+  if (::fstat(fd, &after) == 0) rememberImagePass(before, after, settled, what);
 }
 
 // The number of dynamic symbols as the section headers give it; 0 when
@@ -359,18 +361,13 @@ uint64_t dynamicSymbolCount(const std::vector<Elf64_Shdr>& sections) {
   return 0;
 }
 
-}  // namespace
-
-DWORD checkElfImage(const std::string& path) {
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return errorFromErrno(errno);
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0) return errorFromErrno(errno);
+// The whole check of the open file `fd` whose status is `status`.
+DWORD checkOpenImage(int fd, const struct stat& status) {
   const auto size = static_cast<uint64_t>(status.st_size);
 
   Elf64_Ehdr header{};
-  if (!readAt(file.get(), &header, sizeof header, 0) || !headerIsOurs(header)) return ERROR_BAD_EXE_FORMAT;
-  if (!stampAgrees(file.get(), status)) return ERROR_BAD_EXE_FORMAT;
+  if (!readAt(fd, &header, sizeof header, 0) || !headerIsOurs(header)) return ERROR_BAD_EXE_FORMAT;
+  if (!stampAgrees(fd, status)) return ERROR_BAD_EXE_FORMAT;
   if (header.e_phnum == 0 || header.e_phentsize != sizeof(Elf64_Phdr) ||
       !fits(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), size))
     return ERROR_BAD_EXE_FORMAT;
@@ -379,7 +376,7 @@ DWORD checkElfImage(const std::string& path) {
     return ERROR_BAD_EXE_FORMAT;
 
   std::vector<Elf64_Phdr> segments(header.e_phnum);
-  if (!readAt(file.get(), segments.data(), segments.size() * sizeof(Elf64_Phdr), header.e_phoff))
+  if (!readAt(fd, segments.data(), segments.size() * sizeof(Elf64_Phdr), header.e_phoff))
     return ERROR_BAD_EXE_FORMAT;
   std::vector<Elf64_Phdr> loads;
   const Elf64_Phdr* dynamic = nullptr;
@@ -396,22 +393,44 @@ DWORD checkElfImage(const std::string& path) {
   if (!dynamic) return ERROR_SUCCESS;
 
   std::vector<Elf64_Shdr> sections(header.e_shnum);
-  if (!sections.empty() && !readAt(file.get(), sections.data(), sections.size() * sizeof(Elf64_Shdr), header.e_shoff))
+  if (!sections.empty() && !readAt(fd, sections.data(), sections.size() * sizeof(Elf64_Shdr), header.e_shoff))
     return ERROR_BAD_EXE_FORMAT;
   const Segments placed(std::move(loads));
   if (!programHeadersSound(header, segments, placed)) return ERROR_BAD_EXE_FORMAT;
   const uint64_t symbols = dynamicSymbolCount(sections);
-  return dynamicSectionSound(file.get(), placed, *dynamic, symbols) ? ERROR_SUCCESS : ERROR_BAD_EXE_FORMAT;
+  return dynamicSectionSound(fd, placed, *dynamic, symbols) ? ERROR_SUCCESS : ERROR_BAD_EXE_FORMAT;
 }
 
-DWORD checkImageStamp(const std::string& path) {
+}  // namespace
+
+bool elfImagePassedBefore(const std::string& path) {
   struct stat known {};
-  if (::stat(path.c_str(), &known) == 0 && imagePassedBefore(known)) return ERROR_SUCCESS;
+  return ::stat(path.c_str(), &known) == 0 && imagePassedBefore(known, ImagePass::wholeImage);
+}
+
+DWORD checkElfImage(const std::string& path) {
+  if (elfImagePassedBefore(path)) return ERROR_SUCCESS;
   UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return errorFromErrno(errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return errorFromErrno(errno);
-  return stampAgrees(file.get(), status) ? ERROR_SUCCESS : ERROR_BAD_EXE_FORMAT;
+  const bool settled = settledForPass(status);
+  const DWORD result = checkOpenImage(file.get(), status);
+  if (result == ERROR_SUCCESS) rememberPass(file.get(), status, settled, ImagePass::wholeImage);
+  return result;
+}
+
+DWORD checkImageStamp(const std::string& path) {
+  struct stat known {};
+  if (::stat(path.c_str(), &known) == 0 && imagePassedBefore(known, ImagePass::checksum)) return ERROR_SUCCESS;
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return errorFromErrno(errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return errorFromErrno(errno);
+  const bool settled = settledForPass(status);
+  if (!stampAgrees(file.get(), status)) return ERROR_BAD_EXE_FORMAT;
+  rememberPass(file.get(), status, settled, ImagePass::checksum);
+  return ERROR_SUCCESS;
 }
 
 bool isElfObjectOfThisMachine(std::span<const uint8_t> file) {

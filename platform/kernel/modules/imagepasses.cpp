@@ -2,6 +2,7 @@
 #include "imagepasses.h"
 
 #include "keptanswers.h"
+#include "recentchange.h"
 
 #include <mutex>
 #include <string>
@@ -25,6 +26,9 @@ std::string passKey(const struct stat& st) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return passKey(a) == passKey(b); }
 
+// The answer of a file that passed the whole check; a checksum pass has none.
+constexpr const char* kWholeImage = "image";
+
 struct Passes {
   std::mutex lock;
   // Every start reads it: some thousand lines, a few dozen builds of the
@@ -40,18 +44,21 @@ Passes& passes() {
 
 }  // namespace
 
-bool imagePassedBefore(const struct stat& st) {
+bool imagePassedBefore(const struct stat& st, ImagePass what) {
   Passes& p = passes();
   std::lock_guard guard(p.lock);
   std::string answer;
-  return p.kept.find(passKey(st), answer);
+  if (!p.kept.find(passKey(st), answer)) return false;
+  return what == ImagePass::checksum || answer == kWholeImage;
 }
 
-void rememberImagePass(const struct stat& before, const struct stat& after, bool settledBefore) {
+void rememberImagePass(const struct stat& before, const struct stat& after, bool settledBefore, ImagePass what) {
   if (!settledBefore || !sameFile(before, after)) return;
   Passes& p = passes();
   std::lock_guard guard(p.lock);
-  p.kept.keep(passKey(before), "");
+  p.kept.keep(passKey(before), what == ImagePass::wholeImage ? kWholeImage : "");
 }
+
+bool settledForPass(const struct stat& st) { return !changedJustNow(st.st_ctim) && !changedJustNow(st.st_mtim); }
 
 }  // namespace win32

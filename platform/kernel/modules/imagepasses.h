@@ -23,11 +23,19 @@
 
 namespace win32 {
 
-// Whether the file `st` describes passed before (in this process, or in an
-// earlier run).
-bool imagePassedBefore(const struct stat& st);
-// Remembers that the file passed; `before` is its status when the check
-// began (the pass is not kept when the file changed meanwhile or just before).
-void rememberImagePass(const struct stat& before, const struct stat& after, bool settledBefore);
+// What a pass covers: the checksum alone (the start check of the libraries
+// a program links), or the whole check of a library before it is mapped,
+// which includes the checksum.
+enum class ImagePass { checksum, wholeImage };
+
+// Whether the file `st` describes passed `what` before (in this process, or
+// in an earlier run).
+bool imagePassedBefore(const struct stat& st, ImagePass what);
+// Remembers that the file passed `what`; `before` is its status when the
+// check began (the pass is not kept when the file changed meanwhile or just
+// before: `settledBefore` says whether its times then lay a tick back).
+void rememberImagePass(const struct stat& before, const struct stat& after, bool settledBefore, ImagePass what);
+// Whether a check that begins now on a file of status `st` may keep its pass.
+bool settledForPass(const struct stat& st);
 
 }  // namespace win32

@@ -411,12 +411,17 @@ DWORD loadError(const char* message) {
 // Opens `target` and counts one more reference to its module.
 HMODULE openLibrary(const std::string& target, std::string_view windowsName, int mode) {
   // A file on a path is checked before it is first mapped: a cut one would
-  // be mapped past its end. One already loaded is not read again.
-  void* handle = ::dlopen(target.c_str(), mode | RTLD_NOLOAD);
-  if (!handle && target.find('/') != std::string::npos) {
-    if (const DWORD error = checkElfImage(target); error != ERROR_SUCCESS) {
-      SetLastError(error);
-      return nullptr;
+  // be mapped past its end. One that passed before and is unchanged, or
+  // one already loaded, is not read again. (A bare name is the loader's to
+  // find, in its own directories.)
+  void* handle = nullptr;
+  if (target.find('/') != std::string::npos && !elfImagePassedBefore(target)) {
+    handle = ::dlopen(target.c_str(), mode | RTLD_NOLOAD);
+    if (!handle) {
+      if (const DWORD error = checkElfImage(target); error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return nullptr;
+      }
     }
   }
   if (!handle) handle = ::dlopen(target.c_str(), mode);

@@ -20,10 +20,14 @@ namespace win32 {
 // file must be refused before dlopen: ERROR_BAD_EXE_FORMAT, or the error of
 // opening it. Damage to code or names is seen only in a file that carries
 // the build's checksum (imagechecksum.h).
-// A file that passed the checksum is remembered, and not read whole again
-// while it is unchanged (platform/kernel/modules/imagepasses.h says what
-// "unchanged" can see).
+// A file that passed is remembered, and not read again while it is
+// unchanged (platform/kernel/modules/imagepasses.h says what "unchanged"
+// can see).
 DWORD checkElfImage(const std::string& path);
+
+// Whether the file at `path` passed checkElfImage before and is unchanged:
+// one stat, no read.
+bool elfImagePassedBefore(const std::string& path);
 
 // The checksum alone: ERROR_SUCCESS when the file at `path` carries no
 // stamp or one its bytes agree with, ERROR_BAD_EXE_FORMAT when they do not,
