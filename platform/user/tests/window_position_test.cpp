@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using test::Expect;
 using test::kLParam;
 using test::kWParam;
@@ -277,6 +280,43 @@ TEST_F(Positions, WindowLongsPropertiesAndStyleMessages) {
   EXPECT_EQ(GetPropA(w, "Colour"), nullptr);
   DestroyWindow(w);
   UnregisterClassA("KyExtraBytes", nullptr);
+}
+
+// A property or a window that its own thread read a moment ago is answered
+// again after every kind of change: made by this thread or another, to the
+// value or to the name in the caller's buffer, or by the window's end.
+TEST_F(Positions, PropertiesAndWindowsReadAgainSeeEveryChange) {
+  HWND w = CreateWindowExA(0, test::recorderClass(), "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(SetPropA(w, "Colour", (HANDLE)1));
+  ASSERT_TRUE(SetPropA(w, "Flavour", (HANDLE)2));
+  const auto onAnotherThread = [](auto work) { std::thread(work).join(); };
+  const struct Case {
+    const char* what;
+    std::function<void()> change;
+    HANDLE expected;
+  } cases[] = {
+      {"set here", [&] { SetPropA(w, "colour", (HANDLE)3); }, (HANDLE)3},
+      {"set by another thread", [&] { onAnotherThread([&] { SetPropA(w, "COLOUR", (HANDLE)4); }); }, (HANDLE)4},
+      {"removed by another thread", [&] { onAnotherThread([&] { RemovePropA(w, "Colour"); }); }, nullptr},
+      {"set again here", [&] { SetPropA(w, "Colour", (HANDLE)5); }, (HANDLE)5},
+      {"removed here", [&] { RemovePropA(w, "Colour"); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    GetPropA(w, "Colour");
+    c.change();
+    EXPECT_EQ(GetPropA(w, "Colour"), c.expected) << c.what;
+  }
+  // The same buffer, naming another property now.
+  char name[] = "Flavour";
+  EXPECT_EQ(GetPropA(w, name), (HANDLE)2);
+  SetPropA(w, "Flavoux", (HANDLE)6);
+  name[6] = 'x';
+  EXPECT_EQ(GetPropA(w, name), (HANDLE)6);
+
+  EXPECT_TRUE(IsWindow(w));
+  DestroyWindow(w);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ(GetPropA(w, "Flavour"), nullptr);
 }
 
 TEST_F(Positions, AMenuBarTakesRoomFromTheClientArea) {

@@ -296,10 +296,7 @@ extern "C" HWND WINAPI GetDesktopWindow(void) {
 }
 
 extern "C" BOOL WINAPI IsWindow(HWND hwnd) {
-  {
-    Lock lock(userMutex());
-    if (findLocked(hwnd)) return TRUE;
-  }
+  if (isLocalWindow(hwnd)) return TRUE;
   ForeignWindow foreign;
   return findForeignWindow(hwnd, foreign) ? TRUE : FALSE;
 }

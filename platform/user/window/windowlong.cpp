@@ -4,6 +4,7 @@
 
 #include <internal/user/controlstate.h>
 
+#include <array>
 #include <cstring>
 
 namespace win32::user {
@@ -16,7 +17,27 @@ __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<void*> recen
 // a procedure that reads its object pointer with every message does so
 // without the table.
 __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<Window*> recentWindows;
+
+// A property of a window of this thread read lately, with its name as the
+// caller spelt it (names of up to kKnownName - 1 characters): a caller that
+// spells it alike is answered after a compare of the bytes.
+constexpr size_t kKnownName = 32;
+struct KnownProp {
+  HANDLE data = nullptr;
+  std::array<char, kKnownName> name{};
+};
+// A wrapper's procedure finds its object by a property with every message.
+__attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<KnownProp> recentProps;
 }  // namespace
+
+bool isLocalWindow(HWND hwnd) {
+  if (Window* known = nullptr; recentWindows.find(hwnd, nullptr, known)) return true;
+  const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
+  Lock lock(userMutex());
+  Window* w = findLocked(hwnd);
+  if (w && !w->isDesktop() && w->threadId == callingThreadId()) recentWindows.remember(hwnd, nullptr, w, generation);
+  return w != nullptr;
+}
 
 void* controlState(HWND hwnd, const void* kind) {
   void* state = nullptr;
@@ -230,6 +251,19 @@ extern "C" WORD WINAPI SetWindowWord(HWND hwnd, int index, WORD value) {
   return (WORD)windowLong(hwnd, index, &v, 2);
 }
 
+namespace {
+
+// Lock held. A property of `w` was set or removed: its own thread forgets
+// what it remembered of the window's properties; set from another thread,
+// every remembered look-up is stale.
+void propsChangedLocked(const Window& w) {
+  if (w.threadId == callingThreadId()) recentProps.forget(w.handle);
+  else procedureGeneration()++;
+}
+
+
+}  // namespace
+
 extern "C" BOOL WINAPI SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -239,6 +273,7 @@ extern "C" BOOL WINAPI SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
   if (!w) return FALSE;
   Lock lock(userMutex());
   std::string key = propKey(name);
+  propsChangedLocked(*w);
   for (auto& p : w->props)
     if (p.first == key) {
       p.second = data;
@@ -250,11 +285,24 @@ extern "C" BOOL WINAPI SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
 
 extern "C" HANDLE WINAPI GetPropA(HWND hwnd, LPCSTR name) {
   if (!name) return nullptr;
+  const size_t length = IS_INTRESOURCE(name) ? kKnownName : ::strnlen(name, kKnownName);
+  const bool rememberable = length < kKnownName;
+  if (KnownProp known; rememberable && recentProps.find(hwnd, nullptr, known) &&
+                       std::memcmp(known.name.data(), name, length + 1) == 0)
+    return known.data;
+  const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
   Lock lock(userMutex());
   Window* w = findOrFailLocked(hwnd);
   if (!w) return nullptr;
-  for (auto& p : w->props)
-    if (propNamed(p.first, name)) return p.second;
+  for (auto& p : w->props) {
+    if (!propNamed(p.first, name)) continue;
+    if (rememberable && w->threadId == callingThreadId()) {
+      KnownProp known{p.second, {}};
+      std::memcpy(known.name.data(), name, length);
+      recentProps.remember(hwnd, nullptr, known, generation);
+    }
+    return p.second;
+  }
   return nullptr;
 }
 
@@ -268,6 +316,7 @@ extern "C" HANDLE WINAPI RemovePropA(HWND hwnd, LPCSTR name) {
     if (it->first == key) {
       HANDLE data = it->second;
       w->props.erase(it);
+      propsChangedLocked(*w);
       return data;
     }
   return nullptr;
