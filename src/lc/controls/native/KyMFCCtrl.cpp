@@ -28,7 +28,10 @@ bool isForwarded(UINT message) {
 
 }  // namespace
 
-KyMFCCtrl::~KyMFCCtrl() { detach(); }
+KyMFCCtrl::~KyMFCCtrl() {
+  for (Frame* pFrame = m_pFrame; pFrame; pFrame = pFrame->m_pOuter) pFrame->m_fGone = true;
+  detach();
+}
 
 bool KyMFCCtrl::AttachTo(HWND hWnd, KyGUIControl* pNative) {
   if (!hWnd || !IsWindow(hWnd) || m_hControl) return false;
@@ -103,9 +106,10 @@ LRESULT KyMFCCtrl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const UINT outer = m_uPassing;
   if (isForwarded(message)) m_uPassing = message;
   ++m_iDepth;
+  Frame frame(*this);
   const LRESULT result = CallWindowProcA(pfnPrevious, hWnd, message, wParam, lParam);
-  // The window may be gone, and the wrapper with its control.
-  if (!IsWindow(hWnd) || GetPropA(hWnd, kWrapperProperty) != this) return result;
+  // The wrapper may be gone, or the window, or the wrapper may have let go of it.
+  if (frame.Gone() || m_hControl != hWnd || !IsWindow(hWnd)) return result;
   --m_iDepth;
   m_uPassing = outer;
   // The window's own handling first, then the panel's events; a message the

@@ -66,10 +66,31 @@ class KyMFCCtrl : public CWnd {
   void mouseEvent(UINT message, LPARAM lParam);
   void detach();
 
+  // The handling of one message by the window: when the wrapper is
+  // deleted meanwhile (the window's own doing, or the panel's), the frame
+  // says so and the handling touches it no more. Messages nest; so do frames.
+  class Frame {
+   public:
+    explicit Frame(KyMFCCtrl& owner) : m_owner(owner), m_pOuter(owner.m_pFrame) { owner.m_pFrame = this; }
+    ~Frame() {
+      if (!m_fGone) m_owner.m_pFrame = m_pOuter;
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    bool Gone() const { return m_fGone; }
+
+   private:
+    friend class KyMFCCtrl;
+    KyMFCCtrl& m_owner;
+    Frame* m_pOuter;
+    bool m_fGone = false;
+  };
+
   HWND m_hControl = nullptr;
   WNDPROC m_pfnPrevious = nullptr;
   UINT m_uPassing = 0;  // the forwardable message being handled (0: none)
   int m_iDepth = 0;     // messages of the window being handled
+  Frame* m_pFrame = nullptr;  // the innermost message being handled
 };
 
 class ButtonCtrl : public KyMFCCtrl {
