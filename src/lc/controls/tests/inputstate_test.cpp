@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "KyMFCCtrl.h"
@@ -51,6 +52,43 @@ TEST(InputState, OffSwallowsInputAndTheBlockedRangeOnly) {
     for (UINT message : sent) SendMessageA(hWnd, message, 0, message == WM_SETTEXT ? reinterpret_cast<LPARAM>("x") : 0);
     EXPECT_EQ(inputSeen, c.reached) << "enabled " << c.enabled << " range " << c.first << "-" << c.last;
   }
+  DestroyWindow(hWnd);
+}
+
+// The window's own handling of a message may delete its wrapper (a panel
+// that closes): the wrapper lets go of the window, and the message's answer
+// comes back without the wrapper's memory being touched again.
+KyMFCCtrl* doomedWrapper = nullptr;
+
+LRESULT CALLBACK deletingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 1) {
+    delete std::exchange(doomedWrapper, nullptr);
+    return 42;
+  }
+  return recordingProc(hWnd, message, wParam, lParam);
+}
+
+TEST(InputState, AWrapperDeletedWhileItsWindowHandlesAMessageIsLeftAlone) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = deletingProc;
+  wc.lpszClassName = "KyWrapperDeletedTest";
+  RegisterClassA(&wc);
+  HWND hWnd = CreateWindowExA(0, "KyWrapperDeletedTest", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 50, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(hWnd, nullptr);
+  doomedWrapper = new KyMFCCtrl(nullptr);
+  ASSERT_TRUE(doomedWrapper->AttachTo(hWnd, nullptr));
+  doomedWrapper->SetInputState(0, 0, 0);
+  inputSeen.clear();
+  SendMessageA(hWnd, WM_KEYDOWN, 0, 0);
+  EXPECT_TRUE(inputSeen.empty()) << "the wrapper stands in front of the window";
+
+  EXPECT_EQ(SendMessageA(hWnd, WM_USER + 1, 0, 0), 42);
+  EXPECT_EQ(doomedWrapper, nullptr);
+  EXPECT_EQ(GetPropA(hWnd, "KyMFCCtrl"), nullptr);
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hWnd, GWLP_WNDPROC)), &deletingProc);
+  SendMessageA(hWnd, WM_KEYDOWN, 0, 0);
+  EXPECT_EQ(inputSeen, std::vector<UINT>{WM_KEYDOWN}) << "the window alone";
   DestroyWindow(hWnd);
 }
 
