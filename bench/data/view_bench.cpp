@@ -84,7 +84,24 @@ std::string sqliteFile() {
   return file.path;
 }
 
+// The drivers as the system lists them, with their own logs off, in a
+// folder of the program's that goes at its end.
+void useDriversWithoutLogs() {
+  struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("ky_view_bench_odbc_" + std::to_string(getpid()));
+    Folder() {
+      std::filesystem::create_directories(path);
+      std::ofstream(path / "odbcinst.ini") << dbtest::driversWithoutLogs();
+      setenv("ODBCSYSINI", path.c_str(), 1);
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+  };
+  static const Folder folder;
+}
+
 std::string connectString(bool postgres) {
+  useDriversWithoutLogs();
   if (postgres) return dbtest::PostgresServer::Get().connectString();
   return "DRIVER={SQLite3};Database=" + sqliteFile() + ";";
 }

@@ -76,10 +76,12 @@ class DataTest : public ::testing::Test {
     kytest::writeFile(odbcIni_, text);
     setenv("ODBCINI", odbcIni_.c_str(), 1);
     // The system's drivers, with the program's own folder of file data
-    // sources (where the driver manager looks for a relative FILEDSN).
+    // sources (where the driver manager looks for a relative FILEDSN), and
+    // without the drivers' own logs: Debian's PostgreSQL driver comes with
+    // its communication log on, a file in /tmp for every connecting process.
     fs::create_directories(fileDataSources());
     kytest::writeFile(programDir() + "/odbcinst.ini",
-                      "[ODBC]\nFILEDSNPath=" + fileDataSources() + "\n" + kytest::readFile("/etc/odbcinst.ini"));
+                      "[ODBC]\nFILEDSNPath=" + fileDataSources() + "\n" + driversWithoutLogs());
     setenv("ODBCSYSINI", programDir().c_str(), 1);
   }
   static std::string fileDataSources() { return programDir() + "/filedsn"; }

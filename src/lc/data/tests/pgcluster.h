@@ -21,6 +21,21 @@
 
 namespace dbtest {
 
+// The system's ODBC drivers (/etc/odbcinst.ini) with their own logs off
+// (CommLog, Debug): Debian's PostgreSQL driver comes with its communication
+// log on, a file in /tmp for every process that connects.
+inline std::string driversWithoutLogs() {
+  std::ifstream in("/etc/odbcinst.ini");
+  std::string text, line;
+  while (std::getline(in, line)) {
+    const size_t equals = line.find('=');
+    const std::string key = line.substr(0, equals);
+    if (equals != std::string::npos && (key == "CommLog" || key == "Debug")) line = key + "=0";
+    text += line + "\n";
+  }
+  return text;
+}
+
 // Runs a program (as uid/gid when given) and answers its exit status.
 inline int run(const std::vector<std::string>& argv, uid_t uid = 0, gid_t gid = 0, bool quiet = true) {
   const pid_t pid = fork();
