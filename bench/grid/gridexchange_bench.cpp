@@ -3,7 +3,7 @@
 // from them (mode 2), against copying the same values field to field
 // directly in both directions. The grid should cost at most five times as
 // much; its two messages per row alone (GridRowsMessagesOnly) cost about
-// three.
+// three and a half.
 #include <benchmark/benchmark.h>
 
 #include "KyDateFld.h"
