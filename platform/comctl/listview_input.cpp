@@ -2,6 +2,7 @@
 // check, activate and start label editing, the keys that move the focus
 // and the selection, the scroll bars and the wheel, and hit tests.
 #include "listview.h"
+#include <internal/user/scrolltrack.h>
 
 #include <algorithm>
 
@@ -167,12 +168,7 @@ void scroll(ListView& lv, bool vertical, int code) {
       case SB_PAGELEFT: x -= page; break;
       case SB_PAGERIGHT: x += page; break;
       case SB_THUMBTRACK:
-      case SB_THUMBPOSITION: {
-        SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        GetScrollInfo(lv.self, SB_HORZ, &si);
-        x = si.nTrackPos;
-        break;
-      }
+      case SB_THUMBPOSITION: x = win32::trackPosition(lv.self, SB_HORZ); break;
       default: return;
     }
     x = std::clamp(x, 0, std::max(0, total - page));
@@ -192,12 +188,7 @@ void scroll(ListView& lv, bool vertical, int code) {
     case SB_TOP: top = 0; break;
     case SB_BOTTOM: top = countOf(lv); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-      GetScrollInfo(lv.self, SB_VERT, &si);
-      top = si.nTrackPos;
-      break;
-    }
+    case SB_THUMBPOSITION: top = win32::trackPosition(lv.self, SB_VERT); break;
     default: return;
   }
   setTop(lv, top);

@@ -15,6 +15,7 @@
 // (TVM_EDITLABEL). Not offered: editing started by clicks, drag images,
 // incremental search, insert marks.
 #include "treeview.h"
+#include <internal/user/scrolltrack.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -599,12 +600,7 @@ void onScroll(TreeView& tv, bool vertical, int code) {
     case SB_TOP: at = 0; break;
     case SB_BOTTOM: at = 1 << 30; break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-      GetScrollInfo(tv.self, vertical ? SB_VERT : SB_HORZ, &si);
-      at = si.nTrackPos;
-      break;
-    }
+    case SB_THUMBPOSITION: at = win32::trackPosition(tv.self, vertical ? SB_VERT : SB_HORZ); break;
     default: return;
   }
   if (vertical) {

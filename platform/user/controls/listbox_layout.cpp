@@ -5,6 +5,7 @@
 #include "listbox.h"
 
 #include "control.h"
+#include <internal/user/scrolltrack.h>
 
 #include <algorithm>
 
@@ -25,11 +26,6 @@ int columnsVisible(ListBox& lb) { return std::max(1, clientWidth(lb) / std::max(
 int columnCount(ListBox& lb) {
   int rows = rowsPerColumn(lb);
   return (lb.count() + rows - 1) / rows;
-}
-
-int trackPosition(HWND hwnd, int bar) {
-  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-  return GetScrollInfo(hwnd, bar, &si) ? si.nTrackPos : 0;
 }
 
 void setHorizontalPos(ListBox& lb, int pos) {
@@ -235,7 +231,7 @@ void onScroll(ListBox& lb, bool vertical, int code) {
       case SB_LEFT: pos = 0; break;
       case SB_RIGHT: pos = lb.horizontalExtent; break;
       case SB_THUMBPOSITION:
-      case SB_THUMBTRACK: pos = trackPosition(lb.self, SB_HORZ); break;
+      case SB_THUMBTRACK: pos = win32::trackPosition(lb.self, SB_HORZ); break;
       default: return;
     }
     setHorizontalPos(lb, pos);
@@ -254,7 +250,7 @@ void onScroll(ListBox& lb, bool vertical, int code) {
     case SB_TOP: top = 0; break;
     case SB_BOTTOM: top = maxTop(lb); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: top = trackPosition(lb.self, columns ? SB_HORZ : SB_VERT) * step; break;
+    case SB_THUMBTRACK: top = win32::trackPosition(lb.self, columns ? SB_HORZ : SB_VERT) * step; break;
     default: return;
   }
   setTop(lb, top);
