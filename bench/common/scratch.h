@@ -11,12 +11,10 @@
 // have ended before the folder does: declare the folder first.
 #pragma once
 
-#include <unistd.h>
+#include <internal/kernel/scratchdir.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,34 +25,20 @@ namespace kybench {
 class ScratchFolder {
  public:
   // The folder ky_<tag>_<pid>_<serial>.
-  explicit ScratchFolder(const std::string& tag) {
-    static std::atomic<int> serial{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("ky_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    // A folder of this name was left by an ended process that had this
-    // process's id (killed before it cleaned up): its files are not ours.
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-    std::filesystem::create_directories(path_);
-  }
+  explicit ScratchFolder(const std::string& tag) : dir_("ky_" + tag) {}
+  // The environment comes back before the folder (a member) goes.
   ~ScratchFolder() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
       else ::unsetenv(it->first.c_str());
     }
-    std::error_code ignored;
-    // Read-only files must not keep the tree alive.
-    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
   // The path of `name` inside the folder.
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string operator/(const std::string& name) const { return dir_ / name; }
 
   // Sets the variable while the folder lives; its value before comes back
   // (or it is unset again) when the folder goes.
@@ -66,13 +50,12 @@ class ScratchFolder {
 
   // Writes a file of the folder.
   std::string write(const std::string& name, const std::string& content) const {
-    const std::string file = *this / name;
-    std::ofstream(file, std::ios::binary) << content;
-    return file;
+    dir_.write(name, content);
+    return dir_ / name;
   }
 
  private:
-  std::filesystem::path path_;
+  kytest::ScratchDir dir_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -13,10 +13,11 @@ namespace kytest {
 
 class ScratchDir {
  public:
-  ScratchDir() {
+  // The directory <prefix>_<pid>_<serial> under the temporary directory.
+  explicit ScratchDir(const std::string& prefix = "kyfiles") {
     static std::atomic<int> serial{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("kyfiles_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+            (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
     // A directory of this name is left by an ended process that had this
     // process's id (killed before it cleaned up): its files are not ours.
     std::error_code ignored;
