@@ -409,7 +409,6 @@ bool elfImagePassedBefore(const std::string& path) {
 }
 
 DWORD checkElfImage(const std::string& path) {
-  if (elfImagePassedBefore(path)) return ERROR_SUCCESS;
   UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return errorFromErrno(errno);
   struct stat status {};

@@ -170,7 +170,8 @@ std::atomic<uint64_t>& procedureGeneration();
 // The kernel thread id of the calling thread (cached per thread).
 DWORD callingThreadId();
 // Whether `hwnd` is a window of this process (the lock is taken unless it is
-// a window of the calling thread looked up lately).
+// a window of the calling thread looked up lately; windowlong.cpp, beside
+// the thread's other remembered look-ups).
 bool isLocalWindow(HWND hwnd);
 // Takes the lock. nullptr with ERROR_INVALID_WINDOW_HANDLE when `hwnd` is no
 // window of this process.

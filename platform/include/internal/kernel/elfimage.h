@@ -20,13 +20,13 @@ namespace win32 {
 // file must be refused before dlopen: ERROR_BAD_EXE_FORMAT, or the error of
 // opening it. Damage to code or names is seen only in a file that carries
 // the build's checksum (imagechecksum.h).
-// A file that passed is remembered, and not read again while it is
-// unchanged (platform/kernel/modules/imagepasses.h says what "unchanged"
-// can see).
+// A file that passes is remembered (platform/kernel/modules/imagepasses.h
+// says what "unchanged" can see); the checksum of an unchanged file is not
+// read again.
 DWORD checkElfImage(const std::string& path);
 
 // Whether the file at `path` passed checkElfImage before and is unchanged:
-// one stat, no read.
+// one stat, no read. A loader asks this first and checks only when it answers no.
 bool elfImagePassedBefore(const std::string& path);
 
 // The checksum alone: ERROR_SUCCESS when the file at `path` carries no
