@@ -19,6 +19,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace win32::user {
 namespace {
@@ -32,8 +33,9 @@ struct DialogState {
   HWND savedFocus = nullptr;    // the control that had the focus when the dialog was left
   bool ended = false;           // EndDialog was called
   INT_PTR result = 0;
-  HWND disabledOwner = nullptr;  // the owner the modal loop disabled, until EndDialog enables it
-  HWND owner = nullptr;  // the owner chosen at creation: the modal loop's idle turns go to it
+  // The window a modal dialog runs for, from before WM_INITDIALOG until
+  // EndDialog enables it (whoever disabled it).
+  HWND modalOwner = nullptr;
 };
 
 std::mutex& stateMutex() {
@@ -359,7 +361,9 @@ bool createControls(HWND dialog, const DialogTemplate& t, const DialogFont& font
   return true;
 }
 
-HWND createDialog(HINSTANCE instance, const void* data, size_t size, HWND owner, DLGPROC proc, LPARAM param) {
+// `modalOwner` is the window a modal dialog runs for (nullptr for a modeless one).
+HWND createDialog(HINSTANCE instance, const void* data, size_t size, HWND owner, DLGPROC proc, LPARAM param,
+                  HWND modalOwner = nullptr) {
   std::optional<DialogTemplate> t = parseDialogTemplate(data, size);
   if (!t) {
     SetLastError(ERROR_INVALID_DATA);
@@ -394,14 +398,11 @@ HWND createDialog(HINSTANCE instance, const void* data, size_t size, HWND owner,
     if (menu) DestroyMenu(menu);
     return nullptr;
   }
-  // Kept as chosen now: WM_INITDIALOG may give the dialog another parent or
-  // owner, and the modal loop still reports its idle turns to this one.
-  const HWND chosenOwner = GetWindow(dialog, GW_OWNER);
   {
     std::lock_guard lock(stateMutex());
     DialogState& s = states()[dialog];
     s = DialogState{};
-    s.owner = chosenOwner;
+    s.modalOwner = modalOwner;
     s.font = font.font;
     s.ownedFont = font.owned ? font.font : nullptr;
     s.ownedMenu = menu;
@@ -447,17 +448,10 @@ bool endedOrGone(HWND dialog, INT_PTR& result) {
   return ended || !IsWindow(dialog);
 }
 
-// The loop runs for the dialog's owner: the nearest ancestor of the window
-// it was created for that is no child (CreateWindowEx made it the owner).
-// That window was disabled before the dialog was made (so it is disabled
-// in WM_INITDIALOG, and before the dialog shows) and hears the idle turns,
-// even when WM_INITDIALOG moved the dialog elsewhere.
-INT_PTR runModal(HWND dialog, HWND disabledOwner) {
-  HWND owner = nullptr;
-  withState(dialog, [&](DialogState& s) { owner = s.owner; });
-  HWND top = disabledOwner;
-  bool disabledHere = top != nullptr;
-  if (disabledHere) withState(dialog, [&](DialogState& s) { s.disabledOwner = top; });
+// The loop runs for `owner`, which hears its idle turns even when
+// WM_INITDIALOG gave the dialog another parent or owner; `disabledHere`: the
+// loop disabled it, and enables it again should EndDialog not have.
+INT_PTR runModal(HWND dialog, HWND owner, bool disabledHere) {
   INT_PTR result = 0;
   bool idleMessages = !(GetWindowLongA(dialog, GWL_STYLE) & DS_NOIDLEMSG);
   // The loop shows the dialog once; one its procedure hides later stays hidden.
@@ -497,24 +491,28 @@ INT_PTR runModal(HWND dialog, HWND disabledOwner) {
     if (msg.message == WM_TIMER && !endedOrGone(dialog, result)) showOnce();
   }
   // EndDialog enabled the owner already; a dialog destroyed without it did not.
-  withState(dialog, [&](DialogState& s) { s.disabledOwner = nullptr; });
-  if (disabledHere && IsWindow(top) && !IsWindowEnabled(top)) EnableWindow(top, TRUE);
+  withState(dialog, [&](DialogState& s) { s.modalOwner = nullptr; });
+  if (disabledHere && IsWindow(owner) && !IsWindowEnabled(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
 }
 
-// A modal dialog: its owner's top-level window is disabled first, as
-// Windows does, and enabled again when the dialog cannot be made.
-INT_PTR createAndRunModal(HINSTANCE instance, const void* data, size_t size, HWND owner, DLGPROC proc, LPARAM param) {
-  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  if (top && !IsWindowEnabled(top)) top = nullptr;
-  if (top) EnableWindow(top, FALSE);
-  HWND dialog = createDialog(instance, data, size, owner, proc, param);
+// A modal dialog runs for the window it is made for or, when that is a
+// child, for its first ancestor that is no child, as on Windows: the dialog
+// is made for that window whatever its template says (one of WS_CHILD
+// becomes its child), which is disabled before the dialog is made (so
+// already in WM_INITDIALOG) and enabled again when it cannot be made.
+INT_PTR createAndRunModal(HINSTANCE instance, const void* data, size_t size, HWND parent, DLGPROC proc,
+                          LPARAM param) {
+  HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  const bool disable = owner && IsWindowEnabled(owner);
+  if (disable) EnableWindow(owner, FALSE);
+  HWND dialog = createDialog(instance, data, size, owner, proc, param, owner);
   if (!dialog) {
-    if (top && IsWindow(top)) EnableWindow(top, TRUE);
+    if (disable && IsWindow(owner)) EnableWindow(owner, TRUE);
     return -1;
   }
-  return runModal(dialog, top);
+  return runModal(dialog, owner, disable);
 }
 
 const void* dialogResource(HINSTANCE instance, LPCSTR name, size_t& size) {
@@ -597,26 +595,26 @@ extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  HWND disabled = nullptr;
+  HWND modalOwner = nullptr;
   if (!withState(dialog, [&](DialogState& s) {
         s.ended = true;
         s.result = result;
-        disabled = s.disabledOwner;
-        s.disabledOwner = nullptr;
+        modalOwner = std::exchange(s.modalOwner, nullptr);
       })) {
     SetLastError(ERROR_WINDOW_NOT_DIALOG);
     return FALSE;
   }
   // The owner is enabled before the dialog hides, so that it is the one
   // activated; as on Windows, whoever disabled it (the modal loop, or the
-  // program itself around a dialog of its own).
+  // program itself around a dialog of its own), and a modal dialog's too
+  // when WM_INITDIALOG moved the dialog away from it.
   HWND owner = GetWindow(dialog, GW_OWNER);
-  if (disabled) EnableWindow(disabled, TRUE);
-  if (owner && owner != disabled) EnableWindow(owner, TRUE);
+  if (modalOwner) EnableWindow(modalOwner, TRUE);
+  if (owner && owner != modalOwner) EnableWindow(owner, TRUE);
   bool wasActive = GetActiveWindow() == dialog;
   SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-  HWND next = disabled ? disabled : owner;
+  HWND next = modalOwner ? modalOwner : owner;
   if (wasActive && next && IsWindowEnabled(next)) SetActiveWindow(next);
   PostMessageA(dialog, WM_NULL, 0, 0);  // wakes the modal loop
   return TRUE;

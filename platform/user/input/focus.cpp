@@ -160,9 +160,11 @@ void releaseInputOf(HWND hwnd) {
 
 bool moveCapture(HWND hwnd, bool byMenu, HWND& previous) {
   auto q = currentQueue();
+  bool menuTakesOver = false;
   {
     Lock lock(userMutex());
-    if (q->inputState->captureByMenu && !byMenu) {
+    InputState& input = *q->inputState;
+    if (input.captureByMenu && !byMenu) {
       SetLastError(ERROR_ACCESS_DENIED);
       return false;
     }
@@ -174,13 +176,25 @@ bool moveCapture(HWND hwnd, bool byMenu, HWND& previous) {
         return false;
       }
     }
-    previous = q->inputState->capture;
-    q->inputState->capture = hwnd;
-    if (byMenu) q->inputState->captureByMenu = hwnd != nullptr;
+    previous = input.capture;
+    input.capture = hwnd;
+    if (byMenu && hwnd) {
+      menuTakesOver = !input.captureByMenu;
+      input.captureByMenu = true;
+    }
   }
   if (display::onServer() && (hwnd || previous)) display::captureChanged(hwnd);
-  if (previous && previous != hwnd && IsWindow(previous))
+  // The menu taking a window's capture is a change for that window even
+  // when the menu holds the capture through the same window, as on Windows.
+  if (previous && (previous != hwnd || menuTakesOver) && IsWindow(previous))
     SendMessageA(previous, WM_CAPTURECHANGED, 0, (LPARAM)hwnd);
+  if (byMenu && !hwnd) {
+    // The menu's release was heard while the menu still tracked: there a
+    // handler's SetCapture and ReleaseCapture fail, as on Windows, instead
+    // of taking the capture back and being told again without end.
+    Lock lock(userMutex());
+    if (!q->inputState->capture) q->inputState->captureByMenu = false;
+  }
   return true;
 }
 

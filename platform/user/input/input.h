@@ -39,9 +39,10 @@ POINT moveCursorLocked(POINT p);
 // focus.cpp: the calling thread's capture moves to `hwnd` (nullptr: it is
 // released) and the window that had it hears WM_CAPTURECHANGED; false, with
 // the last error set, for a window it cannot go to. `byMenu` is the menu
-// loop's own move: from a menu loop's move to its release, the program's
-// moves (SetCapture, ReleaseCapture) are refused with ERROR_ACCESS_DENIED,
-// as on Windows, so that no handler fights the menu for the capture.
+// loop's own move: from a menu loop's move to the end of its release's
+// WM_CAPTURECHANGED, the program's moves (SetCapture, ReleaseCapture) are
+// refused with ERROR_ACCESS_DENIED, as on Windows, so that no handler fights
+// the menu for the capture. A window that goes releases it the same way.
 bool moveCapture(HWND hwnd, bool byMenu, HWND& previous);
 // The menu loop takes the capture for `hwnd`, and gives it back (if
 // `holder` still has it; nullptr: whoever has it); the program may move it again after.

@@ -11,9 +11,11 @@
 //   [the menu window created: TrackPopupMenu], WM_ENTERMENULOOP,
 //   WM_INITMENU, [WM_MENUSELECT of a bar item], WM_INITMENUPOPUP,
 //   WM_ENTERIDLE(MSGF_MENU, the menu window) while the menu waits for the
-//   person (the owner holds the capture), then per level WM_MENUSELECT and
-//   WM_INITMENUPOPUP of the submenus on the way, WM_MENUSELECT of the chosen
-//   item, WM_CAPTURECHANGED, the menu window destroyed,
+//   person (the owner holds the capture for the menu: an owner that held
+//   it itself heard WM_CAPTURECHANGED as the menu took it), then per level
+//   WM_MENUSELECT and WM_INITMENUPOPUP of the submenus on the way,
+//   WM_MENUSELECT of the chosen item, WM_CAPTURECHANGED (heard while the
+//   menu still tracks), the menu window destroyed,
 //   WM_UNINITMENUPOPUP of each open popup (innermost first),
 //   WM_MENUSELECT(0xFFFF0000, 0), WM_EXITMENULOOP;
 // then the chosen command is posted (WM_COMMAND, or WM_SYSCOMMAND for the

@@ -20,6 +20,7 @@ struct Observed {
   int idleMessages = 0;
   HWND idleDialog = nullptr;
   WPARAM idleKind = 99;
+  bool ownerEnabledAfterEndDialog = false;
 } observed;
 
 HWND ownerWindow = nullptr;
@@ -107,7 +108,9 @@ HWND idleReceiver = nullptr;
 LRESULT endWhenIdle(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
   if (msg != WM_ENTERIDLE) return kNotHandled;
   idleReceiver = hwnd;
+  look((HWND)lParam);
   EndDialog((HWND)lParam, 5);
+  observed.ownerEnabledAfterEndDialog = IsWindowEnabled(ownerWindow);
   return 0;
 }
 
@@ -157,6 +160,61 @@ TEST_F(ModalDialog, TheOwnerChosenAtCreationHearsTheIdleTurnsWhereverInitDialogM
     EXPECT_TRUE(IsWindowEnabled(ownerWindow)) << newOwner;
   }
   DestroyWindow(elsewhere);
+}
+
+// A template of WS_CHILD without controls, made in memory: style, extended
+// style, no items, position and size, no menu, the dialog class, no title.
+alignas(4) const WORD kChildTemplate[] = {LOWORD(WS_CHILD), HIWORD(WS_CHILD), 0, 0, 0, 0, 0, 100, 50, 0, 0, 0};
+
+struct ChildTemplateRun {
+  HWND moveTo = nullptr;  // the parent WM_INITDIALOG gives the dialog; none: it stays
+  HWND parentAtInit = nullptr;
+  bool ownerEnabledAtInit = true;
+} childRun;
+
+// A timer ends the dialog with -2 should the idle turns never come, so that
+// the test fails instead of waiting for ever.
+INT_PTR CALLBACK childTemplateProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    childRun.parentAtInit = GetParent(dialog);
+    childRun.ownerEnabledAtInit = IsWindowEnabled(ownerWindow);
+    if (childRun.moveTo) SetParent(dialog, childRun.moveTo);
+    SetTimer(dialog, 1, 10000, nullptr);
+    return TRUE;
+  }
+  if (msg == WM_TIMER) EndDialog(dialog, -2);
+  return msg == WM_TIMER;
+}
+
+TEST_F(ModalDialog, AChildTemplateRunsForTheFirstAncestorThatIsNoChild) {
+  // Made modal for a child window, a WS_CHILD template becomes a child of
+  // the top-level window above it. That window is disabled from before
+  // WM_INITDIALOG, hears the idle turns (and ends the dialog from there),
+  // and EndDialog enables it, whether WM_INITDIALOG moved the dialog to
+  // another parent or not.
+  HWND child = CreateWindowExA(0, "KyTestOwner", "child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, ownerWindow,
+                               nullptr, nullptr, nullptr);
+  HWND elsewhere = CreateWindowExA(0, "KyTestOwner", "elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                   nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(elsewhere, nullptr);
+  for (HWND moveTo : {HWND(nullptr), elsewhere}) {
+    observed = Observed{};
+    idleReceiver = nullptr;
+    childRun = ChildTemplateRun{moveTo};
+    ownerHook() = endWhenIdle;
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, (LPCDLGTEMPLATEA)kChildTemplate, child, childTemplateProc, 0), 5)
+        << moveTo;
+    EXPECT_EQ(childRun.parentAtInit, ownerWindow) << moveTo;
+    EXPECT_FALSE(childRun.ownerEnabledAtInit) << moveTo;
+    EXPECT_EQ(idleReceiver, ownerWindow) << moveTo;
+    EXPECT_FALSE(observed.ownerEnabledDuring) << moveTo;
+    EXPECT_TRUE(observed.ownerEnabledAfterEndDialog) << moveTo;
+    EXPECT_TRUE(IsWindowEnabled(ownerWindow)) << moveTo;
+    EXPECT_TRUE(IsWindowEnabled(child)) << moveTo;
+  }
+  DestroyWindow(elsewhere);
+  DestroyWindow(child);
 }
 
 // A dialog that ends itself from a posted message, modal or not.

@@ -281,14 +281,76 @@ TEST_F(MenuTracking, TheProgramCannotMoveTheCaptureWhileTheMenuTracks) {
   EXPECT_FALSE(during.releaseAnswer);
   EXPECT_EQ(during.captureAfter, owner) << "the menu's capture stays";
   EXPECT_LT(changes, kFight);
-  // Once the menu gave it up, the program moves the capture again: the
-  // owner took it back when the menu released it.
+  // The owner heard the release while the menu still tracked, so it could
+  // not take the capture back there; once the menu ended, the program moves
+  // the capture again.
   test::answer() = nullptr;
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(SetCapture(owner), nullptr);
   EXPECT_EQ(SetCapture(other), owner);
   EXPECT_EQ(GetCapture(), other);
   EXPECT_TRUE(ReleaseCapture());
   EXPECT_EQ(GetCapture(), nullptr);
   DestroyWindow(other);
+}
+
+TEST_F(MenuTracking, ACaptureHolderHearsTheMenuTakeAndGiveBackTheCaptureWhileTheMenuTracks) {
+  // A window holding the capture opens a popup menu; its WM_CAPTURECHANGED
+  // handler tries SetCapture and ReleaseCapture (and, the second way, then
+  // destroys itself). Each time the menu still tracks, so both fail and
+  // nothing moves; accepted, they would send the message again and again.
+  struct Heard {
+    LPARAM lParam;
+    bool inMenu;
+    HWND capture, setSame, setOwn, after;
+    BOOL released;
+  };
+  constexpr size_t kBound = 8;  // stops a runaway handler well before the stack ends
+  for (bool destroy : {false, true}) {
+    HWND holder = CreateWindowExA(0, test::recorderClass(), "holder", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                  100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(holder, nullptr);
+    std::vector<Heard> heard;
+    size_t entered = 0;  // counted on entry: a handler that recurses records nothing before it returns
+    test::answer() = [&](HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT&) {
+      if (hwnd != holder || msg != WM_CAPTURECHANGED || ++entered > kBound) return false;
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      GetGUIThreadInfo(GetCurrentThreadId(), &info);
+      Heard h{lParam, (info.flags & GUI_INMENUMODE) != 0, GetCapture(), nullptr, nullptr, nullptr, FALSE};
+      h.setSame = SetCapture(h.capture);
+      h.setOwn = SetCapture(hwnd);
+      h.released = ReleaseCapture();
+      h.after = GetCapture();
+      heard.push_back(h);
+      if (destroy) DestroyWindow(hwnd);
+      return false;
+    };
+    SetCapture(holder);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, holder, nullptr), 0) << destroy;
+    test::answer() = nullptr;
+    EXPECT_LE(entered, 2u) << destroy;
+    ASSERT_FALSE(heard.empty()) << destroy;
+    EXPECT_EQ(heard.front().lParam, (LPARAM)holder) << "the menu took the capture: " << destroy;
+    if (!destroy) EXPECT_EQ(heard.back().lParam, 0) << "the menu gave it back";
+    for (const Heard& h : heard) {
+      EXPECT_TRUE(h.inMenu) << destroy;
+      EXPECT_EQ(h.capture, (HWND)h.lParam) << destroy;
+      EXPECT_EQ(h.setSame, nullptr) << destroy;
+      EXPECT_EQ(h.setOwn, nullptr) << destroy;
+      EXPECT_FALSE(h.released) << destroy;
+      EXPECT_EQ(h.after, h.capture) << "the capture did not move: " << destroy;
+    }
+    EXPECT_EQ(IsWindow(holder), !destroy);
+    EXPECT_EQ(GetCapture(), nullptr) << destroy;
+    if (IsWindow(holder)) {
+      EXPECT_EQ(SetCapture(holder), nullptr) << "once the menu ended the program moves the capture again";
+      EXPECT_EQ(GetCapture(), holder);
+      EXPECT_TRUE(ReleaseCapture());
+      DestroyWindow(holder);
+    }
+  }
+  test::log().clear();
 }
 
 TEST_F(MenuTracking, WithoutReturnCmdTheCommandIsPosted) {
