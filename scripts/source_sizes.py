@@ -24,8 +24,8 @@ and splitting it would only scatter one list over several names. A braced
 block that holds statements is code whatever its head looks like, so a form
 not recognised above is measured as a function all the same.
 
-Only the first branch of each #if is read (the one after #if 0 instead), so
-that alternative heads of one definition do not open two bodies.
+Each #if's first branch is read (the second after #if 0), and in a file
+with #else or #elif the second branches in a reading of their own.
 """
 import bisect
 import os
@@ -44,6 +44,7 @@ NOISE = re.compile(r'''\#|//[^\n]*|/\*.*?(?:\*/|\Z)|R"(?P<delim>[^()\\\s"]{0,16}
 DIRECTIVE = re.compile(r'\#[ \t]*(\w*)((?:\\\r?\n|//[^\n]*|/\*.*?\*/|[^\n])*)', re.S)
 TOKEN = re.compile(r'''\s*(?:(?P<str>"[^"\n]*")|(?P<num>\.?\d(?:[eEpP][+-]|[\w.'])*)|(?P<id>[A-Za-z_$]\w*)|(?P<op>::|->|\.\.\.|\S))''')
 BRACE = re.compile(r'[{}]')
+ALTERNATIVE = re.compile(r'^[ \t]*#[ \t]*(?:else|elif)\b', re.M)
 CLASS_KEYS = {'class', 'struct', 'union', 'enum'}
 ACCESS = {'public', 'private', 'protected'}
 # Words that take a parenthesised operand in a head without naming it.
@@ -70,12 +71,13 @@ def blank(piece):
     return '\n'.join(' ' * len(line) for line in piece.split('\n'))
 
 
-def cleaned(text):
+def cleaned(text, branch=0):
     """The text with comments, directives and the #if branches not read made
     spaces, each string literal "" and each character literal 0 (padded to
     their length, so that offsets and lines stay); the language names of
-    extern "C" and extern "C++" stay."""
-    conditions = []  # per open #if: [this branch is read, a branch was read]
+    extern "C" and extern "C++" stay. Of each #if, the branch of that index
+    is read (after #if 0, the second one in any case)."""
+    conditions = []  # per open #if: [this branch is read, its index, the index read]
     out, last, pos = [], 0, 0
     while True:
         m = NOISE.search(text, pos)
@@ -93,10 +95,10 @@ def cleaned(text):
             pos = start + 1  # the R that ends a name; a digit separator (1'000)
             continue
         between = text[last:start]
-        out.append(between if all(read for read, _ in conditions) else blank(between))
+        out.append(between if all(c[0] for c in conditions) else blank(between))
         piece = m.group()
         if piece[0] == '#':
-            follow(conditions, m.group(1), m.group(2))
+            follow(conditions, m.group(1), m.group(2), branch)
             out.append(blank(piece))
         elif piece in ('"C"', '"C++"'):
             out.append(piece)
@@ -108,7 +110,7 @@ def cleaned(text):
             out.append(blank(piece))
         last = pos = m.end()
     tail = text[last:]
-    out.append(tail if all(read for read, _ in conditions) else blank(tail))
+    out.append(tail if all(c[0] for c in conditions) else blank(tail))
     return ''.join(out)
 
 
@@ -125,14 +127,14 @@ def number_before(text, i):
     return j < i and text[j].isdigit()
 
 
-def follow(conditions, word, rest):
-    """Updates the open #if branches for one directive: the first branch is
-    read, or the one after #if 0."""
+def follow(conditions, word, rest, branch):
+    """Updates the open #if branches for one directive."""
     if word in ('if', 'ifdef', 'ifndef'):
-        first = not (word == 'if' and re.match(r'\s*\(?\s*(0|false)\b', rest))
-        conditions.append([first, first])
+        read = 1 if word == 'if' and re.match(r'\s*\(?\s*(0|false)\b', rest) else branch
+        conditions.append([read == 0, 0, read])
     elif conditions and word in ('elif', 'else'):
-        conditions[-1] = [not conditions[-1][1], True]
+        _, index, read = conditions[-1]
+        conditions[-1] = [index + 1 == read, index + 1, read]
     elif conditions and word == 'endif':
         conditions.pop()
 
@@ -358,7 +360,9 @@ def ends_macro_line(frame, t, text):
             and '\n' in text[head[-1].end():t.pos])
 
 
-class Unbalanced(ValueError):
+class Unbalanced(Exception):
+    """Braces that do not pair: the file cannot be measured."""
+
     def __init__(self, what, offset):
         super().__init__(what)
         self.offset = offset
@@ -435,15 +439,27 @@ def close(stack, at, found):
 
 def long_functions(text):
     """(first line, name, lines) of each function over the limit. Raises
-    ValueError, naming the line, when the file's braces do not pair."""
+    Unbalanced, naming the line, when the file's braces do not pair.
+
+    The file is read with the first branch of each #if (so that alternative
+    heads of one definition do not open two bodies) and, when it has an
+    #else or #elif, once more with the second branch, for the functions
+    that only the other branches define; that second reading counts only
+    where its braces pair."""
     newlines = [m.start() for m in re.finditer('\n', text)]
     line = lambda offset: bisect.bisect_left(newlines, offset) + 1
     try:
         found = bodies(cleaned(text))
     except Unbalanced as e:
-        raise ValueError(f'{e} (line {line(e.offset)})') from None
-    return [(line(start), name, line(end) - line(start) + 1) for start, end, name in found
-            if line(end) - line(start) + 1 > MAX_FUNCTION_LINES]
+        raise Unbalanced(f'{e} (line {line(e.offset)})', e.offset) from None
+    if ALTERNATIVE.search(text):
+        try:
+            found += bodies(cleaned(text, branch=1))
+        except Unbalanced:
+            pass
+    spans = {(line(start), line(end)): name for start, end, name in found}
+    return sorted((first, name, last - first + 1) for (first, last), name in spans.items()
+                  if last - first + 1 > MAX_FUNCTION_LINES)
 
 
 def main():
@@ -470,7 +486,7 @@ def main():
                 try:
                     for first, function, count in long_functions(text):
                         problems.append(f'{shown}:{first}: function {function} of {count} lines (at most {MAX_FUNCTION_LINES})')
-                except ValueError as e:
+                except Unbalanced as e:
                     problems.append(f'{shown}:1: cannot be measured: {e}')
     for p in problems:
         print(p)
