@@ -142,13 +142,16 @@ TEST_F(X11Display, CaptionButtonsShowWhereTheyAreHit) {
 // without a shell leaves it), and a person's click on its first button
 // brings it back where it was.
 TEST_F(X11Display, MinimisedWindowStaysOnTheScreenAndAClickBringsItBack) {
-  HWND w = CreateWindowExA(0, "Static", "minimised", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 320, 200, nullptr,
-                           nullptr, nullptr, nullptr);
+  HWND w = CreateWindowExA(0, test::recorderClass(), "minimised", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 320, 200,
+                           nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(w);
   xcb_window_t id = 0;
-  ASSERT_TRUE(test::pumpUntil([&] { return (id = x.byTitle("minimised")) != 0; }));
-  RECT normal{};
+  RECT normal{}, shown{};
   GetWindowRect(w, &normal);
+  bool mapped = false;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    return (id = x.byTitle("minimised")) != 0 && x.geometry(id, shown, mapped) && mapped && EqualRect(&shown, &normal);
+  }));
   // The middle of the part of the title bar's row `row` (below the window's
   // top) where a click finds `button`.
   auto buttonAt = [&](LRESULT button, int row, POINT& at) {
@@ -168,7 +171,6 @@ TEST_F(X11Display, MinimisedWindowStaysOnTheScreenAndAClickBringsItBack) {
   x.clickAt(at.x, at.y);
   RECT area{}, bar{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-  bool mapped = false;
   EXPECT_TRUE(test::pumpUntil([&] {
     return IsIconic(w) && x.geometry(id, bar, mapped) && mapped && bar.left == area.left && bar.bottom == area.bottom &&
            bar.bottom - bar.top == GetSystemMetrics(SM_CYMINIMIZED);
