@@ -192,6 +192,13 @@ bool Server::managerFrame(DWORD style, DWORD exStyle, RECT& insets) const {
 
 void Server::measureFrame(xcb_window_t id, bool mapped) {
   if (!framesMeasured_) return;
+  {
+    // Once: read again later, the frame may be half way through a change
+    // the manager makes in several requests (the window's, then its frame's).
+    std::lock_guard<std::mutex> guard(mutex_);
+    const ShownWindow* shown = byId(id);
+    if (!shown || shown->frameMeasured) return;
+  }
   // The manager's frame is the ancestor of the X window that is a child of the root.
   xcb_window_t frame = id;
   for (int depth = 0; depth < 8; ++depth) {
@@ -368,6 +375,7 @@ void Server::newFrameWidths(xcb_window_t id, const RECT& said, bool remember) {
     ShownWindow* shown = byId(id);
     if (!shown || !shown->framedByManager) return;
     if (remember) {
+      shown->frameMeasured = true;
       // The next window of this kind starts with these widths.
       std::lock_guard<std::mutex> frames(framesMutex_);
       managerFrames_[shown->frameKind] = said;

@@ -84,6 +84,7 @@ struct ShownWindow {
   bool framedByManager = false;  // the manager draws the frame (the layer none)
   int frameKind = 0;             // which of the manager's kinds of frame it has (sizing, tool window)
   RECT insetSent{};              // the frame widths the X window's place was last asked with
+  bool frameMeasured = false;    // the manager's frame around it was measured (managers without frame extents)
   // The X window's rectangle on the screen: the window's inside the manager's frame.
   RECT inner() const {
     return RECT{shownRect.left + inset.left, shownRect.top + inset.top, shownRect.right - inset.right,

@@ -245,7 +245,7 @@ TEST_F(DesktopRunner, TwmGivesTheSameWindowRunAfterRun) {
       return shown.right - shown.left == first.right - first.left &&
              shown.bottom - shown.top == first.bottom - first.top && shown.left <= first.left &&
              shown.left >= first.left - border && shown.top <= first.top && shown.top >= first.top - border;
-    }, kWaitMs)) << "shown at " << show(shown) << ", saved " << show(first);
+    }, kWaitMs)) << "shown at " << show(shown) << ", saved " << show(first) << "\n" << run.output();
     closeAndEnd(run, panel);
     const RECT saved = savedPlacement(ini);
     EXPECT_TRUE(EqualRect(&saved, &first)) << "saved " << show(saved);
