@@ -42,6 +42,16 @@ int fail(const char* what, HRESULT hr, const EXCEPINFO* exception = nullptr) {
   return 1;
 }
 
+// The runner registers its class once ("/Register"); until then there is
+// nothing to start, and the bare code would not say what to do.
+int notRegistered(HRESULT hr) {
+  std::fprintf(stderr,
+               "KyRunOLE: the class \"kyRunOLE721RC.App\" is not registered (0x%08X): register it once with "
+               "\"Drumlet /Register\" (the runner beside the function libraries), then run KyRunOLE again\n",
+               static_cast<unsigned>(hr));
+  return 1;
+}
+
 HRESULT invoke(IDispatch* object, const char* name, WORD flags, std::vector<VARIANT> args, VARIANT* result,
                EXCEPINFO* exception) {
   std::u16string text = wide(name);
@@ -78,8 +88,10 @@ int main(int argc, char** argv) {
   const std::u16string progId = u"kyRunOLE721RC.App";
   IDispatch* app = nullptr;
   HRESULT hr = CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid);
+  if (hr == REGDB_E_CLASSNOTREG || hr == CO_E_CLASSSTRING) return notRegistered(hr);
   if (FAILED(hr)) return fail("CLSIDFromProgID(\"kyRunOLE721RC.App\")", hr);
   hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&app));
+  if (hr == REGDB_E_CLASSNOTREG) return notRegistered(hr);
   if (FAILED(hr)) return fail("CoCreateInstance", hr);
 
   EXCEPINFO exception{};

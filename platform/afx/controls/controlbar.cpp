@@ -268,7 +268,11 @@ void CControlBar::OnMouseMove(UINT nFlags, CPoint point) {
 
 void CControlBar::RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!m_hWndToolTip) return;
-  MSG msg{m_hWnd, message, wParam, lParam, 0, {0, 0}};
+  // The tip shows by the pointer: the message's point on the screen, as a
+  // retrieved message carries it (lParam is the bar's client point).
+  POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ::ClientToScreen(m_hWnd, &pt);
+  MSG msg{m_hWnd, message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), pt};
   ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 

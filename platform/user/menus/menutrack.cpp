@@ -42,6 +42,14 @@ script::AnswerQueue& choices() {
   return queue;
 }
 
+// A person picks from a menu shown on a display, unless a choice is scripted.
+bool personPicks() { return display::onServer() && choices().pending() == 0; }
+
+// What a menu offered and what was chosen is told on stderr where nobody
+// sees the menu (headless) or a script drives the run; a person picking
+// on a display is not told what they did. Asked before the pick.
+bool toldOnStderr() { return !personPicks() || std::getenv("KY_INPUT_SCRIPT"); }
+
 bool holdsCommandLocked(HMENU handle, UINT id, std::set<HMENU>& seen) {
   Menu* m = findMenuLocked(handle);
   if (!m || !seen.insert(handle).second) return false;
@@ -172,7 +180,7 @@ class Tracker {
     setMenuCapture(owner_);
     idle();
     UINT wanted;
-    if (display::onServer() && choices().pending() == 0)
+    if (personPicks())
       wanted = ended_ ? 0 : track();
     else
       wanted = scriptedChoice();
@@ -235,7 +243,8 @@ class Tracker {
   std::vector<Open> opened_;
 };
 
-void tell(HWND owner, const std::string& what, HMENU menu, UINT chosen) {
+void tell(bool told, HWND owner, const std::string& what, HMENU menu, UINT chosen) {
+  if (!told) return;
   std::string line = "menu: \"" + windowTitle(owner) + "\" " + what + " " + describeItems(menu) + " -> ";
   line += chosen ? "command " + std::to_string(chosen) : std::string("dismissed");
   script::announce(line);
@@ -258,10 +267,11 @@ void runSystemMenu(HWND top, bool mouse, LPARAM point) {
   RECT frame{};
   GetWindowRect(top, &frame);
   POINT below{frame.left + GetSystemMetrics(SM_CXFRAME), frame.top + GetSystemMetrics(SM_CYCAPTION)};
+  const bool told = toldOnStderr();
   UINT id = t.choose(menu, true, below);
   t.close();
   t.exitLoop(false);
-  tell(top, "system menu", menu, id);
+  tell(told, top, "system menu", menu, id);
   if (id) PostMessageA(top, WM_SYSCOMMAND, id, mouse ? point : 0);
 }
 
@@ -313,8 +323,9 @@ void runMenuBar(HWND top, HMENU bar, int index, char key, bool mouse) {
     closeAtOnce = index < 0 || index >= GetMenuItemCount(bar);
   }
   UINT id = 0;
+  const bool told = toldOnStderr();
   auto snapshot = snapshotMenu(bar);
-  if (snapshot && !closeAtOnce && display::onServer() && choices().pending() == 0) {
+  if (snapshot && !closeAtOnce && personPicks()) {
     id = trackBarOnDisplay(t, top, bar, snapshot->items, index);
   } else if (snapshot && !closeAtOnce) {
     const auto& items = snapshot->items;
@@ -345,7 +356,7 @@ void runMenuBar(HWND top, HMENU bar, int index, char key, bool mouse) {
   }
   t.close();
   t.exitLoop(false);
-  tell(top, "menu bar", bar, id);
+  tell(told, top, "menu bar", bar, id);
   if (id) PostMessageA(top, WM_COMMAND, id, 0);
 }
 
@@ -437,10 +448,11 @@ extern "C" BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HW
   t.enterLoop(true);
   t.initMenu(menu);
   t.openPopup(menu, 0, system);
+  const bool told = toldOnStderr();
   UINT id = t.choose(menu, system, POINT{x, y});
   t.close();
   t.exitLoop(true);
-  tell(hwnd, "popup at " + std::to_string(x) + "," + std::to_string(y), menu, id);
+  tell(told, hwnd, "popup at " + std::to_string(x) + "," + std::to_string(y), menu, id);
   // A dismissed menu is no failure: without TPM_RETURNCMD the answer is TRUE.
   if (flags & TPM_RETURNCMD) return (BOOL)id;
   if (!id) return TRUE;

@@ -184,6 +184,39 @@ class XClient {
     sync();
   }
 
+  // Whether the ATOM list `property` of the window holds the atom `name`.
+  bool hasAtom(xcb_window_t w, const char* property, const char* name) {
+    const std::string bytes = this->property(w, atom(property));
+    const xcb_atom_t wanted = atom(name);
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+      uint32_t value = 0;
+      memcpy(&value, bytes.data() + at, 4);
+      if (value == wanted) return true;
+    }
+    return false;
+  }
+
+  // What a pager or the manager's own buttons ask of a window (a state
+  // change message to the root, from a pager: the user's own request).
+  void askState(xcb_window_t w, const char* type, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = atom(type);
+    e.data.data32[0] = a;
+    e.data.data32[1] = b;
+    e.data.data32[2] = c;
+    e.data.data32[3] = 2;
+    xcb_send_event(conn_, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   (const char*)&e);
+    sync();
+  }
+  // The manager asked to maximize (`on`) or restore the window, as its maximise button does.
+  void askMaximized(xcb_window_t w, bool on) {
+    askState(w, "_NET_WM_STATE", on ? 1 : 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  }
+
   // A round trip: everything sent before has been handled by the server.
   void sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 

@@ -137,6 +137,54 @@ TEST_F(X11Display, CaptionButtonsShowWhereTheyAreHit) {
   DestroyWindow(w);
 }
 
+// Without a window manager nothing else shows a minimised window: it
+// stays on the screen as a small title bar along the bottom (as Windows
+// without a shell leaves it), and a person's click on its first button
+// brings it back where it was.
+TEST_F(X11Display, MinimisedWindowStaysOnTheScreenAndAClickBringsItBack) {
+  HWND w = CreateWindowExA(0, test::recorderClass(), "minimised", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 320, 200,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  xcb_window_t id = 0;
+  RECT normal{}, shown{};
+  GetWindowRect(w, &normal);
+  bool mapped = false;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    return (id = x.byTitle("minimised")) != 0 && x.geometry(id, shown, mapped) && mapped && EqualRect(&shown, &normal);
+  }));
+  // The middle of the part of the title bar's row `row` (below the window's
+  // top) where a click finds `button`.
+  auto buttonAt = [&](LRESULT button, int row, POINT& at) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    int first = -1, last = -1;
+    for (int column = r.left; column < r.right; ++column)
+      if (DefWindowProcA(w, WM_NCHITTEST, 0, MAKELPARAM(column, r.top + row)) == button) {
+        if (first < 0) first = column;
+        last = column;
+      }
+    at = POINT{(first + last) / 2, r.top + row};
+    return first >= 0;
+  };
+  POINT at{};
+  ASSERT_TRUE(buttonAt(HTMINBUTTON, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2, at));
+  x.clickAt(at.x, at.y);
+  RECT area{}, bar{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  EXPECT_TRUE(test::pumpUntil([&] {
+    return IsIconic(w) && x.geometry(id, bar, mapped) && mapped && bar.left == area.left && bar.bottom == area.bottom &&
+           bar.bottom - bar.top == GetSystemMetrics(SM_CYMINIMIZED);
+  })) << "minimised to " << bar.left << "," << bar.top << "," << bar.right << "," << bar.bottom
+      << (mapped ? " mapped" : " unmapped");
+  ASSERT_TRUE(IsIconic(w));
+  ASSERT_TRUE(buttonAt(HTMINBUTTON, GetSystemMetrics(SM_CYMINIMIZED) / 2, at)) << "no restore button on the bar";
+  x.clickAt(at.x, at.y);
+  RECT back{};
+  EXPECT_TRUE(test::pumpUntil([&] { return !IsIconic(w) && x.geometry(id, back, mapped) && EqualRect(&back, &normal); }))
+      << "back at " << back.left << "," << back.top << "," << back.right << "," << back.bottom;
+  DestroyWindow(w);
+}
+
 TEST_F(X11Display, TitleIsTheCaptionInUtf8) {
   xcb_window_t id = frameWindow();
   ASSERT_NE(id, 0u);

@@ -276,34 +276,6 @@ RECT onScreen(test::XClient& x, xcb_window_t id) {
   return r;
 }
 
-std::vector<uint32_t> atoms(test::XClient& x, xcb_window_t id, const char* property) {
-  std::string bytes = x.property(id, x.atom(property));
-  std::vector<uint32_t> out(bytes.size() / 4);
-  if (!out.empty()) memcpy(out.data(), bytes.data(), out.size() * 4);  // no property: no data to copy from
-  return out;
-}
-
-bool hasAtom(test::XClient& x, xcb_window_t id, const char* property, const char* name) {
-  std::vector<uint32_t> list = atoms(x, id, property);
-  return std::find(list.begin(), list.end(), x.atom(name)) != list.end();
-}
-
-// What a pager or the manager's own buttons ask of a window.
-void askState(test::XClient& x, xcb_window_t id, const char* type, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
-  xcb_client_message_event_t e{};
-  e.response_type = XCB_CLIENT_MESSAGE;
-  e.format = 32;
-  e.window = id;
-  e.type = x.atom(type);
-  e.data.data32[0] = a;
-  e.data.data32[1] = b;
-  e.data.data32[2] = c;
-  e.data.data32[3] = 2;  // from a pager: the user's own request
-  xcb_send_event(x.connection(), 0, x.root(),
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, (const char*)&e);
-  x.sync();
-}
-
 LRESULT CALLBACK redProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -363,12 +335,14 @@ TEST(X11Frame, TheManagersTitleBarIsTheOnlyOne) {
     })) << std::hex << (px.empty() ? 0 : px[0]);
     EXPECT_EQ(std::count(px.begin(), px.end(), 0xFF0000u), (long)px.size());
     // The styles said which decorations, kind and sizing.
-    std::vector<uint32_t> motif = atoms(x, id, "_MOTIF_WM_HINTS");
+    const std::string motifBytes = x.property(id, x.atom("_MOTIF_WM_HINTS"));
+    std::vector<uint32_t> motif(motifBytes.size() / 4);
+    if (!motif.empty()) memcpy(motif.data(), motifBytes.data(), motif.size() * 4);
     ASSERT_EQ(motif.size(), 5u);
     EXPECT_TRUE(motif[2] & 8) << "title";
     EXPECT_EQ((motif[2] & 4) != 0, c.resizable) << "sizing border";
     EXPECT_EQ((motif[1] & 2) != 0, c.resizable) << "resizing";
-    EXPECT_TRUE(hasAtom(x, id, "_NET_WM_WINDOW_TYPE", c.type));
+    EXPECT_TRUE(x.hasAtom(id, "_NET_WM_WINDOW_TYPE", c.type));
     DestroyWindow(w);
     test::pumpUntil([] { return false; }, 50);
   }
@@ -391,21 +365,16 @@ TEST(X11Frame, MinimiseMaximiseAndRestoreGoBothWays) {
     });
   };
   // The manager's buttons (a pager asks the same): each reaches the window once as a system command.
-  const uint32_t add = 1, remove = 0;
   const struct Step {
     const char* what;
     std::function<void()> ask;
     WPARAM command;
     std::function<bool()> after;
   } steps[] = {
-      {"maximise", [&] { askState(x, id, "_NET_WM_STATE", add, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                                  x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")); },
-       SC_MAXIMIZE, [&] { return IsZoomed(w) != FALSE; }},
-      {"restore", [&] { askState(x, id, "_NET_WM_STATE", remove, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                                 x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")); },
-       SC_RESTORE, [&] { return !IsZoomed(w) && !IsIconic(w); }},
-      {"minimise", [&] { askState(x, id, "WM_CHANGE_STATE", 3); }, SC_MINIMIZE, [&] { return IsIconic(w) != FALSE; }},
-      {"bring back", [&] { askState(x, id, "_NET_ACTIVE_WINDOW", 2); }, SC_RESTORE,
+      {"maximise", [&] { x.askMaximized(id, true); }, SC_MAXIMIZE, [&] { return IsZoomed(w) != FALSE; }},
+      {"restore", [&] { x.askMaximized(id, false); }, SC_RESTORE, [&] { return !IsZoomed(w) && !IsIconic(w); }},
+      {"minimise", [&] { x.askState(id, "WM_CHANGE_STATE", 3); }, SC_MINIMIZE, [&] { return IsIconic(w) != FALSE; }},
+      {"bring back", [&] { x.askState(id, "_NET_ACTIVE_WINDOW", 2); }, SC_RESTORE,
        [&] { return !IsIconic(w) && !IsZoomed(w); }},
   };
   for (const Step& step : steps) {
@@ -420,21 +389,21 @@ TEST(X11Frame, MinimiseMaximiseAndRestoreGoBothWays) {
   // The program's own ShowWindow reaches the manager.
   ShowWindow(w, SW_MAXIMIZE);
   EXPECT_TRUE(test::pumpUntil([&] {
-    return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
-           hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    return x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
   }));
   ShowWindow(w, SW_MINIMIZE);
-  EXPECT_TRUE(test::pumpUntil([&] { return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); }));
+  EXPECT_TRUE(test::pumpUntil([&] { return x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); }));
   // Restored from the icon, a window that was maximized comes back maximized (as on Windows), then normal.
   ShowWindow(w, SW_RESTORE);
   EXPECT_TRUE(test::pumpUntil([&] {
-    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") &&
-           hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") && IsZoomed(w);
+    return !x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") &&
+           x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") && IsZoomed(w);
   }));
   ShowWindow(w, SW_RESTORE);
   EXPECT_TRUE(test::pumpUntil([&] {
-    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") &&
-           !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT");
+    return !x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") &&
+           !x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT");
   }));
   test::pumpUntil([] { return false; }, 150);
   EXPECT_FALSE(IsIconic(w));
@@ -473,20 +442,15 @@ TEST(X11Frame, WindowRectFollowsTheFrameInEveryState) {
     return EqualRect(&wr, &outer) && EqualRect(&cr, &inner);
   };
   auto maximizedOnServer = [&] {
-    return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
-           hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    return x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
   };
-  const uint32_t add = 1, remove = 0;
   const struct Way {
     const char* what;
     std::function<void()> maximize, restore;
   } ways[] = {
       {"by the program", [&] { ShowWindow(w, SW_MAXIMIZE); }, [&] { ShowWindow(w, SW_RESTORE); }},
-      {"by the manager",
-       [&] { askState(x, id, "_NET_WM_STATE", add, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                      x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")); },
-       [&] { askState(x, id, "_NET_WM_STATE", remove, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                      x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")); }},
+      {"by the manager", [&] { x.askMaximized(id, true); }, [&] { x.askMaximized(id, false); }},
   };
   std::string why;
   for (const Way& way : ways) {
@@ -563,14 +527,14 @@ TEST(X11Frame, RestoreRightAfterMinimiseBringsTheWindowBack) {
   auto shownNormally = [&] {
     RECT r;
     bool mapped = false;
-    return !hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") && x.geometry(x.frameOf(id), r, mapped) &&
+    return !x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN") && x.geometry(x.frameOf(id), r, mapped) &&
            mapped && !IsIconic(w);
   };
   for (bool maximized : {false, true, false}) {
     SCOPED_TRACE(maximized ? "maximized" : "normal");
     ShowWindow(w, maximized ? SW_MAXIMIZE : SW_RESTORE);
     ASSERT_TRUE(test::pumpUntil([&] {
-      return hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") == maximized && shownNormally();
+      return x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") == maximized && shownNormally();
     }));
     for (int round = 0; round < 3; ++round) {
       ShowWindow(w, SW_MINIMIZE);
@@ -580,7 +544,7 @@ TEST(X11Frame, RestoreRightAfterMinimiseBringsTheWindowBack) {
       test::pumpUntil([] { return false; }, 150);
       EXPECT_TRUE(shownNormally()) << "round " << round;
       EXPECT_EQ(IsZoomed(w) != FALSE, maximized) << "round " << round;
-      EXPECT_EQ(hasAtom(x, id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"), maximized) << "round " << round;
+      EXPECT_EQ(x.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"), maximized) << "round " << round;
     }
   }
   DestroyWindow(w);

@@ -4,6 +4,7 @@
 #include "control_fixture.h"
 #include "x11_client.h"
 
+#include <internal/user/testinput.h>
 #include <internal/user/xserver.h>
 
 #include <atomic>
@@ -278,6 +279,37 @@ TEST_F(X11Input, PopupMenuOpenedAndChosenWithTheMouse) {
     for (const test::Logged& l : logged({WM_INITMENUPOPUP})) submenuInitialised |= (HMENU)l.wParam == recent;
     EXPECT_EQ(submenuInitialised, c.expected == 202);
   }
+  DestroyMenu(menu);
+}
+
+// A person's pick on a display is not told on stderr (they saw the menu);
+// a scripted pick is, as headless.
+TEST_F(X11Input, OnlyAScriptedMenuPickIsToldOnStderr) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 101, "&Open");
+  AppendMenuA(menu, MF_STRING, 102, "&Save");
+  const char* quiet = std::getenv("KY_MESSAGEBOX_QUIET");
+  const std::string wasQuiet = quiet ? quiet : "";
+  unsetenv("KY_MESSAGEBOX_QUIET");
+  const POINT at = onScreen(frame, 30, 30);
+  for (const bool scripted : {false, true}) {
+    SCOPED_TRACE(scripted ? "scripted" : "a person's");
+    if (scripted) win32::input::pushMenuChoice(101);
+    std::atomic<bool> acted{true};
+    testing::internal::CaptureStderr();
+    std::thread person([&] {
+      if (scripted) return;
+      test::XClient hand(server.display().c_str());
+      acted = pointAtMenuItem(hand, menu, 1, true);
+    });
+    const BOOL result = TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, frame, nullptr);
+    person.join();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(result, scripted ? 101 : 102);
+    EXPECT_EQ(told.find("menu:") != std::string::npos, scripted) << told;
+  }
+  if (quiet) setenv("KY_MESSAGEBOX_QUIET", wasQuiet.c_str(), 1);
   DestroyMenu(menu);
 }
 

@@ -48,6 +48,8 @@ RECT clientFromWindow(HWND hwnd, RECT r) {
   Lock lock(userMutex());
   Window* w = findLocked(hwnd);
   if (!w) return r;
+  // A minimised top-level window is its title bar alone: no client area.
+  if (!w->isChild() && (w->style & WS_MINIMIZE)) return RECT{r.left, r.top, r.left, r.top};
   RECT f = frameInsets(w->style, w->exStyle, !w->isChild() && w->menu != nullptr, w->isChild() ? nullptr : hwnd);
   r.left += f.left;
   r.top += f.top;
@@ -80,13 +82,21 @@ LRESULT onNcHitTest(HWND hwnd, WPARAM, LPARAM lParam) {
   POINT o = clientOriginOnScreen(w->parent);
   OffsetRect(&client, o.x, o.y);
   if (PtInRect(&client, p)) return HTCLIENT;
-  if (w->style & WS_MINIMIZE) return HTCAPTION;
-  // Frame edges first: the sizing border of WS_THICKFRAME, the plain border otherwise.
   // A window manager's frame and title bar are its own: no point of ours lies there.
   RECT f;
   const bool managed = !w->isChild() && display::managerFrame(w->style, w->exStyle, &f, w->handle);
   if (!managed) f = frameInsets(w->style & ~WS_CAPTION, w->exStyle & ~WS_EX_CLIENTEDGE, false);
   RECT inner{wr.left + f.left, wr.top + f.top, wr.right - f.right, wr.bottom - f.bottom};
+  // Minimised, the title bar's buttons work (the first restores) and the rest moves it.
+  if (w->style & WS_MINIMIZE) {
+    if (managed || (w->style & WS_CAPTION) != WS_CAPTION || !PtInRect(&inner, p)) return HTCAPTION;
+    const CaptionButtons buttons = captionButtons(w->style, w->exStyle, inner);
+    if (PtInRect(&buttons.close, p)) return HTCLOSE;
+    if (PtInRect(&buttons.maximize, p)) return HTMAXBUTTON;
+    if (PtInRect(&buttons.minimize, p)) return HTMINBUTTON;
+    return HTCAPTION;
+  }
+  // Frame edges first: the sizing border of WS_THICKFRAME, the plain border otherwise.
   if (managed && !PtInRect(&inner, p)) return HTBORDER;
   if (!PtInRect(&inner, p)) {
     if (!(w->style & WS_THICKFRAME)) return HTBORDER;
@@ -358,9 +368,11 @@ LRESULT onNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case HTMAXBUTTON: {
       // A caption button acts when it is released over itself.
       if (!trackCaptionButton(hwnd, (UINT)wParam)) break;
-      WPARAM command = wParam == HTCLOSE ? SC_CLOSE
-                       : wParam == HTMINBUTTON ? SC_MINIMIZE
-                       : IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE;
+      // A minimised window's first button restores it.
+      WPARAM command = wParam == HTCLOSE       ? SC_CLOSE
+                       : wParam == HTMINBUTTON ? (IsIconic(hwnd) ? SC_RESTORE : SC_MINIMIZE)
+                       : IsZoomed(hwnd)        ? SC_RESTORE
+                                               : SC_MAXIMIZE;
       SendMessageA(hwnd, WM_SYSCOMMAND, command, lParam);
       break;
     }
@@ -388,7 +400,8 @@ LRESULT onNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT onNcLButtonDblClk(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-  if (wParam == HTCAPTION && (GetWindowLongA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
+  if (wParam == HTCAPTION && IsIconic(hwnd)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+  else if (wParam == HTCAPTION && (GetWindowLongA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
     SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
   return 0;
 }

@@ -52,9 +52,11 @@ DWORD styleOfBar(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
 // The caption's buttons as Windows draws them: a face inset from the
 // caption's edges; a box the styles leave out beside one they have is
 // there but greyed, as is a button of a disabled window.
-void drawCaptionButtons(HDC dc, DWORD style, DWORD exStyle, const RECT& caption, bool zoomed) {
+// A minimised window's first button restores it, and shows so.
+void drawCaptionButtons(HDC dc, DWORD style, DWORD exStyle, const RECT& caption) {
   const CaptionButtons buttons = captionButtons(style, exStyle, caption);
   const UINT disabled = (style & WS_DISABLED) ? DFCS_INACTIVE : 0;
+  const bool zoomed = (style & WS_MAXIMIZE) != 0, iconic = (style & WS_MINIMIZE) != 0;
   const struct {
     const RECT& where;
     UINT state;
@@ -62,7 +64,8 @@ void drawCaptionButtons(HDC dc, DWORD style, DWORD exStyle, const RECT& caption,
       {buttons.close, DFCS_CAPTIONCLOSE | disabled},
       {buttons.maximize, (zoomed ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX) |
                              ((style & WS_MAXIMIZEBOX) ? disabled : DFCS_INACTIVE)},
-      {buttons.minimize, DFCS_CAPTIONMIN | ((style & WS_MINIMIZEBOX) ? disabled : DFCS_INACTIVE)},
+      {buttons.minimize, (iconic ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN) |
+                             ((style & WS_MINIMIZEBOX) || iconic ? disabled : DFCS_INACTIVE)},
   };
   for (const auto& face : faces) {
     if (IsRectEmpty(&face.where)) continue;
@@ -147,8 +150,12 @@ void paintNonClient(HWND hwnd, bool active) {
     line(dc, r.right - 1, r.top, 1, h, COLOR_3DHIGHLIGHT);
     InflateRect(&r, -1, -1);
   }
+  // Minimised, the title bar is all there is of the window.
+  const bool iconic = (style & WS_MINIMIZE) != 0;
+  if (iconic) menu = nullptr;
   if (!managed && (style & WS_CAPTION) == WS_CAPTION) {
-    int height = GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    int height = iconic ? (int)(r.bottom - r.top)
+                        : GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
     RECT caption{r.left, r.top, r.right, r.top + height - 1};
     fillWithBrush(dc, caption, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     if (!text.empty()) {
@@ -158,7 +165,7 @@ void paintNonClient(HWND hwnd, bool active) {
       TextOutA(dc, caption.left + 4, caption.top + 2, text.c_str(), (int)text.size());
       if (old) SelectObject(dc, old);
     }
-    drawCaptionButtons(dc, style, exStyle, RECT{r.left, r.top, r.right, r.top + height}, (style & WS_MAXIMIZE) != 0);
+    drawCaptionButtons(dc, style, exStyle, RECT{r.left, r.top, r.right, r.top + height});
     r.top += height;
   }
   if (menu) {
@@ -167,7 +174,7 @@ void paintNonClient(HWND hwnd, bool active) {
   }
   if (exStyle & WS_EX_CLIENTEDGE) edge(dc, r, false);
   for (int bar : {SB_VERT, SB_HORZ})
-    if (style & styleOfBar(bar)) drawScrollBar(dc, client, bar, bars[bar], enabled);
+    if ((style & styleOfBar(bar)) && !iconic) drawScrollBar(dc, client, bar, bars[bar], enabled);
   ReleaseDC(hwnd, dc);
 }
 

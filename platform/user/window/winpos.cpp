@@ -42,13 +42,35 @@ MINMAXINFO minMaxInfo(HWND hwnd) {
   return mm;
 }
 
+// The first place in the rows of minimised top-level windows along the
+// bottom of the work area (left to right, then a row up) that no other
+// minimised window holds. Lock held.
+POINT freeMinimizedSlot(const Window* w, int cx, int cy) {
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  const int perRow = std::max(1, (int)(area.right - area.left) / cx);
+  const Window* desktop = desktopLocked();
+  for (int slot = 0;; ++slot) {
+    const POINT at{area.left + (slot % perRow) * cx, area.bottom - (slot / perRow + 1) * cy};
+    const bool taken = desktop && std::any_of(desktop->children.begin(), desktop->children.end(), [&](const Window* c) {
+      return c != w && (c->style & (WS_MINIMIZE | WS_VISIBLE)) == (WS_MINIMIZE | WS_VISIBLE) &&
+             c->windowRect.left == at.x && c->windowRect.top == at.y;
+    });
+    if (!taken || at.y < area.top) return at;
+  }
+}
+
 // Where a window goes when minimized: the place it was given, else a
 // top-level window leaves the screen (-32000,-32000, where GetWindowPlacement
 // reports it from then on) and a child goes to its parent's bottom-left.
+// Where nothing else shows minimised windows (a display without a window
+// manager, as Windows without a shell) a top-level window stays on the
+// screen as a small title bar along its bottom, where a click brings it back.
 RECT minimizedRect(Window* w) {
   int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
   constexpr LONG kOffScreen = -32000;
-  if (!w->isChild() && w->minPosition.x == -1 && w->minPosition.y == -1) w->minPosition = {kOffScreen, kOffScreen};
+  if (!w->isChild() && w->minPosition.x == -1 && w->minPosition.y == -1)
+    w->minPosition = display::minimizedOnScreen() ? freeMinimizedSlot(w, cx, cy) : POINT{kOffScreen, kOffScreen};
   if (w->minPosition.x != -1 || w->minPosition.y != -1)
     return RECT{w->minPosition.x, w->minPosition.y, w->minPosition.x + cx, w->minPosition.y + cy};
   RECT area = sizeOf(w->parent ? w->parent->clientRect : RECT{});

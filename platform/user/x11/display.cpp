@@ -83,6 +83,11 @@ bool managerFrame(DWORD style, DWORD exStyle, RECT* insets, HWND top) {
   return true;
 }
 
+bool minimizedOnScreen() {
+  auto* s = x11::Server::instance();
+  return s && !s->managerRuns();
+}
+
 void flush() {
   if (auto* s = x11::Server::instance()) s->flushThread(GetCurrentThreadId());
 }

@@ -71,6 +71,11 @@ bool workArea(RECT* area);
 // widths of that window's frame as the manager last said (they change with
 // its state); without, those of a new window of these styles.
 bool managerFrame(DWORD style, DWORD exStyle, RECT* insets, HWND top = nullptr);
+// Lock held or not. True when a minimised top-level window stays on the
+// screen as a small title bar (an X server without a window manager, as
+// Windows without a shell leaves it); false headless and under a manager,
+// whose icons stand for minimised windows.
+bool minimizedOnScreen();
 // Lock not held. Sends what the calling thread's windows drew since the
 // last flush; called whenever the thread finds its queue empty.
 void flush();

@@ -46,6 +46,12 @@ thread_local bool runningServerWork = false;
 
 bool Server::answeringServer() { return runningServerWork; }
 
+void Server::asProgram(const std::function<void()>& work) {
+  const bool outer = std::exchange(runningServerWork, false);
+  work();
+  runningServerWork = outer;
+}
+
 void Server::runOnThread(DWORD threadId, std::function<void()> work) {
   Lock lock(userMutex());
   auto q = queueOfThreadLocked(threadId);

@@ -96,7 +96,9 @@ void Server::findManager() {
   // frame are measured once the manager has put a window in it.
   const std::vector<xcb_atom_t> supported =
       announced ? property32(conn_, root, atoms_.netSupported, XCB_ATOM_ATOM, 4096) : std::vector<xcb_atom_t>{};
-  if (std::find(supported.begin(), supported.end(), atoms_.netRequestFrameExtents) == supported.end()) {
+  auto supports = [&](xcb_atom_t atom) { return std::find(supported.begin(), supported.end(), atom) != supported.end(); };
+  managerMaximizes_ = supports(atoms_.netWmStateMaxVert) && supports(atoms_.netWmStateMaxHorz);
+  if (!supports(atoms_.netRequestFrameExtents)) {
     framesMeasured_ = true;
     return;
   }
@@ -190,6 +192,13 @@ bool Server::managerFrame(DWORD style, DWORD exStyle, RECT& insets) const {
 
 void Server::measureFrame(xcb_window_t id, bool mapped) {
   if (!framesMeasured_) return;
+  {
+    // Once: read again later, the frame may be half way through a change
+    // the manager makes in several requests (the window's, then its frame's).
+    std::lock_guard<std::mutex> guard(mutex_);
+    const ShownWindow* shown = byId(id);
+    if (!shown || shown->frameMeasured) return;
+  }
   // The manager's frame is the ancestor of the X window that is a child of the root.
   xcb_window_t frame = id;
   for (int depth = 0; depth < 8; ++depth) {
@@ -334,7 +343,12 @@ void Server::managerStateChanged(xcb_window_t id) {
     // box, a modal dialog: the program waits for it): one the manager
     // minimises anyway is not, and comes back on the screen.
     const bool minimizable = (GetWindowLongA(hwnd, GWL_STYLE) & WS_MINIMIZEBOX) != 0;
-    if (IsWindow(hwnd) && (command != SC_MINIMIZE || minimizable)) SendMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+    auto send = [hwnd, command] { SendMessageA(hwnd, WM_SYSCOMMAND, command, 0); };
+    // A restored window takes its own normal place, whatever the manager
+    // kept to restore it to (one shown maximized first has kept the
+    // screen): the manager's notices of its own restore are old by then.
+    if (IsWindow(hwnd) && command == SC_RESTORE) asProgram(send);
+    else if (IsWindow(hwnd) && (command != SC_MINIMIZE || minimizable)) send();
     {
       std::lock_guard<std::mutex> guard(mutex_);
       if (ShownWindow* shown = byHandle(hwnd)) --shown->managerCommands;
@@ -361,6 +375,7 @@ void Server::newFrameWidths(xcb_window_t id, const RECT& said, bool remember) {
     ShownWindow* shown = byId(id);
     if (!shown || !shown->framedByManager) return;
     if (remember) {
+      shown->frameMeasured = true;
       // The next window of this kind starts with these widths.
       std::lock_guard<std::mutex> frames(framesMutex_);
       managerFrames_[shown->frameKind] = said;

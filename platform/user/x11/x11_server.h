@@ -84,6 +84,7 @@ struct ShownWindow {
   bool framedByManager = false;  // the manager draws the frame (the layer none)
   int frameKind = 0;             // which of the manager's kinds of frame it has (sizing, tool window)
   RECT insetSent{};              // the frame widths the X window's place was last asked with
+  bool frameMeasured = false;    // the manager's frame around it was measured (managers without frame extents)
   // The X window's rectangle on the screen: the window's inside the manager's frame.
   RECT inner() const {
     return RECT{shownRect.left + inset.left, shownRect.top + inset.top, shownRect.right - inset.right,
@@ -118,6 +119,7 @@ struct TopLevelState {
   bool exists = false;
   bool visible = false;
   RECT rect{};
+  RECT normalRect{};  // its place when neither minimized nor maximized
   DWORD style = 0, exStyle = 0;
   HWND owner = nullptr;
   DWORD threadId = 0;
@@ -148,6 +150,10 @@ class Server {
   // --- x11_frame.cpp ---
   // True when a window manager runs on the server (_NET_SUPPORTING_WM_CHECK).
   bool managerRuns() const { return manager_; }
+  // True when that manager maximizes windows itself (_NET_WM_STATE_MAXIMIZED_*
+  // among what it supports): it places a maximized window and keeps the
+  // place to restore it to.
+  bool managerMaximizes() const { return managerMaximizes_; }
   // True when the manager draws the frame of a top-level window of these
   // styles (one with a caption); `insets` are its widths on each side.
   bool managerFrame(DWORD style, DWORD exStyle, RECT& insets) const;
@@ -259,6 +265,9 @@ class Server {
   // True while this thread carries out work of runOnThread: what the server
   // or the manager said, not a request of the program.
   static bool answeringServer();
+  // Runs `work` (inside work of runOnThread) as the program's own doing:
+  // the places it asks make the server's notices before them old.
+  static void asProgram(const std::function<void()>& work);
   // Records the request `sequence` as the program's latest place of `shown`.
   static void placeAskedBy(ShownWindow& shown, uint32_t sequence) {
     if (!answeringServer()) shown.placeAsked = sequence;
@@ -270,6 +279,7 @@ class Server {
   bool shm_ = false;
   uint32_t maxRequest_ = 0;
   bool manager_ = false;
+  bool managerMaximizes_ = false;
   // The manager's frame widths by kind of frame (sizing, tool window); unknown ones are the layer's own.
   RECT managerFrames_[4]{};
   bool managerFrameKnown_[4]{};

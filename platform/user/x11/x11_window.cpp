@@ -41,6 +41,7 @@ TopLevelState readState(HWND hwnd) {
   s.exists = true;
   s.visible = (w->style & WS_VISIBLE) != 0;
   s.rect = w->windowRect;
+  s.normalRect = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->windowRect;
   s.style = w->style;
   s.exStyle = w->exStyle;
   s.owner = w->owner;
@@ -149,12 +150,21 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     shown = &windows_[top];
     shown->hwnd = top;
     shown->threadId = s.threadId;
-    shown->shownRect = s.rect;
     shown->framedByManager = managerFrame(s.style, s.exStyle, shown->inset);
     shown->frameKind = frameKind(s.style, s.exStyle);
     if (!shown->framedByManager) shown->inset = RECT{};
     shown->insetSent = shown->inset;
+    // A window shown maximized first is made at its normal place, which a
+    // manager that maximizes it keeps to restore it to (it takes the
+    // window's first place for that); the maximized place is the manager's.
+    const bool maximizedByManager =
+        (s.style & WS_MAXIMIZE) && managerMaximizes_ && !isOverrideRedirect(s.style, s.exStyle, s.owner);
+    shown->shownRect = maximizedByManager ? s.normalRect : s.rect;
     makeWindow(*shown, s.style, s.exStyle, s.owner);
+    // The size it was made with is the program's too: a manager's notice
+    // of it that comes once the manager's frame has other widths than
+    // first thought is no resize by the manager.
+    shown->sizesAsked.emplace_back(widthOf(shown->inner()), heightOf(shown->inner()));
     setProperties(*shown, s.owner, s.style, s.exStyle);
     std::u16string wide = ansiToWide(s.text);
     std::string utf8 = wideToAnsi(wide, CP_UTF8);
@@ -170,8 +180,10 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   // takes the place the program gives the restored window.
   if (s.visible && shown->mapped) followState(*shown, s.style);
   // Minimized under a manager, the window is its icon: its place off the
-  // screen is not shown. Maximized, the manager places it (and says where).
-  const bool managerPlaces = manager_ && !shown->overrideRedirect && (s.style & (WS_MINIMIZE | WS_MAXIMIZE));
+  // screen is not shown. Maximized, a manager that maximizes places it (and
+  // says where); another (twm) takes the maximized place as any other.
+  const bool managerPlaces = manager_ && !shown->overrideRedirect &&
+                             ((s.style & WS_MINIMIZE) || ((s.style & WS_MAXIMIZE) && managerMaximizes_));
   const bool newFrame = !EqualRect(&shown->inset, &shown->insetSent);
   if (!managerPlaces && (!EqualRect(&shown->shownRect, &s.rect) || newFrame || shown->resend)) {
     const bool resend = shown->resend;

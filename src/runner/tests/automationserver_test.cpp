@@ -276,6 +276,19 @@ TEST_F(AutomationServer, TwoClientsShareOneRunner) {
   EXPECT_EQ(servers[1], servers[0]);
 }
 
+// The client before the runner registered its class: it says so, and how
+// to register, instead of a bare error code.
+TEST(AutomationClient, BeforeRegistrationSaysHowToRegister) {
+  kytest::ScratchDir dir;
+  const std::string home = dir.path().string();
+  const ProcessRun unregistered = run("KY_REGISTRY='" + home + "/REGISTRY.DAT' HOME='" + home + "' XDG_RUNTIME_DIR='" +
+                                      home + "' '" KY_BIN_DIR "/KyRunOLE' SAMPLE SampleGreet World");
+  EXPECT_EQ(unregistered.exitCode, 1);
+  EXPECT_NE(unregistered.output.find("\"kyRunOLE721RC.App\" is not registered"), std::string::npos)
+      << unregistered.output;
+  EXPECT_NE(unregistered.output.find("\"Drumlet /Register\""), std::string::npos) << unregistered.output;
+}
+
 // The client program of the README: the sample application's greeting.
 TEST_F(AutomationServer, TheClientProgramPrintsTheOutputs) {
   const ProcessRun greeting = run("'" KY_BIN_DIR "/KyRunOLE' -out 2 SAMPLE SampleGreet World 2");

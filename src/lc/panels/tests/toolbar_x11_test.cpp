@@ -1,8 +1,9 @@
 // A panel's tool bar on a display (the test's own Xvfb): the pointer,
 // moved by XTest, resting on a button shows the button's tip in a tool-tip
-// window on the screen and puts the command's prompt in the frame's status
-// bar; resting on another button shows that one's; leaving the bar takes
-// the tip away and gives the status bar its idle text back.
+// window on the screen just below the pointer and puts the command's
+// prompt in the frame's status bar; resting on another button shows that
+// one's; leaving the bar takes the tip away and gives the status bar its
+// idle text back.
 #include "x11_client.h"
 
 #include <afxres.h>
@@ -73,6 +74,8 @@ TEST_F(ToolBarX11, TheButtonUnderThePointerShowsItsTipAndItsPrompt) {
   const HWND hStatus = GetDlgItem(p->hHandle(), kStatusBarId);
   ASSERT_NE(hStatus, nullptr);
   SetWindowTextA(p->hHandle(), "toolbar under test");
+  // Away from the screen's corner: a tip that is not by the pointer shows.
+  SetWindowPos(p->hHandle(), nullptr, 330, 270, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   xcb_window_t frameId = 0;
   RECT frame{};
   bool mapped = false;
@@ -96,16 +99,20 @@ TEST_F(ToolBarX11, TheButtonUnderThePointerShowsItsTipAndItsPrompt) {
     x.pointerTo(over.x, over.y);
     HWND hTip = nullptr;
     xcb_window_t tipId = 0;
+    RECT tip{};
     EXPECT_TRUE(test::pumpUntil(
         [&] {
           hTip = shownTipOf(pBar->m_hWnd);
-          RECT tip{};
           if (!hTip || !GetWindowRect(hTip, &tip) || shownTipText(hTip) != c.tip) return false;
           tipId = x.mappedCovering(tip);
           return tipId != 0 && tipId != frameId;
         },
         kWaitMs))
         << c.tip << ": shown " << (hTip ? shownTipText(hTip) : "no tip");
+    // Just below the pointer, as the tip of any tool shows.
+    EXPECT_EQ(tip.left, over.x) << c.tip;
+    EXPECT_GT(tip.top, over.y) << c.tip;
+    EXPECT_LT(tip.top, over.y + 40) << c.tip;
     EXPECT_EQ(textOfWindow(hStatus), c.prompt);
   }
 

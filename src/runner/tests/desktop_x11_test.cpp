@@ -1,0 +1,256 @@
+// The sample application on a desktop, started as a person starts it
+// (`Drumlet AAZQF`, a runner folder of its own with its INI file beside the
+// program) on the test's own Xvfb under a window manager: what the person
+// does with the window comes from a second client as the manager sends it
+// (its maximise and restore, its close request). The panel's place and
+// size are saved at its close and set again at the next start.
+#include <gtest/gtest.h>
+
+#include <internal/kernel/scratchdir.h>
+#include <internal/user/xserver.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runnerfolder.h"
+#include "x11_client.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+kytest::XServer server;
+
+constexpr int kWaitMs = 30000;  // what the server shows comes when it comes
+constexpr char kSection[] = "AAzqF:Window Placement";
+
+std::string show(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// One run of the sample in a runner folder of the test's own, its output
+// kept in the folder; killed when the test leaves it running.
+class SampleRun {
+ public:
+  SampleRun(const fs::path& bin, const fs::path& home) : log_(home / "run.log") {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string variable = *entry;
+      const std::string name = variable.substr(0, variable.find('='));
+      if (name != "KY_INPUT_SCRIPT" && name != "HOME" && name != "KY_WIN_INI") environment.push_back(variable);
+    }
+    environment.insert(environment.end(), {"HOME=" + home.string(), "KY_WIN_INI=" + (home / "WIN.INI").string()});
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const std::string program = (bin / "Drumlet").string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("AAZQF"), nullptr};
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      kytest::endWithParent(parent);
+      FILE* out = fopen(log_.c_str(), "w");
+      if (out) {
+        dup2(fileno(out), 1);
+        dup2(fileno(out), 2);
+      }
+      if (chdir(home.c_str()) != 0) _exit(126);
+      execve(program.c_str(), argv, envp.data());
+      _exit(127);
+    }
+  }
+  ~SampleRun() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  SampleRun(const SampleRun&) = delete;
+  SampleRun& operator=(const SampleRun&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Its exit code once it has ended (-1 when it had to be ended).
+  int end() {
+    int status = 0;
+    const bool ended = test::pumpUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, kWaitMs);
+    if (!ended) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string output() const {
+    std::ifstream in(log_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  fs::path log_;
+  pid_t pid_ = -1;
+};
+
+// The sample's panel on the server: its X window (inside the manager's
+// frame) and the frame, once the manager has framed it.
+struct Panel {
+  xcb_window_t id = 0, frame = 0;
+};
+
+// The window of process `pid` that names the sample's function, under `under`.
+xcb_window_t panelOf(test::XClient& x, xcb_window_t under, pid_t pid, int depth = 0) {
+  auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), under), nullptr);
+  if (!r) return 0;
+  xcb_window_t found = 0;
+  const xcb_window_t* kids = xcb_query_tree_children(r);
+  for (int i = 0; i < xcb_query_tree_children_length(r) && !found; ++i) {
+    const std::string owner = x.property(kids[i], x.atom("_NET_WM_PID"));
+    uint32_t ownerPid = 0;
+    if (owner.size() == 4) memcpy(&ownerPid, owner.data(), 4);
+    if (ownerPid == static_cast<uint32_t>(pid) &&
+        x.property(kids[i], XCB_ATOM_WM_NAME).find("AAzqF") != std::string::npos)
+      found = kids[i];
+    else if (depth < 3)
+      found = panelOf(x, kids[i], pid, depth + 1);
+  }
+  free(r);
+  return found;
+}
+
+bool framedPanel(test::XClient& x, const SampleRun& run, Panel& panel) {
+  return test::pumpUntil([&] {
+    panel.id = panelOf(x, x.root(), run.pid());
+    panel.frame = panel.id ? x.frameOf(panel.id) : 0;
+    RECT r;
+    bool mapped = false;
+    return panel.frame && panel.frame != panel.id && x.geometry(panel.frame, r, mapped) && mapped;
+  }, kWaitMs);
+}
+
+// The frame's rectangle on the screen, its own X border included (the
+// window's rectangle, as the program keeps it); `border` is that border.
+RECT frameRect(test::XClient& x, xcb_window_t frame, int* border = nullptr) {
+  RECT r{};
+  auto* g = xcb_get_geometry_reply(x.connection(), xcb_get_geometry(x.connection(), frame), nullptr);
+  if (g) {
+    r = RECT{g->x, g->y, g->x + g->width + 2 * g->border_width, g->y + g->height + 2 * g->border_width};
+    if (border) *border = g->border_width;
+  }
+  free(g);
+  return r;
+}
+
+void writePlacement(const fs::path& ini, const RECT& r, bool maximized) {
+  std::ofstream out(ini, std::ios::trunc);
+  out << "[" << kSection << "]\nMaximized=" << (maximized ? "True" : "False") << "\nLeft=" << r.left
+      << "\nRight=" << r.right << "\nTop=" << r.top << "\nBottom=" << r.bottom << "\n";
+}
+
+RECT savedPlacement(const fs::path& ini, bool* maximized = nullptr) {
+  const std::string file = ini.string();
+  char text[16] = {};
+  GetPrivateProfileStringA(kSection, "Maximized", "", text, sizeof text, file.c_str());
+  if (maximized) *maximized = std::string(text) == "True";
+  return RECT{(LONG)GetPrivateProfileIntA(kSection, "Left", -1, file.c_str()),
+              (LONG)GetPrivateProfileIntA(kSection, "Top", -1, file.c_str()),
+              (LONG)GetPrivateProfileIntA(kSection, "Right", -1, file.c_str()),
+              (LONG)GetPrivateProfileIntA(kSection, "Bottom", -1, file.c_str())};
+}
+
+class DesktopRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(x.connected());
+    kytest::makeRunnerFolder(bin, {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL"});
+  }
+  // Asks the panel to close as the manager does, and waits for the run to end.
+  void closeAndEnd(SampleRun& run, const Panel& panel) {
+    x.requestClose(panel.id);
+    EXPECT_EQ(run.end(), 0) << run.output();
+  }
+  test::XClient x{server.display().c_str()};
+  kytest::ScratchDir scratch;
+  const fs::path bin = scratch.path() / "bin";
+  const fs::path ini = bin / "DRUMLET.INI";
+};
+
+// Under openbox the person maximises the panel with the manager's button
+// and restores it: it gets its size from before back, and that is the size
+// saved; a panel started maximised and restored gets the saved normal size.
+TEST_F(DesktopRunner, OpenboxRestoresTheSizeFromBeforeMaximising) {
+  kytest::WindowManager openbox(server);
+  ASSERT_TRUE(openbox.running()) << openbox.error();
+  const RECT normal{140, 110, 560, 430};
+  writePlacement(ini, normal, false);
+  auto maximized = [&](const Panel& p) {
+    return x.hasAtom(p.id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           x.hasAtom(p.id, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+  };
+  RECT shown{};
+  auto at = [&](const Panel& p, const RECT& r) {
+    shown = frameRect(x, p.frame);
+    return EqualRect(&shown, &r);
+  };
+  for (const bool startMaximized : {false, true, true, true}) {
+    SCOPED_TRACE(startMaximized ? "started maximised" : "started normal");
+    writePlacement(ini, normal, startMaximized);
+    SampleRun run(bin, scratch.path());
+    Panel panel;
+    ASSERT_TRUE(framedPanel(x, run, panel)) << run.output();
+    if (!startMaximized) {
+      ASSERT_TRUE(test::pumpUntil([&] { return at(panel, normal); }, kWaitMs)) << show(shown);
+      x.askMaximized(panel.id, true);
+    }
+    EXPECT_TRUE(test::pumpUntil([&] { return maximized(panel); }, kWaitMs));
+    x.askMaximized(panel.id, false);
+    EXPECT_TRUE(test::pumpUntil([&] { return !maximized(panel) && at(panel, normal); }, kWaitMs))
+        << "restored to " << show(shown) << ", not " << show(normal);
+    closeAndEnd(run, panel);
+    bool savedMaximized = true;
+    const RECT saved = savedPlacement(ini, &savedMaximized);
+    EXPECT_TRUE(EqualRect(&saved, &normal)) << "saved " << show(saved);
+    EXPECT_FALSE(savedMaximized);
+    if (!EqualRect(&saved, &normal)) break;  // every later run would start from the wrong size
+  }
+}
+
+// Under twm (no frame extents offered: the frame is measured once the
+// window is in it) the place and size saved and set again give the same
+// window run after run.
+TEST_F(DesktopRunner, TwmGivesTheSameWindowRunAfterRun) {
+  kytest::WindowManager twm(server, "twm", [&] {
+    auto* a = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), x.root()),
+                                              nullptr);
+    const bool redirected = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    free(a);
+    return redirected;
+  });
+  ASSERT_TRUE(twm.running()) << twm.error();
+  const RECT first{100, 120, 480, 420};
+  writePlacement(ini, first, false);
+  for (int runs = 0; runs < 10; ++runs) {
+    SCOPED_TRACE(runs);
+    SampleRun run(bin, scratch.path());
+    Panel panel;
+    ASSERT_TRUE(framedPanel(x, run, panel)) << run.output();
+    // twm puts a frame with its X border's outer corner or its inside at
+    // the place asked, as its events came; the size is the saved one.
+    RECT shown{};
+    int border = 0;
+    EXPECT_TRUE(test::pumpUntil([&] {
+      shown = frameRect(x, panel.frame, &border);
+      return shown.right - shown.left == first.right - first.left &&
+             shown.bottom - shown.top == first.bottom - first.top && shown.left <= first.left &&
+             shown.left >= first.left - border && shown.top <= first.top && shown.top >= first.top - border;
+    }, kWaitMs)) << "shown at " << show(shown) << ", saved " << show(first) << "\n" << run.output();
+    closeAndEnd(run, panel);
+    const RECT saved = savedPlacement(ini);
+    EXPECT_TRUE(EqualRect(&saved, &first)) << "saved " << show(saved);
+    if (!EqualRect(&saved, &first)) break;
+  }
+}
+
+}  // namespace
