@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../comchannel.h"
 #include "../comwire.h"
@@ -130,12 +131,9 @@ TEST_F(Connection, AClientGivesBackOnlyTheLocksItTookAndTheRestGoWithIt) {
     requests += record(w);
   }
   ASSERT_EQ(::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL), static_cast<ssize_t>(requests.size()));
-  const std::vector<uint32_t> codes = answers(fd, 5);
-  ASSERT_EQ(codes.size(), 5u);
-  EXPECT_EQ(codes[0], static_cast<uint32_t>(S_OK));
-  EXPECT_EQ(codes[1], static_cast<uint32_t>(E_FAIL)) << "an unlock of a lock the client did not take";
-  EXPECT_EQ(codes[2], static_cast<uint32_t>(S_OK));
-  EXPECT_EQ(codes[4], static_cast<uint32_t>(S_OK));
+  // Only the unlock of a lock the client did not take is refused.
+  const auto ok = static_cast<uint32_t>(S_OK), refused = static_cast<uint32_t>(E_FAIL);
+  EXPECT_EQ(answers(fd, 5), (std::vector<uint32_t>{ok, refused, ok, ok, ok}));
   EXPECT_EQ(factory.locks, 2);  // the class object's and one taken
   EXPECT_EQ(factory.lowest, 0);
   ::close(fd);

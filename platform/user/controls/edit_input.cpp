@@ -82,6 +82,11 @@ bool dialogKey(Edit& e, UINT vk) {
   }
 }
 
+// The clipboard and undo keys reach the edit as the messages they stand
+// for, as on Windows, so that a subclass handling WM_PASTE (a numeric field
+// refusing letters, say) sees the keys too. `e` may be gone afterwards.
+void clipboardKey(Edit& e, UINT message) { SendMessageA(e.hwnd, message, 0, 0); }
+
 }  // namespace
 
 void onKeyDown(Edit& e, UINT vk) {
@@ -114,13 +119,13 @@ void onKeyDown(Edit& e, UINT vk) {
       }
       break;
     case VK_DELETE:
-      if (shift) cut(e);
+      if (shift) clipboardKey(e, WM_CUT);
       else if (e.selStart() != e.selEnd()) clearSelection(e);
       else deleteRange(e, e.caret, nextChar(e, e.caret));
       break;
     case VK_INSERT:
-      if (shift) paste(e);
-      else if (ctrl) copyToClipboard(e);
+      if (shift) clipboardKey(e, WM_PASTE);
+      else if (ctrl) clipboardKey(e, WM_COPY);
       break;
     default: break;
   }
@@ -142,10 +147,10 @@ void onChar(Edit& e, UINT ch) {
   }
   switch (ch) {
     case 0x01: setSelection(e, 0, e.text.size(), true); return;  // Ctrl+A
-    case 0x03: copyToClipboard(e); return;                       // Ctrl+C
-    case 0x16: paste(e); return;                                 // Ctrl+V
-    case 0x18: cut(e); return;                                   // Ctrl+X
-    case 0x1A: undoLast(e); return;                              // Ctrl+Z
+    case 0x03: clipboardKey(e, WM_COPY); return;                 // Ctrl+C
+    case 0x16: clipboardKey(e, WM_PASTE); return;                // Ctrl+V
+    case 0x18: clipboardKey(e, WM_CUT); return;                  // Ctrl+X
+    case 0x1A: clipboardKey(e, WM_UNDO); return;                 // Ctrl+Z
     case '\b':
       e.typingRun = false;
       if (e.selStart() != e.selEnd()) clearSelection(e);

@@ -168,6 +168,39 @@ TEST_F(EditInput, ClipboardRoundTripWithControlKeys) {
   EXPECT_EQ(textOf(e), "one");
 }
 
+// The clipboard and undo keys reach the edit as the messages they stand
+// for, so a subclass that takes those messages takes the keys: here it
+// swallows them all and the text stays.
+std::vector<UINT>& swallowed() {
+  static std::vector<UINT> messages;
+  return messages;
+}
+WNDPROC g_editProc = nullptr;
+LRESULT CALLBACK swallowClipboard(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_CUT || m == WM_COPY || m == WM_PASTE || m == WM_UNDO) {
+    swallowed().push_back(m);
+    return 0;
+  }
+  return CallWindowProcA(g_editProc, w, m, wp, lp);
+}
+
+TEST_F(EditInput, ClipboardKeysComeAsTheirMessages) {
+  HWND e = edit(ES_AUTOHSCROLL, "keep me");
+  g_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(swallowClipboard)));
+  swallowed().clear();
+  SendMessageA(e, EM_SETSEL, 0, 4);
+  const struct {
+    UINT vk;
+    bool shift, ctrl;
+  } keys[] = {{'C', false, true}, {'V', false, true}, {'X', false, true}, {'Z', false, true},
+              {VK_DELETE, true, false}, {VK_INSERT, true, false}, {VK_INSERT, false, true}};
+  for (const auto& k : keys) input::chord(k.vk, k.shift, k.ctrl);
+  input::pumpMessages();
+  EXPECT_EQ(swallowed(), (std::vector<UINT>{WM_COPY, WM_PASTE, WM_CUT, WM_UNDO, WM_CUT, WM_PASTE, WM_COPY}));
+  EXPECT_EQ(textOf(e), "keep me");
+  SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProc));
+}
+
 TEST_F(EditInput, PasswordAndReadOnlyEditsKeepTheClipboardAndTextSafe) {
   HWND secret = edit(ES_AUTOHSCROLL | ES_PASSWORD, "hidden", 21);
   HWND fixed = edit(ES_AUTOHSCROLL | ES_READONLY, "fixed", 22);

@@ -131,11 +131,19 @@ TEST(X11Frame, AMessageBoxOffersNoMinimise) {
   ASSERT_TRUE(x.connected());
   unsetenv("KY_MESSAGEBOX_ANSWERS");
   std::thread box([] { MessageBoxA(nullptr, "Wait for me.", "no minimise", MB_OK); });
+  // The box's window, once its thread has shown it (it is made on the box's
+  // thread, in its own time).
+  HWND shown = nullptr;
+  const bool made = test::pumpUntil([&] {
+    shown = FindWindowA("#32770", "no minimise");
+    return shown != nullptr && IsWindowVisible(shown);
+  }, 10000);
+  EXPECT_TRUE(made) << "the box was never shown";
   POINT at{};
   const bool framed = framePlace(x, "no minimise", at);
   EXPECT_TRUE(framed);
-  // Without an owner it stands in the middle of the screen, its frame included.
-  if (HWND shown = FindWindowA(nullptr, "no minimise")) {
+  if (made && framed) {
+    // Without an owner it stands in the middle of the screen, its frame included.
     RECT r;
     GetWindowRect(shown, &r);
     EXPECT_EQ(at.x, r.left);
@@ -185,10 +193,11 @@ TEST(X11Frame, AMessageBoxOffersNoMinimise) {
     EXPECT_TRUE(unmapped) << "the manager never minimised it";
     EXPECT_TRUE(back) << "the box stayed off the screen";
   }
-  // Answered as a person closing it would; found by the layer when the manager never framed it.
+  // Answered as a person closing it would; by the layer when the manager never framed it.
   if (id) x.requestClose(id);
-  else if (HWND shown = FindWindowA(nullptr, "no minimise")) PostMessageA(shown, WM_CLOSE, 0, 0);
-  box.join();
+  else if (shown) PostMessageA(shown, WM_CLOSE, 0, 0);
+  if (id || shown) box.join();
+  else box.detach();  // never shown: nothing to answer, and no wait for ever
 }
 
 // Every close request of the window manager reaches its window once, as

@@ -155,4 +155,41 @@ TEST_F(ButtonTest, GenericBit80DrawsNoFocusAndLeavesTheTabOrder) {
   }
 }
 
+// The picture messages: 1056 tells whether a bitmap is set, 1063 answers 3,
+// and 1077 makes the button draw itself and, on a face whose picture and
+// caption share a place, keeps the relative alignment: the picture moves
+// away from the caption (code 3: to the left, at the same height).
+TEST_F(ButtonTest, PictureMessagesAnswerAndMoveThePicture) {
+  HWND plain = button("444;;OK");
+  EXPECT_EQ(SendMessageA(plain, 1063, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(plain, 1056, 0, 0), 0) << "no bitmap";
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
+  ReleaseDC(nullptr, screen);
+  SendMessageA(plain, 1075, 0, reinterpret_cast<LPARAM>(bitmap));
+  EXPECT_EQ(SendMessageA(plain, 1056, 0, 0), 1) << "a bitmap set";
+  EXPECT_EQ(GetWindowLongA(plain, GWL_STYLE) & 0xF, BS_PUSHBUTTON);
+  EXPECT_EQ(SendMessageA(plain, 1077, 4, 0), 1);
+  EXPECT_EQ(GetWindowLongA(plain, GWL_STYLE) & 0xF, BS_OWNERDRAW);
+
+  const std::string red = writeBitmap("red.bmp", 16, 16, RGB(255, 0, 0), true);
+  HWND pictured = button(("444;;Relative;" + red).c_str(), 0, 2);
+  // The middle of the red pixels on the button's middle row.
+  auto redMiddle = [&] {
+    InvalidateRect(pictured, nullptr, TRUE);
+    input::pumpMessages();
+    int sum = 0, count = 0;
+    for (int x = 0; x < 120; ++x)
+      if (win32::snapshot::windowPixel(pictured, x, 30) == RGB(255, 0, 0)) sum += x, ++count;
+    return count ? sum / count : -1;
+  };
+  const int centred = redMiddle();
+  EXPECT_NEAR(centred, 60, 4) << "picture and caption both in the middle (the caption hides a little)";
+  EXPECT_EQ(SendMessageA(pictured, 1077, 3, 0), 1);
+  const int moved = redMiddle();
+  EXPECT_GE(moved, 0) << "the picture is still drawn";
+  EXPECT_LT(moved, centred - 8) << "half the caption's width to the left";
+  DeleteObject(bitmap);
+}
+
 }  // namespace

@@ -216,6 +216,28 @@ TEST_F(ListTest, ListBoxStyleIsTranslated) {
   EXPECT_EQ(SendMessageA(w, KYM_GETSTYLE, 0, 0), WS_CHILD | WS_VISIBLE | 0x1044) << "the generic style given";
 }
 
+// The combo box's generic style becomes the native one pair by pair, in
+// order: 0x100 asks for no integral height (0x400), while a generic 0x400
+// is taken out before and means nothing; 0x4 and 0x2 sort; a drop-down list
+// (0x1) has no edit, anything else is a drop-down with a scrolling edit.
+TEST_F(ListTest, ComboBoxStyleIsTranslatedPairByPair) {
+  const struct {
+    DWORD generic, native;
+  } cases[] = {
+      {0x100, CBS_NOINTEGRALHEIGHT | CBS_DROPDOWN | CBS_AUTOHSCROLL},
+      {0x400, CBS_DROPDOWN | CBS_AUTOHSCROLL},
+      {0x400 | 0x100, CBS_NOINTEGRALHEIGHT | CBS_DROPDOWN | CBS_AUTOHSCROLL},
+      {0x1 | 0x100, CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT},
+      {0x4, CBS_SORT | CBS_DROPDOWN | CBS_AUTOHSCROLL},
+      {0x2 | 0x10, CBS_SORT | CBS_DROPDOWN | CBS_AUTOHSCROLL},
+  };
+  for (const auto& c : cases) {
+    HWND w = combo("%ss", c.generic);
+    EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & 0xFFFF, static_cast<LONG>(c.native)) << std::hex << c.generic;
+    DestroyWindow(w);
+  }
+}
+
 }  // namespace
 
 

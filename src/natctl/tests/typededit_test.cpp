@@ -3,6 +3,8 @@
 // must agree), and what only the native edit does: infinities, bounded
 // buffers, the editing form under the focus, the change notification,
 // keys, dates and the context menu.
+#include <internal/user/testclipboard.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -217,6 +219,33 @@ TEST_F(NativeTest, DecimalSeparatorComesFromKeysNotLetters) {
     type(c.typed + 1);
     EXPECT_EQ(text(e).substr(0, std::strlen(c.expected)), c.expected) << c.typed;
     leave();
+  }
+}
+
+// Ctrl+V into a numeric field takes the clipboard's text only when every
+// character of it may stand in a number: one with letters is refused whole
+// and the value stays.
+TEST_F(NativeTest, APasteWithLettersIntoANumberIsRefused) {
+  IntlScope intl;
+  const struct {
+    const char* pasted;
+    const char* shown;
+    double value;
+  } cases[] = {{"12ab", "5", 5}, {"x7", "5", 5}, {"78", "78", 78}, {"-34", "-34", -34}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    HWND e = typed("%nd*0");
+    double value = 5;
+    SendMessageA(e, KYM_SETDATA, 0, ptr(&value));
+    ASSERT_TRUE(kytest::putClipboardText(c.pasted));
+    focus(e);
+    SendMessageA(e, EM_SETSEL, 0, -1);
+    input::chord('V', false, true);
+    input::pumpMessages();
+    EXPECT_EQ(text(e), c.shown);
+    leave();
+    SendMessageA(e, KYM_GETDATA, sizeof value, ptr(&value));
+    EXPECT_DOUBLE_EQ(value, c.value);
   }
 }
 

@@ -27,11 +27,24 @@ enum : int { HSP_HITUP = 31, HSP_HITDRAG = 32, HSP_HITDOWN = 33 };
 inline constexpr DWORD kHSpDragStyle = 0x0020;
 enum : DWORD { HSP_DRAGAREA = 0x20 };
 
+// Where a held button's auto-repeat reads the time and waits: the system's
+// tick count and Sleep unless a test puts a clock of its own in the record,
+// so that the pace of the steps is checked without waiting for it.
+class HSpClock {
+ public:
+  virtual DWORD now() = 0;
+  virtual void wait(DWORD milliseconds) = 0;
+
+ protected:
+  ~HSpClock() = default;
+};
+
 struct HSpRecord {
   HEdRecord edit;     // the edit's record, enlarged
   WORD buttonState;   // the part held: 0 none, 1 up, 2 drag area, 3 down
   DWORD spinFlags;    // HSP_DRAGAREA
   double increment;   // of 'n' and 'c' values
+  HSpClock* clock;    // null: the system's
 };
 
 LRESULT HSpProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* passOn, HCtlRecord* record);

@@ -139,13 +139,21 @@ void step(HSpRecord* s, bool up, bool repeated) {
   HCtlNotify(&r->head, HED_N_CHANGE);
 }
 
+class SystemClock final : public HSpClock {
+ public:
+  DWORD now() override { return GetTickCount(); }
+  void wait(DWORD milliseconds) override { Sleep(milliseconds); }
+};
+
 // Steps at once, again after 300 ms and then each 5/6 of the previous
 // interval, until the button's release waits in the queue.
 void autoRepeat(HSpRecord* s, UINT message) {
+  SystemClock system;
+  HSpClock& clock = s->clock != nullptr ? *s->clock : system;
   HWND window = s->edit.head.window;
   SendMessageA(window, message, 0, 0);
   UpdateWindow(window);
-  DWORD last = GetTickCount();
+  DWORD last = clock.now();
   DWORD interval = kFirstRepeat;
   for (;;) {
     MSG pending;
@@ -153,15 +161,15 @@ void autoRepeat(HSpRecord* s, UINT message) {
     if (GetAsyncKeyState(VK_LBUTTON) >= 0 && GetKeyState(VK_LBUTTON) >= 0 &&
         !PeekMessageA(&pending, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE))
       return;  // released where this window does not hear it
-    const DWORD waited = GetTickCount() - last;
+    const DWORD waited = clock.now() - last;
     if (waited > kRepeatGiveUp) return;
     if (waited < interval) {
-      Sleep(std::min<DWORD>(interval - waited, 10));
+      clock.wait(std::min<DWORD>(interval - waited, 10));
       continue;
     }
     SendMessageA(window, message, 1, 0);
     UpdateWindow(window);
-    last = GetTickCount();
+    last = clock.now();
     interval = std::max<DWORD>(interval * 5 / 6, kRepeatFloor);
   }
 }
@@ -243,6 +251,7 @@ LRESULT createSpin(HWND window, WPARAM wParam, LPARAM lParam, BOOL* passOn) {
   s->buttonState = 0;
   s->spinFlags = dragArea ? HSP_DRAGAREA : 0;
   s->increment = definedIncrement(text);
+  s->clock = nullptr;
   if (liveSpins++ == 0) holdCursors(true);
   *passOn = TRUE;
   return TRUE;

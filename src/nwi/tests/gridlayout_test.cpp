@@ -133,10 +133,11 @@ TEST_F(GridLayoutTest, AFontChangeRescalesDialogUnits) {
   DeleteObject(big);
 }
 
-// A layout may declare sizes no window can show (wide.grs: a column 10,796
-// dialog units wide under a title row 2,560 high, 21,592 x 5,120 pixels on
-// an 8 x 16 font): they are bounded by the largest window, also when a
-// bigger font scales them again. Sizes a window shows are kept.
+// A layout may declare sizes no window can show (wide.grs: a row header
+// and a column 10,796 dialog units wide under a title row 2,560 high,
+// 21,592 x 5,120 pixels on an 8 x 16 font): they are bounded by the largest
+// window, also when a bigger font scales them again. Sizes a window shows
+// are kept.
 TEST_F(GridLayoutTest, SizesBeyondTheLargestWindowAreBounded) {
   place("wide.grs", "WIDE.GRS");
   HWND grid = create("WIDE");
@@ -147,11 +148,12 @@ TEST_F(GridLayoutTest, SizesBeyondTheLargestWindowAreBounded) {
   EXPECT_EQ(send(grid, KYM_GRIDGETFIELDWIDTH, 0), wide);
   EXPECT_EQ(send(grid, KYM_GRIDGETHEADERHEIGHT), tall);
   EXPECT_EQ(send(grid, KYM_GRIDGETROWHEIGHT), scaled(10, HIWORD(average), 8));
-  EXPECT_EQ(send(grid, KYM_GRIDGETROWHDRWIDTH), scaled(20, LOWORD(average), 4));
+  EXPECT_EQ(send(grid, KYM_GRIDGETROWHDRWIDTH), wide);
   HFONT big = CreateFontA(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
   send(grid, WM_SETFONT, reinterpret_cast<WPARAM>(big), 0);
   EXPECT_EQ(send(grid, KYM_GRIDGETFIELDWIDTH, 0), wide);
   EXPECT_EQ(send(grid, KYM_GRIDGETHEADERHEIGHT), tall);
+  EXPECT_EQ(send(grid, KYM_GRIDGETROWHDRWIDTH), wide);
   DestroyWindow(grid);
   DeleteObject(big);
 }

@@ -1,5 +1,7 @@
 // Virtual mode: a grid over a hundred thousand rows holds only a window of
 // them, fetched from and written back to its owner's callback.
+#include <internal/user/testclipboard.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -210,6 +212,25 @@ TEST_F(GridVirtualTest, TheCurrentCellStaysOnItsRowWhileTheWindowMoves) {
     EXPECT_EQ(fieldShown(), c.onPage) << "top " << c.top;
     if (c.onPage) EXPECT_EQ(value(current), 3) << "top " << c.top;
   }
+}
+
+// A range whose first row was left before the held window by a jump: a
+// copy takes the rows the grid holds, from the window's first row to the
+// current one, with their values (not the parked row's index as a row).
+TEST_F(GridVirtualTest, ACopyFromBeforeTheWindowTakesTheRowsItHolds) {
+  send(grid, KYM_GRIDSETVROWCOUNT, 0, 100000);
+  SetFocus(grid);
+  send(grid, KYM_GRIDSETCURSEL, 0, cell(0, 3));
+  send(grid, KYM_GRIDSETTOPROW, 50000, 0);
+  input::pumpMessages();
+  const LONG first = base();
+  ASSERT_GT(first, 3) << "the anchor's row is no longer held";
+  const int last = static_cast<int>(top() - first) + 2;
+  send(grid, KYM_GRIDSETCURSEL, 1, cell(0, last));
+  key('C', false, true);
+  std::string expected;
+  for (LONG row = first; row <= first + last; ++row) expected += std::to_string(row) + "\r\n";
+  EXPECT_EQ(kytest::clipboardText(), expected);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // current cell, copy and paste round trips, sorting by a title click, the
 // notifications it sends, and what it paints.
 #include <internal/user/snapshot.h>
+#include <internal/user/testclipboard.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,25 +41,8 @@ class GridWindowTest : public GridTest {
     send(grid, KYM_GRIDSETCURSEL, 0, cell(c1, r1));
     send(grid, KYM_GRIDSETCURSEL, 1, cell(c2, r2));
   }
-  static std::string clipboard() {
-    std::string text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      text = static_cast<const char*>(GlobalLock(data));
-      GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-  }
-  static void setClipboard(const std::string& text) {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
-  }
+  static std::string clipboard() { return kytest::clipboardText(); }
+  static void setClipboard(const std::string& text) { ASSERT_TRUE(kytest::putClipboardText(text)); }
 };
 
 TEST_F(GridWindowTest, TypingIntoACellEditsItInPlace) {

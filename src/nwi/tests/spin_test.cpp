@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "editfixture.h"
 #include "nwispin.h"
@@ -242,32 +244,58 @@ TEST_F(Spins, TheFirstClickOnlyFocusesAndKeysStep) {
   EXPECT_NE(std::find(codes().begin(), codes().end(), HED_N_MODIFIED), codes().end()) << "the steps changed it";
 }
 
+// A clock the test drives: a wait moves it on at once, and one wait may
+// take longer than asked (a machine too busy to run the loop).
+class DrivenClock final : public HSpClock {
+ public:
+  DWORD now() override { return time; }
+  void wait(DWORD milliseconds) override { time += milliseconds + std::exchange(stall, 0); }
+  DWORD time = 5000;
+  DWORD stall = 0;  // added to the next wait
+};
+
+// A held button steps at once, after 300 ms and then after 5/6 of the
+// previous interval (250, 208, 173, 144 ms), until it is let go; a loop
+// that could not look for more than 400 ms since its last step ends.
 TEST_F(Spins, AHeldButtonRepeatsFasterEachTime) {
-  HWND s = spin("%nl");
-  set<int32_t>(s, 0);
-  focus(s);
-  const POINT up = column(s, 3);
-  codes().clear();
-  recorder().times.clear();
-  input::mouseMove(s, up.x, up.y);
-  input::mouseDown(s, up.x, up.y);
-  // The button is let go once the fourth step is seen, however slowly the
-  // machine runs: the release waits in the queue for the tracking loop.
-  int seen = 0;
-  recorder().then = [&](int code) {
-    if (code == HED_N_CHANGE && ++seen == 4) input::mouseUp(s, up.x, up.y);
+  struct Case {
+    const char* what;
+    size_t releasedAfter;  // steps
+    size_t stalledAfter;   // steps; 0: never
+    std::vector<DWORD> steps;  // ms after the first
+  } cases[] = {
+      {"held for six steps", 6, 0, {0, 300, 550, 758, 931, 1075}},
+      {"stalled after the second step", 9, 2, {0, 300}},
   };
-  input::pumpMessages();  // the press runs until the release waits in the queue
-  recorder().then = nullptr;
-  std::vector<DWORD> steps;
-  for (size_t i = 0; i < codes().size(); ++i)
-    if (codes()[i] == HED_N_CHANGE) steps.push_back(recorder().times[i]);
-  ASSERT_EQ(steps.size(), 4u) << "at 0, 300, 550 and 758 ms at the soonest";
-  EXPECT_EQ(get<int32_t>(s), 4);
-  const DWORD least[] = {300, 250, 208};
-  for (size_t i = 1; i < steps.size(); ++i)
-    EXPECT_GE(steps[i] - steps[i - 1] + 10, least[i - 1]) << "gap " << i;  // 10 ms: the tick's grain
-  EXPECT_EQ(GetCapture(), nullptr) << "released";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND s = spin("%nl");
+    set<int32_t>(s, 0);
+    focus(s);
+    DrivenClock clock;
+    reinterpret_cast<HSpRecord*>(SendMessageA(s, KYM_GETINSTANCE, 0, 0))->clock = &clock;
+    const POINT up = column(s, 3);
+    std::vector<DWORD> at;
+    recorder().then = [&](int code) {
+      if (code != HED_N_CHANGE) return;
+      at.push_back(clock.now());
+      if (at.size() == c.releasedAfter) input::mouseUp(s, up.x, up.y);
+      if (at.size() == c.stalledAfter) clock.stall = 401;
+    };
+    input::mouseMove(s, up.x, up.y);
+    input::mouseDown(s, up.x, up.y);
+    input::pumpMessages();  // the press runs until the release waits in the queue
+    recorder().then = nullptr;
+    if (at.size() < c.releasedAfter) input::mouseUp(s, up.x, up.y);
+    input::pumpMessages();
+    ASSERT_FALSE(at.empty());
+    std::vector<DWORD> steps;
+    for (DWORD t : at) steps.push_back(t - at.front());
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(get<int32_t>(s), static_cast<int32_t>(c.steps.size()));
+    EXPECT_EQ(GetCapture(), nullptr) << "released";
+    DestroyWindow(s);
+  }
 }
 
 TEST_F(Spins, TheDragAreaStepsThroughTheTrackingLoop) {

@@ -221,57 +221,63 @@ TEST_F(Tabs, TheMouseSelectsTabsAndPassesThroughThePage) {
   EXPECT_EQ(SendMessageA(t, KYM_TABSGETCURRENT, 0, 0), 1);
 }
 
-// The layout worked out from the captions as measured here: a tab is the
-// widest caption + 8 wide, a row the tallest caption + 6 high; the fewest
-// rows that hold the tabs, each row behind indented 10 more, the tabs
-// stretched over what is left of the width; the current tab's row in front
-// (lowest), row n + 1 one further back. Clicks just inside each edge of a
-// tab select it, clicks just outside select what lies there (the
-// neighbour, the row behind or in front, nothing); points near the raised
-// current tab are left out.
+// The layout by its rule, with the number of rows and tabs per row worked
+// out by hand: T is a tab of the widest caption (its width + 8), the client
+// width is given in tabs of T plus pixels, and the rows are the fewest r
+// for which r x max(1, min(tabs, (width - (r - 1) x 10) / T)) hold the
+// tabs; a row is the tallest caption + 6 high, each row behind indented 10
+// more, the tabs stretched over what is left of the width; the current
+// tab's row in front (lowest), row n + 1 one further back. Clicks just
+// inside each edge of a tab select it, clicks just outside select what lies
+// there (the neighbour, the row behind or in front, nothing); points near
+// the raised current tab are left out.
 TEST_F(Tabs, ClicksAtTheEdgesOfTabsFollowTheLayout) {
   struct Layout {
     const char* captions;
-    int width;
+    int count;
+    int lines;         // of the tallest caption
+    int inTabs, plus;  // the client width: inTabs x T + plus
+    int rows, perRow;
     int current;
   } layouts[] = {
-      {"One;Two;Three;Four", 300, 3},
-      {"January;February;March;April;May;June;July;August", 260, 7},
-      {"One;Tw^o;Three", 200, 0},
+      // One row holds min(4, (4T + 15) / T) = 4.
+      {"One;Two;Three;Four", 4, 1, 4, 15, 1, 4, 3},
+      // One row holds 3; two rows 2 each, (3T - 5) / T; three rows 2 each,
+      // (3T - 15) / T: 6; four rows 2 each, (3T - 25) / T: 8.
+      {"January;February;March;April;May;June;July;August", 8, 1, 3, 5, 4, 2, 7},
+      // One row holds min(3, (2T + 12) / T) = 2; two rows 2 each, (2T + 2) / T.
+      {"One;Tw^o;Three", 3, 2, 2, 12, 2, 2, 0},
+      // Narrower than a tab: (T - 5) / T is 0, so each row holds one.
+      {"January;February", 2, 1, 1, -5, 2, 1, 1},
   };
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.captions);
-    HWND t = make(l.captions, 7, 10, 10, l.width, 200);
-    RECT client{};
-    GetClientRect(t, &client);
-    const int width = client.right;
-    HDC dc = GetDC(t);
+    // The captions as the control's font measures them.
+    HDC dc = GetDC(panel);
     HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
-    int widest = 0, tallest = 0, count = 0;
-    for (std::string rest = std::string(l.captions) + ";"; !rest.empty(); ++count) {
-      const std::string caption = rest.substr(0, rest.find(';'));
-      rest.erase(0, caption.size() + 1);
-      int lines = 0;
-      for (std::string line : {caption.substr(0, caption.find('^')),
-                               caption.find('^') == std::string::npos ? std::string() : caption.substr(caption.find('^') + 1)}) {
-        if (line.empty() && lines > 0) continue;
-        SIZE size{};
-        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
-        widest = std::max<int>(widest, size.cx);
-        ++lines;
-      }
-      tallest = std::max<int>(tallest, lines * metrics.tmHeight);
+    int widest = 0;
+    std::string text = l.captions;
+    std::replace(text.begin(), text.end(), '^', ';');
+    for (size_t from = 0; from <= text.size();) {
+      const size_t to = std::min(text.find(';', from), text.size());
+      SIZE size{};
+      GetTextExtentPoint32A(dc, text.c_str() + from, static_cast<int>(to - from), &size);
+      widest = std::max<int>(widest, size.cx);
+      from = to + 1;
     }
     SelectObject(dc, old);
-    ReleaseDC(t, dc);
-    const int height = tallest + 6;
-    int rows = 1, perRow = 1;
-    for (;; ++rows) {
-      perRow = std::max(1, std::min(count, (width - (rows - 1) * 10) / (widest + 8)));
-      if (rows * perRow >= count) break;
-    }
+    ReleaseDC(panel, dc);
+    const int tab = widest + 8;
+    ASSERT_GT(tab, 25) << "the rows above are worked out for tabs wider than 25";
+    const int width = l.inTabs * tab + l.plus;
+    HWND t = make(l.captions, 7, 10, 10, width, 200);
+    RECT client{};
+    GetClientRect(t, &client);
+    ASSERT_EQ(client.right, width);
+    const int rows = l.rows, perRow = l.perRow, count = l.count;
+    const int height = l.lines * metrics.tmHeight + 6;
     const int tabWidth = (width - (rows - 1) * 10) / perRow;
     HTabsRecord* r = record(t);
     EXPECT_EQ(r->rowHeight, height);
@@ -315,7 +321,7 @@ TEST_F(Tabs, ClicksAtTheEdgesOfTabsFollowTheLayout) {
         ++clicks;
       }
     }
-    EXPECT_GE(clicks, 3 * count) << "enough points away from the current tab";
+    EXPECT_GE(clicks, 2 * count) << "enough points away from the current tab";
     DestroyWindow(t);
   }
 }

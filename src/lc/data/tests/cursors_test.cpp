@@ -258,4 +258,27 @@ TEST_F(Cursors, ABlockPassesOverDeletedRowsAndDeliversUpdatedOnes) {
   EXPECT_EQ(keysToTheEnd(view, view->SelectAndFetch(&all, vioOpGreater, 0)), (std::vector<int>{1, 3, 4, 5, 6, 7}));
 }
 
+// A row that the driver reports updated is read again from the driver
+// before it is delivered: what its place in the block came to hold since
+// the block was fetched (here the program's scribble after the update) is
+// replaced by the row as the driver has it.
+TEST_F(Cursors, ABlockReadsAgainARowTheDriverReportsUpdated) {
+  KyViewIO* view = open("sqlite", 3, 4, "[VIEW: ORDERS]\nPositioned Update=True\n");
+  ASSERT_NE(view, nullptr) << (log().empty() ? "" : log().back());
+  KySQLStatement all("SELECT k, name FROM orders ORDER BY k");
+  ASSERT_EQ(view->SelectAndFetch(&all, vioOpGreater, 0), 0) << view->GetErrorMsg();
+  KyODBC* odbc = connection(view).GetODBC();
+  SQLHSTMT select = view->GetSelectHSTMT();
+  ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(SQL_SUCCEEDED(odbc->SQLSetPos(select, 3, SQL_UPDATE, SQL_LOCK_NO_CHANGE)));
+  // The third row's name in the block the names are fetched into.
+  vioType* name = view->GetColumn(2);
+  char* third = static_cast<char*>(name->GetDataPointer()) + 2 * name->GetDataSize();
+  ASSERT_STREQ(third, "n3");
+  std::strcpy(third, "zz");
+  std::vector<std::string> names{name->GetText()};
+  for (int rc = view->FetchNext(0); rc == 0 || rc == 1; rc = view->FetchNext(0)) names.push_back(name->GetText());
+  EXPECT_EQ(names, (std::vector<std::string>{"n1", "n2", "n3", "n4"}));
+}
+
 }  // namespace

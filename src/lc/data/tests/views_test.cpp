@@ -309,6 +309,28 @@ TEST_P(Views, StatusTextsAndRefusedOperations) {
   }
 }
 
+// A free select that finds no row: with a maximum row count it fails
+// (status 1, "ERR"); without one it is a select that found nothing
+// ("INF"). One that finds its row succeeds either way.
+TEST_P(Views, FreeSelectThatFindsNoRowFailsOnlyWithAMaximum) {
+  view_->ExecSql("INSERT INTO items (k) VALUES (1)");
+  ASSERT_EQ(view_->GetStatus(), KyViewIO::StatusOK) << view_->GetErrorMsg();
+  const struct {
+    bool maxRow;
+    int key;
+    const char* status;
+  } cases[] = {{true, 99, "ERR"}, {false, 99, "INF"}, {true, 1, " "}};
+  KyCharFld status(3);
+  for (const auto& c : cases) {
+    const std::string sql = std::string(kViewSelect) + " WHERE k = " + std::to_string(c.key);
+    SCOPED_TRACE(sql);
+    if (c.maxRow) view_->ExecSqlMaxRow(sql.c_str(), 5);
+    else view_->ExecSql(sql.c_str());
+    view_->KySetVioStatus(status);
+    EXPECT_STREQ(status.strGetText(), c.status) << (c.maxRow ? "with" : "without") << " a maximum";
+  }
+}
+
 // Fetch with an operation other than next (0) and the selects (2 to 6)
 // does nothing: it answers its count, and the status and the open select
 // stay as they were; only an unconnected view refuses it.

@@ -224,6 +224,24 @@ TEST_F(PanelEvents, AcquireEventsRunInsideTheEventThatRaisedThem) {
   EXPECT_EQ(function_->GetCurrentLogicalEvent(), 0);
 }
 
+// An exception out of an event a control raised goes on to whoever raised
+// it, and the panel forgets the control as the source of its event: the
+// next event, the panel's own, has none.
+TEST_F(PanelEvents, AnEventThatThrowsLeavesNoControlAsItsSource) {
+  open("", {record(1, 1, kTextDescriptor)});
+  on(1, 1);
+  on(-1, 14);
+  std::vector<KyCtrl*> sources;
+  panel_->onEvent = [&](int iLogicalId) {
+    sources.push_back(panel_->GetEventSource());
+    if (iLogicalId == 101) throw std::runtime_error("the handler failed");
+  };
+  EXPECT_THROW(panel_->TriggerEvent(1, 1), std::runtime_error);
+  EXPECT_EQ(panel_->GetEventSource(), nullptr);
+  panel_->Notify();
+  EXPECT_EQ(sources, (std::vector<KyCtrl*>{panel_->pGetCtrl(1), nullptr}));
+}
+
 // A control whose end looks at its panel's controls, as a control's window
 // telling the panel that it goes makes the panel look them up.
 std::set<const KyCtrl*>& livingWitnesses() {

@@ -121,13 +121,20 @@ TEST_F(AppcConversations, RefusedAllocationRetriesUntilCancelledOrBounded) {
   }
 }
 
+// A partner that never answers: polled (Async other than "YES"), nothing
+// comes until the location's time-out and the call fails as UNSUCCESSFUL;
+// waited for ("YES"), the waiting receive itself gives up, as a resource
+// failure. A partner that ends its program fails the call either way.
 TEST_F(AppcConversations, StalledOrEndedPartnerFailsTheCall) {
   struct Case {
     AppcPartner::Reply reply;
+    const char* async;
     std::string text;
-  } cases[] = {{AppcPartner::Reply::Stall, message(0xE00C) + " Error: UNSUCCESSFUL"},
-               {AppcPartner::Reply::ProgramError, message(0xE00C) + message(0xE00D) + " Error: PROGRAMERRPURGING"}};
+  } cases[] = {{AppcPartner::Reply::Stall, "NO", message(0xE00C) + " Error: UNSUCCESSFUL"},
+               {AppcPartner::Reply::Stall, "YES", message(0xE00C) + " Error: RESOURCEFAILURENORETRY"},
+               {AppcPartner::Reply::ProgramError, "NO", message(0xE00C) + message(0xE00D) + " Error: PROGRAMERRPURGING"}};
   for (const Case& c : cases) {
+    WritePrivateProfileStringA("Remote", "Async", c.async, ini_.c_str());
     AppcPartner::Options options;
     options.reply = c.reply;
     AppcPartner partner(options);
