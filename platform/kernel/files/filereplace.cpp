@@ -55,8 +55,6 @@ std::string linkTarget(const std::string& path) {
 
 }  // namespace
 
-int nonFileErrno(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EACCES; }
-
 int replaceFileWhole(const std::string& path, const std::string& bytes, struct stat* written) {
   static std::atomic<unsigned> serial{0};
   const std::string target = linkTarget(path);

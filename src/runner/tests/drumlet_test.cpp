@@ -5,6 +5,7 @@
 #include <internal/kernel/elfimage.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <winreg.h>
@@ -149,6 +150,26 @@ TEST(Drumlet, AnAutomationStartThatCannotServeSaysWhy) {
                             "The system cannot find the path specified."),
             std::string::npos)
       << run.output;
+}
+
+// Each cache file made a FIFO: the run neither waits on one nor replaces
+// it, says once that it is ignored, and ends as always.
+TEST(Drumlet, CacheFilesThatAreNoRegularFilesAreIgnoredNotWaitedOn) {
+  kytest::ScratchDir scratch;
+  const fs::path caches = scratch.path() / "cache" / "ky";
+  fs::create_directories(caches);
+  const char* names[] = {"imagepasses", "dirnames", "fontmatch"};
+  for (const char* name : names) ASSERT_EQ(::mkfifo((caches / name).c_str(), 0600), 0) << name;
+  DrumletRun run = runDrumlet("AAZQF", scratch.path(),
+                              "XDG_CACHE_HOME='" + caches.parent_path().string() + "' KY_INPUT_SCRIPT='key:Escape'");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* name : names) {
+    const std::string said = "The cache file " + (caches / name).string() + " is not a regular file: it is ignored.";
+    const size_t first = run.output.find(said);
+    EXPECT_NE(first, std::string::npos) << name << "\n" << run.output;
+    EXPECT_EQ(run.output.find(said, first + 1), std::string::npos) << name << " said once\n" << run.output;
+    EXPECT_TRUE(fs::is_fifo(caches / name)) << name;
+  }
 }
 
 // A main function that fails inside the call manager or inside its entry
