@@ -22,7 +22,9 @@ namespace win32 {
 // file or one that is no regular file is refused. Where no file can be made
 // in the directory but the file itself may be written, it is written in
 // place. Answers 0 or the errno of the failing step; `written`, when given,
-// receives the new file's status.
+// receives the new file's status. Temporary files that writers killed
+// midway left beside `path` are removed first (a live writer's never: it
+// holds a lock on its own until the rename).
 int replaceFileWhole(const std::string& path, const std::string& bytes, struct stat* written = nullptr);
 
 // An exclusive lock over the writers of the file at `path`, across
