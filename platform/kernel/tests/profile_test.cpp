@@ -620,13 +620,16 @@ TEST_F(Profile, WinIniFunctionsUseKyWinIni) {
   EXPECT_EQ(get("intl", "sLanguage", "", "win.ini"), "deu");
 
   // The Windows directory holds WIN.INI; the system directory is inside it.
+  // (in the temporary folder, however deep that lies)
   const std::string windows = dir_.string();
-  EXPECT_EQ(GetWindowsDirectoryA(buf, sizeof buf), windows.size());
-  EXPECT_EQ(buf, windows);
-  EXPECT_EQ(GetWindowsDirectoryA(buf, static_cast<UINT>(windows.size())), windows.size() + 1);
+  std::vector<char> folder(windows.size() + 16);
+  const UINT size = static_cast<UINT>(folder.size());
+  EXPECT_EQ(GetWindowsDirectoryA(folder.data(), size), windows.size());
+  EXPECT_EQ(folder.data(), windows);
+  EXPECT_EQ(GetWindowsDirectoryA(folder.data(), static_cast<UINT>(windows.size())), windows.size() + 1);
   EXPECT_EQ(GetWindowsDirectoryA(nullptr, 0), windows.size() + 1);
-  EXPECT_EQ(GetSystemDirectoryA(buf, sizeof buf), windows.size() + 9);
-  EXPECT_EQ(buf, windows + "/system32");
+  EXPECT_EQ(GetSystemDirectoryA(folder.data(), size), windows.size() + 9);
+  EXPECT_EQ(folder.data(), windows + "/system32");
 }
 
 // A missing WIN.INI is remembered as missing, but one that another writer
