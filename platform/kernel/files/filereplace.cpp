@@ -61,8 +61,8 @@ std::string linkTarget(const std::string& path) {
 }
 
 // A live writer holds a lock on its temporary file from just after making
-// it until it is renamed into place (or removed); the lock goes with the
-// writer, however it ends. A writer's file is written within moments: one
+// it until it has written it whole, moments before the rename; the lock
+// goes with the writer, however it ends. A writer's file is written within moments: one
 // unchanged for this long (seconds) whose id names a live process has
 // outlived its writer (the id was given to another process since).
 constexpr time_t kWriterSilence = 60;

@@ -24,7 +24,7 @@ namespace win32 {
 // place. Answers 0 or the errno of the failing step; `written`, when given,
 // receives the new file's status. Temporary files that writers killed
 // midway left beside `path` are removed first (a live writer's never: it
-// holds a lock on its own until the rename).
+// holds a lock on its own while it writes).
 int replaceFileWhole(const std::string& path, const std::string& bytes, struct stat* written = nullptr);
 
 // An exclusive lock over the writers of the file at `path`, across
