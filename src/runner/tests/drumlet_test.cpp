@@ -142,16 +142,21 @@ TEST(Drumlet, RegistrationThatFailsSaysWhy) {
 
 // An automation start that cannot offer its class (the folder of its
 // socket is a file) ends with 1 at once and a box that says why, instead
-// of ending silently while its client waits.
+// of ending silently while its client waits; the same error however deep
+// the run-time folder lies (deeper than a socket address holds too).
 TEST(Drumlet, AnAutomationStartThatCannotServeSaysWhy) {
-  kytest::ScratchDir scratch;
-  std::ofstream(scratch.path() / "ky-com") << "not a folder";
-  DrumletRun run = runDrumlet("/Automation", scratch.path(), "XDG_RUNTIME_DIR='" + scratch.path().string() + "'");
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("The automation server kyRunOLE721RC.App could not be started: error <0x80070003>\n"
-                            "The system cannot find the path specified."),
-            std::string::npos)
-      << run.output;
+  for (const std::string& deeper : {std::string(), "/" + std::string(120, 'd')}) {
+    kytest::ScratchDir scratch;
+    const fs::path runtime = scratch.path().string() + deeper;
+    fs::create_directories(runtime);
+    std::ofstream(runtime / "ky-com") << "not a folder";
+    DrumletRun run = runDrumlet("/Automation", scratch.path(), "XDG_RUNTIME_DIR='" + runtime.string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("The automation server kyRunOLE721RC.App could not be started: error <0x80070003>\n"
+                              "The system cannot find the path specified."),
+              std::string::npos)
+        << runtime << "\n" << run.output;
+  }
 }
 
 // Each cache file made a FIFO: the run neither waits on one nor replaces
