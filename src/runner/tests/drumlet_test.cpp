@@ -247,6 +247,24 @@ TEST(Drumlet, AnIniSaveThatFailsSaysWhyAndEndsWithOne) {
   }
 }
 
+// An INI beside the program that is read-only and says so is used as it is:
+// its saves fail, as they must, without a box, and the run ends with 0.
+TEST(Drumlet, AnIniUsedReadOnlyTakesNoSaveAndSaysNothing) {
+  kytest::ScratchDir scratch;
+  const fs::path bin = scratch.path() / "app" / "bin";
+  kytest::makeRunnerFolder(bin, {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL"});
+  const std::string settings = "[Settings]\nIniFileReadOnly=True\n";
+  kytest::writeFile(bin / "Drumlet.INI", settings);
+  fs::permissions(bin / "Drumlet.INI", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::path home = scratch.path() / "home";
+  fs::create_directories(home / "Documents");
+  DrumletRun run = runDrumlet("AAZQF", home, "KY_INPUT_SCRIPT='key:Escape'", bin / "Drumlet");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("could not be saved"), std::string::npos) << run.output;
+  EXPECT_EQ(kytest::readFile(bin / "Drumlet.INI"), settings);
+  EXPECT_FALSE(fs::exists(home / "Documents" / "Drumlet"));
+}
+
 // A main function that fails inside the call manager or inside its entry
 // ends the run with 1 and shows its one box; the test libraries lie in
 // bin/ beside Drumlet.
