@@ -358,7 +358,27 @@ function(ky_test_environment TEST PROGRAM EXTRA)
     list(APPEND env "ASAN_OPTIONS=detect_odr_violation=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0")
   endif()
   set_tests_properties(${TEST} PROPERTIES ENVIRONMENT "${env}")
+  ky_test_home(${TEST})
   set_property(GLOBAL PROPERTY KY_TEST_PROGRAM_${TEST} ${PROGRAM})
+endfunction()
+
+# ky_test_home(<test>)
+# A home of the test's own, tests/home/<test> of the build, emptied before
+# every run of the suite (the test test_homes): what programs keep in the
+# user's folders (the registry, the caches, the documents folder) goes
+# there, never into the home of the person running the tests, and no run
+# finds what an earlier one kept. The XDG variables that would name
+# folders elsewhere are unset, so that they follow HOME.
+function(ky_test_home TEST)
+  set(homes ${CMAKE_BINARY_DIR}/tests/home)
+  file(MAKE_DIRECTORY ${homes}/${TEST})
+  if(NOT TEST test_homes)
+    add_test(NAME test_homes COMMAND ${CMAKE_COMMAND} -DHOMES=${homes} -P ${CMAKE_SOURCE_DIR}/cmake/EmptyTestHomes.cmake)
+    set_tests_properties(test_homes PROPERTIES FIXTURES_SETUP test_homes)
+  endif()
+  set_property(TEST ${TEST} APPEND PROPERTY ENVIRONMENT_MODIFICATION "HOME=set:${homes}/${TEST}"
+               "XDG_CONFIG_HOME=unset:" "XDG_CACHE_HOME=unset:" "XDG_DATA_HOME=unset:" "XDG_DOCUMENTS_DIR=unset:")
+  set_property(TEST ${TEST} APPEND PROPERTY FIXTURES_REQUIRED test_homes)
 endfunction()
 
 # ky_test_own_session(<test>...)
@@ -388,6 +408,7 @@ function(ky_test_code_pages TEST)
     get_property(program GLOBAL PROPERTY KY_TEST_PROGRAM_${TEST})
     add_test(NAME ${TEST}_${page} COMMAND ${program})
     set_tests_properties(${TEST}_${page} PROPERTIES ENVIRONMENT "${env};KY_ACP=${page}")
+    ky_test_home(${TEST}_${page})
   endforeach()
 endfunction()
 

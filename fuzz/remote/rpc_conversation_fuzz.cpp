@@ -17,11 +17,11 @@
 // memory; a call that fails leaves the parameters as they were; an NDR
 // routine that refuses sets a failing status and writes nothing.
 #include <internal/kernel/scratchdir.h>
+#include <internal/kernel/socketaddress.h>
 #include <rpc.h>
 #include <windows.h>
 
 #include <sys/socket.h>
-#include <sys/un.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,13 +46,12 @@ Fn entry(HMODULE module, const char* name) {
   return function;
 }
 
+// The pipe's socket, however deep the temporary folder lies.
 int pipeListener(const std::string& path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  require(fd >= 0 && path.size() < sizeof address.sun_path);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  require(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 8) == 0);
+  const win32::SocketAddress address(path);
+  require(fd >= 0 && address.valid());
+  require(::bind(fd, address.get(), address.size()) == 0 && ::listen(fd, 8) == 0);
   return fd;
 }
 

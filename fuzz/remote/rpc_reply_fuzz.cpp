@@ -14,7 +14,7 @@
 // data as it was, and a context the close did not end is destroyed here.
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/un.h>
+#include <internal/kernel/socketaddress.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -55,11 +55,8 @@ class Dispatcher {
  public:
   explicit Dispatcher(const std::string& path) {
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    require(path.size() < sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    require(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    const win32::SocketAddress address(path);  // however deep the folder lies
+    require(address.valid() && ::bind(listener_, address.get(), address.size()) == 0);
     require(::listen(listener_, 4) == 0);
     thread_ = std::thread([this] { serve(); });
   }

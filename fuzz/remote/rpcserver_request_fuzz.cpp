@@ -10,7 +10,7 @@
 #include <rpc.h>
 #include <windows.h>
 #include <sys/socket.h>
-#include <sys/un.h>
+#include <internal/kernel/socketaddress.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,10 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return 0;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   require(fd >= 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath->c_str(), socketPath->size() + 1);
-  require(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+  const win32::SocketAddress address(*socketPath);  // however deep the folder lies
+  require(address.valid() && ::connect(fd, address.get(), address.size()) == 0);
   for (size_t sent = 0; sent < size;) {
     const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;

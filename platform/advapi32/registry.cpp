@@ -104,17 +104,12 @@ bool fromHex(const std::string& hex, std::string* bytes) {
 // set when it cannot be read (a write must then not replace it with less).
 bool readFile(const std::string& path, std::string* bytes, LSTATUS* status) {
   bytes->clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;
-    *status = static_cast<LSTATUS>(win32::errorFromErrno(errno, path));
-    return false;
-  }
-  struct stat st{};
-  int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : win32::nonFileErrno(st);
+  const win32::RegularFile file = win32::openRegularFile(path, O_RDONLY);
+  if (file.error == ENOENT) return true;
+  int err = file.error;
   char chunk[16384];
   while (!err) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    const ssize_t got = ::read(file.fd.get(), chunk, sizeof chunk);
     if (got == 0) break;
     if (got < 0) {
       if (errno != EINTR) err = errno;
@@ -122,7 +117,6 @@ bool readFile(const std::string& path, std::string* bytes, LSTATUS* status) {
     }
     bytes->append(chunk, static_cast<size_t>(got));
   }
-  ::close(fd);
   if (err) *status = static_cast<LSTATUS>(win32::errorFromErrno(err, path));
   return err == 0;
 }

@@ -1,6 +1,7 @@
 #include "chmarchive.h"
 
 #include <chm_lib.h>
+#include <internal/kernel/regularfile.h>
 
 #include <cerrno>
 #include <cstring>
@@ -42,17 +43,11 @@ bool makeFolders(const std::string& path) {
   return true;
 }
 
+// A FIFO or folder in a page's place is not written to (nor waited on).
 bool writeFile(const std::string& path, const std::string& bytes) {
   if (!makeFolders(path)) return false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += (size_t)n;
-  }
-  return ::close(fd) == 0 && done == bytes.size();
+  RegularFile file = openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  return !file.error && writeAll(file.fd.get(), bytes.data(), bytes.size()) && file.fd.close() == 0;
 }
 
 struct Extraction {

@@ -87,13 +87,25 @@ FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
 }
 
+namespace {
+
+// Why a socket file could not be made: its folder is missing or no folder,
+// its name too long, or anything else the folder refuses.
+HRESULT listenFailure(int error) {
+  if (error == ENOENT || error == ENOTDIR) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  if (error == ENAMETOOLONG) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+  return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+}
+
+}  // namespace
+
 int listenAt(const std::string& path, HRESULT* hr) {
   *hr = S_OK;
   // Two servers starting at once: one looks and binds, then the other.
   FileLock lock(path + ".bind");
   const win32::SocketAddress address(path);
   if (!address.valid()) {
-    *hr = HRESULT_FROM_WIN32(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    *hr = listenFailure(errno);
     return -1;
   }
   if (const int live = connectTo(path); live >= 0) {
@@ -106,7 +118,7 @@ int listenAt(const std::string& path, HRESULT* hr) {
   if (fd < 0 || ::bind(fd, address.get(), address.size()) != 0 || ::listen(fd, 16) != 0) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    *hr = HRESULT_FROM_WIN32(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    *hr = listenFailure(error);
     return -1;
   }
   return fd;

@@ -18,6 +18,8 @@
 #include "internal/kernel/scratchdir.h"
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -156,6 +158,21 @@ KY_CHILD_TEST(RegistryWriter, Writes) {
   }
 }
 
+// A writer killed in the middle of writing the file: its files may grow to
+// a few bytes only, and a write beyond ends it (SIGXFSZ, as a kill).
+KY_CHILD_TEST(RegistryWriter, IsKilledInItsWrite) {
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, SIG_DFL);
+  const std::string value(64 * 1024, 'x');
+  RegSetValueA(HKEY_CURRENT_USER, "Killed", REG_SZ, value.c_str(), 0);
+  ADD_FAILURE() << "the write was not stopped";
+}
+
 std::string startWriter(int writer, int keys, const std::string& gate) {
   return gate + ":" + std::to_string(writer) + ":" + std::to_string(keys);
 }
@@ -226,6 +243,29 @@ TEST_F(Registry, AWriterKilledMidwayLeavesAWholeFile) {
   }
   EXPECT_EQ(RegSetValueA(HKEY_CURRENT_USER, "After", REG_SZ, "written", 0), ERROR_SUCCESS);
   EXPECT_EQ(currentUserText("After"), "written");
+}
+
+// A writer killed midway leaves its temporary file beside the registry
+// file; the next change of the file removes it.
+TEST_F(Registry, TheNextChangeRemovesTheFileAWriterKilledMidwayLeft) {
+  setText("Before", nullptr, "kept");
+  const pid_t writer = startChildTest("RegistryWriter.IsKilledInItsWrite", "-");
+  ASSERT_GT(writer, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  const std::string prefix = ".REGISTRY.DAT.ky" + std::to_string(writer) + ".";
+  const auto left = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().filename().string().starts_with(prefix)) ++count;
+    return count;
+  };
+  ASSERT_EQ(left(), 1);
+  setText("After", nullptr, "written");
+  EXPECT_EQ(left(), 0);
+  EXPECT_EQ(text("Before"), "kept");
+  EXPECT_EQ(text("After"), "written");
 }
 
 // A registry file that cannot be read fails every call with its error and

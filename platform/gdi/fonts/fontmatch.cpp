@@ -8,6 +8,8 @@
 // not kept.
 #include "fontmatch.h"
 
+#include <internal/kernel/regularfile.h>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +20,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -133,6 +134,7 @@ struct KeptMatches {
   // as hexadecimal bytes row by row.
   std::map<std::string, std::string> masks;
   bool masksPending = false;  // masks drawn by this run and not yet written
+  bool refused = false;       // the file's place holds no regular file: nothing is written there
 
   void readFile();
   void startAfresh();
@@ -164,21 +166,23 @@ std::vector<std::string_view> split(std::string_view line) {
 // and the locale they set up. The bytes go straight into the string, sized
 // from the file (it grows if the file grew meanwhile): a staging buffer on
 // the stack would cost fresh stack pages at every start.
-bool readWhole(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bytes.resize(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+// Something other than a regular file in the file's place is said and
+// left alone (`refused`).
+bool readWhole(const std::string& path, std::string& bytes, bool& refused) {
+  const win32::RegularFile file = win32::openRegularFile(path, O_RDONLY);
+  refused = file.notRegular;
+  if (refused) win32::sayCacheIgnored(path);
+  if (file.error) return false;
+  bytes.resize(file.status.st_size > 0 ? static_cast<size_t>(file.status.st_size) + 1 : 4096);
   size_t used = 0;
   ssize_t got = 0;
   for (;;) {
     if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    got = ::read(file.fd.get(), bytes.data() + used, bytes.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     used += static_cast<size_t>(got);
   }
-  ::close(fd);
   bytes.resize(used);
   return got == 0;
 }
@@ -216,7 +220,7 @@ void KeptMatches::readFile() {
   const std::string path = cacheFile();
   if (environment.empty() || path.empty() || !plainField(program)) return;
   std::string text;
-  if (!readWhole(path, text)) return;
+  if (!readWhole(path, text, refused)) return;
   size_t at = 0;
   std::string_view line;
   if (!nextLine(text, at, line) || line != kFormat) return;
@@ -329,7 +333,7 @@ void KeptMatches::startAfresh() {
 void KeptMatches::write() {
   masksPending = false;
   const std::string path = cacheFile();
-  if (path.empty()) return;
+  if (path.empty() || refused) return;
   std::ostringstream out;
   out << kFormat << '\n' << environment << '\n';
   for (const auto& [place, state] : places) out << "path\t" << state << '\t' << place << '\n';
@@ -349,15 +353,13 @@ void KeptMatches::write() {
   if (::mkdir(directoryOf(directory).c_str(), 0700) != 0 && errno != EEXIST) return;
   if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return;
   const std::string temporary = path + "." + std::to_string(::getpid());
-  {
-    std::ofstream file(temporary, std::ios::trunc);
-    file << out.str();
-    if (!file.flush()) {
-      ::unlink(temporary.c_str());
-      return;
-    }
+  const std::string bytes = out.str();
+  win32::RegularFile file = win32::openRegularFile(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  if (file.error) return;
+  if (!win32::writeAll(file.fd.get(), bytes.data(), bytes.size()) || file.fd.close() != 0 ||
+      ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
 std::string programRequest(const KeptMatches& k, const std::string& request) { return k.program + "/" + request; }
@@ -369,6 +371,7 @@ void forgetKeptMatches() {
   std::lock_guard<std::mutex> lock(k.mutex);
   k.read = false;
   k.valid = false;
+  k.refused = false;
   k.places.clear();
   k.matches.clear();
   k.measures.clear();

@@ -11,6 +11,7 @@
 #include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -153,6 +154,26 @@ TEST_F(HtmlHelpOnDisplay, WhatCannotBeOpenedIsSaidInABox) {
     EXPECT_NE(boxes[0].text.find(c.said), std::string::npos) << boxes[0].text;
   }
   EXPECT_FALSE(fs::exists(dir_ / "opened.txt"));
+}
+
+// A FIFO in the place of a page of the cache is never waited on: the pages
+// cannot be written, the box says so and nothing is opened.
+TEST_F(HtmlHelpOnDisplay, APageCacheHoldingAFifoIsSaidNotWaitedOn) {
+  const std::string help = file("help.chm");
+  ASSERT_EQ(htmlHelp_(nullptr, (help + "::/intro.htm").c_str(), HH_DISPLAY_TOPIC, 0), GetDesktopWindow());
+  const std::vector<std::string> lines = opened(1);
+  ASSERT_EQ(lines.size(), 1u);
+  const fs::path pages = fs::path(lines[0]).parent_path();
+  fs::remove(pages / "intro.htm");
+  fs::remove(pages / "second.htm");
+  ASSERT_EQ(::mkfifo((pages / "second.htm").c_str(), 0600), 0);
+  win32::script::pushMessageBoxAnswer(IDOK);
+  EXPECT_EQ(htmlHelp_(nullptr, (help + "::/intro.htm").c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
+  const auto boxes = win32::script::messageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("cannot be written to"), std::string::npos) << boxes[0].text;
+  EXPECT_TRUE(fs::is_fifo(pages / "second.htm"));
+  EXPECT_EQ(opened(1).size(), 1u);
 }
 
 }  // namespace

@@ -3,12 +3,19 @@
 #include <internal/kernel/filereplace.h>
 #include <internal/kernel/uniquefd.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string_view>
 
 namespace win32 {
 namespace {
@@ -53,9 +60,48 @@ std::string linkTarget(const std::string& path) {
   return path;
 }
 
-}  // namespace
+// A live writer holds a lock on its temporary file from just after making
+// it until it has written it whole, moments before the rename; the lock
+// goes with the writer, however it ends. A writer's file is written within moments: one
+// unchanged for this long (seconds) whose id names a live process has
+// outlived its writer (the id was given to another process since).
+constexpr time_t kWriterSilence = 60;
 
-int nonFileErrno(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EACCES; }
+// Whether the temporary file `name` in `directory` was left by a writer
+// that died midway: nobody holds its lock, and its process `writer` is gone,
+// or the file has not changed for a while (the id now names another
+// process). A file just made whose writer has not locked it yet is kept.
+bool leftByDeadWriter(int directory, const char* name, pid_t writer) {
+  const UniqueFd fd(::openat(directory, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  struct stat st{};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  if (::kill(writer, 0) != 0 && errno == ESRCH) return true;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - st.st_mtim.tv_sec > kWriterSilence;
+}
+
+// Removes the temporary files "." + base + ".ky<pid>.<n>" in `dir` that
+// writers killed midway left: no later save would ever take them away.
+void removeDeadWritersFiles(const std::string& dir, const std::string& base) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+  if (!listing) return;
+  const std::string prefix = "." + base + ".ky";
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    pid_t writer = 0;
+    const auto [dot, error] = std::from_chars(rest.data(), rest.data() + rest.size(), writer);
+    if (error != std::errc() || writer <= 0 || dot == rest.data() + rest.size() || *dot != '.') continue;
+    if (leftByDeadWriter(::dirfd(listing.get()), entry->d_name, writer)) {
+      ::unlinkat(::dirfd(listing.get()), entry->d_name, 0);
+    }
+  }
+}
+
+}  // namespace
 
 int replaceFileWhole(const std::string& path, const std::string& bytes, struct stat* written) {
   static std::atomic<unsigned> serial{0};
@@ -75,6 +121,7 @@ int replaceFileWhole(const std::string& path, const std::string& bytes, struct s
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  removeDeadWritersFiles(dir, base);
   std::string temp;
   int fdNumber = -1;
   for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
@@ -89,6 +136,7 @@ int replaceFileWhole(const std::string& path, const std::string& bytes, struct s
     return err;
   }
   UniqueFd fd(fdNumber);
+  ::flock(fd.get(), LOCK_EX);  // this writer's file, while it lives (see leftByDeadWriter)
   int err = 0;
   if (exists) {
     if (::fchmod(fd.get(), old.st_mode & 07777) != 0) err = errno;

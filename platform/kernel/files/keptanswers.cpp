@@ -1,12 +1,15 @@
 // Answers kept between runs (keptanswers.h).
 #include "keptanswers.h"
 
+#include <internal/kernel/regularfile.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace win32 {
 namespace {
@@ -39,43 +42,46 @@ void KeptAnswers::keep(std::string_view key, std::string_view answer) {
   line += '\n';
   answers_.insert_or_assign(std::string_view(line).substr(0, key.size()),
                             std::string_view(line).substr(key.size() + 1, answer.size()));
-  if (file_.empty()) return;
+  if (file_.empty() || refused_) return;
   // A line a process left unfinished is ended first.
   const std::string written = unfinished_ ? "\n" + line : line;
   unfinished_ = false;
-  const int fd = openForAppend();
-  if (fd < 0) return;
+  const UniqueFd fd = openForAppend();
+  if (fd.get() < 0) return;
   // One write: lines of processes appending at once do not interleave.
-  [[maybe_unused]] const ssize_t wrote = ::write(fd, written.data(), written.size());
-  ::close(fd);
+  [[maybe_unused]] const ssize_t wrote = ::write(fd.get(), written.data(), written.size());
 }
 
 void KeptAnswers::load() {
-  std::string file = cacheFile(name_);
-  if (loaded_ && file == file_) return;
+  std::string path = cacheFile(name_);
+  if (loaded_ && path == file_) return;
   loaded_ = true;
-  file_ = std::move(file);
+  file_ = std::move(path);
   answers_.clear();
   keptHere_.clear();
   bytes_.clear();
+  refused_ = false;
   if (file_.empty()) return;
-  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size > bound_) {
-    ::close(fd);
+  const RegularFile file = openRegularFile(file_, O_RDONLY);
+  if (file.notRegular) {
+    // Somebody's FIFO or folder: neither read nor written, said once.
+    refused_ = true;
+    sayCacheIgnored(file_);
+    return;
+  }
+  if (file.error) return;
+  if (file.status.st_size > bound_) {
     ::unlink(file_.c_str());  // answers of circumstances long changed: start afresh
     return;
   }
-  bytes_.resize(static_cast<size_t>(st.st_size));
+  bytes_.resize(static_cast<size_t>(file.status.st_size));
   size_t used = 0;
   while (used < bytes_.size()) {
-    const ssize_t got = ::read(fd, bytes_.data() + used, bytes_.size() - used);
+    const ssize_t got = ::read(file.fd.get(), bytes_.data() + used, bytes_.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     used += static_cast<size_t>(got);
   }
-  ::close(fd);
   bytes_.resize(used);
   unfinished_ = !bytes_.empty() && bytes_.back() != '\n';
   std::string_view text(bytes_);
@@ -91,16 +97,16 @@ void KeptAnswers::load() {
   }
 }
 
-int KeptAnswers::openForAppend() {
-  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-  int fd = ::open(file_.c_str(), flags, 0600);
-  if (fd < 0 && errno == ENOENT) {
+UniqueFd KeptAnswers::openForAppend() {
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
+  RegularFile file = openRegularFile(file_, flags);
+  if (file.error == ENOENT) {
     const std::string dir = file_.substr(0, file_.rfind('/'));
     ::mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
     ::mkdir(dir.c_str(), 0700);
-    fd = ::open(file_.c_str(), flags, 0600);
+    file = openRegularFile(file_, flags);
   }
-  return fd;
+  return std::move(file.fd);
 }
 
 }  // namespace win32

@@ -9,11 +9,14 @@
 // The answer holds no tab or line end, the key no line end. A line is found
 // only by the whole key its user makes, so a damaged line is one nobody
 // asks for; a line still being written is passed over. A file grown past
-// its bound is started afresh. Every process reads the file at its start
+// its bound is started afresh; something other than a regular file in its
+// place (a FIFO, a folder) is said once and left alone. Every process reads the file at its start
 // (the libraries' passes are asked for then): the lines are indexed where
 // they lie, without a copy each.
 // Not thread-safe: each user keeps it under a lock of its own.
 #pragma once
+
+#include <internal/kernel/uniquefd.h>
 
 #include <sys/types.h>
 
@@ -39,12 +42,13 @@ class KeptAnswers {
  private:
   // Reads the file once, and again when the environment names another.
   void load();
-  int openForAppend();
+  UniqueFd openForAppend();
 
   const char* name_;
   off_t bound_;
   bool loaded_ = false;
   bool unfinished_ = false;  // the file's last line has no end
+  bool refused_ = false;     // something other than a regular file is in its place
   std::string file_;
   std::string bytes_;                 // the file as read; the index points into it
   std::deque<std::string> keptHere_;  // lines this process added; the index points into them

@@ -6,6 +6,7 @@
 #include <internal/kernel/filereplace.h>
 #include <internal/kernel/hosterror.h>
 #include <internal/kernel/hostpath.h>
+#include <internal/kernel/regularfile.h>
 #include <internal/kernel/uniquefd.h>
 
 #include <fcntl.h>
@@ -51,24 +52,19 @@ bool isRacy(const FileStamp& stamp, int64_t checkedAtNs) {
 // Reads the whole file. The stamp is taken before the bytes: a change while
 // reading then shows as a new stamp or falls into the racy window.
 bool readFile(const std::string& path, std::string& bytes, FileStamp& stamp, int& err) {
-  // O_NONBLOCK: a FIFO named as an INI file must not hang the open.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st{};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-    err = errno;
+  RegularFile file = openRegularFile(path, O_RDONLY);
+  if (file.error) {
+    err = file.error;
     return false;
   }
-  if (!S_ISREG(st.st_mode)) {
-    err = nonFileErrno(st);
-    return false;
-  }
+  const struct stat& st = file.status;
   stamp = stampOf(st);
   // Read straight into the string; it grows if the file grew meanwhile.
   bytes.resize(static_cast<size_t>(st.st_size) + 1);
   size_t used = 0;
   for (;;) {
     if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+    const ssize_t got = ::read(file.fd.get(), bytes.data() + used, bytes.size() - used);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -618,13 +620,16 @@ TEST_F(Profile, WinIniFunctionsUseKyWinIni) {
   EXPECT_EQ(get("intl", "sLanguage", "", "win.ini"), "deu");
 
   // The Windows directory holds WIN.INI; the system directory is inside it.
+  // (in the temporary folder, however deep that lies)
   const std::string windows = dir_.string();
-  EXPECT_EQ(GetWindowsDirectoryA(buf, sizeof buf), windows.size());
-  EXPECT_EQ(buf, windows);
-  EXPECT_EQ(GetWindowsDirectoryA(buf, static_cast<UINT>(windows.size())), windows.size() + 1);
+  std::vector<char> folder(windows.size() + 16);
+  const UINT size = static_cast<UINT>(folder.size());
+  EXPECT_EQ(GetWindowsDirectoryA(folder.data(), size), windows.size());
+  EXPECT_EQ(folder.data(), windows);
+  EXPECT_EQ(GetWindowsDirectoryA(folder.data(), static_cast<UINT>(windows.size())), windows.size() + 1);
   EXPECT_EQ(GetWindowsDirectoryA(nullptr, 0), windows.size() + 1);
-  EXPECT_EQ(GetSystemDirectoryA(buf, sizeof buf), windows.size() + 9);
-  EXPECT_EQ(buf, windows + "/system32");
+  EXPECT_EQ(GetSystemDirectoryA(folder.data(), size), windows.size() + 9);
+  EXPECT_EQ(folder.data(), windows + "/system32");
 }
 
 // A missing WIN.INI is remembered as missing, but one that another writer
@@ -749,6 +754,54 @@ TEST_F(Profile, RefusesDevicesAndFifos) {
   struct stat st{};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The temporary files a save finds beside its file: those of writers that
+// died midway go (their process is gone; or their id lives on in another
+// process while the file has not changed for minutes), those of writers
+// still at work stay (one holds its lock on the file; one has just made it).
+TEST_F(Profile, ASaveRemovesTheTemporaryFilesOfDeadWritersOnly) {
+  std::ifstream maxFile("/proc/sys/kernel/pid_max");
+  long pidMax = 0;
+  ASSERT_TRUE(maxFile >> pidMax);
+  const std::string dead = std::to_string(pidMax);  // never any process's id
+  const std::string alive = std::to_string(::getpid());
+  const struct Case {
+    std::string name;
+    bool locked, old, fifo, removed;
+  } cases[] = {
+      {".app.ini.ky" + dead + ".0", false, false, false, true},
+      {".app.ini.ky" + alive + ".3", false, true, false, true},
+      {".app.ini.ky" + alive + ".4", true, true, false, false},
+      {".app.ini.ky" + alive + ".5", false, false, false, false},
+      {".app.ini.ky" + dead + ".6", false, true, true, false},
+      {".app.ini.ky" + dead, false, true, false, false},
+      {".app.ini.kyx" + dead + ".7", false, true, false, false},
+      {".other.ini.ky" + dead + ".8", false, true, false, false},
+  };
+  const std::string file = path("app.ini");
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "1", file.c_str()));
+  std::vector<int> locks;
+  for (const Case& c : cases) {
+    const std::string name = path(c.name);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    } else {
+      std::ofstream(name) << "half a file";
+    }
+    if (c.old) {
+      const timespec times[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    }
+    if (c.locked) {
+      locks.push_back(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
+    }
+  }
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "2", file.c_str()));
+  for (const Case& c : cases) EXPECT_NE(fs::exists(path(c.name)), c.removed) << c.name;
+  EXPECT_EQ(get("s", "k", "", file), "2");
+  for (int fd : locks) ::close(fd);
 }
 
 TEST_F(Profile, ConcurrentReadersAndWritersKeepEveryKey) {

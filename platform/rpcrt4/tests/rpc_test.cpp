@@ -4,11 +4,11 @@
 // inside the reply, the name service and the endpoint map, and security
 // that no provider gives.
 #include <gtest/gtest.h>
+#include <internal/kernel/socketaddress.h>
 #include <rpc.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -250,10 +250,9 @@ TEST_F(Rpc, ServerKeepsEveryResponseForAClientThatReadsLate) {
   for (const auto& file : std::filesystem::directory_iterator(dir_ / "pipes")) socketPath = file.path();
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const win32::SocketAddress address(socketPath);  // however deep the temporary folder lies
+  ASSERT_TRUE(address.valid());
+  ASSERT_EQ(::connect(fd, address.get(), address.size()), 0);
   // Requests for an interface nobody serves, each answered by a header alone:
   // far more responses than the socket holds.
   constexpr int kRequests = 2000;

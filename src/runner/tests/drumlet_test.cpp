@@ -5,6 +5,8 @@
 #include <internal/kernel/elfimage.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <winreg.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -139,16 +142,127 @@ TEST(Drumlet, RegistrationThatFailsSaysWhy) {
 
 // An automation start that cannot offer its class (the folder of its
 // socket is a file) ends with 1 at once and a box that says why, instead
-// of ending silently while its client waits.
+// of ending silently while its client waits; the same error however deep
+// the run-time folder lies (deeper than a socket address holds too).
 TEST(Drumlet, AnAutomationStartThatCannotServeSaysWhy) {
+  for (const std::string& deeper : {std::string(), "/" + std::string(120, 'd')}) {
+    kytest::ScratchDir scratch;
+    const fs::path runtime = scratch.path().string() + deeper;
+    fs::create_directories(runtime);
+    std::ofstream(runtime / "ky-com") << "not a folder";
+    DrumletRun run = runDrumlet("/Automation", scratch.path(), "XDG_RUNTIME_DIR='" + runtime.string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("The automation server kyRunOLE721RC.App could not be started: error <0x80070003>\n"
+                              "The system cannot find the path specified."),
+              std::string::npos)
+        << runtime << "\n" << run.output;
+  }
+}
+
+// Each cache file made a FIFO: the run neither waits on one nor replaces
+// it, says once that it is ignored, and ends as always.
+TEST(Drumlet, CacheFilesThatAreNoRegularFilesAreIgnoredNotWaitedOn) {
   kytest::ScratchDir scratch;
-  std::ofstream(scratch.path() / "ky-com") << "not a folder";
-  DrumletRun run = runDrumlet("/Automation", scratch.path(), "XDG_RUNTIME_DIR='" + scratch.path().string() + "'");
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("The automation server kyRunOLE721RC.App could not be started: error <0x80070003>\n"
-                            "The system cannot find the path specified."),
-            std::string::npos)
-      << run.output;
+  const fs::path caches = scratch.path() / "cache" / "ky";
+  fs::create_directories(caches);
+  const char* names[] = {"imagepasses", "dirnames", "fontmatch"};
+  for (const char* name : names) ASSERT_EQ(::mkfifo((caches / name).c_str(), 0600), 0) << name;
+  DrumletRun run = runDrumlet("AAZQF", scratch.path(),
+                              "XDG_CACHE_HOME='" + caches.parent_path().string() + "' KY_INPUT_SCRIPT='key:Escape'");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* name : names) {
+    const std::string said = "The cache file " + (caches / name).string() + " is not a regular file: it is ignored.";
+    const size_t first = run.output.find(said);
+    EXPECT_NE(first, std::string::npos) << name << "\n" << run.output;
+    EXPECT_EQ(run.output.find(said, first + 1), std::string::npos) << name << " said once\n" << run.output;
+    EXPECT_TRUE(fs::is_fifo(caches / name)) << name;
+  }
+}
+
+// Files of the processes started meanwhile may grow to `bytes` and no
+// further: a write beyond fails (EFBIG, SIGXFSZ ignored), as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    signal_ = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t signal_ = SIG_DFL;
+};
+
+// A save of the INI file that fails (its place holds a folder or a FIFO, or
+// the file may not grow: the disk is full) ends the run with 1 and a box
+// that says why, instead of losing the run's settings without a word. The
+// old file stays whole and no temporary file is left.
+TEST(Drumlet, AnIniSaveThatFailsSaysWhyAndEndsWithOne) {
+  // Larger than the limit below, which leaves room for the shared segments
+  // the run makes (the window table's is 6 MB).
+  constexpr rlim_t kLimit = 8 << 20;
+  const std::string settings = "[Padding]\nText=" + std::string(kLimit + 4096, 'x') + "\n";
+  const struct Case {
+    const char* what;
+    const char* why;
+  } cases[] = {
+      {"folder", "error <5>\nAccess is denied."},
+      {"fifo", "error <5>\nAccess is denied."},
+      {"full", "error <223>\nThe file size exceeds the limit allowed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    kytest::ScratchDir scratch;
+    const fs::path folder = scratch.path() / "Documents" / "Drumlet";
+    const fs::path ini = folder / "Drumlet.INI";
+    fs::create_directories(folder);
+    if (what == "folder") fs::create_directory(ini);
+    if (what == "fifo") ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    if (what == "full") kytest::writeFile(ini, settings);
+    DrumletRun run;
+    {
+      std::optional<FileSizeLimit> full;
+      if (what == "full") full.emplace(kLimit);
+      run = runDrumlet("AAZQF", scratch.path(), "KY_INPUT_SCRIPT='key:Escape'");
+    }
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string said = "The settings could not be saved to " + ini.string() + ": " + c.why;
+    const size_t first = run.output.find(said);
+    EXPECT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said, first + 1), std::string::npos) << "said once\n" << run.output;
+    if (what == "full") EXPECT_TRUE(kytest::readFile(ini) == settings) << "the old file is whole";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Drumlet.INI"});
+  }
+}
+
+// An INI beside the program that is read-only and says so is used as it is:
+// its saves fail, as they must, without a box, and the run ends with 0.
+TEST(Drumlet, AnIniUsedReadOnlyTakesNoSaveAndSaysNothing) {
+  kytest::ScratchDir scratch;
+  const fs::path bin = scratch.path() / "app" / "bin";
+  kytest::makeRunnerFolder(bin, {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL"});
+  const std::string settings = "[Settings]\nIniFileReadOnly=True\n";
+  kytest::writeFile(bin / "Drumlet.INI", settings);
+  fs::permissions(bin / "Drumlet.INI", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::path home = scratch.path() / "home";
+  fs::create_directories(home / "Documents");
+  DrumletRun run = runDrumlet("AAZQF", home, "KY_INPUT_SCRIPT='key:Escape'", bin / "Drumlet");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("could not be saved"), std::string::npos) << run.output;
+  EXPECT_EQ(kytest::readFile(bin / "Drumlet.INI"), settings);
+  EXPECT_FALSE(fs::exists(home / "Documents" / "Drumlet"));
 }
 
 // A main function that fails inside the call manager or inside its entry

@@ -8,6 +8,8 @@
 // the layer are written through here.
 #pragma once
 
+#include <internal/kernel/regularfile.h>
+
 #include <sys/stat.h>
 
 #include <string>
@@ -20,12 +22,10 @@ namespace win32 {
 // file or one that is no regular file is refused. Where no file can be made
 // in the directory but the file itself may be written, it is written in
 // place. Answers 0 or the errno of the failing step; `written`, when given,
-// receives the new file's status.
+// receives the new file's status. Temporary files that writers killed
+// midway left beside `path` are removed first (a live writer's never: it
+// holds a lock on its own while it writes).
 int replaceFileWhole(const std::string& path, const std::string& bytes, struct stat* written = nullptr);
-
-// What using something other than a regular file as a data file reports:
-// EISDIR for a directory, EACCES for a device or FIFO.
-int nonFileErrno(const struct stat& st);
 
 // An exclusive lock over the writers of the file at `path`, across
 // processes and threads: an open file description lock on "<path>.lock"

@@ -11,6 +11,7 @@
 
 #include <afxwin.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -53,7 +54,7 @@ class KyApp : public CWinApp {
   int Run() override;
   static constexpr int kCrashExitCode = 3;
   // User-interface shut-down, the thread's context, the exit hook; the exit
-  // code is the framework's, or 1 after a failed start-up.
+  // code is the framework's, or 1 after a failed start-up or save.
   int ExitInstance() override;
   virtual BOOL InitHook() { return TRUE; }
   virtual BOOL InitUserInterface() { return TRUE; }
@@ -70,6 +71,12 @@ class KyApp : public CWinApp {
   static std::recursive_mutex& AppNameLock();
   // The start-up failed: ExitInstance answers a non-zero exit code.
   BOOL m_fStartFailed = FALSE;
+  // A save of the INI file failed with `dwError` (the old file stays whole):
+  // a stop box says why, once in a run, and the run ends with 1. An INI
+  // used read-only (IniFileReadOnly=True) takes no saves, and says nothing.
+  void ReportSaveFailure(DWORD dwError);
+  std::atomic<bool> m_fSaveFailed{false};
+  BOOL m_fIniReadOnly = FALSE;
   // OleInitialize succeeded in InitInstance; ExitInstance balances it.
   BOOL m_fOleInitialized = FALSE;
 

@@ -255,7 +255,14 @@ int KyApp::ExitInstance() {
   if (m_fOleInitialized) OleUninitialize();
   m_fOleInitialized = FALSE;
   int code = CWinApp::ExitInstance();
-  return m_fStartFailed && code == 0 ? 1 : code;
+  return (m_fStartFailed || m_fSaveFailed) && code == 0 ? 1 : code;
+}
+
+void KyApp::ReportSaveFailure(DWORD dwError) {
+  if (m_fIniReadOnly || m_fSaveFailed.exchange(true)) return;
+  // In English, as the registration's box: the language library may be gone.
+  KyMessage::Box(MB_ICONSTOP, "The settings could not be saved to %s: error <%d>%s",
+                 m_pszProfileName ? m_pszProfileName : "", static_cast<int>(dwError), systemWords(dwError).c_str());
 }
 
 // Where the INI file lies, in order: beside the program when it can be
@@ -268,6 +275,7 @@ void KyApp::LocateIniFile(const char* pszName) {
   const std::string candidateA = KyProgramDirectory() + iniName;
   std::string result;
   char readOnly[16] = {};
+  m_fIniReadOnly = FALSE;
   if (_stricmp(program.c_str(), "Ky721rt") == 0 || opensReadWrite(candidateA)) {
     result = candidateA;
   } else if (opens(candidateA, GENERIC_READ) &&
@@ -275,6 +283,7 @@ void KyApp::LocateIniFile(const char* pszName) {
                                        candidateA.c_str()),
               _stricmp(readOnly, "True") == 0)) {
     result = candidateA;
+    m_fIniReadOnly = TRUE;
   } else if (std::string documents = documentsFolder(); documents.empty()) {
     result = searchPath(iniName);
   } else {

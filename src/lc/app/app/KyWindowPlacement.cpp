@@ -1,7 +1,6 @@
 #include "KyWindowPlacement.h"
 
 #include <afxwin.h>
-#include <internal/kernel/profilebatch.h>
 #include <internal/kernel/profilereading.h>
 
 #include <string>
@@ -54,7 +53,7 @@ void KySaveWindowPos(HWND hWnd, const char* pszSuffix, const char* pszPrefix, Ky
     r = {toPanelX(ux, r.left), toPanelY(uy, r.top), toPanelX(ux, r.right), toPanelY(uy, r.bottom)};
   }
   std::string section = sectionName(pszPrefix, pszSuffix);
-  win32::ProfileBatch batch;  // one replacement of the INI file for the five keys
+  KyProfileSave save;  // one replacement of the INI file for the five keys
   if (!(pPanel && pPanel->GetKind() == kMdiChildKind))
     KyWriteProfileBool(section.c_str(), "Maximized", IsZoomed(hWnd));
   KyWriteProfileInt(section.c_str(), "Left", r.left);

@@ -3,6 +3,8 @@
 
 #include <afxwin.h>
 
+#include "KyApp.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -16,6 +18,11 @@ constexpr DWORD valueBufferSize = 2048;
 const char* profileName() {
   CWinApp* pApp = AfxGetApp();
   return pApp ? pApp->m_pszProfileName : nullptr;
+}
+
+// A save the INI file did not take: the application says so.
+void reportSaveFailure(DWORD dwError) {
+  if (KyApp* pApp = KyApp::GetApp()) pApp->ReportSaveFailure(dwError);
 }
 
 }  // namespace
@@ -50,7 +57,14 @@ int KyGetProfileInt(const char* pszSection, const char* pszKey, int iDefault) {
 
 BOOL KyWriteProfileString(const char* pszSection, const char* pszKey, const char* pszValue) {
   CWinApp* pApp = AfxGetApp();
-  return pApp ? pApp->WriteProfileString(pszSection, pszKey, pszValue) : FALSE;
+  if (!pApp) return FALSE;
+  if (pApp->WriteProfileString(pszSection, pszKey, pszValue)) return TRUE;
+  reportSaveFailure(GetLastError());
+  return FALSE;
+}
+
+KyProfileSave::~KyProfileSave() {
+  if (!m_Batch.Commit()) reportSaveFailure(GetLastError());
 }
 
 BOOL KyWriteProfileBool(const char* pszSection, const char* pszKey, int fValue) {

@@ -4,6 +4,8 @@
 // writes change nothing.
 #pragma once
 
+#include <internal/kernel/profilebatch.h>
+
 #include "KyString.h"
 
 #include <vector>
@@ -18,10 +20,25 @@ int KyGetProfileBool(const char* pszSection, const char* pszKey, int fDefault);
 // when the key is missing.
 int KyGetProfileInt(const char* pszSection, const char* pszKey, int iDefault);
 // Through the application object's profile writer (CWinApp::WriteProfileString);
-// TRUE when it wrote.
+// TRUE when it wrote (or kept the value for the save around it). A write
+// that fails is reported (KyApp::ReportSaveFailure).
 BOOL KyWriteProfileString(const char* pszSection, const char* pszKey, const char* pszValue);
 BOOL KyWriteProfileBool(const char* pszSection, const char* pszKey, int fValue);  // "True" / "False"
 BOOL KyWriteProfileInt(const char* pszSection, const char* pszKey, int iValue);   // "%d"
+
+// A save of several keys: they go to the INI file as one replacement when
+// it ends (saves nest: the outermost writes), and a save that cannot be
+// written is reported (KyApp::ReportSaveFailure).
+class KyProfileSave {
+ public:
+  KyProfileSave() = default;
+  ~KyProfileSave();
+  KyProfileSave(const KyProfileSave&) = delete;
+  KyProfileSave& operator=(const KyProfileSave&) = delete;
+
+ private:
+  win32::ProfileBatch m_Batch;
+};
 
 // The key names of a section, in file order; empty when there is none.
 std::vector<KyString> KyGetProfileKeyNames(const char* pszSection);

@@ -1,7 +1,6 @@
 // KyRunOptions: the option table and its INI reading and writing.
 #include "KyRunOptions.h"
 
-#include <internal/kernel/profilebatch.h>
 #include <internal/kernel/profilereading.h>
 
 #include "KyProfile.h"
@@ -128,7 +127,7 @@ void KyRunOptions::Load() {
 
 void KyRunOptions::Save() {
   // One replacement of the INI file for the whole save.
-  win32::ProfileBatch batch;
+  KyProfileSave save;
   for (OptionRef ref : saveOrder) {
     const Option* option = findOption(ref);
     if (ref.kind == Kind::Flag)

@@ -198,7 +198,9 @@ void KyFramePart::ShowToolBars(const std::vector<std::unique_ptr<KyButtonSet>>& 
 void KyFramePart::SaveDockState() {
   auto* pFrame = dynamic_cast<CFrameWnd*>(m_pFrameWnd);
   const char* pszName = implementationName(m_pPanel);
-  if (pFrame && pFrame->m_hWnd && *pszName) pFrame->SaveBarState(pszName);
+  if (!pFrame || !pFrame->m_hWnd || !*pszName) return;
+  KyProfileSave save;  // the bars' keys, whose writes the frame does not report
+  pFrame->SaveBarState(pszName);
 }
 
 void KyFramePart::LoadDockState(const char* pszName) {
