@@ -242,10 +242,26 @@ int KyODBCConnection::Connect(KyString strDataSource, KyString strUser, KyString
   else
     m_iDBMSFamily = FamilyOther;
   ReadSpecialValues(m_strDBMSName);
+  readDriverTraits();
 
   if (thread.m_fPendingCommitControl) StartCommitControl();
   m_Options.ReadAfterConnect(m_szDataSource);
   return 0;
+}
+
+// PostgreSQL's driver (psqlodbcw.so, psqlodbca.so, PSQLODBC35W.DLL ...)
+// refreshes the wrong row; its rows are read back instead where it can read
+// the bound columns of any row of a block with SQLGetData, else its refresh
+// stays.
+void KyODBCConnection::readDriverTraits() {
+  char driver[257] = {};
+  SQLUINTEGER getData = 0;
+  SQLSMALLINT length = 0;
+  const SQLUINTEGER blockRows = SQL_GD_BLOCK | SQL_GD_BOUND;
+  m_fReadBackRefresh = SQL_SUCCEEDED(m_pHandle->GetInfo(SQL_DRIVER_NAME, driver, 256, &length)) &&
+                       KyString(driver).Left(8).CompareNoCase("psqlodbc") == 0 &&
+                       SQL_SUCCEEDED(m_pHandle->GetInfo(SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, &length)) &&
+                       (getData & blockRows) == blockRows;
 }
 
 int KyODBCConnection::Disconnect() {

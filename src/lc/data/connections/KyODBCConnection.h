@@ -45,12 +45,19 @@ class KyODBCConnection : public KyDatabaseConnection {
   KyDefaultOptions* GetDefaultOptions() { return &m_Options; }
   KyODBCTypeTable* GetTypeTable() { return m_pTypeTable.get(); }
   const char* GetUserId() const { return m_szUserId; }
+  // Whether a block cursor reads a row back with SQLGetData where it would
+  // refresh it with SQLSetPos: PostgreSQL's driver refreshes a row with the
+  // values of the row after the one it was last on (at the end of the
+  // result with none).
+  bool ReadsBackRefreshedRows() const { return m_fReadBackRefresh; }
 
  protected:
   void ConnectionFailedBox();
 
  private:
   int failConnect();
+  // What the driver is known to get wrong, asked after a connect.
+  void readDriverTraits();
 
   KyDefaultOptions m_Options;
   KyODBC* m_pBinding;
@@ -60,6 +67,7 @@ class KyODBCConnection : public KyDatabaseConnection {
   HWND m_hParent = nullptr;
   std::unique_ptr<ConnectWindow> m_pOwnWindow;
   std::unique_ptr<KyODBCTypeTable> m_pTypeTable;
+  bool m_fReadBackRefresh = false;
 };
 
 class KyOCIConnection : public KyDatabaseConnection {

@@ -94,14 +94,24 @@ void KyAccessor::Clear() {
   m_Values.clear();
 }
 
-int KyAccessor::BindColumns(KyDBStmtHandle* pStatement) {
+template <class Step>
+int KyAccessor::eachColumn(Step step) {
   int rc = 0;
   for (int i = 0; i < GetCount(); ++i) {
     if (!m_Values[static_cast<size_t>(i)]) continue;
-    rc = m_Values[static_cast<size_t>(i)]->BindColumn(pStatement, i + 1);
+    rc = step(m_Values[static_cast<size_t>(i)], i + 1);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) return rc;
   }
   return rc;
+}
+
+int KyAccessor::BindColumns(KyDBStmtHandle* pStatement) {
+  return eachColumn([pStatement](vioType* value, int iColumn) { return value->BindColumn(pStatement, iColumn); });
+}
+
+int KyAccessor::ReadRow(KyDBStmtHandle* pStatement, int iRow) {
+  return eachColumn(
+      [pStatement, iRow](vioType* value, int iColumn) { return value->ReadColumn(pStatement, iColumn, iRow); });
 }
 
 int KyAccessor::BindParameters(KyDBStmtHandle* pStatement, int iNumber, int iCount, int iFirst) {

@@ -40,6 +40,10 @@ class KyAccessor {
 
   // Binds every value as result columns 1..n; stops at the first failure.
   int BindColumns(KyDBStmtHandle* pStatement);
+  // ODBC: reads every result column of the row the statement is on into
+  // row iRow (0-based) of the values' result binding; stops at the first
+  // failure.
+  int ReadRow(KyDBStmtHandle* pStatement, int iRow);
   // Binds iCount values from iFirst (0-based) as parameters from iNumber on.
   int BindParameters(KyDBStmtHandle* pStatement, int iNumber, int iCount, int iFirst);
   // Each value takes the other's value (same shape).
@@ -81,6 +85,10 @@ class KyAccessor {
  private:
   KyAccessor(const KyAccessor&) = delete;
   KyAccessor& operator=(const KyAccessor&) = delete;
+  // step(value, column) for each value with its 1-based column number;
+  // stops at the first failure, whose code it answers.
+  template <class Step>
+  int eachColumn(Step step);
 };
 
 // The parameter names (OCI placeholders) are kept by the companion of the

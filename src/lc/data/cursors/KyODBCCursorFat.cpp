@@ -29,9 +29,19 @@ int KyODBCCursorFat::fetchBlock() {
   return rc;
 }
 
+// A driver that refreshes the wrong row has the row read back from its own
+// copy instead: the cursor is put on the row and each column read with
+// SQLGetData into the row's place in the block.
+int KyODBCCursorFat::refreshRow(int iRow) {
+  auto* statement = static_cast<KyODBCStmtHandle*>(m_pSelect.get());
+  if (!static_cast<KyODBCConnection*>(m_pConnection)->ReadsBackRefreshedRows())
+    return m_RowStatus.SetPos(statement, iRow, SQL_REFRESH, "SQLSetPos REFRESH");
+  const int rc = m_RowStatus.SetPos(statement, iRow, SQL_POSITION, "SQLSetPos POSITION");
+  return SQL_SUCCEEDED(rc) ? m_Select.ReadRow(statement, iRow - 1) : rc;
+}
+
 int KyODBCCursorFat::FetchRow() {
   if (!admitRow()) return 100;
-  auto* statement = static_cast<KyODBCStmtHandle*>(m_pSelect.get());
   for (;;) {
     if (m_nFetched == 0 || m_iCurrentRow > static_cast<int>(m_nFetched)) {
       const int rc = fetchBlock();
@@ -43,7 +53,7 @@ int KyODBCCursorFat::FetchRow() {
     }
     SQLUSMALLINT status = m_RowStatus.Get(m_iCurrentRow);
     if (status == SQL_ROW_UPDATED || status == SQL_ROW_ADDED) {
-      const int rc = m_RowStatus.SetPos(statement, m_iCurrentRow, SQL_REFRESH, "SQLSetPos REFRESH");
+      const int rc = refreshRow(m_iCurrentRow);
       if (!SQL_SUCCEEDED(rc)) return rc;
       status = m_RowStatus.Get(m_iCurrentRow);
       if (status == SQL_ROW_UPDATED || status == SQL_ROW_ADDED) status = SQL_ROW_SUCCESS;  // refreshed as it is

@@ -22,6 +22,8 @@ class KyODBCCursorFat : public KyDBCursor {
  private:
   // The next block; its code (100 at the end).
   int fetchBlock();
+  // Row iRow (1-based) of the block read again from the driver; its code.
+  int refreshRow(int iRow);
 
   KyRowStatus m_RowStatus;
   SQLULEN m_nFetched = 0;    // rows of the current block

@@ -21,15 +21,17 @@ constexpr unsigned short kOrderKeys[] = {0};
 
 class Cursors : public DataTest {
  protected:
-  // A view of the table "orders" on the data source, with rows 1 to n.
-  KyViewIO* open(const char* dataSource, int rowsPerFetch, int rows, const std::string& settings) {
+  // A view of the table "orders" on the data source, with rows 1 to n (a
+  // view of its own for each wrapper name).
+  KyViewIO* open(const char* dataSource, int rowsPerFetch, int rows, const std::string& settings,
+                 const char* wrapperName = "Orders") {
     // The connection is named after the data source.
     setIni(std::string("[ODBC-CON: ") + dataSource + "]\nDSN=" + dataSource +
            "\nUserid=postgres\nPassword=NOT_REQUIRED\n" + settings);
     description_ = std::make_unique<KyViewDescription>("ORDERS", 2, 1, kOrders, kOrderKeys);
     description_->SetDatabaseConnectionName(dataSource, KyDatabaseConnection::KindODBC);
     description_->SetRowCount(rowsPerFetch);
-    KyViewIO* view = description_->GetWrapper(nullptr, "Orders");
+    KyViewIO* view = description_->GetWrapper(nullptr, wrapperName);
     if (!view || !view->GetConnection()->IsConnected()) return nullptr;
     view->ExecSql("DROP TABLE IF EXISTS orders");
     view->ExecSql("CREATE TABLE orders (k INTEGER PRIMARY KEY, name VARCHAR(20))");
@@ -279,6 +281,53 @@ TEST_F(Cursors, ABlockReadsAgainARowTheDriverReportsUpdated) {
   std::vector<std::string> names{name->GetText()};
   for (int rc = view->FetchNext(0); rc == 0 || rc == 1; rc = view->FetchNext(0)) names.push_back(name->GetText());
   EXPECT_EQ(names, (std::vector<std::string>{"n1", "n2", "n3", "n4"}));
+}
+
+// PostgreSQL's driver refreshes a row with the values of another (the row
+// after the one it was last on) or, at the end of the result, not at all.
+// The program updates a row ahead in the block through the select
+// statement and scribbles over its place in the block: the walk delivers
+// that row as the database holds it, and its neighbours as they are.
+TEST_F(Cursors, ABlockDeliversARowUpdatedAheadAsThePostgreSQLDriverHasIt) {
+  ASSERT_TRUE(PostgresServer::Get().running()) << "the PostgreSQL test cluster did not start";
+  struct Case {
+    int rows;     // in the table; three to a block
+    int current;  // the row the view is on at the update
+    int updated;  // the block row updated (1-based)
+    std::vector<std::string> delivered;
+  } cases[] = {
+      {4, 2, 3, {"1=n1", "2=n2", "3=new", "4=n4"}},
+      {3, 2, 3, {"1=n1", "2=n2", "3=new"}},  // the last row of the result
+      {7, 4, 2, {"1=n1", "2=n2", "3=n3", "4=n4", "5=new", "6=n6", "7=n7"}},  // in the second block
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.delivered));
+    const std::string wrapper = "Orders" + std::to_string(c.rows) + std::to_string(c.updated);
+    KyViewIO* view = open("pg", 3, c.rows, "[VIEW: ORDERS]\nPositioned Update=True\n", wrapper.c_str());
+    ASSERT_NE(view, nullptr) << (log().empty() ? "" : log().back());
+    std::vector<std::string> rows;
+    auto deliver = [&] {
+      rows.push_back(std::string(view->GetColumn(1)->GetText()) + "=" + view->GetColumn(2)->GetText());
+    };
+    KySQLStatement all("SELECT k, name FROM orders ORDER BY k");
+    int rc = view->SelectAndFetch(&all, vioOpGreater, 0);
+    for (int row = 1; row < c.current; ++row, rc = view->FetchNext(0)) deliver();
+    ASSERT_EQ(rc, 0) << view->GetErrorMsg();
+    // The updated row's place in the blocks the keys and names are fetched
+    // into.
+    vioType* key = view->GetColumn(1);
+    vioType* name = view->GetColumn(2);
+    auto* text = static_cast<char*>(name->GetRowDataPointer(c.updated - 1));
+    std::strcpy(text, "new");
+    *static_cast<SQLLEN*>(name->GetRowIndicatorPointer(c.updated - 1)) = SQL_NTS;
+    ASSERT_TRUE(SQL_SUCCEEDED(connection(view).GetODBC()->SQLSetPos(view->GetSelectHSTMT(), c.updated, SQL_UPDATE,
+                                                                    SQL_LOCK_NO_CHANGE)));
+    std::strcpy(text, "zz");
+    *static_cast<SQLINTEGER*>(key->GetRowDataPointer(c.updated - 1)) = 99;
+    for (; rc == 0 || rc == 1; rc = view->FetchNext(0)) deliver();
+    EXPECT_EQ(rc, 100) << view->GetErrorMsg();
+    EXPECT_EQ(rows, c.delivered);
+  }
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ class vioFat : public Single {
   void* GetIndicatorPointer() override { return m_Slots.data(); }
   void* GetValuePointer() override { return Single::GetDataPointer(); }
   int GetRowCount() const override { return m_iRows; }
+  void* GetRowDataPointer(int iRow) override { return iRow >= 0 && iRow < m_iRows ? rowData(iRow) : nullptr; }
+  void* GetRowIndicatorPointer(int iRow) override { return iRow >= 0 && iRow < m_iRows ? rowSlot(iRow) : nullptr; }
 
   void SetFirst() override { SetRow(0); }
   void SetNext() override { SetRow(m_iRow + 1); }
@@ -45,19 +47,19 @@ class vioFat : public Single {
   void SetRow(int iRow) {
     if (iRow < 0 || iRow >= m_iRows) return;
     m_iRow = iRow;
-    const size_t offset = m_ElementSize * static_cast<size_t>(iRow);
-    if (void* value = Single::GetDataPointer()) std::memcpy(value, m_Block.data() + offset, m_ElementSize);
-    std::memcpy(slot(), m_Slots.data() + m_SlotSize * static_cast<size_t>(iRow), m_SlotSize);
+    if (void* value = Single::GetDataPointer()) std::memcpy(value, rowData(iRow), m_ElementSize);
+    std::memcpy(slot(), rowSlot(iRow), m_SlotSize);
   }
   void StoreRow() override { storeRow(m_iRow); }
   int GetCurrentRow() const { return m_iRow; }
 
  private:
   void* slot() { return this->IsOCI() ? static_cast<void*>(&this->m_wIndicator) : &this->m_lIndicator; }
+  unsigned char* rowData(int iRow) { return m_Block.data() + m_ElementSize * static_cast<size_t>(iRow); }
+  unsigned char* rowSlot(int iRow) { return m_Slots.data() + m_SlotSize * static_cast<size_t>(iRow); }
   void storeRow(int iRow) {
-    const size_t offset = m_ElementSize * static_cast<size_t>(iRow);
-    if (void* value = Single::GetDataPointer()) std::memcpy(m_Block.data() + offset, value, m_ElementSize);
-    std::memcpy(m_Slots.data() + m_SlotSize * static_cast<size_t>(iRow), slot(), m_SlotSize);
+    if (void* value = Single::GetDataPointer()) std::memcpy(rowData(iRow), value, m_ElementSize);
+    std::memcpy(rowSlot(iRow), slot(), m_SlotSize);
   }
 
   int m_iRows = 1;

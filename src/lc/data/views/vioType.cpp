@@ -114,6 +114,16 @@ int vioType::BindColumn(KyDBStmtHandle* pStatement, int iColumn) {
                                 GetIndicatorPointer());
 }
 
+int vioType::ReadColumn(KyDBStmtHandle* pStatement, int iColumn, int iRow) {
+  void* data = GetRowDataPointer(iRow);
+  auto* indicator = static_cast<SQLLEN*>(GetRowIndicatorPointer(iRow));
+  if (IsOCI() || !data || !indicator) return -1;
+  SQLLEN length = 0;
+  const int rc = pStatement->GetData(iColumn, KyODBCTypeTable::CType(m_Type), data, GetDataSize(), &length);
+  if (SQL_SUCCEEDED(rc)) *indicator = pStatement->LastDataWasNull() ? SQL_NULL_DATA : length;
+  return rc;
+}
+
 int vioType::BindParameter(KyDBStmtHandle* pStatement, int iNumber, int iDirection, const char* pszName) {
   if (IsOCI()) {
     int type = 0;

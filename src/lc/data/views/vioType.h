@@ -88,6 +88,14 @@ class vioType {
   virtual void StoreRow() {}
   // The rows of the value's block (1 for single-row values).
   virtual int GetRowCount() const { return 1; }
+  // Where row iRow (0-based) of the result binding lies, and its indicator
+  // (single-row values: their own buffer as row 0); null beyond the rows.
+  virtual void* GetRowDataPointer(int iRow) { return iRow == 0 ? GetDataPointer() : nullptr; }
+  virtual void* GetRowIndicatorPointer(int iRow) { return iRow == 0 ? GetIndicatorPointer() : nullptr; }
+  // ODBC: reads result column iColumn of the row the statement is on
+  // (SQLGetData) into row iRow of the result binding, as a fetch would
+  // have put it there; the driver's code (-1 on OCI or beyond the rows).
+  int ReadColumn(KyDBStmtHandle* pStatement, int iColumn, int iRow);
 
   // The special value of option iId (32-43) for this column (the
   // connection's own values first, then the run option), cut to the
