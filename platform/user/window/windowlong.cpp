@@ -5,6 +5,7 @@
 #include <internal/user/controlstate.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace win32::user {
@@ -24,8 +25,23 @@ __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<Window*> rec
 constexpr size_t kKnownName = 32;
 struct KnownProp {
   HANDLE data = nullptr;
+  size_t length = 0;
   std::array<char, kKnownName> name{};
 };
+
+// Whether n bytes are the same, eight at a time: names are short and this
+// runs on every message to a wrapped control.
+bool sameBytes(const char* a, const char* b, size_t n) {
+  uint64_t x = 0, y = 0;
+  for (; n >= sizeof x; n -= sizeof x, a += sizeof x, b += sizeof x) {
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    if (x != y) return false;
+  }
+  for (; n; --n)
+    if (*a++ != *b++) return false;
+  return true;
+}
 // A wrapper's procedure finds its object by a property with every message.
 __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<KnownProp> recentProps;
 }  // namespace
@@ -287,9 +303,10 @@ extern "C" HANDLE WINAPI GetPropA(HWND hwnd, LPCSTR name) {
   if (!name) return nullptr;
   const size_t length = IS_INTRESOURCE(name) ? kKnownName : ::strnlen(name, kKnownName);
   const bool rememberable = length < kKnownName;
-  if (KnownProp known; rememberable && recentProps.find(hwnd, nullptr, known) &&
-                       std::memcmp(known.name.data(), name, length + 1) == 0)
-    return known.data;
+  // The remembered name is compared where it is kept, not copied first.
+  if (const KnownProp* known = rememberable ? recentProps.lookup(hwnd, nullptr) : nullptr;
+      known && known->length == length && sameBytes(known->name.data(), name, length))
+    return known->data;
   const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
   Lock lock(userMutex());
   Window* w = findOrFailLocked(hwnd);
@@ -297,7 +314,7 @@ extern "C" HANDLE WINAPI GetPropA(HWND hwnd, LPCSTR name) {
   for (auto& p : w->props) {
     if (!propNamed(p.first, name)) continue;
     if (rememberable && w->threadId == callingThreadId()) {
-      KnownProp known{p.second, {}};
+      KnownProp known{p.second, length, {}};
       std::memcpy(known.name.data(), name, length);
       recentProps.remember(hwnd, nullptr, known, generation);
     }
