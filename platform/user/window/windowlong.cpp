@@ -118,6 +118,25 @@ bool propNamed(const std::string& key, LPCSTR name) {
 // thread that frees it) and the long is one no other call moves in memory.
 LONG_PTR accessLong(Window& w, int index, const LONG_PTR* write, size_t width);
 
+// The extra bytes of a long, read at their width in one load (a copy of
+// a width known only at run time is stored piecewise and read back whole,
+// which stalls): 32-bit reads sign-extend, as LONG does.
+LONG_PTR readExtra(const BYTE* at, size_t width) {
+  if (width == sizeof(LONG_PTR)) {
+    LONG_PTR value;
+    memcpy(&value, at, sizeof value);
+    return value;
+  }
+  if (width == sizeof(LONG)) {
+    LONG value;
+    memcpy(&value, at, sizeof value);
+    return value;
+  }
+  WORD value;
+  memcpy(&value, at, sizeof value);
+  return value;
+}
+
 // Reads of these longs may skip the table: the parent is left to the lock,
 // because SetParent moves it from any thread.
 bool readsWithoutTable(int index) { return index != GWLP_HWNDPARENT; }
@@ -184,9 +203,7 @@ LONG_PTR accessLong(Window& window, int index, const LONG_PTR* write, size_t wid
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
     }
-    memcpy(&old, w->extra.data() + index, width);
-    if (width == 4) old = (LONG)old;  // 32-bit reads sign-extend, as LONG does
-    if (width == 2) old = (WORD)old;
+    old = readExtra(w->extra.data() + index, width);
     if (write) memcpy(w->extra.data() + index, write, width);
     SetLastError(ERROR_SUCCESS);
     return old;
