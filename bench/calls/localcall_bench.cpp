@@ -19,7 +19,9 @@
 #include <oleauto.h>
 #include <winreg.h>
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,7 +127,8 @@ void bareRoundTrips(benchmark::State& state, const std::string& request, const s
 }
 
 // The test object of a local server started for one benchmark; the server
-// ends when the object is released.
+// ends when the object is released, and the folder it works in goes only
+// after it has ended (it writes there as it ends).
 class LocalObject {
  public:
   LocalObject() : folder_("localcall_bench") {
@@ -141,10 +144,20 @@ class LocalObject {
     if (FAILED(CoCreateInstance(CLSID_KyTestServer, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
                                 reinterpret_cast<void**>(&object_))))
       object_ = nullptr;
+    VARIANT process;
+    VariantInit(&process);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    if (object_ && SUCCEEDED(object_->Invoke(KYTEST_PROCESS, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &process,
+                                             nullptr, nullptr)))
+      server_ = ::syscall(SYS_pidfd_open, static_cast<pid_t>(process.lVal), 0);
   }
   ~LocalObject() {
     if (object_) object_->Release();
     CoUninitialize();
+    if (server_ < 0) return;
+    pollfd ended{static_cast<int>(server_), POLLIN, 0};
+    ::poll(&ended, 1, 30000);  // readable once the server has ended
+    ::close(static_cast<int>(server_));
   }
   LocalObject(const LocalObject&) = delete;
   LocalObject& operator=(const LocalObject&) = delete;
@@ -154,6 +167,7 @@ class LocalObject {
  private:
   kybench::ScratchFolder folder_;  // first: it outlives OLE's use of it
   IDispatch* object_ = nullptr;
+  long server_ = -1;  // a descriptor of the server process
 };
 
 VARIANT integerZero() {
