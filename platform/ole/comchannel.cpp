@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -126,18 +127,35 @@ int listenAt(const std::string& path, HRESULT* hr) {
 
 bool sendRecord(int fd, const std::string& bytes) {
   if (bytes.size() > kMaxRecord) return false;
-  std::string framed(4, '\0');
-  const uint32_t size = static_cast<uint32_t>(bytes.size());
-  std::memcpy(framed.data(), &size, 4);
-  framed += bytes;
-  return sendAll(fd, framed.data(), framed.size());
+  uint32_t size = static_cast<uint32_t>(bytes.size());
+  // The length and the bytes in one write where the socket takes them,
+  // without copying the bytes behind the length first.
+  iovec parts[2] = {{&size, 4}, {const_cast<char*>(bytes.data()), bytes.size()}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = 2;
+  ssize_t n;
+  do {
+    n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  // The rest as the socket takes it.
+  const size_t sent = static_cast<size_t>(n), ofLength = std::min<size_t>(sent, 4);
+  return sendAll(fd, reinterpret_cast<const char*>(&size) + ofLength, 4 - ofLength) &&
+         sendAll(fd, bytes.data() + (sent - ofLength), bytes.size() - (sent - ofLength));
 }
 
 bool readRecord(int fd, std::string* bytes) {
   uint32_t size = 0;
   if (!readAll(fd, reinterpret_cast<char*>(&size), 4) || size > kMaxRecord) return false;
-  // Grown as the bytes come: a length the peer announces costs nothing
-  // until it sends what it announced.
+  // Room the string has is used at once (only what lies beyond the bytes it
+  // held is cleared first); beyond it the string grows as the bytes come: a
+  // length the peer announces costs nothing until it sends what it
+  // announced.
+  if (size <= bytes->capacity()) {
+    bytes->resize(size);
+    return readAll(fd, bytes->data(), size);
+  }
   constexpr size_t kStep = 1 << 20;
   bytes->clear();
   while (bytes->size() < size) {
@@ -146,6 +164,20 @@ bool readRecord(int fd, std::string* bytes) {
     if (!readAll(fd, bytes->data() + at, part)) return false;
   }
   return true;
+}
+
+std::string RecordBuffers::take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spare_.empty()) return {};
+  std::string buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
+}
+
+void RecordBuffers::give(std::string&& buffer) {
+  if (buffer.capacity() <= std::string().capacity() || buffer.capacity() > kKeptRoom) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spare_.size() < kKept) spare_.push_back(std::move(buffer));
 }
 
 }  // namespace oleaut::local

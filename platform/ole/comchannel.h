@@ -8,7 +8,9 @@
 #include <objbase.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace oleaut::local {
 
@@ -48,8 +50,28 @@ class FileLock {
 };
 
 // One record each way; false when the peer is gone or the record is
-// malformed (too long).
+// malformed (too long). The reader fills the string it is given, keeping
+// its room where the record fits.
 bool sendRecord(int fd, const std::string& bytes);
 bool readRecord(int fd, std::string* bytes);
+
+// Record buffers kept between the calls of a connection: a call that
+// carries a large value writes and reads into memory the process touched
+// before, not into fresh pages on every call. A buffer taken has the room
+// of one given back (none when there is no spare) and still holds its old
+// bytes, which its next user drops or overwrites; only buffers up to
+// kKeptRoom are kept. Any thread may take and give.
+class RecordBuffers {
+ public:
+  static constexpr size_t kKept = 4;
+  static constexpr size_t kKeptRoom = 16u << 20;
+
+  std::string take();
+  void give(std::string&& buffer);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> spare_;
+};
 
 }  // namespace oleaut::local

@@ -52,15 +52,18 @@ class Channel {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!dead_ && !sendRecord(fd_, request)) dead_ = true;
   }
+  // The records of calls, kept for the next ones.
+  RecordBuffers& buffers() { return buffers_; }
 
  private:
+  RecordBuffers buffers_;
   std::mutex mutex_;
   int fd_;
   bool dead_ = false;
 };
 
-wire::Writer request(Kind kind, uint32_t id) {
-  wire::Writer out;
+wire::Writer request(Kind kind, uint32_t id, std::string&& buffer = {}) {
+  wire::Writer out(std::move(buffer));
   out.u8(kind);
   out.u32(id);
   return out;
@@ -347,6 +350,10 @@ class Proxy final : public IDispatch, public IClassFactory, public wire::Interfa
  private:
   ~Proxy() { channel_->post(request(kRelease, id_).bytes()); }
 
+  // An Invoke's reply into the caller's result, references and exception.
+  HRESULT deliver(const std::string& reply, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                  UINT* argError);
+
   HRESULT remoteQuery(REFIID riid) {
     HRESULT& known = riid == IID_IDispatch ? dispatchAnswer_ : factoryAnswer_;
     if (known != S_FALSE) return known;
@@ -372,7 +379,7 @@ HRESULT Proxy::Invoke(DISPID member, REFIID, LCID lcid, WORD flags, DISPPARAMS* 
   if (!params || (params->cArgs && !params->rgvarg) || (params->cNamedArgs && !params->rgdispidNamedArgs) ||
       params->cNamedArgs > params->cArgs)
     return E_INVALIDARG;
-  wire::Writer out = request(kInvoke, id_);
+  wire::Writer out = request(kInvoke, id_, channel_->buffers().take());
   out.u32(static_cast<uint32_t>(member));
   out.u32(lcid);
   out.u16(flags);
@@ -386,9 +393,16 @@ HRESULT Proxy::Invoke(DISPID member, REFIID, LCID lcid, WORD flags, DISPPARAMS* 
     }
   }
   for (UINT i = 0; i < params->cNamedArgs; ++i) out.u32(static_cast<uint32_t>(params->rgdispidNamedArgs[i]));
-  std::string reply;
-  if (!channel_->call(out.bytes(), &reply)) return RPC_E_DISCONNECTED;
+  std::string reply = channel_->buffers().take();
+  const bool answered = channel_->call(out.bytes(), &reply);
+  channel_->buffers().give(out.take());
+  const HRESULT hr = answered ? deliver(reply, params, result, exception, argError) : RPC_E_DISCONNECTED;
+  channel_->buffers().give(std::move(reply));
+  return hr;
+}
 
+HRESULT Proxy::deliver(const std::string& reply, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                       UINT* argError) {
   wire::Reader in(reply);
   InvokeReply answer;
   if (!answer.read(in, this)) return RPC_E_INVALID_DATA;

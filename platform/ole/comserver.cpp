@@ -55,13 +55,14 @@ class Connection : public wire::InterfaceTable {
 
   void startReader(const std::shared_ptr<Connection>& self) {
     const bool reading = win32::startDetachedThread([self] {
-      std::string bytes;
+      std::string bytes = self->buffers_.take();
       while (readRecord(self->fd_, &bytes)) {
         auto* incoming = new Incoming{self, std::move(bytes)};
         if (!PostMessageA(self->window_, kCallMessage, 0, reinterpret_cast<LPARAM>(incoming))) {
           delete incoming;
           break;
         }
+        bytes = self->buffers_.take();
       }
       postGone(self);
     });
@@ -73,20 +74,13 @@ class Connection : public wire::InterfaceTable {
     if (!PostMessageA(self->window_, kGoneMessage, 0, reinterpret_cast<LPARAM>(gone))) delete gone;
   }
 
-  // On the server thread: one request and its reply.
-  void handle(const std::string& bytes) {
-    if (closed_) return;
-    wire::Reader in(bytes);
-    uint8_t kind = 0;
-    uint32_t id = 0;
-    wire::Writer out;
-    if (!in.u8(&kind) || !in.u32(&id)) return drop();
-    if (kind == kRelease) {
-      releaseObject(id);
-      return;
-    }
-    if (!serve(kind, id, in, out)) return drop();
-    if (!sendRecord(fd_, out.bytes())) drop();
+  // On the server thread: one request and its reply; the request's buffer
+  // and the reply's are kept for the next ones.
+  void handle(std::string&& bytes) {
+    wire::Writer out(buffers_.take());
+    respond(bytes, out);
+    buffers_.give(std::move(bytes));
+    buffers_.give(out.take());
   }
 
   // On the server thread: the client went away.
@@ -244,6 +238,20 @@ class Connection : public wire::InterfaceTable {
   }
 
   // Only the interfaces the transport can carry are answered.
+  void respond(const std::string& bytes, wire::Writer& out) {
+    if (closed_) return;
+    wire::Reader in(bytes);
+    uint8_t kind = 0;
+    uint32_t id = 0;
+    if (!in.u8(&kind) || !in.u32(&id)) return drop();
+    if (kind == kRelease) {
+      releaseObject(id);
+      return;
+    }
+    if (!serve(kind, id, in, out)) return drop();
+    if (!sendRecord(fd_, out.bytes())) drop();
+  }
+
   static HRESULT queryInterface(IUnknown* object, REFIID iid) {
     if (iid != IID_IUnknown && iid != IID_IDispatch && iid != IID_IClassFactory) return E_NOINTERFACE;
     IUnknown* answered = nullptr;
@@ -350,26 +358,30 @@ class Connection : public wire::InterfaceTable {
   void writeInvokeReply(wire::Writer& out, HRESULT hr, const VARIANT& result, const std::vector<VARIANT>& holders,
                         const std::vector<VARTYPE>& sent, const EXCEPINFO& exception, UINT argError,
                         IErrorInfo* error) {
-    wire::Writer values;
+    // The values go straight into the reply; the call's result and the
+    // count of references are set once the values are written.
+    const size_t hrAt = out.size();
+    out.u32(static_cast<uint32_t>(hr));
+    out.u32(0);
+    const size_t valuesAt = out.size();
     uint32_t references = 0;
-    bool ok = wire::writeVariant(values, result, this);
+    bool ok = wire::writeVariant(out, result, this);
     for (size_t i = 0; ok && i < holders.size(); ++i) {
       if (!(sent[i] & VT_BYREF)) continue;
-      values.u32(static_cast<uint32_t>(i));
-      ok = wire::writeVariant(values, holders[i], this);
+      out.u32(static_cast<uint32_t>(i));
+      ok = wire::writeVariant(out, holders[i], this);
       ++references;
     }
     if (!ok) {  // a value the transport cannot carry
       hr = DISP_E_TYPEMISMATCH;
-      values = wire::Writer();
+      out.truncate(valuesAt);
       VARIANT empty;
       VariantInit(&empty);
-      wire::writeVariant(values, empty, this);
+      wire::writeVariant(out, empty, this);
       references = 0;
+      out.patchU32(hrAt, static_cast<uint32_t>(hr));
     }
-    out.u32(static_cast<uint32_t>(hr));
-    out.u32(references);
-    out.raw(values.bytes().data(), values.bytes().size());
+    out.patchU32(hrAt + 4, references);
     out.u32(argError);
     out.u8(hr == DISP_E_EXCEPTION ? 1 : 0);
     if (hr == DISP_E_EXCEPTION) wire::writeException(out, exception);
@@ -404,12 +416,13 @@ class Connection : public wire::InterfaceTable {
   std::set<uint32_t> factoryIds_;  // class objects handed out, each a lock
   std::vector<IUnknown*> locks_;   // the client's LockServer(TRUE)s, a reference each
   uint32_t nextId_ = 1;
+  RecordBuffers buffers_;          // taken by the reader and the server thread
 };
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kCallMessage || msg == kGoneMessage) {
     std::unique_ptr<Incoming> incoming(reinterpret_cast<Incoming*>(lParam));
-    if (msg == kCallMessage) incoming->connection->handle(incoming->bytes);
+    if (msg == kCallMessage) incoming->connection->handle(std::move(incoming->bytes));
     else incoming->connection->drop();
     return 0;
   }

@@ -1,6 +1,7 @@
 // Writing and reading the call records' values.
 #include "comwire.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -229,9 +230,16 @@ void Writer::text(BSTR text) {
     return;
   }
   const uint32_t n = SysStringLen(text);
+  // Room for the text and what usually follows it: a long text is copied
+  // once, not again when the next number outgrows the buffer.
+  constexpr size_t kTail = 64;
+  if (const size_t needed = bytes_.size() + 4 + n * sizeof(OLECHAR) + kTail; needed > bytes_.capacity())
+    bytes_.reserve(std::max(needed, 2 * bytes_.size()));
   u32(n);
   raw(text, n * sizeof(OLECHAR));
 }
+
+void Writer::patchU32(size_t at, uint32_t v) { std::memcpy(bytes_.data() + at, &v, sizeof v); }
 
 bool Reader::raw(void* data, size_t size) {
   if (left() < size) return false;
@@ -251,9 +259,10 @@ bool Reader::text(BSTR* text) {
   if (!u32(&n)) return false;
   if (n == 0xFFFFFFFFu) return true;
   if (n > left() / sizeof(OLECHAR)) return false;
-  BSTR made = SysAllocStringLen(nullptr, n);
+  // Straight from the record, without clearing the string first.
+  BSTR made = SysAllocStringByteLen(p_, n * sizeof(OLECHAR));
   if (!made) return false;
-  raw(made, n * sizeof(OLECHAR));
+  p_ += n * sizeof(OLECHAR);
   *text = made;
   return true;
 }

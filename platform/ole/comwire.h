@@ -12,12 +12,19 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace oleaut::wire {
 
 class Writer {
  public:
+  Writer() = default;
+  // Writes into the room of a buffer used before (its bytes are dropped);
+  // take() gives the buffer back.
+  explicit Writer(std::string&& buffer) : bytes_(std::move(buffer)) { bytes_.clear(); }
+  std::string take() { return std::move(bytes_); }
+
   void u8(uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
   void u16(uint16_t v);
   void u32(uint32_t v);
@@ -27,6 +34,11 @@ class Writer {
   // A BSTR keeps the difference between null and empty.
   void text(BSTR text);
   const std::string& bytes() const { return bytes_; }
+  size_t size() const { return bytes_.size(); }
+  // A 32-bit number written before at `at` changed; the bytes after `at`
+  // (from an earlier size()) dropped.
+  void patchU32(size_t at, uint32_t v);
+  void truncate(size_t at) { bytes_.resize(at); }
 
  private:
   std::string bytes_;

@@ -2,7 +2,9 @@
 #include <winbase.h>
 
 namespace {
-thread_local DWORD lastError = ERROR_SUCCESS;
+// Set by nearly every call of the layer: the thread's own slot is reached
+// without a look-up (the library is loaded with the program).
+__attribute__((tls_model("initial-exec"))) thread_local DWORD lastError = ERROR_SUCCESS;
 }
 
 extern "C" DWORD WINAPI GetLastError(void) { return lastError; }

@@ -1,12 +1,16 @@
 // The call records' values: what is written reads back the same, and a
 // record cut short, lying about its sizes or holding a type the layer has
 // not got is refused without reading beyond it. A record's announced
-// length costs the reader nothing before its bytes come.
+// length costs the reader nothing before its bytes come. A record read into
+// a buffer of an earlier one is that record alone, and the buffers kept
+// for reuse are bounded in count and size.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../comchannel.h"
 #include "../comwire.h"
@@ -141,6 +145,58 @@ TEST(CallRecords, AnnouncedLengthIsNotHeldBeforeItsBytesCome) {
   EXPECT_FALSE(oleaut::local::readRecord(ends[0], &record));
   EXPECT_LT(record.capacity(), 4u << 20);
   ::close(ends[0]);
+}
+
+// Records larger than the socket holds, sent while they are read, into a
+// buffer that held a longer, a shorter or an equal record before.
+TEST(CallRecords, ARecordReadIntoAKeptBufferIsThatRecordAlone) {
+  const struct Case {
+    const char* what;
+    size_t before, size;
+  } cases[] = {
+      {"shorter than the one before", 3u << 20, 10},
+      {"longer than the one before", 10, 3u << 20},
+      {"as long as the one before", 1u << 20, 1u << 20},
+      {"one byte less than the room", 2u << 20, (2u << 20) - 1},
+      {"empty", 100, 0},
+  };
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  std::string buffer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string before(c.before, 'x'), record(c.size, '\0');
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>('a' + i % 23);
+    bool sent = false;
+    std::thread sender([&] { sent = oleaut::local::sendRecord(ends[1], before) && oleaut::local::sendRecord(ends[1], record); });
+    EXPECT_TRUE(oleaut::local::readRecord(ends[0], &buffer));
+    EXPECT_EQ(buffer.size(), c.before);
+    EXPECT_TRUE(oleaut::local::readRecord(ends[0], &buffer));
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(buffer == record) << "read " << buffer.size() << " bytes of " << record.size();
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
+TEST(CallRecords, KeptBuffersAreBoundedInCountAndSize) {
+  using oleaut::local::RecordBuffers;
+  RecordBuffers buffers;
+  EXPECT_EQ(buffers.take().capacity(), std::string().capacity()) << "nothing kept yet";
+  std::string huge;
+  huge.reserve(RecordBuffers::kKeptRoom + 1);
+  buffers.give(std::move(huge));
+  EXPECT_EQ(buffers.take().capacity(), std::string().capacity()) << "a buffer over the room kept";
+  for (size_t i = 0; i < RecordBuffers::kKept + 2; ++i) {
+    std::string buffer;
+    buffer.reserve(1000 + i);
+    buffers.give(std::move(buffer));
+  }
+  std::vector<std::string> taken;
+  for (size_t i = 0; i < RecordBuffers::kKept + 2; ++i) taken.push_back(buffers.take());
+  for (size_t i = 0; i < taken.size(); ++i)
+    EXPECT_EQ(taken[i].capacity() >= 1000, i < RecordBuffers::kKept) << "buffer " << i;
 }
 
 }  // namespace

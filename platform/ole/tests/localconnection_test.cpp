@@ -3,8 +3,10 @@
 // socket (a class object registered here, its calls run by this thread's
 // messages), and the client reads the records a server of the test writes.
 // A client gives back only the locks it took and the ones it keeps go with
-// its connection; a client takes no value of another type for a typed
-// reference, and a reply it refuses changes nothing it holds.
+// its connection; a value the server cannot carry is answered as a type
+// mismatch, and the next reply on the connection is whole; a client takes
+// no value of another type for a typed reference, and a reply it refuses
+// changes nothing it holds.
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <ole2.h>
@@ -33,6 +35,7 @@ using oleaut::wire::Writer;
 
 constexpr CLSID kCounted = {0x7C1D2E3F, 0x4A5B, 0x4C6D, {0x8E, 0x9F, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0x01}};
 constexpr CLSID kAnswered = {0x7C1D2E3F, 0x4A5B, 0x4C6D, {0x8E, 0x9F, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0x02}};
+constexpr CLSID kDispatching = {0x7C1D2E3F, 0x4A5B, 0x4C6D, {0x8E, 0x9F, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0x03}};
 
 class Connection : public ::testing::Test {
  protected:
@@ -93,24 +96,34 @@ bool serveUntil(Done done) {
   return true;
 }
 
-// The HRESULTs of the replies to `count` requests, served meanwhile.
-std::vector<uint32_t> answers(int fd, size_t count) {
-  std::vector<uint32_t> codes;
+// The replies (without their lengths) to `count` requests, served meanwhile.
+std::vector<std::string> replies(int fd, size_t count) {
+  std::vector<std::string> records;
   std::string bytes;
   serveUntil([&] {
     char chunk[256];
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) bytes.append(chunk, static_cast<size_t>(n));
-    while (bytes.size() >= 8) {
-      uint32_t size = 0, hr = 0;
+    while (bytes.size() >= 4) {
+      uint32_t size = 0;
       std::memcpy(&size, bytes.data(), 4);
       if (bytes.size() < 4 + size) break;
-      std::memcpy(&hr, bytes.data() + 4, 4);
-      codes.push_back(hr);
+      records.push_back(bytes.substr(4, size));
       bytes.erase(0, 4 + size);
     }
-    return codes.size() >= count || n == 0;
+    return records.size() >= count || n == 0;
   });
+  return records;
+}
+
+// The HRESULTs of the replies to `count` requests, served meanwhile.
+std::vector<uint32_t> answers(int fd, size_t count) {
+  std::vector<uint32_t> codes;
+  for (const std::string& reply : replies(fd, count)) {
+    uint32_t hr = 0;
+    if (reply.size() >= 4) std::memcpy(&hr, reply.data(), 4);
+    codes.push_back(hr);
+  }
   return codes;
 }
 
@@ -139,6 +152,116 @@ TEST_F(Connection, AClientGivesBackOnlyTheLocksItTookAndTheRestGoWithIt) {
   ::close(fd);
   EXPECT_TRUE(serveUntil([&] { return factory.locks == 0; })) << "the client's locks stay after it went";
   EXPECT_EQ(factory.lowest, 0);
+  EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+}
+
+// A class object that is its own IDispatch: member 1 answers an array of
+// numbers declared as one of texts (a value no record can carry), member 2
+// the number 42; both set the number their first argument refers to to 7.
+class DispatchingFactory final : public IClassFactory, public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    return win32::com::answerQuery(riid, ppv,
+                                   {{&IID_IUnknown, static_cast<IClassFactory*>(this)},
+                                    {&IID_IClassFactory, static_cast<IClassFactory*>(this)},
+                                    {&IID_IDispatch, static_cast<IDispatch*>(this)}});
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, void** ppv) override {
+    *ppv = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    if (params->cArgs != 1 || params->rgvarg[0].vt != (VT_BYREF | VT_I4) || !result) return DISP_E_BADPARAMCOUNT;
+    *params->rgvarg[0].plVal = 7;
+    VariantInit(result);
+    if (member == 1) {
+      result->vt = VT_ARRAY | VT_BSTR;
+      result->parray = SafeArrayCreateVector(VT_I4, 0, 2);
+    } else {
+      result->vt = VT_I4;
+      result->lVal = 42;
+    }
+    return S_OK;
+  }
+};
+
+// Invoke(member) of object 1 with a number by reference, a result wanted.
+std::string invokeRequest(uint32_t member) {
+  Writer w = request(oleaut::local::kInvoke, 1);
+  w.u32(member);
+  w.u32(0);  // lcid
+  w.u16(DISPATCH_METHOD);
+  w.u8(1);
+  w.u32(1);
+  w.u32(0);
+  LONG number = 5;
+  VARIANT argument;
+  VariantInit(&argument);
+  argument.vt = VT_BYREF | VT_I4;
+  argument.plVal = &number;
+  oleaut::wire::writeVariant(w, argument, nullptr);
+  return record(w);
+}
+
+TEST_F(Connection, AValueTheServerCannotCarryIsATypeMismatchAndTheNextReplyIsWhole) {
+  DispatchingFactory factory;
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(kDispatching, static_cast<IClassFactory*>(&factory), CLSCTX_LOCAL_SERVER,
+                                  REGCLS_MULTIPLEUSE, &cookie),
+            S_OK);
+  const int fd = oleaut::local::connectTo(oleaut::local::socketPath(kDispatching));
+  ASSERT_GE(fd, 0);
+  Writer classObject = request(oleaut::local::kGetClassObject, 0);
+  classObject.guid(IID_IUnknown);
+  const std::string requests = record(classObject) + invokeRequest(1) + invokeRequest(2);
+  ASSERT_EQ(::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL), static_cast<ssize_t>(requests.size()));
+  const std::vector<std::string> got = replies(fd, 3);
+  ASSERT_EQ(got.size(), 3u);
+  const struct Expected {
+    const char* what;
+    HRESULT hr;
+    VARTYPE result;
+    uint32_t references;
+  } expected[] = {
+      {"the array that is not what it is declared", DISP_E_TYPEMISMATCH, VT_EMPTY, 0},
+      {"a number", S_OK, VT_I4, 1},
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(expected[i].what);
+    oleaut::wire::Reader in(got[i + 1]);
+    uint32_t hr = 0, references = 0, index = 9, argError = 9;
+    uint8_t exception = 9, error = 9;
+    VARIANT result, back;
+    ASSERT_TRUE(in.u32(&hr) && in.u32(&references));
+    EXPECT_EQ(hr, static_cast<uint32_t>(expected[i].hr));
+    ASSERT_EQ(references, expected[i].references);
+    ASSERT_TRUE(oleaut::wire::readVariant(in, &result, nullptr, nullptr));
+    EXPECT_EQ(result.vt, expected[i].result);
+    if (references) {
+      ASSERT_TRUE(in.u32(&index) && oleaut::wire::readVariant(in, &back, nullptr, nullptr));
+      EXPECT_EQ(index, 0u);
+      EXPECT_EQ(back.vt, VT_I4);
+      EXPECT_EQ(back.lVal, 7);
+    }
+    ASSERT_TRUE(in.u32(&argError) && in.u8(&exception) && in.u8(&error));
+    EXPECT_EQ(exception, 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(in.left(), 0u) << "bytes after the reply's end";
+    VariantClear(&result);
+  }
+  ::close(fd);
   EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
 }
 

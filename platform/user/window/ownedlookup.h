@@ -25,12 +25,19 @@ class OwnedLookup {
  public:
   // The value remembered for the window and key, while the count stands.
   bool find(HWND hwnd, const void* key, Value& out) const {
+    const Value* value = lookup(hwnd, key);
+    if (!value) return false;
+    out = *value;
+    return true;
+  }
+  // The same, read where it is kept: a large value compared in place is not
+  // copied first (a wide read of bytes just stored stalls the processor).
+  const Value* lookup(HWND hwnd, const void* key) const {
     const Entry& e = m_entries[slotOf(hwnd)];
     if (e.hwnd != hwnd || hwnd == nullptr || e.key != key ||
         e.generation != procedureGeneration().load(std::memory_order_acquire))
-      return false;
-    out = e.value;
-    return true;
+      return nullptr;
+    return &e.value;
   }
   // `generation`: the count read before the value was looked up, so that a
   // change made meanwhile leaves the entry stale.

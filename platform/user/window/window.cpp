@@ -161,11 +161,6 @@ WindowPtr sharedLocked(Window* w) {
   return it == windowTable().windows.end() ? nullptr : it->second;
 }
 
-std::atomic<uint64_t>& procedureGeneration() {
-  static std::atomic<uint64_t> generation{1};
-  return generation;
-}
-
 DWORD callingThreadId() {
   thread_local DWORD id = win32::currentThreadId();
   return id;

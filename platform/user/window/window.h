@@ -166,7 +166,11 @@ WindowPtr sharedLocked(Window* w);
 // Counts changes that make a remembered window procedure stale: a window
 // freed, a procedure replaced. SendMessageA keeps the last window of its
 // thread with this count and skips the table while the count stands.
-std::atomic<uint64_t>& procedureGeneration();
+// Inline: every remembered look-up of a message reads it.
+inline std::atomic<uint64_t>& procedureGeneration() {
+  static std::atomic<uint64_t> generation{1};
+  return generation;
+}
 // The kernel thread id of the calling thread (cached per thread).
 DWORD callingThreadId();
 // Whether `hwnd` is a window of this process (the lock is taken unless it is

@@ -5,6 +5,7 @@
 #include <internal/user/controlstate.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace win32::user {
@@ -24,8 +25,23 @@ __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<Window*> rec
 constexpr size_t kKnownName = 32;
 struct KnownProp {
   HANDLE data = nullptr;
+  size_t length = 0;
   std::array<char, kKnownName> name{};
 };
+
+// Whether n bytes are the same, eight at a time: names are short and this
+// runs on every message to a wrapped control.
+bool sameBytes(const char* a, const char* b, size_t n) {
+  uint64_t x = 0, y = 0;
+  for (; n >= sizeof x; n -= sizeof x, a += sizeof x, b += sizeof x) {
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    if (x != y) return false;
+  }
+  for (; n; --n)
+    if (*a++ != *b++) return false;
+  return true;
+}
 // A wrapper's procedure finds its object by a property with every message.
 __attribute__((tls_model("initial-exec"))) thread_local OwnedLookup<KnownProp> recentProps;
 }  // namespace
@@ -102,6 +118,25 @@ bool propNamed(const std::string& key, LPCSTR name) {
 // thread that frees it) and the long is one no other call moves in memory.
 LONG_PTR accessLong(Window& w, int index, const LONG_PTR* write, size_t width);
 
+// The extra bytes of a long, read at their width in one load (a copy of
+// a width known only at run time is stored piecewise and read back whole,
+// which stalls): 32-bit reads sign-extend, as LONG does.
+LONG_PTR readExtra(const BYTE* at, size_t width) {
+  if (width == sizeof(LONG_PTR)) {
+    LONG_PTR value;
+    memcpy(&value, at, sizeof value);
+    return value;
+  }
+  if (width == sizeof(LONG)) {
+    LONG value;
+    memcpy(&value, at, sizeof value);
+    return value;
+  }
+  WORD value;
+  memcpy(&value, at, sizeof value);
+  return value;
+}
+
 // Reads of these longs may skip the table: the parent is left to the lock,
 // because SetParent moves it from any thread.
 bool readsWithoutTable(int index) { return index != GWLP_HWNDPARENT; }
@@ -168,9 +203,7 @@ LONG_PTR accessLong(Window& window, int index, const LONG_PTR* write, size_t wid
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
     }
-    memcpy(&old, w->extra.data() + index, width);
-    if (width == 4) old = (LONG)old;  // 32-bit reads sign-extend, as LONG does
-    if (width == 2) old = (WORD)old;
+    old = readExtra(w->extra.data() + index, width);
     if (write) memcpy(w->extra.data() + index, write, width);
     SetLastError(ERROR_SUCCESS);
     return old;
@@ -287,9 +320,10 @@ extern "C" HANDLE WINAPI GetPropA(HWND hwnd, LPCSTR name) {
   if (!name) return nullptr;
   const size_t length = IS_INTRESOURCE(name) ? kKnownName : ::strnlen(name, kKnownName);
   const bool rememberable = length < kKnownName;
-  if (KnownProp known; rememberable && recentProps.find(hwnd, nullptr, known) &&
-                       std::memcmp(known.name.data(), name, length + 1) == 0)
-    return known.data;
+  // The remembered name is compared where it is kept, not copied first.
+  if (const KnownProp* known = rememberable ? recentProps.lookup(hwnd, nullptr) : nullptr;
+      known && known->length == length && sameBytes(known->name.data(), name, length))
+    return known->data;
   const uint64_t generation = procedureGeneration().load(std::memory_order_acquire);
   Lock lock(userMutex());
   Window* w = findOrFailLocked(hwnd);
@@ -297,7 +331,7 @@ extern "C" HANDLE WINAPI GetPropA(HWND hwnd, LPCSTR name) {
   for (auto& p : w->props) {
     if (!propNamed(p.first, name)) continue;
     if (rememberable && w->threadId == callingThreadId()) {
-      KnownProp known{p.second, {}};
+      KnownProp known{p.second, length, {}};
       std::memcpy(known.name.data(), name, length);
       recentProps.remember(hwnd, nullptr, known, generation);
     }

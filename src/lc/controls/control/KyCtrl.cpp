@@ -437,6 +437,7 @@ void KyCtrl::TrapEvent(UINT uMessage, const char* pszEventName) {
 }
 
 const char* KyCtrl::GetTrappedEvent(UINT uMessage) const {
+  if (m_TrappedEvents.empty()) return nullptr;  // asked with every message of a wrapped control
   auto it = m_TrappedEvents.find(uMessage);
   return it == m_TrappedEvents.end() ? nullptr : it->second.c_str();
 }

@@ -108,35 +108,27 @@ LRESULT KyMFCCtrl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   ++m_iDepth;
   Frame frame(*this);
   const LRESULT result = CallWindowProcA(pfnPrevious, hWnd, message, wParam, lParam);
-  // The wrapper may be gone, or the window, or the wrapper may have let go of it.
-  if (frame.Gone() || m_hControl != hWnd || !IsWindow(hWnd)) return result;
+  // The wrapper may be gone, or it may have let go of the window.
+  if (frame.Gone() || m_hControl != hWnd) return result;
   --m_iDepth;
   m_uPassing = outer;
-  // The window's own handling first, then the panel's events; a message the
-  // window sent itself is not the user's.
-  if (m_iDepth == 0) mouseEvent(message, lParam);
+  // The window's own handling first, then the panel's events, while the
+  // window lives; a message the window sent itself is not the user's.
+  if (m_iDepth == 0 && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) mouseEvent(message, lParam);
   return result;
 }
 
 void KyMFCCtrl::mouseEvent(UINT message, LPARAM lParam) {
+  const bool pressed = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+  if (!pressed && message != WM_LBUTTONUP && message != WM_RBUTTONUP) return;
   KyPanel* pPanel = m_pControl ? m_pControl->GetPanel() : nullptr;
-  if (!pPanel) return;
+  if (!pPanel || !IsWindow(m_hControl)) return;
   POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  switch (message) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      ::ClientToScreen(m_hControl, &pt);
-      pPanel->MouseEvent(m_pControl, message == WM_MOUSEMOVE ? KyEventCode::kMouseMoved : KyEventCode::kButtonPressed, pt);
-      break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-      ::ClientToScreen(m_hControl, &pt);
-      pPanel->ContextMenuRequest(m_pControl, message == WM_LBUTTONUP ? kFirstMenu : kSecondMenu, pt);
-      break;
-    default:
-      break;
-  }
+  ::ClientToScreen(m_hControl, &pt);
+  if (pressed)
+    pPanel->MouseEvent(m_pControl, message == WM_MOUSEMOVE ? KyEventCode::kMouseMoved : KyEventCode::kButtonPressed, pt);
+  else
+    pPanel->ContextMenuRequest(m_pControl, message == WM_LBUTTONUP ? kFirstMenu : kSecondMenu, pt);
 }
 
 void ButtonCtrl::EnableControl() {
