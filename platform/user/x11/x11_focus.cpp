@@ -1,6 +1,8 @@
 // The server's keyboard focus and the layer's activation kept together.
 //
-// The program activates a window: its X window takes the server's focus.
+// The program activates a window: its X window takes the server's focus,
+// at once when the server shows it, else as soon as it does (a window
+// activated before it is shown, one the window manager maps later).
 // The server moves the focus (a window manager, a click on another
 // program, another client's SetInputFocus): the window's thread activates
 // it as Windows would (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP,
@@ -74,15 +76,30 @@ void Server::focus(HWND top) {
     std::lock_guard<std::mutex> guard(mutex_);
     if (left && left != top)
       if (ShownWindow* shown = byHandle(left)) shown->savedFocus = focus;
+    focusWhenShown_ = nullptr;
     ShownWindow* shown = byHandle(top);
-    if (shown && shown->mapped && !shown->overrideRedirect && !followingServer) {
-      xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, shown->id, XCB_CURRENT_TIME);
-      xcb_flush(conn_);
+    if (!followingServer && !(shown && shown->overrideRedirect)) {
+      // The server gives the focus only to a viewable window: one not shown
+      // yet (or not yet mapped by the manager) takes it once it is.
+      if (shown && shown->mapped && (shown->serverMapped || !manager_)) takeFocusLocked(*shown);
+      else focusWhenShown_ = top;
     }
   }
   // Counted after the request is on its way: an event read before the count
   // changed is checked against the server's focus, asked after this request.
   ++focusRequests_;
+}
+
+void Server::takeFocusLocked(ShownWindow& shown) {
+  focusWhenShown_ = nullptr;
+  xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, shown.id, XCB_CURRENT_TIME);
+  xcb_flush(conn_);
+}
+
+void Server::shownOnServerLocked(ShownWindow& shown) {
+  if (shown.hwnd != focusWhenShown_ || !shown.mapped) return;
+  takeFocusLocked(shown);
+  ++focusRequests_;  // as focus() counts: focus events read before it are out of date
 }
 
 void Server::focusIn(const xcb_focus_in_event_t& event) {
@@ -141,6 +158,7 @@ void Server::focusOut(const xcb_focus_out_event_t& event) {
     {
       std::lock_guard<std::mutex> guard(mutex_);
       if (ShownWindow* shown = byHandle(top)) shown->savedFocus = focus;
+      focusWhenShown_ = nullptr;  // a window of ours shown later takes the keyboard from nobody
     }
     // Another program is active now: the thread has no active window, as on Windows.
     activateWindow(nullptr, false);

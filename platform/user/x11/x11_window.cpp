@@ -207,6 +207,8 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     followState(*shown, s.style);
     xcb_map_window(conn_, shown->id);
     shown->mapped = true;
+    // Without a manager the window is viewable at once; with one, once the manager has mapped it.
+    if (!manager_) shownOnServerLocked(*shown);
     shown->damage.assign(1, RECT{0, 0, widthOf(s.rect), heightOf(s.rect)});
     pendingDamage_ = true;
   } else if (!s.visible && shown->mapped) {
@@ -220,6 +222,7 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
 
 void Server::forget(HWND top) {
   std::lock_guard<std::mutex> guard(mutex_);
+  if (focusWhenShown_ == top) focusWhenShown_ = nullptr;
   ShownWindow* shown = byHandle(top);
   if (!shown) return;
   if (shown->putPending) xcb_discard_reply(conn_, shown->putFence.sequence);
