@@ -134,4 +134,76 @@ TEST_F(PanelFocus, AShownPanelOfEveryKindTypesIntoItsFirstTabStop) {
   }
 }
 
+// The focus left on the second edit comes back to it whenever the panel's
+// window is active again: after another window of the program, after a
+// modal box owned by the panel's window, after another program (no window
+// of this one active).
+TEST_F(PanelFocus, TheFocusComesBackToTheControlThatHadIt) {
+  const struct Kind {
+    const char* what;
+    std::function<RecordingPanel*()> make;
+  } kinds[] = {
+      {"top window", [&] { return made(KyTopWindow); }},
+      {"MDI child",
+       [&] {
+         RecordingPanel* frame = made(KyMDIFrame);
+         frame->StartPanel();
+         return made(KyMDIChild, frame);
+       }},
+      {"dialog under its parent", [&] { return made(KyDialogUnderParent, made(KyTopWindow)); }},
+      {"pane",
+       [&] {
+         RecordingPanel* host = made(KyTopWindow);
+         host->StartPanel();
+         return made(KySplitterPane, host);
+       }},
+  };
+  const struct Away {
+    const char* what;
+    std::function<void(HWND top)> go;  // takes the activation away and gives it back
+  } aways[] = {
+      {"another window",
+       [](HWND top) {
+         HWND other = CreateWindowExA(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 90, 40, nullptr, nullptr,
+                                      nullptr, nullptr);
+         SetActiveWindow(other);
+         SetFocus(other);
+         SetActiveWindow(top);
+         DestroyWindow(other);
+       }},
+      {"a box",
+       [](HWND top) {
+         HWND box = CreateWindowExA(0, "Edit", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 90, 40, top, nullptr,
+                                    nullptr, nullptr);
+         EnableWindow(top, FALSE);
+         SetActiveWindow(box);
+         SetFocus(box);
+         EnableWindow(top, TRUE);
+         DestroyWindow(box);  // its owner is active again
+       }},
+      {"another program",
+       [](HWND top) {
+         SetActiveWindow(nullptr);
+         SetActiveWindow(top);
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    RecordingPanel* p = kind.make();
+    addControls(p);
+    p->StartPanel();
+    press(VK_TAB);
+    const HWND second = windowOf(p, kSecondEdit), top = GetAncestor(second, GA_ROOT);
+    for (const Away& away : aways) {
+      SCOPED_TRACE(std::string(kind.what) + " after " + away.what);
+      ASSERT_EQ(GetFocus(), second);
+      away.go(top);
+      pumpApp();
+      EXPECT_EQ(GetActiveWindow(), top);
+      EXPECT_EQ(GetFocus(), second);
+      EXPECT_EQ(caretOwner(), second);
+      SetFocus(second);  // the next case starts from there
+    }
+  }
+}
+
 }  // namespace
