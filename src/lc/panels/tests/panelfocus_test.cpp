@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "HEdit.h"
 #include "KyKeyHook.h"
@@ -68,6 +69,40 @@ class PanelFocus : public kytest::PanelHarness {
     input::typeText(text);
     pumpApp();
   }
+  // Each kind of panel, made (with what it lives in) and not yet shown.
+  struct Kind {
+    const char* what;
+    std::function<RecordingPanel*()> make;
+    bool modal = false;
+  };
+  std::vector<Kind> kinds() {
+    return {
+        {"top window", [this] { return made(KyTopWindow); }},
+        {"MDI child",
+         [this] {
+           RecordingPanel* frame = made(KyMDIFrame);
+           frame->StartPanel();
+           return made(KyMDIChild, frame);
+         }},
+        {"dialog", [this] { return made(KyDialog, made(KyTopWindow)); }, true},
+        {"dialog under its parent", [this] { return made(KyDialogUnderParent, made(KyTopWindow)); }},
+        {"pane",
+         [this] {
+           RecordingPanel* host = made(KyTopWindow);
+           host->StartPanel();
+           return made(KySplitterPane, host);
+         }},
+        {"nested in a site",
+         [this] {
+           RecordingPanel* parent = made(KyTopWindow);
+           parent->AddControl(
+               new KySite(parent, kytest::controlRecord(40, KySite::kKind, 240, 8, 300, 150, 0, 20001)));
+           parent->StartPanel();
+           EXPECT_EQ(parent->SetSite("Customer", 0), 1);
+           return made(KySiteChild, parent, kytest::kGeneratedOptions, WS_CAPTION);
+         }},
+    };
+  }
   KyKeyHook hook_;
 };
 
@@ -78,35 +113,7 @@ struct Seen {
 };
 
 TEST_F(PanelFocus, AShownPanelOfEveryKindTypesIntoItsFirstTabStop) {
-  const struct Kind {
-    const char* what;
-    std::function<RecordingPanel*()> make;  // the panel to show, made
-  } kinds[] = {
-      {"top window", [&] { return made(KyTopWindow); }},
-      {"MDI child",
-       [&] {
-         RecordingPanel* frame = made(KyMDIFrame);
-         frame->StartPanel();
-         return made(KyMDIChild, frame);
-       }},
-      {"dialog", [&] { return made(KyDialog, made(KyTopWindow)); }},
-      {"dialog under its parent", [&] { return made(KyDialogUnderParent, made(KyTopWindow)); }},
-      {"pane",
-       [&] {
-         RecordingPanel* host = made(KyTopWindow);
-         host->StartPanel();
-         return made(KySplitterPane, host);
-       }},
-      {"nested in a site",
-       [&] {
-         RecordingPanel* parent = made(KyTopWindow);
-         parent->AddControl(new KySite(parent, kytest::controlRecord(40, KySite::kKind, 240, 8, 300, 150, 0, 20001)));
-         parent->StartPanel();
-         EXPECT_EQ(parent->SetSite("Customer", 0), 1);
-         return made(KySiteChild, parent, kytest::kGeneratedOptions, WS_CAPTION);
-       }},
-  };
-  for (const Kind& kind : kinds) {
+  for (const Kind& kind : kinds()) {
     SCOPED_TRACE(kind.what);
     RecordingPanel* p = kind.make();
     addControls(p);
@@ -123,7 +130,7 @@ TEST_F(PanelFocus, AShownPanelOfEveryKindTypesIntoItsFirstTabStop) {
       seen.tabbed = GetFocus();
       press(VK_TAB, true);
       seen.back = GetFocus();
-      if (p->GetKind() == KyDialog) p->PanelReturn();
+      if (kind.modal) p->PanelReturn();
     };
     p->StartPanel();
     EXPECT_EQ(seen.focus, windowOf(p, kFirstEdit));
@@ -139,25 +146,6 @@ TEST_F(PanelFocus, AShownPanelOfEveryKindTypesIntoItsFirstTabStop) {
 // modal box owned by the panel's window, after another program (no window
 // of this one active).
 TEST_F(PanelFocus, TheFocusComesBackToTheControlThatHadIt) {
-  const struct Kind {
-    const char* what;
-    std::function<RecordingPanel*()> make;
-  } kinds[] = {
-      {"top window", [&] { return made(KyTopWindow); }},
-      {"MDI child",
-       [&] {
-         RecordingPanel* frame = made(KyMDIFrame);
-         frame->StartPanel();
-         return made(KyMDIChild, frame);
-       }},
-      {"dialog under its parent", [&] { return made(KyDialogUnderParent, made(KyTopWindow)); }},
-      {"pane",
-       [&] {
-         RecordingPanel* host = made(KyTopWindow);
-         host->StartPanel();
-         return made(KySplitterPane, host);
-       }},
-  };
   const struct Away {
     const char* what;
     std::function<void(HWND top)> go;  // takes the activation away and gives it back
@@ -187,7 +175,8 @@ TEST_F(PanelFocus, TheFocusComesBackToTheControlThatHadIt) {
          SetActiveWindow(top);
        }},
   };
-  for (const Kind& kind : kinds) {
+  for (const Kind& kind : kinds()) {
+    if (kind.modal) continue;  // its loop holds the activation until it ends
     RecordingPanel* p = kind.make();
     addControls(p);
     p->StartPanel();
