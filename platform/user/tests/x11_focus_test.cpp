@@ -4,6 +4,7 @@
 #include "message_log.h"
 #include "x11_client.h"
 
+#include <internal/user/screen.h>
 #include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ class X11Focus : public ::testing::Test {
     second = makeTopLevel("second", 320, secondEdit);
     ASSERT_TRUE(test::pumpUntil([&] { return (firstId = shownId("first")) && (secondId = shownId("second")); }));
     SetFocus(firstEdit);
+    // Its focus request has reached the server (the focus may be on the
+    // first window already, from when the server showed it).
+    win32::screen::flushAndWait();
     ASSERT_TRUE(test::pumpUntil([&] { return focusOnServer() == firstId; }));
     test::flushMessages();
   }

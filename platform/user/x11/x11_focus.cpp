@@ -81,7 +81,7 @@ void Server::focus(HWND top) {
     if (!followingServer && !(shown && shown->overrideRedirect)) {
       // The server gives the focus only to a viewable window: one not shown
       // yet (or not yet mapped by the manager) takes it once it is.
-      if (shown && shown->mapped && (shown->serverMapped || !manager_)) takeFocusLocked(*shown);
+      if (shown && shown->mapped && shown->serverMapped) takeFocusLocked(*shown);
       else focusWhenShown_ = top;
     }
   }
@@ -116,7 +116,15 @@ void Server::focusIn(const xcb_focus_in_event_t& event) {
     thread = shown->threadId;
   }
   runOnThread(thread, [this, top, asked] {
-    if (focusRequests_.load() != asked || !IsWindow(top) || !IsWindowVisible(top)) return;
+    {
+      // Out of date: the program asked for the focus since the event was
+      // read, or activated a window the server does not show yet (the
+      // server's focus elsewhere is older than that choice). Checked under
+      // the lock the server's own showing of that window takes.
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (focusRequests_.load() != asked || (focusWhenShown_ && focusWhenShown_ != top)) return;
+    }
+    if (!IsWindow(top) || !IsWindowVisible(top)) return;
     // A window disabled by its modal dialog passes the activation to the dialog, as on Windows.
     HWND target = top;
     if (!IsWindowEnabled(top)) {

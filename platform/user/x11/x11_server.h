@@ -179,9 +179,8 @@ class Server {
   // The program activated `top` (lock not held, on the activating thread):
   // it takes the server's keyboard focus.
   void focus(HWND top);
-  // The server shows our X window now (mapped by us without a manager, by
-  // the manager with one; the server's mutex held): the window activated
-  // while it was not shown takes the focus.
+  // The server shows our X window now (its MapNotify; the server's mutex
+  // held): the window activated while it was not shown takes the focus.
   void shownOnServerLocked(ShownWindow& shown);
   void focusIn(const xcb_focus_in_event_t& event);
   void focusOut(const xcb_focus_out_event_t& event);

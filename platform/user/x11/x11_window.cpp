@@ -207,8 +207,6 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     followState(*shown, s.style);
     xcb_map_window(conn_, shown->id);
     shown->mapped = true;
-    // Without a manager the window is viewable at once; with one, once the manager has mapped it.
-    if (!manager_) shownOnServerLocked(*shown);
     shown->damage.assign(1, RECT{0, 0, widthOf(s.rect), heightOf(s.rect)});
     pendingDamage_ = true;
   } else if (!s.visible && shown->mapped) {
