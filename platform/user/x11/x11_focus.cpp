@@ -81,8 +81,14 @@ void Server::focus(HWND top) {
     if (!followingServer && !(shown && shown->overrideRedirect)) {
       // The server gives the focus only to a viewable window: one not shown
       // yet (or not yet mapped by the manager) takes it once it is.
-      if (shown && shown->mapped && shown->serverMapped) takeFocusLocked(*shown);
-      else focusWhenShown_ = top;
+      if (shown && shown->mapped && shown->serverMapped) {
+        takeFocusLocked(*shown);
+      } else {
+        focusWhenShown_ = top;
+        // Focus events the server made before it read this are older than the choice.
+        focusWhenShownSince_ = xcb_no_operation(conn_).sequence;
+        xcb_flush(conn_);
+      }
     }
   }
   // Counted after the request is on its way: an event read before the count
@@ -97,12 +103,15 @@ void Server::takeFocusLocked(ShownWindow& shown) {
 }
 
 void Server::shownOnServerLocked(ShownWindow& shown) {
-  if (shown.hwnd != focusWhenShown_ || !shown.mapped) return;
+  if (shown.hwnd != focusWhenShown_) return;
+  focusWhenShown_ = nullptr;
+  // Hidden again meanwhile, or a popup: it takes no focus.
+  if (!shown.mapped || shown.overrideRedirect) return;
   takeFocusLocked(shown);
   ++focusRequests_;  // as focus() counts: focus events read before it are out of date
 }
 
-void Server::focusIn(const xcb_focus_in_event_t& event) {
+void Server::focusIn(const xcb_focus_in_event_t& event, uint32_t sequence) {
   if (!movesFocus(event.mode, event.detail)) return;
   const uint32_t asked = focusRequests_.load();  // before the server is asked: see focus()
   if (focusOnServer() != event.event) return;
@@ -114,15 +123,17 @@ void Server::focusIn(const xcb_focus_in_event_t& event) {
     if (!shown) return;
     top = shown->hwnd;
     thread = shown->threadId;
+    // The program has since activated a window the server does not show
+    // yet: it asked nothing of the server, which still says where the focus was.
+    if (focusWhenShown_ && focusWhenShown_ != top && static_cast<int32_t>(sequence - focusWhenShownSince_) < 0) return;
   }
   runOnThread(thread, [this, top, asked] {
     {
-      // Out of date: the program asked for the focus since the event was
-      // read, or activated a window the server does not show yet (the
-      // server's focus elsewhere is older than that choice). Checked under
-      // the lock the server's own showing of that window takes.
+      // Out of date when the program asked for the focus since the event
+      // was read; under the lock with which the server's showing of a
+      // window asks for it.
       std::lock_guard<std::mutex> guard(mutex_);
-      if (focusRequests_.load() != asked || (focusWhenShown_ && focusWhenShown_ != top)) return;
+      if (focusRequests_.load() != asked) return;
     }
     if (!IsWindow(top) || !IsWindowVisible(top)) return;
     // A window disabled by its modal dialog passes the activation to the dialog, as on Windows.

@@ -182,7 +182,8 @@ class Server {
   // The server shows our X window now (its MapNotify; the server's mutex
   // held): the window activated while it was not shown takes the focus.
   void shownOnServerLocked(ShownWindow& shown);
-  void focusIn(const xcb_focus_in_event_t& event);
+  // `sequence`: the last of our requests the server had read when it made the event.
+  void focusIn(const xcb_focus_in_event_t& event, uint32_t sequence);
   void focusOut(const xcb_focus_out_event_t& event);
 
   // --- x11_icon.cpp ---
@@ -311,6 +312,7 @@ class Server {
   // The window the program activated while the server did not show it: it
   // takes the focus when shown (the server's mutex held).
   HWND focusWhenShown_ = nullptr;
+  uint32_t focusWhenShownSince_ = 0;  // the request that marks the program's choice of it
 
   // The clipboard: an unmapped window owns the selection and receives conversions.
   xcb_window_t selectionWindow_ = 0;
