@@ -202,6 +202,18 @@ void clickAction(const std::string& target, HWND window, bool twice) {
   press(list, at, twice);
 }
 
+// read:CONTROL: what the control shows, told on stderr.
+void readAction(const std::string& control, HWND window) {
+  HWND hwnd = findControl(window, control);
+  if (!hwnd) {
+    announce("input script: no control " + control);
+    return;
+  }
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+  announce("read: " + control + " shows \"" + text + "\"");
+}
+
 void run(const std::string& action, HWND window) {
   if (action.rfind("snapshot:", 0) == 0) {
     const std::string path = action.substr(9);
@@ -224,7 +236,16 @@ void run(const std::string& action, HWND window) {
   }
   if (action.rfind("text:", 0) == 0) {
     SetForegroundWindow(window);
+    // Keys with no focus window reach no control: the text would be lost.
+    if (!GetFocus()) {
+      announce("input script: " + action + " cannot be typed: no window has the keyboard focus");
+      return;
+    }
     win32::input::typeText(action.substr(5).c_str());
+    return;
+  }
+  if (action.rfind("read:", 0) == 0) {
+    readAction(action.substr(5), window);
     return;
   }
   if (action.rfind("click:", 0) == 0) {

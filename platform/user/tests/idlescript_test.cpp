@@ -1,9 +1,11 @@
 // The idle script: with KY_INPUT_SCRIPT set, a thread's message loop takes
 // one action each time its queue is empty while one of its windows shows: a
-// snapshot of the window, key presses, a close request; unknown actions are
-// told and skipped.
+// snapshot of the window, key presses, typing, what a control shows, a close
+// request; unknown actions, and typing that no window would take, are told
+// and skipped.
 #include <gtest/gtest.h>
 #include <internal/kernel/scratchdir.h>
+#include <internal/user/idlescript.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -54,6 +56,37 @@ TEST(IdleScript, ActsWhenTheLoopIsIdle) {
   EXPECT_EQ(g_seen, (std::vector<std::string>{"key " + std::to_string(VK_F4), "key " + std::to_string(VK_ESCAPE),
                                               "close"}));
   unsetenv("KY_INPUT_SCRIPT");
+}
+
+// Typing with no window holding the keyboard cannot be done: it is told,
+// and nothing is typed; with an edit holding it the text arrives, and
+// read: tells what a control shows.
+TEST(IdleScript, TypesIntoTheFocusAndReadsWhatAControlShows) {
+  unsetenv("KY_MESSAGEBOX_QUIET");
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = recordingProc;
+  wc.lpszClassName = "IdleScriptTyping";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND hwnd = CreateWindowExA(0, "IdleScriptTyping", "Typed into", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
+                              nullptr, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 22, hwnd, (HMENU)7, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetActiveWindow(hwnd);
+  SetFocus(nullptr);
+  win32::script::setIdleScript("text:lost;read:7;click:7;text:Kept 1;read:7;read:8;close");
+  ::testing::internal::CaptureStderr();
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  size_t at = 0;
+  for (const char* line : {"input script: text:lost cannot be typed: no window has the keyboard focus",
+                           "read: 7 shows \"\"", "read: 7 shows \"Kept 1\"", "input script: no control 8"}) {
+    at = told.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << told;
+  }
 }
 
 }  // namespace

@@ -80,6 +80,15 @@ class XClient {
     return 0;
   }
 
+  // Whether a client redirects the root window's children (a window
+  // manager has taken the screen over, one that announces nothing too).
+  bool rootRedirected() {
+    auto* a = xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root()), nullptr);
+    const bool redirected = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    free(a);
+    return redirected;
+  }
+
   // The window whose WM_NAME is `title`, or 0.
   xcb_window_t byTitle(const char* title) {
     for (xcb_window_t w : topLevels())

@@ -4,6 +4,7 @@
 #include "message_log.h"
 #include "x11_client.h"
 
+#include <internal/user/screen.h>
 #include <internal/user/xserver.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ class X11Focus : public ::testing::Test {
     second = makeTopLevel("second", 320, secondEdit);
     ASSERT_TRUE(test::pumpUntil([&] { return (firstId = shownId("first")) && (secondId = shownId("second")); }));
     SetFocus(firstEdit);
+    // Its focus request has reached the server (the focus may be on the
+    // first window already, from when the server showed it).
+    win32::screen::flushAndWait();
     ASSERT_TRUE(test::pumpUntil([&] { return focusOnServer() == firstId; }));
     test::flushMessages();
   }
@@ -32,8 +36,8 @@ class X11Focus : public ::testing::Test {
     if (foreign) xcb_destroy_window(x.connection(), foreign);
     x.sync();
   }
-  HWND makeTopLevel(const char* title, int left, HWND& edit) {
-    HWND top = CreateWindowExA(0, test::recorderClass(), title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, left, 40, 260, 160,
+  HWND makeTopLevel(const char* title, int left, HWND& edit, DWORD shown = WS_VISIBLE) {
+    HWND top = CreateWindowExA(0, test::recorderClass(), title, WS_OVERLAPPEDWINDOW | shown, left, 40, 260, 160,
                                nullptr, nullptr, nullptr, nullptr);
     edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 22, top, nullptr, nullptr,
                            nullptr);
@@ -135,6 +139,26 @@ TEST_F(X11Focus, EachWindowGetsBackTheFocusItHad) {
   char text[16] = {};
   EXPECT_TRUE(test::pumpUntil([&] { return GetWindowTextA(firstEdit, text, sizeof text) == 1; }));
   EXPECT_STREQ(text, "z");
+}
+
+// A program gives the focus to a control of a window before it shows the
+// window (as a panel does): once shown, the window has the server's
+// keyboard, and keys reach the control.
+TEST_F(X11Focus, AWindowActivatedBeforeItShowsTakesTheKeyboardOnceShown) {
+  HWND thirdEdit = nullptr;
+  HWND third = makeTopLevel("third", 620, thirdEdit, 0);
+  SetFocus(thirdEdit);
+  ASSERT_EQ(GetActiveWindow(), third);
+  ShowWindow(third, SW_SHOW);
+  xcb_window_t thirdId = 0;
+  EXPECT_TRUE(test::pumpUntil([&] { return (thirdId = shownId("third")) && focusOnServer() == thirdId; }))
+      << "focus on the server " << focusOnServer() << ", the window " << thirdId;
+  EXPECT_EQ(GetFocus(), thirdEdit);
+  x.press('K');
+  char text[16] = {};
+  EXPECT_TRUE(test::pumpUntil([&] { return GetWindowTextA(thirdEdit, text, sizeof text) == 1; }));
+  EXPECT_STREQ(text, "k");
+  DestroyWindow(third);
 }
 
 TEST_F(X11Focus, AnotherProgramTakingTheFocusDeactivatesUntilItComesBack) {

@@ -17,12 +17,7 @@ kytest::XServer server;
 // twm has taken the screen over once it redirects the root window's children.
 kytest::WindowManager manager(server, "twm", [] {
   test::XClient x(server.display().c_str());
-  if (!x.connected()) return false;
-  auto* a = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), x.root()),
-                                            nullptr);
-  const bool redirected = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
-  free(a);
-  return redirected;
+  return x.connected() && x.rootRedirected();
 });
 
 // Our X window titled `title`, wherever it is in the tree, or 0.

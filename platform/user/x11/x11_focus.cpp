@@ -1,6 +1,8 @@
 // The server's keyboard focus and the layer's activation kept together.
 //
-// The program activates a window: its X window takes the server's focus.
+// The program activates a window: its X window takes the server's focus,
+// at once when the server shows it, else as soon as it does (a window
+// activated before it is shown, one the window manager maps later).
 // The server moves the focus (a window manager, a click on another
 // program, another client's SetInputFocus): the window's thread activates
 // it as Windows would (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP,
@@ -80,10 +82,19 @@ void Server::focus(HWND top) {
     std::lock_guard<std::mutex> guard(mutex_);
     if (left && left != top)
       if (ShownWindow* shown = byHandle(left)) shown->savedFocus = focus;
+    focusWhenShown_ = nullptr;
     ShownWindow* shown = byHandle(top);
-    if (shown && shown->mapped && !shown->overrideRedirect && !followingServer) {
-      xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, shown->id, XCB_CURRENT_TIME);
-      xcb_flush(conn_);
+    if (!followingServer && !(shown && shown->overrideRedirect)) {
+      // The server gives the focus only to a viewable window: one not shown
+      // yet (or not yet mapped by the manager) takes it once it is.
+      if (shown && shown->mapped && shown->serverMapped) {
+        takeFocusLocked(*shown);
+      } else {
+        focusWhenShown_ = top;
+        // Focus events the server made before it read this are older than the choice.
+        focusWhenShownSince_ = xcb_no_operation(conn_).sequence;
+        xcb_flush(conn_);
+      }
     }
   }
   // Counted after the request is on its way: an event read before the count
@@ -91,7 +102,22 @@ void Server::focus(HWND top) {
   ++focusRequests_;
 }
 
-void Server::focusIn(const xcb_focus_in_event_t& event) {
+void Server::takeFocusLocked(ShownWindow& shown) {
+  focusWhenShown_ = nullptr;
+  xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, shown.id, XCB_CURRENT_TIME);
+  xcb_flush(conn_);
+}
+
+void Server::shownOnServerLocked(ShownWindow& shown) {
+  if (shown.hwnd != focusWhenShown_) return;
+  focusWhenShown_ = nullptr;
+  // Hidden again meanwhile, or a popup: it takes no focus.
+  if (!shown.mapped || shown.overrideRedirect) return;
+  takeFocusLocked(shown);
+  ++focusRequests_;  // as focus() counts: focus events read before it are out of date
+}
+
+void Server::focusIn(const xcb_focus_in_event_t& event, uint32_t sequence) {
   if (!movesFocus(event.mode, event.detail)) return;
   const uint32_t asked = focusRequests_.load();  // before the server is asked: see focus()
   if (focusOnServer() != event.event) return;
@@ -103,9 +129,19 @@ void Server::focusIn(const xcb_focus_in_event_t& event) {
     if (!shown) return;
     top = shown->hwnd;
     thread = shown->threadId;
+    // The program has since activated a window the server does not show
+    // yet: it asked nothing of the server, which still says where the focus was.
+    if (focusWhenShown_ && focusWhenShown_ != top && static_cast<int32_t>(sequence - focusWhenShownSince_) < 0) return;
   }
   runOnThread(thread, [this, top, asked] {
-    if (focusRequests_.load() != asked || !IsWindow(top) || !IsWindowVisible(top)) return;
+    {
+      // Out of date when the program asked for the focus since the event
+      // was read; under the lock with which the server's showing of a
+      // window asks for it.
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (focusRequests_.load() != asked) return;
+    }
+    if (!IsWindow(top) || !IsWindowVisible(top)) return;
     // A window disabled by its modal dialog passes the activation to the dialog, as on Windows.
     HWND target = top;
     if (!IsWindowEnabled(top)) {
@@ -147,6 +183,7 @@ void Server::focusOut(const xcb_focus_out_event_t& event) {
     {
       std::lock_guard<std::mutex> guard(mutex_);
       if (ShownWindow* shown = byHandle(top)) shown->savedFocus = focus;
+      focusWhenShown_ = nullptr;  // a window of ours shown later takes the keyboard from nobody
     }
     // Another program is active now: the thread has no active window, as on Windows.
     activateWindow(nullptr, false);

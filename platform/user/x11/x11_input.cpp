@@ -223,7 +223,7 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       return;
     }
     case XCB_FOCUS_IN:
-      focusIn(*(xcb_focus_in_event_t*)event);
+      focusIn(*(xcb_focus_in_event_t*)event, event->full_sequence);
       return;
     case XCB_FOCUS_OUT:
       focusOut(*(xcb_focus_out_event_t*)event);

@@ -185,7 +185,11 @@ class Server {
   // The program activated `top` (lock not held, on the activating thread):
   // it takes the server's keyboard focus.
   void focus(HWND top);
-  void focusIn(const xcb_focus_in_event_t& event);
+  // The server shows our X window now (its MapNotify; the server's mutex
+  // held): the window activated while it was not shown takes the focus.
+  void shownOnServerLocked(ShownWindow& shown);
+  // `sequence`: the last of our requests the server had read when it made the event.
+  void focusIn(const xcb_focus_in_event_t& event, uint32_t sequence);
   void focusOut(const xcb_focus_out_event_t& event);
 
   // --- x11_icon.cpp ---
@@ -260,6 +264,8 @@ class Server {
   void keepCaretOverUploadLocked(const ShownWindow& shown, const RECT& uploaded);
   // The window that has the server's keyboard focus now (a round trip).
   xcb_window_t focusOnServer();
+  // Asks the server's keyboard focus for the (viewable) window.
+  void takeFocusLocked(ShownWindow& shown);
   // Runs `work` on the thread of `threadId` when it next looks at its queue.
   static void runOnThread(DWORD threadId, std::function<void()> work);
   // True while this thread carries out work of runOnThread: what the server
@@ -313,6 +319,10 @@ class Server {
   // Counts the program's own focus requests: a server focus change seen
   // before one of them is out of date by the time its thread acts on it.
   std::atomic<uint32_t> focusRequests_{0};
+  // The window the program activated while the server did not show it: it
+  // takes the focus when shown (the server's mutex held).
+  HWND focusWhenShown_ = nullptr;
+  uint32_t focusWhenShownSince_ = 0;  // the request that marks the program's choice of it
 
   // The clipboard: an unmapped window owns the selection and receives conversions.
   xcb_window_t selectionWindow_ = 0;

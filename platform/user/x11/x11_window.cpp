@@ -232,6 +232,7 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
 
 void Server::forget(HWND top) {
   std::lock_guard<std::mutex> guard(mutex_);
+  if (focusWhenShown_ == top) focusWhenShown_ = nullptr;
   ShownWindow* shown = byHandle(top);
   if (!shown) return;
   if (shown->putPending) xcb_discard_reply(conn_, shown->putFence.sequence);

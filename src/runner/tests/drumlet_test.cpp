@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <internal/kernel/elfimage.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "runnerfolder.h"
+#include "runnerprocess.h"
 #include "testapp.h"
 
 namespace fs = std::filesystem;
@@ -380,60 +380,16 @@ TEST(Drumlet, MissingOrDamagedPanelLibraryEndsTheRunWithItsBox) {
 // again, then it is ended from outside (after 60 s at most when it never
 // says it). Answers what it said.
 std::string headlessPanelOutput(const fs::path& home, const std::string& told) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string variable = *entry;
-    const std::string name = variable.substr(0, variable.find('='));
-    if (name != "KY_MESSAGEBOX_QUIET" && name != "KY_MESSAGEBOX_ANSWERS" && name != "KY_INPUT_SCRIPT" &&
-        name != "KY_DISPLAY" && name != "KY_WIN_INI" && name != "HOME")
-      environment.push_back(variable);
-  }
-  environment.insert(environment.end(), {"HOME=" + home.string(), "KY_WIN_INI=" + (home / "WIN.INI").string(),
-                                         "KY_DISPLAY=headless", "KY_INPUT_SCRIPT="});
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  const std::string program = (fs::path(KY_BIN_DIR) / "Drumlet").string();
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("AAZQF"), nullptr};
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    close(fds[1]);
-    if (chdir(home.c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv, envp.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  using Clock = std::chrono::steady_clock;
-  std::string output;
-  // Reads until `until` (a second after `told` once it came) or the end of
-  // the output; false at the end.
-  auto readUntil = [&](Clock::time_point until) {
-    char buffer[512];
-    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
-      pollfd ready{fds[0], POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-      if (poll(&ready, 1, static_cast<int>(left) + 1) <= 0) continue;
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) return false;
-      output.append(buffer, static_cast<size_t>(n));
-      if (output.find(told) != std::string::npos && until - Clock::now() > std::chrono::seconds(1))
-        until = Clock::now() + std::chrono::seconds(1);
-    }
-    return true;
-  };
-  if (pid > 0 && readUntil(Clock::now() + std::chrono::seconds(60))) {
-    kill(pid, SIGTERM);
-    if (readUntil(Clock::now() + std::chrono::seconds(30))) kill(pid, SIGKILL);
-  }
-  close(fds[0]);
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  return output;
+  using Clock = kytest::RunnerProcess::Clock;
+  kytest::RunnerProcess runner(
+      fs::path(KY_BIN_DIR) / "Drumlet", {"AAZQF"}, home,
+      {"KY_MESSAGEBOX_QUIET", "KY_MESSAGEBOX_ANSWERS", "KY_INPUT_SCRIPT", "KY_DISPLAY", "KY_WIN_INI", "HOME"},
+      {"HOME=" + home.string(), "KY_WIN_INI=" + (home / "WIN.INI").string(), "KY_DISPLAY=headless", "KY_INPUT_SCRIPT="});
+  if (runner.readUntil(told, Clock::now() + std::chrono::seconds(60)))
+    runner.readOn(Clock::now() + std::chrono::seconds(1));
+  runner.terminate();
+  runner.exitCode(Clock::now() + std::chrono::seconds(30));
+  return runner.output();
 }
 
 // The sample panel started by hand without a display and without a script:

@@ -8,7 +8,7 @@
 //                       Up, Down, Left, Right, Home, End, PageUp, PageDown,
 //                       F1 ... F12 (names ignore case)
 //   text:TEXT           each character of TEXT typed as a person types it,
-//                       into the control that has the focus
+//                       into the control that has the focus (none: told)
 //   click:CONTROL       a left click in the middle of a control of that
 //                       window: CONTROL is its id (decimal) or its text
 //                       ("OK", "Cancel"; a '&' of the text may be left out)
@@ -16,6 +16,8 @@
 //                       box whose text is ITEM (a combo box's list is opened
 //                       first)
 //   dblclick:...        the same forms, double-clicked
+//   read:CONTROL        "read: CONTROL shows "TEXT"" to stderr: the text
+//                       the control of that window shows, as a person reads it
 //   close               WM_CLOSE to that window
 // An action that cannot be done is told on stderr and skipped.
 #pragma once

@@ -128,8 +128,14 @@ class KyPanel : public KyCtrObj, public KyStateWin, public KyEvtHandler {
   // room of its scroll bars, so that bars coming and going move nothing.
   SIZE GetViewLayoutSize() const;
   KyZOrderMngr* GetZOrderMngr() const { return m_pZOrder.get(); }
-  // The first window of the tab sequence (null when none).
+  // The first window of the tab sequence that Tab stops at (null when
+  // none): the control a shown panel gives the keyboard to. A label before
+  // it in the sequence takes no typing.
   HWND FirstTabWindow() const;
+  // Whether Tab stops at the window: shown (by its own style: the frame
+  // may not be shown yet), enabled, a tab stop, and of a radio group with
+  // a checked button only that one.
+  static bool IsTabStop(HWND hWnd);
 
   // Makes the site of that name (a control of kind 17) the one the next
   // child panel enters; 0 when the panel has none of that name.

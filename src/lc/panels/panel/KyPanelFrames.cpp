@@ -239,6 +239,13 @@ void KyFramePart::afterFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) 
   if (!m_pPanel || !m_pFrameWnd || !m_pFrameWnd->m_hWnd) return;
   switch (message) {
     case WM_ACTIVATE:
+      // An MDI frame left keeps its active child's focus in the child's
+      // panel, as a frame left keeps its active view's: the child gets it
+      // back when the frame is active again.
+      if (m_iKind == KyMDIFrame && LOWORD(wParam) == WA_INACTIVE) {
+        auto* pMDI = dynamic_cast<CMDIFrameWnd*>(m_pFrameWnd);
+        if (auto* pChild = dynamic_cast<KyFramePart*>(pMDI ? pMDI->MDIGetActive() : nullptr)) pChild->keepFocus();
+      }
       if (m_iKind != KyTopWindow) return;
       activated(LOWORD(wParam) != WA_INACTIVE);
       return;
@@ -282,10 +289,15 @@ void KyFramePart::activated(bool fActive) {
     pApp->SetActivePanel(m_pPanel);
     return;
   }
-  // The focus comes back to where it was when the frame is active again.
-  if (HWND hFocus = ::GetFocus(); hFocus && ::IsChild(m_pFrameWnd->m_hWnd, hFocus)) m_pPanel->SetFocusWindow(hFocus);
+  keepFocus();
   // A child that goes leaves the role to the one that comes.
   if (m_iKind != KyMDIChild || pApp->m_pActivePanel == m_pPanel) pApp->SetActivePanel(nullptr);
+}
+
+void KyFramePart::keepFocus() {
+  // The focus comes back to where it was when the frame is active again.
+  if (!m_pPanel || !m_pFrameWnd) return;
+  if (HWND hFocus = ::GetFocus(); hFocus && ::IsChild(m_pFrameWnd->m_hWnd, hFocus)) m_pPanel->SetFocusWindow(hFocus);
 }
 
 KyPanel* KyFramePart::ActiveChildPanel() const {
@@ -599,7 +611,8 @@ LRESULT KyMDIWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND hWnd = m_hWnd;
   result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
   // The frame object is gone with a window the message destroyed.
-  if (message == WM_SYSCOMMAND && ::IsWindow(hWnd)) afterFrameMessage(message, wParam, lParam);
+  if ((message == WM_SYSCOMMAND || message == WM_ACTIVATE) && ::IsWindow(hWnd))
+    afterFrameMessage(message, wParam, lParam);
   return result;
 }
 

@@ -96,13 +96,16 @@ class KyFramePart : public KyActiveXContainer {
   // the controls out. True when the message was answered.
   bool panelMessage(CWnd* pFrame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // After the framework handled them: activation and focus of a top window
-  // or an MDI child make its panel the active one, the run-options command
+  // or an MDI child make its panel the active one (an MDI frame left has
+  // its active child keep its focus), the run-options command
   // of the system menu opens the options dialog, an MDI child maximised or
   // restored keeps that in the placements.
   void afterFrameMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // A top window or MDI child activated (its panel becomes the active one)
   // or deactivated (the panel keeps its focus window for its return).
   void activated(bool fActive);
+  // The panel keeps the focus window when it lies inside the frame.
+  void keepFocus();
   // A close request of the frame: the application's main frame asks every
   // open panel (a refusal keeps them all), then its own panel decides.
   bool closeRequest();

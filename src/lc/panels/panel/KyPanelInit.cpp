@@ -247,7 +247,7 @@ POINT KyPanel::GetViewScrollPosition() const {
 HWND KyPanel::FirstTabWindow() const {
   if (!m_pZOrder) return nullptr;
   for (HWND hWnd : m_pZOrder->Windows())
-    if (IsWindowVisible(hWnd) && IsWindowEnabled(hWnd)) return hWnd;
+    if (IsTabStop(hWnd)) return hWnd;
   return nullptr;
 }
 

@@ -27,10 +27,7 @@ bool uncheckedInCheckedGroup(HWND hWnd) {
   return false;
 }
 
-bool isTabStop(HWND hWnd) {
-  return IsWindowVisible(hWnd) && IsWindowEnabled(hWnd) && (GetWindowLongA(hWnd, GWL_STYLE) & WS_TABSTOP) &&
-         !uncheckedInCheckedGroup(hWnd);
-}
+const auto isTabStop = &KyPanel::IsTabStop;
 
 std::vector<HWND> tabStops(HWND hParent) {
   std::vector<HWND> order;
@@ -60,6 +57,11 @@ HWND siblingTabStop(HWND hChild, bool back) {
 }
 
 }  // namespace
+
+bool KyPanel::IsTabStop(HWND hWnd) {
+  const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED) && (style & WS_TABSTOP) && !uncheckedInCheckedGroup(hWnd);
+}
 
 bool KyPanel::tabKey(bool back) {
   const std::vector<HWND> order = tabStops(m_hView);

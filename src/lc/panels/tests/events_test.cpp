@@ -116,6 +116,9 @@ TEST_P(ControlNotifications, BecomeLogicalEventsInOrder) {
     KyCharFld text(entry);
     panel_->pGetCtrl(3)->AddTextEntry(text);
   }
+  // The shown panel gave its first tab stop (the edit) the focus: it
+  // starts elsewhere, for the click to bring it into the edit.
+  SetFocus(panel_->ViewHandle());
   for (auto [source, code] : {std::pair{1, 1}, {2, 4}, {2, 9}, {2, 5}, {3, 9}, {4, 4}, {4, 9}, {4, 5}, {5, 4}})
     on(source, code);
   clickOn(2);
@@ -297,6 +300,8 @@ TEST_F(PanelEvents, DefaultButtonFollowsTheFocus) {
     first.style |= BS_NOTIFY | (withDefault ? BS_DEFPUSHBUTTON : 0);
     second.style |= BS_NOTIFY;
     open("", {first, second, record(3, 3, kTextDescriptor)});
+    // The focus starts in the edit, for the click to bring it to the button.
+    SetFocus(window(3));
     defaultIds.clear();
     viewProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         panel_->ViewHandle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&recordDefaultId)));
