@@ -1,6 +1,7 @@
 // Sockets and records of the local-server transport.
 #include "comchannel.h"
 
+#include <internal/kernel/heapkeep.h>
 #include <internal/kernel/socketaddress.h>
 
 #include <fcntl.h>
@@ -165,6 +166,8 @@ bool readRecord(int fd, std::string* bytes) {
   }
   return true;
 }
+
+RecordBuffers::RecordBuffers() { win32::keepFreeHeap(kKeptRoom); }
 
 std::string RecordBuffers::take() {
   std::lock_guard<std::mutex> lock(mutex_);

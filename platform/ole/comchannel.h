@@ -60,12 +60,15 @@ bool readRecord(int fd, std::string* bytes);
 // before, not into fresh pages on every call. A buffer taken has the room
 // of one given back (none when there is no spare) and still holds its old
 // bytes, which its next user drops or overwrites; only buffers up to
-// kKeptRoom are kept. Any thread may take and give.
+// kKeptRoom are kept. Any thread may take and give. The values a call
+// carries (a text's BSTR, its copies) are fresh blocks of the same size on
+// every call: the heap is told to keep such blocks too.
 class RecordBuffers {
  public:
   static constexpr size_t kKept = 4;
   static constexpr size_t kKeptRoom = 16u << 20;
 
+  RecordBuffers();
   std::string take();
   void give(std::string&& buffer);
 

@@ -2,10 +2,10 @@
 // (StartDocA .. EndDoc), and the PDF files the documents become.
 #include "printerpage.h"
 
+#include <internal/kernel/heapkeep.h>
 #include <internal/kernel/utf8.h>
 
 #include <cairo-pdf.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -305,10 +305,7 @@ namespace {
 // for the next stream: a system call, page faults and a TLB flush a stream,
 // which made printing 1.6 times slower and a document's cost depend on what
 // the heap held before. A process that prints keeps up to 16 MB of free heap.
-void keepHeapForDocuments() {
-  static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 16 << 20); });
-}
+void keepHeapForDocuments() { win32::keepFreeHeap(8 << 20); }
 
 }  // namespace
 
