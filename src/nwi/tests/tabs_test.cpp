@@ -239,16 +239,18 @@ TEST_F(Tabs, ClicksAtTheEdgesOfTabsFollowTheLayout) {
     int inTabs, plus;  // the client width: inTabs x T + plus
     int rows, perRow;
     int current;
+    int clicksPerTab;  // at least, away from the current tab
   } layouts[] = {
       // One row holds min(4, (4T + 15) / T) = 4.
-      {"One;Two;Three;Four", 4, 1, 4, 15, 1, 4, 3},
+      {"One;Two;Three;Four", 4, 1, 4, 15, 1, 4, 3, 3},
       // One row holds 3; two rows 2 each, (3T - 5) / T; three rows 2 each,
       // (3T - 15) / T: 6; four rows 2 each, (3T - 25) / T: 8.
-      {"January;February;March;April;May;June;July;August", 8, 1, 3, 5, 4, 2, 7},
+      {"January;February;March;April;May;June;July;August", 8, 1, 3, 5, 4, 2, 7, 3},
       // One row holds min(3, (2T + 12) / T) = 2; two rows 2 each, (2T + 2) / T.
-      {"One;Tw^o;Three", 3, 2, 2, 12, 2, 2, 0},
-      // Narrower than a tab: (T - 5) / T is 0, so each row holds one.
-      {"January;February", 2, 1, 1, -5, 2, 1, 1},
+      {"One;Tw^o;Three", 3, 2, 2, 12, 2, 2, 0, 3},
+      // Narrower than a tab: (T - 5) / T is 0, so each row holds one; the
+      // only tab besides the current one has fewer points away from it.
+      {"January;February", 2, 1, 1, -5, 2, 1, 1, 2},
   };
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.captions);
@@ -321,7 +323,7 @@ TEST_F(Tabs, ClicksAtTheEdgesOfTabsFollowTheLayout) {
         ++clicks;
       }
     }
-    EXPECT_GE(clicks, 2 * count) << "enough points away from the current tab";
+    EXPECT_GE(clicks, l.clicksPerTab * count) << "enough points away from the current tab";
     DestroyWindow(t);
   }
 }
