@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -245,13 +246,24 @@ TEST_F(Spins, TheFirstClickOnlyFocusesAndKeysStep) {
 }
 
 // A clock the test drives: a wait moves it on at once, and one wait may
-// take longer than asked (a machine too busy to run the loop).
+// take longer than asked (a machine too busy to run the loop). A loop that
+// still waits after kMostWaits is let go by `letGo`, so that it ends and
+// the test fails instead of running on for ever.
 class DrivenClock final : public HSpClock {
  public:
+  explicit DrivenClock(std::function<void()> letGo) : letGo_(std::move(letGo)) {}
   DWORD now() override { return time; }
-  void wait(DWORD milliseconds) override { time += milliseconds + std::exchange(stall, 0); }
+  void wait(DWORD milliseconds) override {
+    time += milliseconds + std::exchange(stall, 0);
+    if (++waits == kMostWaits) letGo_();
+  }
+  static constexpr int kMostWaits = 1000;  // the longest case waits some 110 times
   DWORD time = 5000;
   DWORD stall = 0;  // added to the next wait
+  int waits = 0;
+
+ private:
+  std::function<void()> letGo_;
 };
 
 // A held button steps at once, after 300 ms and then after 5/6 of the
@@ -272,9 +284,9 @@ TEST_F(Spins, AHeldButtonRepeatsFasterEachTime) {
     HWND s = spin("%nl");
     set<int32_t>(s, 0);
     focus(s);
-    DrivenClock clock;
-    reinterpret_cast<HSpRecord*>(SendMessageA(s, KYM_GETINSTANCE, 0, 0))->clock = &clock;
     const POINT up = column(s, 3);
+    DrivenClock clock([&] { input::mouseUp(s, up.x, up.y); });
+    reinterpret_cast<HSpRecord*>(SendMessageA(s, KYM_GETINSTANCE, 0, 0))->clock = &clock;
     std::vector<DWORD> at;
     recorder().then = [&](int code) {
       if (code != HED_N_CHANGE) return;
@@ -286,6 +298,7 @@ TEST_F(Spins, AHeldButtonRepeatsFasterEachTime) {
     input::mouseDown(s, up.x, up.y);
     input::pumpMessages();  // the press runs until the release waits in the queue
     recorder().then = nullptr;
+    EXPECT_LT(clock.waits, DrivenClock::kMostWaits) << "the held button was let go only by the test's bound";
     if (at.size() < c.releasedAfter) input::mouseUp(s, up.x, up.y);
     input::pumpMessages();
     ASSERT_FALSE(at.empty());
