@@ -132,7 +132,20 @@ TEST_F(PanelFocus, AShownPanelOfEveryKindTypesIntoItsFirstTabStop) {
       seen.back = GetFocus();
       if (kind.modal) p->PanelReturn();
     };
+    // A dialog still running after 10 s (its "shown" event never came, or
+    // did not end it) is ended by a quit request, so that the test fails
+    // instead of waiting for ever.
+    const UINT_PTR watchdog = kind.modal ? SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      ADD_FAILURE() << "the dialog was still running after 10 s";
+      PostQuitMessage(0);
+    }) : 0;
     p->StartPanel();
+    if (watchdog) {
+      KillTimer(nullptr, watchdog);
+      MSG quit;
+      PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the watchdog's, left for the loop outside
+    }
     EXPECT_EQ(seen.focus, windowOf(p, kFirstEdit));
     EXPECT_EQ(seen.caret, windowOf(p, kFirstEdit));
     EXPECT_EQ(seen.typed, "Typed");
