@@ -216,10 +216,17 @@ RECT shownMenuItem(test::XClient& person, HMENU menu, UINT position) {
 
 // What a person does to a shown popup menu, from another thread: waits
 // until the item of `menu` at `position` is on the server, then moves there
-// and, with `click`, clicks it.
-bool pointAtMenuItem(test::XClient& person, HMENU menu, UINT position, bool click) {
+// and, with `click`, clicks it. An item that never shows is given up on: a
+// click at `away` (off the menu, on the program's window) and Escape end
+// the menu, so that its loop returns and the test fails instead of waiting
+// for ever.
+bool pointAtMenuItem(test::XClient& person, HMENU menu, UINT position, bool click, POINT away) {
   RECT item = shownMenuItem(person, menu, position);
-  if (IsRectEmpty(&item)) return false;
+  if (IsRectEmpty(&item)) {
+    person.clickAt(away.x, away.y);
+    person.press(VK_ESCAPE);
+    return false;
+  }
   person.pointerTo((item.left + item.right) / 2, (item.top + item.bottom) / 2);
   if (click) {
     person.button(1, true);
@@ -257,16 +264,17 @@ TEST_F(X11Input, PopupMenuOpenedAndChosenWithTheMouse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::log().clear();
-    POINT at = onScreen(frame, 30, 30);
+    const POINT at = onScreen(frame, 30, 30), away = onScreen(frame, 330, 230);
     std::atomic<bool> acted{true};
     std::thread person([&] {
       test::XClient hand(server.display().c_str());
-      for (const Step& step : c.steps) acted = acted && pointAtMenuItem(hand, step.menu, step.position, step.click);
+      for (const Step& step : c.steps)
+        acted = acted && pointAtMenuItem(hand, step.menu, step.position, step.click, away);
       if (c.clickOutside) {
         RECT first{};
         for (int i = 0; i < 500 && !(GetMenuItemRect(nullptr, menu, 0, &first) && hand.mappedCovering(first)); ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        hand.clickAt(at.x + 300, at.y + 200);
+        hand.clickAt(away.x, away.y);
       }
     });
     BOOL result = TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, frame, nullptr);
@@ -291,7 +299,7 @@ TEST_F(X11Input, OnlyAScriptedMenuPickIsToldOnStderr) {
   const char* quiet = std::getenv("KY_MESSAGEBOX_QUIET");
   const std::string wasQuiet = quiet ? quiet : "";
   unsetenv("KY_MESSAGEBOX_QUIET");
-  const POINT at = onScreen(frame, 30, 30);
+  const POINT at = onScreen(frame, 30, 30), away = onScreen(frame, 330, 230);
   for (const bool scripted : {false, true}) {
     SCOPED_TRACE(scripted ? "scripted" : "a person's");
     if (scripted) win32::input::pushMenuChoice(101);
@@ -300,7 +308,7 @@ TEST_F(X11Input, OnlyAScriptedMenuPickIsToldOnStderr) {
     std::thread person([&] {
       if (scripted) return;
       test::XClient hand(server.display().c_str());
-      acted = pointAtMenuItem(hand, menu, 1, true);
+      acted = pointAtMenuItem(hand, menu, 1, true, away);
     });
     const BOOL result = TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, frame, nullptr);
     person.join();
@@ -326,6 +334,7 @@ TEST_F(X11Input, MenuBarDropDownOpenedByAClickAndTracked) {
   settle();
   RECT fileItem{};
   ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &fileItem));
+  const POINT away = onScreen(frame, 300, 150);
   constexpr UINT kNoClick = ~0u;
   struct Case {
     const char* what;
@@ -350,7 +359,7 @@ TEST_F(X11Input, MenuBarDropDownOpenedByAClickAndTracked) {
       // The bar shows whose drop-down is open.
       barItemHilited = !IsRectEmpty(&first) && (GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE);
       if (c.clicked != kNoClick) {
-        acted = pointAtMenuItem(hand, file, c.clicked, true);
+        acted = pointAtMenuItem(hand, file, c.clicked, true, away);
       } else {
         // The pointer stays on the bar: no item of the drop-down is hot until a key makes one.
         RECT shown = shownMenuItem(hand, file, 0);
