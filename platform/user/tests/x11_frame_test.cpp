@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -130,7 +132,13 @@ TEST(X11Frame, AMessageBoxOffersNoMinimise) {
   test::XClient x(server.display().c_str());
   ASSERT_TRUE(x.connected());
   unsetenv("KY_MESSAGEBOX_ANSWERS");
-  std::thread box([] { MessageBoxA(nullptr, "Wait for me.", "no minimise", MB_OK); });
+  std::atomic<DWORD> boxThread{0};
+  std::atomic<bool> answered{false};
+  std::thread box([&] {
+    boxThread = GetCurrentThreadId();
+    MessageBoxA(nullptr, "Wait for me.", "no minimise", MB_OK);
+    answered = true;
+  });
   // The box's window, once its thread has shown it (it is made on the box's
   // thread, in its own time).
   HWND shown = nullptr;
@@ -164,10 +172,12 @@ TEST(X11Frame, AMessageBoxOffersNoMinimise) {
   if (id) {
     // The hints: functions and decorations without a minimise.
     const std::string motif = x.property(id, x.atom("_MOTIF_WM_HINTS"));
-    ASSERT_GE(motif.size(), 12u);
-    const auto* hints = reinterpret_cast<const uint32_t*>(motif.data());
-    EXPECT_EQ(hints[1] & 8u, 0u) << "functions";
-    EXPECT_EQ(hints[2] & 32u, 0u) << "decorations";
+    EXPECT_GE(motif.size(), 12u);  // no return: the box is ended below
+    if (motif.size() >= 12u) {
+      const auto* hints = reinterpret_cast<const uint32_t*>(motif.data());
+      EXPECT_EQ(hints[1] & 8u, 0u) << "functions";
+      EXPECT_EQ(hints[2] & 32u, 0u) << "decorations";
+    }
     // The manager minimises it as its window menu would: it goes, and comes back.
     const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.connection(), id, XCB_CW_EVENT_MASK, &events);
@@ -196,8 +206,17 @@ TEST(X11Frame, AMessageBoxOffersNoMinimise) {
   // Answered as a person closing it would; by the layer when the manager never framed it.
   if (id) x.requestClose(id);
   else if (shown) PostMessageA(shown, WM_CLOSE, 0, 0);
-  if (id || shown) box.join();
-  else box.detach();  // never shown: nothing to answer, and no wait for ever
+  const auto ended = [&] { return answered.load(); };
+  if ((id || shown) && !test::pumpUntil(ended, 10000)) ADD_FAILURE() << "the box did not end when closed";
+  // A box that did not end is ended by a quit request to its thread, so that
+  // it runs into no later test; failing that the run ends here.
+  if (!ended()) PostThreadMessageA(boxThread, WM_QUIT, 0, 0);
+  if (!test::pumpUntil(ended, 10000)) {
+    ADD_FAILURE() << "the box's thread never ended";
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  box.join();
 }
 
 // Every close request of the window manager reaches its window once, as
