@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <internal/user/xserver.h>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +252,20 @@ inline bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+// A window manager on the test's server (openbox unless `program` names
+// another), running once it has taken the screen over: openbox once it has
+// announced itself; twm, which announces nothing, once it holds the root
+// window.
+inline std::unique_ptr<kytest::WindowManager> startManager(const kytest::XServer& server,
+                                                           const std::string& program = "openbox") {
+  std::function<bool()> ready;
+  if (program == "twm") ready = [&server] {
+    XClient x(server.display().c_str());
+    return x.connected() && x.rootRedirected();
+  };
+  return std::make_unique<kytest::WindowManager>(server, program.c_str(), ready);
 }
 
 }  // namespace test

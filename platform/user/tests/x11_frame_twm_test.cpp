@@ -9,16 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
 kytest::XServer server;
-// twm has taken the screen over once it redirects the root window's children.
-kytest::WindowManager manager(server, "twm", [] {
-  test::XClient x(server.display().c_str());
-  return x.connected() && x.rootRedirected();
-});
+const std::unique_ptr<kytest::WindowManager> manager = test::startManager(server, "twm");
 
 // Our X window titled `title`, wherever it is in the tree, or 0.
 xcb_window_t findTitled(test::XClient& x, xcb_window_t under, const std::string& title, int depth = 0) {
@@ -36,7 +33,7 @@ xcb_window_t findTitled(test::XClient& x, xcb_window_t under, const std::string&
 
 TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
   ASSERT_TRUE(server.running()) << server.error();
-  ASSERT_TRUE(manager.running()) << manager.error();
+  ASSERT_TRUE(manager->running()) << manager->error();
   test::XClient x(server.display().c_str());
   ASSERT_TRUE(x.connected());
   const POINT first{100, 120};

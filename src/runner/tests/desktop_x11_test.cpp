@@ -181,8 +181,8 @@ class DesktopRunner : public ::testing::Test {
 // and restores it: it gets its size from before back, and that is the size
 // saved; a panel started maximised and restored gets the saved normal size.
 TEST_F(DesktopRunner, OpenboxRestoresTheSizeFromBeforeMaximising) {
-  kytest::WindowManager openbox(server);
-  ASSERT_TRUE(openbox.running()) << openbox.error();
+  const auto openbox = test::startManager(server);
+  ASSERT_TRUE(openbox->running()) << openbox->error();
   const RECT normal{140, 110, 560, 430};
   writePlacement(ini, normal, false);
   auto maximized = [&](const Panel& p) {
@@ -221,14 +221,8 @@ TEST_F(DesktopRunner, OpenboxRestoresTheSizeFromBeforeMaximising) {
 // window is in it) the place and size saved and set again give the same
 // window run after run.
 TEST_F(DesktopRunner, TwmGivesTheSameWindowRunAfterRun) {
-  kytest::WindowManager twm(server, "twm", [&] {
-    auto* a = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), x.root()),
-                                              nullptr);
-    const bool redirected = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
-    free(a);
-    return redirected;
-  });
-  ASSERT_TRUE(twm.running()) << twm.error();
+  const auto twm = test::startManager(server, "twm");
+  ASSERT_TRUE(twm->running()) << twm->error();
   const RECT first{100, 120, 480, 420};
   writePlacement(ini, first, false);
   for (int runs = 0; runs < 10; ++runs) {

@@ -9,7 +9,6 @@
 #include <internal/user/xserver.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,17 +34,6 @@ bool panelHoldsTheKeyboard(test::XClient& x) {
   return focus != XCB_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && x.property(focus, XCB_ATOM_WM_NAME) == kTitle;
 }
 
-// A window manager on the server: openbox is ready once it has announced
-// itself; twm announces nothing, it is ready once it holds the root window.
-std::unique_ptr<kytest::WindowManager> startManager(const kytest::XServer& server, const std::string& name) {
-  std::function<bool()> ready;
-  if (name == "twm") ready = [&server] {
-    test::XClient x(server.display().c_str());
-    return x.connected() && x.rootRedirected();
-  };
-  return std::make_unique<kytest::WindowManager>(server, name.c_str(), ready);
-}
-
 TEST(Typing, TextTypedAtStartIsInTheField) {
   const struct Desktop {
     const char* what;
@@ -63,7 +51,7 @@ TEST(Typing, TextTypedAtStartIsInTheField) {
     if (desktop.display) {
       server = std::make_unique<kytest::XServer>();
       ASSERT_TRUE(server->running()) << server->error();
-      if (desktop.manager) manager = startManager(*server, desktop.manager);
+      if (desktop.manager) manager = test::startManager(*server, desktop.manager);
       if (manager) ASSERT_TRUE(manager->running()) << manager->error();
       environment = {"KY_DISPLAY=x11", "DISPLAY=" + server->display()};
     }
