@@ -9,16 +9,13 @@
 #include <internal/kernel/scratchdir.h>
 #include <internal/user/xserver.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "runnerfolder.h"
+#include "runnerprocess.h"
 #include "x11_client.h"
 
 namespace fs = std::filesystem;
@@ -36,62 +33,12 @@ std::string show(const RECT& r) {
 }
 
 // One run of the sample in a runner folder of the test's own, its output
-// kept in the folder; killed when the test leaves it running.
-class SampleRun {
- public:
-  SampleRun(const fs::path& bin, const fs::path& home) : log_(home / "run.log") {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string variable = *entry;
-      const std::string name = variable.substr(0, variable.find('='));
-      if (name != "KY_INPUT_SCRIPT" && name != "HOME" && name != "KY_WIN_INI") environment.push_back(variable);
-    }
-    environment.insert(environment.end(), {"HOME=" + home.string(), "KY_WIN_INI=" + (home / "WIN.INI").string()});
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const std::string program = (bin / "Drumlet").string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("AAZQF"), nullptr};
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-      kytest::endWithParent(parent);
-      FILE* out = fopen(log_.c_str(), "w");
-      if (out) {
-        dup2(fileno(out), 1);
-        dup2(fileno(out), 2);
-      }
-      if (chdir(home.c_str()) != 0) _exit(126);
-      execve(program.c_str(), argv, envp.data());
-      _exit(127);
-    }
-  }
-  ~SampleRun() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  SampleRun(const SampleRun&) = delete;
-  SampleRun& operator=(const SampleRun&) = delete;
-
-  pid_t pid() const { return pid_; }
-  // Its exit code once it has ended (-1 when it had to be ended).
-  int end() {
-    int status = 0;
-    const bool ended = test::pumpUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, kWaitMs);
-    if (!ended) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string output() const {
-    std::ifstream in(log_);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  fs::path log_;
-  pid_t pid_ = -1;
-};
+// kept in the folder (the test reads it only at the end).
+kytest::RunnerProcess sampleRun(const fs::path& bin, const fs::path& home) {
+  return kytest::RunnerProcess(bin / "Drumlet", {"AAZQF"}, home, {"KY_INPUT_SCRIPT", "HOME", "KY_WIN_INI"},
+                               {"HOME=" + home.string(), "KY_WIN_INI=" + (home / "WIN.INI").string()},
+                               home / "run.log");
+}
 
 // The sample's panel on the server: its X window (inside the manager's
 // frame) and the frame, once the manager has framed it.
@@ -119,7 +66,7 @@ xcb_window_t panelOf(test::XClient& x, xcb_window_t under, pid_t pid, int depth 
   return found;
 }
 
-bool framedPanel(test::XClient& x, const SampleRun& run, Panel& panel) {
+bool framedPanel(test::XClient& x, const kytest::RunnerProcess& run, Panel& panel) {
   return test::pumpUntil([&] {
     panel.id = panelOf(x, x.root(), run.pid());
     panel.frame = panel.id ? x.frameOf(panel.id) : 0;
@@ -167,9 +114,10 @@ class DesktopRunner : public ::testing::Test {
     kytest::makeRunnerFolder(bin, {"Drumlet", "KY721LNC.ENG", "AAZQF.DLL", "AAZQF.PNL"});
   }
   // Asks the panel to close as the manager does, and waits for the run to end.
-  void closeAndEnd(SampleRun& run, const Panel& panel) {
+  void closeAndEnd(kytest::RunnerProcess& run, const Panel& panel) {
     x.requestClose(panel.id);
-    EXPECT_EQ(run.end(), 0) << run.output();
+    EXPECT_EQ(run.exitCode(kytest::RunnerProcess::Clock::now() + std::chrono::milliseconds(kWaitMs)), 0)
+        << run.output();
   }
   test::XClient x{server.display().c_str()};
   kytest::ScratchDir scratch;
@@ -197,7 +145,7 @@ TEST_F(DesktopRunner, OpenboxRestoresTheSizeFromBeforeMaximising) {
   for (const bool startMaximized : {false, true, true, true}) {
     SCOPED_TRACE(startMaximized ? "started maximised" : "started normal");
     writePlacement(ini, normal, startMaximized);
-    SampleRun run(bin, scratch.path());
+    kytest::RunnerProcess run = sampleRun(bin, scratch.path());
     Panel panel;
     ASSERT_TRUE(framedPanel(x, run, panel)) << run.output();
     if (!startMaximized) {
@@ -227,7 +175,7 @@ TEST_F(DesktopRunner, TwmGivesTheSameWindowRunAfterRun) {
   writePlacement(ini, first, false);
   for (int runs = 0; runs < 10; ++runs) {
     SCOPED_TRACE(runs);
-    SampleRun run(bin, scratch.path());
+    kytest::RunnerProcess run = sampleRun(bin, scratch.path());
     Panel panel;
     ASSERT_TRUE(framedPanel(x, run, panel)) << run.output();
     // twm puts a frame with its X border's outer corner or its inside at

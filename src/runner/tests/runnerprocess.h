@@ -1,9 +1,12 @@
 // A program of the tests started as a person starts it, its output (stdout
 // and stderr together) read as it comes: a test waits for what the program
 // says, acts, then waits for its end. It is killed when the object goes
-// while it still runs.
+// while it still runs, and ended when the test's program ends.
 #pragma once
 
+#include <internal/user/xserver.h>
+
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,7 +15,10 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kytest {
@@ -23,10 +29,13 @@ class RunnerProcess {
 
   // Starts `program` with `arguments` in `folder`, with this process's
   // environment less the variables named in `dropped`, plus `added`
-  // ("NAME=value" each).
+  // ("NAME=value" each). Given a `log`, the output goes to that file
+  // instead, for a test that reads it only at the end: a pipe nobody reads
+  // would block a program that says much.
   RunnerProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                 const std::filesystem::path& folder, const std::set<std::string>& dropped,
-                const std::vector<std::string>& added) {
+                const std::vector<std::string>& added, const std::filesystem::path& log = {})
+      : log_(log) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
       const std::string variable = *entry;
@@ -37,13 +46,19 @@ class RunnerProcess {
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     // Made before the fork: the child only calls what is safe after one.
     std::vector<char*> argp = pointers(argv), envp = pointers(environment);
-    int fds[2];
-    if (pipe(fds) != 0) return;
+    int fds[2] = {-1, -1};  // the pipe's read and write ends; with a log, the file is the write end
+    if (log.empty()) {
+      if (pipe(fds) != 0) return;
+    } else if ((fds[1] = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) < 0) {
+      return;
+    }
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      endWithParent(parent);
       dup2(fds[1], 1);
       dup2(fds[1], 2);
-      close(fds[0]);
+      if (fds[0] >= 0) close(fds[0]);
       close(fds[1]);
       if (chdir(folder.c_str()) != 0) _exit(126);
       execve(argp[0], argp.data(), envp.data());
@@ -62,8 +77,14 @@ class RunnerProcess {
   RunnerProcess(const RunnerProcess&) = delete;
   RunnerProcess& operator=(const RunnerProcess&) = delete;
 
-  bool started() const { return pid_ > 0 && out_ >= 0; }
-  const std::string& output() const { return output_; }
+  bool started() const { return pid_ > 0 && (out_ >= 0 || !log_.empty()); }
+  pid_t pid() const { return pid_; }
+  // What it said so far (all of it, once it has ended).
+  std::string output() const {
+    if (log_.empty()) return output_;
+    std::ifstream in(log_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   // Reads until the output holds `text` (true), it ends, or `until` passes.
   bool readUntil(const std::string& text, Clock::time_point until) {
@@ -85,11 +106,16 @@ class RunnerProcess {
   int exitCode(Clock::time_point until) {
     readOn(until);
     if (pid_ <= 0) return -1;
-    if (Clock::now() >= until) kill(pid_, SIGKILL);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    pid_t ended;
+    while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+      kill(pid_, SIGKILL);
+      ended = waitpid(pid_, &status, 0);
+    }
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
@@ -115,6 +141,7 @@ class RunnerProcess {
     return out;
   }
 
+  std::filesystem::path log_;
   pid_t pid_ = -1;
   int out_ = -1;
   std::string output_;
