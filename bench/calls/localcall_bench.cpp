@@ -73,9 +73,10 @@ std::string framed(const std::string& bytes) {
   return out + bytes;
 }
 
+// A peer gone is a failed write, never a SIGPIPE that ends the run.
 bool bareWrite(int fd, const std::string& record) {
   for (size_t done = 0; done < record.size();) {
-    const ssize_t n = ::write(fd, record.data() + done, record.size() - done);
+    const ssize_t n = ::send(fd, record.data() + done, record.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -119,7 +120,10 @@ void bareRoundTrips(benchmark::State& state, const std::string& request, const s
   auto roundTrip = [&] { return bareWrite(pair[0], sent) && bareRead(pair[0], &answer); };
   if (!roundTrip() || !roundTrip()) state.SkipWithError("the peer went away");
   for (auto _ : state) {
-    if (!roundTrip()) state.SkipWithError("the peer went away");
+    if (!roundTrip()) {
+      state.SkipWithError("the peer went away");
+      break;
+    }
     benchmark::DoNotOptimize(answer.data());
   }
   close(pair[0]);
@@ -245,7 +249,10 @@ void TextCall(benchmark::State& state) {
   };
   if (!call() || !call()) state.SkipWithError("the text did not come back");
   for (auto _ : state) {
-    if (!call()) state.SkipWithError("the text did not come back");
+    if (!call()) {
+      state.SkipWithError("the text did not come back");
+      break;
+    }
   }
   countBytes(state);
 }
