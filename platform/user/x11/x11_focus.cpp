@@ -86,8 +86,9 @@ void Server::focus(HWND top) {
     ShownWindow* shown = byHandle(top);
     if (!followingServer && !(shown && shown->overrideRedirect)) {
       // The server gives the focus only to a viewable window: one not shown
-      // yet (or not yet mapped by the manager) takes it once it is.
-      if (shown && shown->mapped && shown->serverMapped) {
+      // yet (or not yet mapped by the manager, or mapped in a frame not
+      // shown yet) takes it once it is.
+      if (shown && shown->mapped && shown->serverMapped && viewable(shown->id)) {
         takeFocusLocked(*shown);
       } else {
         focusWhenShown_ = top;
@@ -108,13 +109,30 @@ void Server::takeFocusLocked(ShownWindow& shown) {
   xcb_flush(conn_);
 }
 
+bool Server::viewable(xcb_window_t id) {
+  auto* a = xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, id), nullptr);
+  const bool answer = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+  free(a);
+  return answer;
+}
+
 void Server::shownOnServerLocked(ShownWindow& shown) {
   if (shown.hwnd != focusWhenShown_) return;
-  focusWhenShown_ = nullptr;
   // Hidden again meanwhile, or a popup: it takes no focus.
-  if (!shown.mapped || shown.overrideRedirect) return;
+  if (!shown.mapped || shown.overrideRedirect) {
+    focusWhenShown_ = nullptr;
+    return;
+  }
+  // Mapped inside a frame the manager shows after it (twm): the server
+  // would refuse the focus; the window's becoming viewable asks again.
+  if (!viewable(shown.id)) return;
   takeFocusLocked(shown);
   ++focusRequests_;  // as focus() counts: focus events read before it are out of date
+}
+
+void Server::visibilityChanged(xcb_window_t id) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (ShownWindow* shown = byId(id); shown && shown->serverMapped) shownOnServerLocked(*shown);
 }
 
 void Server::focusIn(const xcb_focus_in_event_t& event, uint32_t sequence) {

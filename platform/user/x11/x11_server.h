@@ -186,8 +186,11 @@ class Server {
   // it takes the server's keyboard focus.
   void focus(HWND top);
   // The server shows our X window now (its MapNotify; the server's mutex
-  // held): the window activated while it was not shown takes the focus.
+  // held): the window activated while it was not shown takes the focus
+  // once it is viewable.
   void shownOnServerLocked(ShownWindow& shown);
+  // Our X window `id` became viewable or its visibility changed (its VisibilityNotify).
+  void visibilityChanged(xcb_window_t id);
   // `sequence`: the last of our requests the server had read when it made the event.
   void focusIn(const xcb_focus_in_event_t& event, uint32_t sequence);
   void focusOut(const xcb_focus_out_event_t& event);
@@ -266,6 +269,9 @@ class Server {
   xcb_window_t focusOnServer();
   // Asks the server's keyboard focus for the (viewable) window.
   void takeFocusLocked(ShownWindow& shown);
+  // Whether the X window and all its ancestors are mapped (a round trip):
+  // only such a window can take the focus.
+  bool viewable(xcb_window_t id);
   // Runs `work` on the thread of `threadId` when it next looks at its queue.
   static void runOnThread(DWORD threadId, std::function<void()> work);
   // True while this thread carries out work of runOnThread: what the server

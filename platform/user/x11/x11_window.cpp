@@ -85,7 +85,8 @@ void Server::makeWindow(ShownWindow& shown, DWORD style, DWORD exStyle, HWND own
                           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
                           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                          XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                          XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                          XCB_EVENT_MASK_VISIBILITY_CHANGE;
   // In the order of their mask bits: background, override-redirect, events.
   const uint32_t values[] = {screen_->white_pixel, shown.overrideRedirect ? 1u : 0u, events};
   // Under a manager the place asked is that of its frame (the window's gravity is north-west).
