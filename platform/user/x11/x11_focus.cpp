@@ -88,7 +88,7 @@ void Server::focus(HWND top) {
       // The server gives the focus only to a viewable window: one not shown
       // yet (or not yet mapped by the manager, or mapped in a frame not
       // shown yet) takes it once it is.
-      if (shown && shown->mapped && shown->serverMapped && viewable(shown->id)) {
+      if (shown && shown->mapped && shown->viewable) {
         takeFocusLocked(*shown);
       } else {
         focusWhenShown_ = top;
@@ -109,30 +109,21 @@ void Server::takeFocusLocked(ShownWindow& shown) {
   xcb_flush(conn_);
 }
 
-bool Server::viewable(xcb_window_t id) {
-  auto* a = xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, id), nullptr);
-  const bool answer = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-  free(a);
-  return answer;
-}
-
 void Server::shownOnServerLocked(ShownWindow& shown) {
   if (shown.hwnd != focusWhenShown_) return;
+  focusWhenShown_ = nullptr;
   // Hidden again meanwhile, or a popup: it takes no focus.
-  if (!shown.mapped || shown.overrideRedirect) {
-    focusWhenShown_ = nullptr;
-    return;
-  }
-  // Mapped inside a frame the manager shows after it (twm): the server
-  // would refuse the focus; the window's becoming viewable asks again.
-  if (!viewable(shown.id)) return;
+  if (!shown.mapped || shown.overrideRedirect) return;
   takeFocusLocked(shown);
   ++focusRequests_;  // as focus() counts: focus events read before it are out of date
 }
 
 void Server::visibilityChanged(xcb_window_t id) {
   std::lock_guard<std::mutex> guard(mutex_);
-  if (ShownWindow* shown = byId(id); shown && shown->serverMapped) shownOnServerLocked(*shown);
+  ShownWindow* shown = byId(id);
+  if (!shown || !shown->serverMapped) return;
+  shown->viewable = true;
+  shownOnServerLocked(*shown);
 }
 
 void Server::focusIn(const xcb_focus_in_event_t& event, uint32_t sequence) {

@@ -71,6 +71,10 @@ struct ShownWindow {
   int managerCommands = 0;
   // The X window is mapped, as the server's last Map/UnmapNotify said.
   bool serverMapped = false;
+  // It has been viewable since (a VisibilityNotify came): mapped with its
+  // manager's frame. Only a viewable window can take the keyboard focus,
+  // and a manager may map the window before its frame (twm).
+  bool viewable = false;
   // A restore from the icon waits for the manager to take the window down:
   // a map request while the window is still mapped does nothing, and the
   // manager's unmap that follows would leave it minimized.
@@ -187,11 +191,11 @@ class Server {
   // The program activated `top` (lock not held, on the activating thread):
   // it takes the server's keyboard focus.
   void focus(HWND top);
-  // The server shows our X window now (its MapNotify; the server's mutex
-  // held): the window activated while it was not shown takes the focus
-  // once it is viewable.
+  // The server shows our X window now (it became viewable; the server's
+  // mutex held): the window activated while it was not shown takes the focus.
   void shownOnServerLocked(ShownWindow& shown);
-  // Our X window `id` became viewable or its visibility changed (its VisibilityNotify).
+  // Our X window `id` became viewable or its visibility changed (its
+  // VisibilityNotify, which the server sends whenever a window becomes viewable).
   void visibilityChanged(xcb_window_t id);
   // `sequence`: the last of our requests the server had read when it made the event.
   void focusIn(const xcb_focus_in_event_t& event, uint32_t sequence);
@@ -271,9 +275,6 @@ class Server {
   xcb_window_t focusOnServer();
   // Asks the server's keyboard focus for the (viewable) window.
   void takeFocusLocked(ShownWindow& shown);
-  // Whether the X window and all its ancestors are mapped (a round trip):
-  // only such a window can take the focus.
-  bool viewable(xcb_window_t id);
   // Runs `work` on the thread of `threadId` when it next looks at its queue.
   static void runOnThread(DWORD threadId, std::function<void()> work);
   // True while this thread carries out work of runOnThread: what the server
