@@ -174,13 +174,17 @@ std::string RecordBuffers::take() {
   if (spare_.empty()) return {};
   std::string buffer = std::move(spare_.back());
   spare_.pop_back();
+  spareRoom_ -= buffer.capacity();
   return buffer;
 }
 
 void RecordBuffers::give(std::string&& buffer) {
-  if (buffer.capacity() <= std::string().capacity() || buffer.capacity() > kKeptRoom) return;
+  const size_t room = buffer.capacity();
+  if (room <= std::string().capacity()) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (spare_.size() < kKept) spare_.push_back(std::move(buffer));
+  if (spare_.size() >= kKept || room > kKeptRoom - spareRoom_) return;
+  spare_.push_back(std::move(buffer));
+  spareRoom_ += room;
 }
 
 }  // namespace oleaut::local

@@ -59,10 +59,11 @@ bool readRecord(int fd, std::string* bytes);
 // carries a large value writes and reads into memory the process touched
 // before, not into fresh pages on every call. A buffer taken has the room
 // of one given back (none when there is no spare) and still holds its old
-// bytes, which its next user drops or overwrites; only buffers up to
-// kKeptRoom are kept. Any thread may take and give. The values a call
-// carries (a text's BSTR, its copies) are fresh blocks of the same size on
-// every call: the heap is told to keep such blocks too.
+// bytes, which its next user drops or overwrites; at most kKept buffers
+// of kKeptRoom together are kept (what a connection that once carried a
+// large value holds for good). Any thread may take and give. The values a
+// call carries (a text's BSTR, its copies) are fresh blocks of the same
+// size on every call: the heap is told to keep such blocks too.
 class RecordBuffers {
  public:
   static constexpr size_t kKept = 4;
@@ -75,6 +76,7 @@ class RecordBuffers {
  private:
   std::mutex mutex_;
   std::vector<std::string> spare_;
+  size_t spareRoom_ = 0;  // the capacities of spare_ together
 };
 
 }  // namespace oleaut::local

@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -82,6 +83,10 @@ bool leftByDeadWriter(int directory, const char* name, pid_t writer) {
   return now.tv_sec - st.st_mtim.tv_sec > kWriterSilence;
 }
 
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Removes the temporary files "." + base + ".ky<pid>.<n>" in `dir` that
 // writers killed midway left: no later save would ever take them away.
 void removeDeadWritersFiles(const std::string& dir, const std::string& base) {
@@ -91,10 +96,13 @@ void removeDeadWritersFiles(const std::string& dir, const std::string& base) {
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     if (!name.starts_with(prefix)) continue;
+    // Exactly a writer's name: digits, a dot, digits to the end (a user's
+    // ".app.ini.ky123.bak" is no writer's).
     const std::string_view rest = name.substr(prefix.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot)) || !allDigits(rest.substr(dot + 1))) continue;
     pid_t writer = 0;
-    const auto [dot, error] = std::from_chars(rest.data(), rest.data() + rest.size(), writer);
-    if (error != std::errc() || writer <= 0 || dot == rest.data() + rest.size() || *dot != '.') continue;
+    if (std::from_chars(rest.data(), rest.data() + dot, writer).ec != std::errc() || writer <= 0) continue;
     if (leftByDeadWriter(::dirfd(listing.get()), entry->d_name, writer)) {
       ::unlinkat(::dirfd(listing.get()), entry->d_name, 0);
     }
@@ -136,7 +144,14 @@ int replaceFileWhole(const std::string& path, const std::string& bytes, struct s
     return err;
   }
   UniqueFd fd(fdNumber);
-  ::flock(fd.get(), LOCK_EX);  // this writer's file, while it lives (see leftByDeadWriter)
+  // This writer's file, while it lives (see leftByDeadWriter). The wait is
+  // short: only another writer's look at the file holds the lock. Should a
+  // file system refuse the lock, the save goes on without it: the lock only
+  // keeps the file from a cleaner that cannot tell this writer lives (one
+  // in another process id space, or a flush slower than a minute), and a
+  // file removed that way fails the rename, the saved file as it was.
+  while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
   int err = 0;
   if (exists) {
     if (::fchmod(fd.get(), old.st_mode & 07777) != 0) err = errno;

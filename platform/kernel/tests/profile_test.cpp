@@ -777,6 +777,10 @@ TEST_F(Profile, ASaveRemovesTheTemporaryFilesOfDeadWritersOnly) {
       {".app.ini.ky" + dead + ".6", false, true, true, false},
       {".app.ini.ky" + dead, false, true, false, false},
       {".app.ini.kyx" + dead + ".7", false, true, false, false},
+      // A user's own files named like a writer's, but not exactly.
+      {".app.ini.ky" + dead + ".bak", false, true, false, false},
+      {".app.ini.ky" + dead + ".9.bak", false, true, false, false},
+      {".app.ini.ky" + dead + ".", false, true, false, false},
       {".other.ini.ky" + dead + ".8", false, true, false, false},
   };
   const std::string file = path("app.ini");

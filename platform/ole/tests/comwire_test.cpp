@@ -182,21 +182,37 @@ TEST(CallRecords, ARecordReadIntoAKeptBufferIsThatRecordAlone) {
 
 TEST(CallRecords, KeptBuffersAreBoundedInCountAndSize) {
   using oleaut::local::RecordBuffers;
-  RecordBuffers buffers;
-  EXPECT_EQ(buffers.take().capacity(), std::string().capacity()) << "nothing kept yet";
-  std::string huge;
-  huge.reserve(RecordBuffers::kKeptRoom + 1);
-  buffers.give(std::move(huge));
-  EXPECT_EQ(buffers.take().capacity(), std::string().capacity()) << "a buffer over the room kept";
-  for (size_t i = 0; i < RecordBuffers::kKept + 2; ++i) {
-    std::string buffer;
-    buffer.reserve(1000 + i);
-    buffers.give(std::move(buffer));
+  constexpr size_t kLarge = 6u << 20, kRoom = RecordBuffers::kKeptRoom;
+  const struct Case {
+    const char* what;
+    std::vector<size_t> given;  // the capacities given back, in order
+    size_t kept;
+  } cases[] = {
+      {"nothing given", {}, 0},
+      {"a buffer over the room kept", {kRoom + 1}, 0},
+      {"more buffers than are kept", {1000, 1001, 1002, 1003, 1004, 1005}, RecordBuffers::kKept},
+      {"buffers over the room kept together", {kLarge, kLarge, kLarge}, 2},
+      {"a small one beside them", {kLarge, kLarge, kLarge, 1000}, 3},
+      {"one that fills the room alone", {kRoom, 1000}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordBuffers buffers;
+    for (size_t room : c.given) {
+      std::string buffer;
+      buffer.reserve(room);
+      buffers.give(std::move(buffer));
+    }
+    size_t kept = 0, keptRoom = 0;
+    for (size_t i = 0; i < RecordBuffers::kKept + 2; ++i) {
+      const std::string buffer = buffers.take();
+      if (buffer.capacity() <= std::string().capacity()) continue;
+      ++kept;
+      keptRoom += buffer.capacity();
+    }
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_LE(keptRoom, kRoom);
   }
-  std::vector<std::string> taken;
-  for (size_t i = 0; i < RecordBuffers::kKept + 2; ++i) taken.push_back(buffers.take());
-  for (size_t i = 0; i < taken.size(); ++i)
-    EXPECT_EQ(taken[i].capacity() >= 1000, i < RecordBuffers::kKept) << "buffer " << i;
 }
 
 }  // namespace

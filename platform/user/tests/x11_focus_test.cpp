@@ -161,6 +161,56 @@ TEST_F(X11Focus, AWindowActivatedBeforeItShowsTakesTheKeyboardOnceShown) {
   DestroyWindow(third);
 }
 
+// A manager that maps the window inside its frame before the frame (as twm
+// does): the window is mapped but not viewable yet, and the server refuses
+// it the focus until the frame shows too.
+TEST_F(X11Focus, AWindowMappedBeforeItsFrameTakesTheKeyboardOnceViewable) {
+  test::XClient manager{server.display().c_str()};
+  ASSERT_TRUE(manager.connected());
+  xcb_connection_t* m = manager.connection();
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  ASSERT_EQ(xcb_request_check(m, xcb_change_window_attributes_checked(m, manager.root(), XCB_CW_EVENT_MASK, &redirect)),
+            nullptr);
+  HWND thirdEdit = nullptr;
+  HWND third = makeTopLevel("third", 620, thirdEdit, 0);
+  SetFocus(thirdEdit);
+  ShowWindow(third, SW_SHOW);
+  xcb_window_t thirdId = 0;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(m)) {
+      if ((e->response_type & 0x7F) == XCB_MAP_REQUEST) thirdId = ((xcb_map_request_event_t*)e)->window;
+      free(e);
+    }
+    return thirdId != 0;
+  }));
+  const xcb_window_t frame = xcb_generate_id(m);
+  xcb_create_window(m, XCB_COPY_FROM_PARENT, frame, manager.root(), 620, 40, 400, 300, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_reparent_window(m, thirdId, frame, 0, 20);
+  xcb_map_window(m, thirdId);
+  // A notice sent after the map: once the window hears it, the layer has
+  // read the map, and what it asked then has reached the server.
+  bool heard = false;
+  test::answer() = [&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM, LRESULT& r) {
+    if (hwnd != third || msg != WM_SYSCOMMAND || wParam != SC_CLOSE) return false;
+    heard = true;
+    r = 0;
+    return true;
+  };
+  manager.requestClose(thirdId);
+  ASSERT_TRUE(test::pumpUntil([&] { return heard; }));
+  test::answer() = nullptr;
+  win32::screen::flushAndWait();
+  xcb_map_window(m, frame);
+  manager.sync();
+  EXPECT_TRUE(test::pumpUntil([&] { return focusOnServer() == thirdId; }))
+      << "focus on the server " << focusOnServer() << ", the window " << thirdId;
+  EXPECT_EQ(GetFocus(), thirdEdit);
+  DestroyWindow(third);
+  win32::screen::flushAndWait();
+  xcb_destroy_window(m, frame);
+}
+
 TEST_F(X11Focus, AnotherProgramTakingTheFocusDeactivatesUntilItComesBack) {
   moveServerFocus(foreignWindow());
   ASSERT_TRUE(test::pumpUntil([&] { return GetActiveWindow() == nullptr; })) << test::describe(test::log());

@@ -17,20 +17,6 @@ namespace {
 kytest::XServer server;
 const std::unique_ptr<kytest::WindowManager> manager = test::startManager(server, "twm");
 
-// Our X window titled `title`, wherever it is in the tree, or 0.
-xcb_window_t findTitled(test::XClient& x, xcb_window_t under, const std::string& title, int depth = 0) {
-  auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), under), nullptr);
-  if (!r) return 0;
-  xcb_window_t found = 0;
-  const xcb_window_t* kids = xcb_query_tree_children(r);
-  for (int i = 0; i < xcb_query_tree_children_length(r) && !found; ++i) {
-    if (x.property(kids[i], XCB_ATOM_WM_NAME) == title) found = kids[i];
-    else if (depth < 3) found = findTitled(x, kids[i], title, depth + 1);
-  }
-  free(r);
-  return found;
-}
-
 TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
   ASSERT_TRUE(server.running()) << server.error();
   ASSERT_TRUE(manager->running()) << manager->error();
@@ -46,7 +32,7 @@ TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
     xcb_window_t id = 0, frame = 0;
     RECT frameRect{}, inner{};
     ASSERT_TRUE(test::pumpUntil([&] {
-      id = findTitled(x, x.root(), "twm framed");
+      id = x.titledUnder(x.root(), "twm framed");
       frame = id ? x.frameOf(id) : 0;
       bool mapped = false, innerMapped = false;
       return frame && frame != id && x.geometry(frame, frameRect, mapped) && mapped &&

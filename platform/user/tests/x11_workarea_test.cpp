@@ -3,7 +3,8 @@
 // strut off the work area; the program follows the manager's _NET_WORKAREA
 // as it changes (SPI_GETWORKAREA, the monitor's work area, the maximized and
 // full-screen metrics), each top-level window hears of it as
-// WM_SETTINGCHANGE(SPI_SETWORKAREA), and a maximized window fills it.
+// WM_SETTINGCHANGE(SPI_SETWORKAREA), and a maximized window fills it, one
+// shown maximized first too, whether or not the manager can resize it.
 #include "message_log.h"
 #include "x11_client.h"
 
@@ -111,6 +112,51 @@ TEST(X11WorkArea, FollowsTheManagersWorkArea) {
     EXPECT_TRUE(test::pumpUntil([&] { return !IsZoomed(w); }));
   }
   DestroyWindow(w);
+}
+
+// A window shown maximized before it was ever shown, then restored and
+// maximized again: the manager maximizes one it can resize; one it cannot
+// (no sizing border: one size in its size hints) it leaves as asked, so the
+// layer gives it the maximized place itself. Either way the server shows
+// the window's inside at the size the program has, the work area's.
+TEST(X11WorkArea, AMaximizedWindowHasItsMaximizedSizeOnTheServerResizableOrNot) {
+  ASSERT_TRUE(server.running()) << server.error();
+  ASSERT_TRUE(manager.running()) << manager.error();
+  test::XClient x(server.display().c_str());
+  ASSERT_TRUE(x.connected());
+  const struct Case {
+    const char* title;
+    DWORD style;
+  } cases[] = {
+      {"sizable", WS_OVERLAPPEDWINDOW},
+      {"fixed", WS_CAPTION | WS_SYSMENU},
+      {"fixed with a maximize box", WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX},
+  };
+  const RECT area = workArea();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND w = CreateWindowExA(0, test::recorderClass(), c.title, c.style, 70, 60, 300, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_TRUE(w);
+    auto expectMaximizedOnServer = [&](const char* when) {
+      RECT client{}, shown{};
+      EXPECT_TRUE(test::pumpUntil([&] {
+        const xcb_window_t id = x.titledUnder(x.root(), c.title);
+        bool mapped = false;
+        GetClientRect(w, &client);
+        return id && x.geometry(id, shown, mapped) && mapped && shown.right - shown.left == client.right &&
+               shown.bottom - shown.top == client.bottom && client.right >= area.right - area.left - 16;
+      })) << when << ": client " << client.right << "x" << client.bottom << ", on the server "
+          << shown.right - shown.left << "x" << shown.bottom - shown.top;
+      EXPECT_TRUE(IsZoomed(w)) << when;
+    };
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    expectMaximizedOnServer("shown maximized");
+    ShowWindow(w, SW_RESTORE);
+    ShowWindow(w, SW_MAXIMIZE);
+    expectMaximizedOnServer("maximized again");
+    DestroyWindow(w);
+  }
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ void Server::focus(HWND top) {
     ShownWindow* shown = byHandle(top);
     if (!followingServer && !(shown && shown->overrideRedirect)) {
       // The server gives the focus only to a viewable window: one not shown
-      // yet (or not yet mapped by the manager) takes it once it is.
-      if (shown && shown->mapped && shown->serverMapped) {
+      // yet (or not yet mapped by the manager, or mapped in a frame not
+      // shown yet) takes it once it is.
+      if (shown && shown->mapped && shown->viewable) {
         takeFocusLocked(*shown);
       } else {
         focusWhenShown_ = top;
@@ -115,6 +116,14 @@ void Server::shownOnServerLocked(ShownWindow& shown) {
   if (!shown.mapped || shown.overrideRedirect) return;
   takeFocusLocked(shown);
   ++focusRequests_;  // as focus() counts: focus events read before it are out of date
+}
+
+void Server::visibilityChanged(xcb_window_t id) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  ShownWindow* shown = byId(id);
+  if (!shown || !shown->serverMapped) return;
+  shown->viewable = true;
+  shownOnServerLocked(*shown);
 }
 
 void Server::focusIn(const xcb_focus_in_event_t& event, uint32_t sequence) {

@@ -408,7 +408,7 @@ void Server::mappingChanged(xcb_window_t id, bool mapped) {
   ShownWindow* shown = byId(id);
   if (!shown) return;
   shown->serverMapped = mapped;
-  if (mapped) shownOnServerLocked(*shown);
+  if (!mapped) shown->viewable = false;
   if (mapped && !shown->iconic && !shown->mapWhenUnmapped) shown->iconicPending = false;
   if (mapped || !shown->mapWhenUnmapped) return;
   shown->mapWhenUnmapped = false;

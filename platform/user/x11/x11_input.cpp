@@ -222,6 +222,9 @@ void Server::handleEvent(xcb_generic_event_t* event) {
       if (!synthetic && e->event == e->window) mappingChanged(e->window, false);
       return;
     }
+    case XCB_VISIBILITY_NOTIFY:
+      visibilityChanged(((xcb_visibility_notify_event_t*)event)->window);
+      return;
     case XCB_FOCUS_IN:
       focusIn(*(xcb_focus_in_event_t*)event, event->full_sequence);
       return;

@@ -71,6 +71,10 @@ struct ShownWindow {
   int managerCommands = 0;
   // The X window is mapped, as the server's last Map/UnmapNotify said.
   bool serverMapped = false;
+  // It has been viewable since (a VisibilityNotify came): mapped with its
+  // manager's frame. Only a viewable window can take the keyboard focus,
+  // and a manager may map the window before its frame (twm).
+  bool viewable = false;
   // A restore from the icon waits for the manager to take the window down:
   // a map request while the window is still mapped does nothing, and the
   // manager's unmap that follows would leave it minimized.
@@ -150,10 +154,12 @@ class Server {
   // --- x11_frame.cpp ---
   // True when a window manager runs on the server (_NET_SUPPORTING_WM_CHECK).
   bool managerRuns() const { return manager_; }
-  // True when that manager maximizes windows itself (_NET_WM_STATE_MAXIMIZED_*
-  // among what it supports): it places a maximized window and keeps the
-  // place to restore it to.
-  bool managerMaximizes() const { return managerMaximizes_; }
+  // True when that manager maximizes a window of this style itself
+  // (_NET_WM_STATE_MAXIMIZED_* among what it supports): it places the
+  // maximized window and keeps the place to restore it to. One without a
+  // sizing border has a single size in its size hints, and no manager
+  // maximizes it: the layer gives it the maximized place itself.
+  bool managerMaximizesWindow(DWORD style) const { return managerMaximizes_ && (style & WS_THICKFRAME); }
   // True when the manager draws the frame of a top-level window of these
   // styles (one with a caption); `insets` are its widths on each side.
   bool managerFrame(DWORD style, DWORD exStyle, RECT& insets) const;
@@ -185,9 +191,12 @@ class Server {
   // The program activated `top` (lock not held, on the activating thread):
   // it takes the server's keyboard focus.
   void focus(HWND top);
-  // The server shows our X window now (its MapNotify; the server's mutex
-  // held): the window activated while it was not shown takes the focus.
+  // The server shows our X window now (it became viewable; the server's
+  // mutex held): the window activated while it was not shown takes the focus.
   void shownOnServerLocked(ShownWindow& shown);
+  // Our X window `id` became viewable or its visibility changed (its
+  // VisibilityNotify, which the server sends whenever a window becomes viewable).
+  void visibilityChanged(xcb_window_t id);
   // `sequence`: the last of our requests the server had read when it made the event.
   void focusIn(const xcb_focus_in_event_t& event, uint32_t sequence);
   void focusOut(const xcb_focus_out_event_t& event);

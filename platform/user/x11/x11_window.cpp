@@ -85,7 +85,8 @@ void Server::makeWindow(ShownWindow& shown, DWORD style, DWORD exStyle, HWND own
                           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
                           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                          XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                          XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                          XCB_EVENT_MASK_VISIBILITY_CHANGE;
   // In the order of their mask bits: background, override-redirect, events.
   const uint32_t values[] = {screen_->white_pixel, shown.overrideRedirect ? 1u : 0u, events};
   // Under a manager the place asked is that of its frame (the window's gravity is north-west).
@@ -157,8 +158,8 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     // A window shown maximized first is made at its normal place, which a
     // manager that maximizes it keeps to restore it to (it takes the
     // window's first place for that); the maximized place is the manager's.
-    const bool maximizedByManager =
-        (s.style & WS_MAXIMIZE) && managerMaximizes_ && !isOverrideRedirect(s.style, s.exStyle, s.owner);
+    const bool maximizedByManager = (s.style & WS_MAXIMIZE) && managerMaximizesWindow(s.style) &&
+                                    !isOverrideRedirect(s.style, s.exStyle, s.owner);
     shown->shownRect = maximizedByManager ? s.normalRect : s.rect;
     makeWindow(*shown, s.style, s.exStyle, s.owner);
     // The size it was made with is the program's too: a manager's notice
@@ -181,9 +182,10 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   if (s.visible && shown->mapped) followState(*shown, s.style);
   // Minimized under a manager, the window is its icon: its place off the
   // screen is not shown. Maximized, a manager that maximizes places it (and
-  // says where); another (twm) takes the maximized place as any other.
+  // says where); another (twm), or one that cannot resize the window, takes
+  // the maximized place as any other.
   const bool managerPlaces = manager_ && !shown->overrideRedirect &&
-                             ((s.style & WS_MINIMIZE) || ((s.style & WS_MAXIMIZE) && managerMaximizes_));
+                             ((s.style & WS_MINIMIZE) || ((s.style & WS_MAXIMIZE) && managerMaximizesWindow(s.style)));
   const bool newFrame = !EqualRect(&shown->inset, &shown->insetSent);
   if (!managerPlaces && (!EqualRect(&shown->shownRect, &s.rect) || newFrame || shown->resend)) {
     const bool resend = shown->resend;
