@@ -52,7 +52,9 @@ TEST(Typing, TextTypedAtStartIsInTheField) {
       server = std::make_unique<kytest::XServer>();
       ASSERT_TRUE(server->running()) << server->error();
       if (desktop.manager) manager = test::startManager(*server, desktop.manager);
-      if (manager) ASSERT_TRUE(manager->running()) << manager->error();
+      if (manager) {
+        ASSERT_TRUE(manager->running()) << manager->error();
+      }
       environment = {"KY_DISPLAY=x11", "DISPLAY=" + server->display()};
     }
     kytest::ScratchDir home;
