@@ -329,12 +329,13 @@ void Server::managerStateChanged(xcb_window_t id) {
       shown->maximizedAsked = maximized;
       command = maximized ? SC_MAXIMIZE : SC_RESTORE;
     }
+    // Counted with the state taken: a placing of the window in between
+    // would otherwise ask the manager back to the state it just left.
+    if (command) ++shown->managerCommands;
+    // The manager maximized or minimized the window: no restore is on its way.
+    if (maximized || hidden) shown->restoring = false;
   }
   if (!command) return;
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (ShownWindow* shown = byHandle(hwnd)) ++shown->managerCommands;
-  }
   // The command runs on the window's thread in the order of the server's
   // events: the manager's configure notices of the same change come after
   // it, and see the window in the state the manager gave it.

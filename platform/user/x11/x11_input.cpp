@@ -53,12 +53,19 @@ void Server::configured(const xcb_configure_notify_event_t& e, bool synthetic, u
     ShownWindow* shown = byId(e.window);
     if (!shown) return;
     if (shown->iconic) return;  // the manager's icon: the window keeps its place
+    const std::pair<int, int> size{e.width, e.height};
+    if (shown->restoring) {
+      // Until the manager answers the restore, its notices tell of the
+      // maximized window it is leaving, whenever they come.
+      if (size != shown->restoredSize || shown->askedSince(sequence)) return;
+      shown->restoring = false;
+    }
     hwnd = shown->hwnd;
     thread = shown->threadId;
     now = shown->shownRect;
     const RECT& in = shown->inset;
     auto& asked = shown->sizesAsked;
-    auto mine = std::find(asked.begin(), asked.end(), std::make_pair((int)e.width, (int)e.height));
+    auto mine = std::find(asked.begin(), asked.end(), size);
     if (mine != asked.end()) {
       const bool latest = mine + 1 == asked.end();
       asked.erase(asked.begin(), mine + 1);

@@ -112,6 +112,17 @@ struct ShownWindow {
   // since moved the window from (the manager's answer comes after it).
   uint32_t placeAsked = 0;
   bool askedSince(uint32_t sequence) const { return static_cast<int32_t>(placeAsked - sequence) > 0; }
+  // The window was last placed maximized by a manager that maximizes it
+  // itself: placed in neither state next, it is being restored.
+  bool placedMaximized = false;
+  // Restored under such a manager and its answer not come yet: the manager
+  // may still tell of the maximized window after its _NET_WM_STATE says
+  // restored (a maximize it had put off, the old X window in the restored
+  // frame), later than the program's request too. Only a notice of
+  // `restoredSize` (the restored X window's size asked) made after that
+  // request is the window's place again.
+  bool restoring = false;
+  std::pair<int, int> restoredSize;
   uint16_t cursorGlyph = 0xFFFF;  // the cursor-font shape set on it (none yet)
   // The window that had the focus inside it when it was last deactivated:
   // the focus comes back there when the server gives the window the focus again.

@@ -184,8 +184,17 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   // screen is not shown. Maximized, a manager that maximizes places it (and
   // says where); another (twm), or one that cannot resize the window, takes
   // the maximized place as any other.
-  const bool managerPlaces = manager_ && !shown->overrideRedirect &&
-                             ((s.style & WS_MINIMIZE) || ((s.style & WS_MAXIMIZE) && managerMaximizesWindow(s.style)));
+  const bool managed = manager_ && !shown->overrideRedirect;
+  const bool maximizedByManager = managed && (s.style & WS_MAXIMIZE) && managerMaximizesWindow(s.style);
+  const bool managerPlaces = maximizedByManager || (managed && (s.style & WS_MINIMIZE));
+  // A restore asks the window's normal place even where the record says it
+  // is there already: the manager's notices before the request are old, and
+  // those after it are no place of the window until its answer comes.
+  if (!(s.style & WS_MINIMIZE)) {
+    if (shown->placedMaximized && !maximizedByManager) shown->resend = shown->restoring = true;
+    shown->placedMaximized = maximizedByManager;
+  }
+  if (managerPlaces) shown->restoring = false;
   const bool newFrame = !EqualRect(&shown->inset, &shown->insetSent);
   if (!managerPlaces && (!EqualRect(&shown->shownRect, &s.rect) || newFrame || shown->resend)) {
     const bool resend = shown->resend;
@@ -205,6 +214,7 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
                                                   XCB_CONFIG_WINDOW_HEIGHT,
                                               geometry)
                              .sequence);
+    if (shown->restoring) shown->restoredSize = {widthOf(in), heightOf(in)};
     if (resized) {
       if (shown->sizesAsked.size() >= 32) shown->sizesAsked.erase(shown->sizesAsked.begin());
       shown->sizesAsked.emplace_back(widthOf(in), heightOf(in));
