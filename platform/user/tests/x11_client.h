@@ -244,6 +244,15 @@ class XClient {
     askState(w, "_NET_WM_STATE", on ? 1 : 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
   }
 
+  // The window that has the server's keyboard focus (XCB_NONE or
+  // PointerRoot when no window has it).
+  xcb_window_t focus() {
+    auto* r = xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr);
+    const xcb_window_t w = r ? r->focus : (xcb_window_t)XCB_NONE;
+    free(r);
+    return w;
+  }
+
   // A round trip: everything sent before has been handled by the server.
   void sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 

@@ -50,12 +50,7 @@ class X11Focus : public ::testing::Test {
     bool mapped = false;
     return id && x.geometry(id, r, mapped) && mapped ? id : 0;
   }
-  xcb_window_t focusOnServer() {
-    auto* r = xcb_get_input_focus_reply(x.connection(), xcb_get_input_focus(x.connection()), nullptr);
-    xcb_window_t w = r ? r->focus : 0;
-    free(r);
-    return w;
-  }
+  xcb_window_t focusOnServer() { return x.focus(); }
   // What a window manager does when the person picks another window.
   void moveServerFocus(xcb_window_t to) {
     xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, to, XCB_CURRENT_TIME);

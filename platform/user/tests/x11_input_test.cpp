@@ -21,11 +21,11 @@ class X11Input : public test::ControlTest {
     ASSERT_TRUE(server.running()) << server.error();
     ASSERT_TRUE(x.connected());
     test::ControlTest::SetUp();
-    // Input goes to the window once the server shows it.
+    // Keys go to the window once the server gives it the keyboard focus,
+    // which the layer asks as soon as the server shows the window: a person
+    // types once the window is there and has the caret, not before.
     ASSERT_TRUE(test::pumpUntil([&] { return (frameId = x.byTitle("controls")) != 0; }));
-    RECT r;
-    bool mapped = false;
-    ASSERT_TRUE(test::pumpUntil([&] { return x.geometry(frameId, r, mapped) && mapped; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return x.focus() == frameId; })) << "the window never got the keyboard";
     settle();
   }
   // The screen point of a window's client point.

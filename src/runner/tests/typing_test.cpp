@@ -28,9 +28,7 @@ constexpr auto kPatience = std::chrono::seconds(60);  // a bound for a loaded ma
 
 // Whether the server's keyboard focus is on the panel's X window.
 bool panelHoldsTheKeyboard(test::XClient& x) {
-  auto* r = xcb_get_input_focus_reply(x.connection(), xcb_get_input_focus(x.connection()), nullptr);
-  const xcb_window_t focus = r ? r->focus : XCB_NONE;
-  free(r);
+  const xcb_window_t focus = x.focus();
   return focus != XCB_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && x.property(focus, XCB_ATOM_WM_NAME) == kTitle;
 }
 
