@@ -46,29 +46,34 @@ TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
     const int border = g->border_width;
     free(g);
     // The manager's notices come in steps (reparenting, then the frame's
-    // place): wait until the window's place and its frame's agree.
-    RECT r{};
+    // place), and the layer learns the frame's widths from the first: wait
+    // until the window is what a person sees, its frame where and as large as
+    // the window says, the X window inside it as large as the client area.
+    RECT r{}, client{}, shown{};
     auto agree = [&] {
       return frameRect.left <= r.left && frameRect.left >= r.left - border && frameRect.top <= r.top &&
              frameRect.top >= r.top - border;
     };
-    test::pumpUntil([&] {
-      bool frameMapped = false;
+    auto settled = [&] {
+      bool frameMapped = false, mapped = false;
       GetWindowRect(w, &r);
-      return x.geometry(frame, frameRect, frameMapped) && agree();
-    }, 10000);
+      GetClientRect(w, &client);
+      return x.geometry(frame, frameRect, frameMapped) && x.geometry(id, shown, mapped) && agree() &&
+             frameRect.right - frameRect.left + 2 * border == r.right - r.left &&
+             frameRect.bottom - frameRect.top + 2 * border == r.bottom - r.top &&
+             shown.right - shown.left == client.right && shown.bottom - shown.top == client.bottom;
+    };
+    ASSERT_TRUE(test::pumpUntil(settled, 10000))
+        << "window " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top << ", frame "
+        << frameRect.left << "," << frameRect.top << " " << frameRect.right - frameRect.left << "x"
+        << frameRect.bottom - frameRect.top << " (border " << border << "), X window " << shown.right - shown.left
+        << "x" << shown.bottom - shown.top << ", client " << client.right << "x" << client.bottom;
     EXPECT_EQ(r.left, first.x);
     EXPECT_EQ(r.top, first.y);
-    EXPECT_TRUE(agree()) << "frame at " << frameRect.left << "," << frameRect.top << " (border " << border << ")";
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 200);
     // One title bar: the manager's, above our X window, which shows no caption of ours.
-    RECT shown{};
-    bool mapped = false;
-    ASSERT_TRUE(x.geometry(id, shown, mapped));
     const int width = shown.right - shown.left, height = shown.bottom - shown.top;
-    RECT client;
-    GetClientRect(w, &client);
-    EXPECT_EQ(width, client.right);
-    EXPECT_EQ(height, client.bottom);
     const std::vector<uint32_t> pixels = x.image(id, width, height);
     ASSERT_FALSE(pixels.empty());
     const uint32_t caption = GetSysColor(COLOR_ACTIVECAPTION);
@@ -79,7 +84,8 @@ TEST(X11FrameTwm, OneTitleBarAndTheSamePlaceRunAfterRun) {
     EXPECT_EQ(captionPixels, 0);
     place = POINT{r.left, r.top};
     DestroyWindow(w);
-    test::pumpUntil([] { return false; }, 50);
+    // The next run's window has the same title: not this one's still on the server.
+    ASSERT_TRUE(test::pumpUntil([&] { return !x.titledUnder(x.root(), "twm framed"); }, 10000));
   }
 }
 
