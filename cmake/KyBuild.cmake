@@ -372,7 +372,12 @@ endfunction()
 function(ky_test_home TEST)
   set(homes ${CMAKE_BINARY_DIR}/tests/home)
   file(MAKE_DIRECTORY ${homes}/${TEST})
-  if(NOT TEST test_homes)
+  # One emptying for the whole suite: a test's name is known only in its
+  # own folder, and an emptying made in each folder ran while tests of
+  # other folders already used their homes.
+  get_property(made GLOBAL PROPERTY KY_TEST_HOMES_MADE)
+  if(NOT made)
+    set_property(GLOBAL PROPERTY KY_TEST_HOMES_MADE TRUE)
     add_test(NAME test_homes COMMAND ${CMAKE_COMMAND} -DHOMES=${homes} -P ${CMAKE_SOURCE_DIR}/cmake/EmptyTestHomes.cmake)
     set_tests_properties(test_homes PROPERTIES FIXTURES_SETUP test_homes)
   endif()
