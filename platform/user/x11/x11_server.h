@@ -165,12 +165,15 @@ class Server {
   // --- x11_frame.cpp ---
   // True when a window manager runs on the server (_NET_SUPPORTING_WM_CHECK).
   bool managerRuns() const { return manager_; }
-  // True when that manager maximizes a window of this style itself
-  // (_NET_WM_STATE_MAXIMIZED_* among what it supports): it places the
-  // maximized window and keeps the place to restore it to. One without a
-  // sizing border has a single size in its size hints, and no manager
-  // maximizes it: the layer gives it the maximized place itself.
-  bool managerMaximizesWindow(DWORD style) const { return managerMaximizes_ && (style & WS_THICKFRAME); }
+  // True when a window of this style is maximized and the manager maximizes
+  // it itself (_NET_WM_STATE_MAXIMIZED_* among what it supports): it places
+  // the maximized window and keeps the place to restore it to. One without
+  // a sizing border has a single size in its size hints, and no manager
+  // maximizes it (nor a popup it does not manage): the layer gives it the
+  // maximized place itself.
+  bool maximizedByManager(DWORD style, bool overrideRedirect) const {
+    return manager_ && managerMaximizes_ && !overrideRedirect && (style & WS_MAXIMIZE) && (style & WS_THICKFRAME);
+  }
   // True when the manager draws the frame of a top-level window of these
   // styles (one with a caption); `insets` are its widths on each side.
   bool managerFrame(DWORD style, DWORD exStyle, RECT& insets) const;

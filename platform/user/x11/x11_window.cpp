@@ -158,9 +158,8 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
     // A window shown maximized first is made at its normal place, which a
     // manager that maximizes it keeps to restore it to (it takes the
     // window's first place for that); the maximized place is the manager's.
-    const bool maximizedByManager = (s.style & WS_MAXIMIZE) && managerMaximizesWindow(s.style) &&
-                                    !isOverrideRedirect(s.style, s.exStyle, s.owner);
-    shown->shownRect = maximizedByManager ? s.normalRect : s.rect;
+    const bool maximizedFirst = maximizedByManager(s.style, isOverrideRedirect(s.style, s.exStyle, s.owner));
+    shown->shownRect = maximizedFirst ? s.normalRect : s.rect;
     makeWindow(*shown, s.style, s.exStyle, s.owner);
     // The size it was made with is the program's too: a manager's notice
     // of it that comes once the manager's frame has other widths than
@@ -184,15 +183,14 @@ bool Server::placeLocked(HWND top, const TopLevelState& s) {
   // screen is not shown. Maximized, a manager that maximizes places it (and
   // says where); another (twm), or one that cannot resize the window, takes
   // the maximized place as any other.
-  const bool managed = manager_ && !shown->overrideRedirect;
-  const bool maximizedByManager = managed && (s.style & WS_MAXIMIZE) && managerMaximizesWindow(s.style);
-  const bool managerPlaces = maximizedByManager || (managed && (s.style & WS_MINIMIZE));
+  const bool maximized = maximizedByManager(s.style, shown->overrideRedirect);
+  const bool managerPlaces = maximized || (manager_ && !shown->overrideRedirect && (s.style & WS_MINIMIZE));
   // A restore asks the window's normal place even where the record says it
   // is there already: the manager's notices before the request are old, and
   // those after it are no place of the window until its answer comes.
   if (!(s.style & WS_MINIMIZE)) {
-    if (shown->placedMaximized && !maximizedByManager) shown->resend = shown->restoring = true;
-    shown->placedMaximized = maximizedByManager;
+    if (shown->placedMaximized && !maximized) shown->resend = shown->restoring = true;
+    shown->placedMaximized = maximized;
   }
   if (managerPlaces) shown->restoring = false;
   const bool newFrame = !EqualRect(&shown->inset, &shown->insetSent);
