@@ -29,26 +29,36 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   }
 }
 
-TEST(IdleScript, ActsWhenTheLoopIsIdle) {
-  kytest::ScratchDir dir;
-  const std::string png = (dir.path() / "shot.png").string();
-  unsetenv("KY_MESSAGEBOX_QUIET");  // the script tells what it did on stderr
-  // Read once, on the loop's first idle turn.
-  setenv("KY_INPUT_SCRIPT", ("snapshot:" + png + ";key:F4;nonsense;key:Nokey;key:escape;close").c_str(), 1);
+// A shown window of a class of its own that records what reaches it.
+HWND recordingWindow(const char* className, const char* title) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = recordingProc;
-  wc.lpszClassName = "IdleScriptTest";
-  ASSERT_TRUE(RegisterClassA(&wc));
-  HWND hwnd = CreateWindowExA(0, "IdleScriptTest", "Scripted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
-                              nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(hwnd, nullptr);
+  wc.lpszClassName = className;
+  if (!RegisterClassA(&wc)) return nullptr;
+  return CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
+// Runs the thread's message loop until the script's close ends it, and
+// answers what the script told on stderr meanwhile.
+std::string runLoopTold() {
   ::testing::internal::CaptureStderr();
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  const std::string told = ::testing::internal::GetCapturedStderr();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(IdleScript, ActsWhenTheLoopIsIdle) {
+  kytest::ScratchDir dir;
+  const std::string png = (dir.path() / "shot.png").string();
+  unsetenv("KY_MESSAGEBOX_QUIET");  // the script tells what it did on stderr
+  // Read once, on the loop's first idle turn.
+  setenv("KY_INPUT_SCRIPT", ("snapshot:" + png + ";key:F4;nonsense;key:Nokey;key:escape;close").c_str(), 1);
+  ASSERT_NE(recordingWindow("IdleScriptTest", "Scripted"), nullptr);
+  const std::string told = runLoopTold();
   EXPECT_TRUE(std::filesystem::exists(png));
   EXPECT_NE(told.find("snapshot: " + png), std::string::npos) << told;
   EXPECT_NE(told.find("unknown action nonsense"), std::string::npos) << told;
@@ -63,24 +73,14 @@ TEST(IdleScript, ActsWhenTheLoopIsIdle) {
 // read: tells what a control shows.
 TEST(IdleScript, TypesIntoTheFocusAndReadsWhatAControlShows) {
   unsetenv("KY_MESSAGEBOX_QUIET");
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = recordingProc;
-  wc.lpszClassName = "IdleScriptTyping";
-  ASSERT_TRUE(RegisterClassA(&wc));
-  HWND hwnd = CreateWindowExA(0, "IdleScriptTyping", "Typed into", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
-                              nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd = recordingWindow("IdleScriptTyping", "Typed into");
+  ASSERT_NE(hwnd, nullptr);
   HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 22, hwnd, (HMENU)7, nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
   SetActiveWindow(hwnd);
   SetFocus(nullptr);
   win32::script::setIdleScript("text:lost;read:7;click:7;text:Kept 1;read:7;read:8;close");
-  ::testing::internal::CaptureStderr();
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  const std::string told = ::testing::internal::GetCapturedStderr();
+  const std::string told = runLoopTold();
   size_t at = 0;
   for (const char* line : {"input script: text:lost cannot be typed: no window has the keyboard focus",
                            "read: 7 shows \"\"", "read: 7 shows \"Kept 1\"", "input script: no control 8"}) {

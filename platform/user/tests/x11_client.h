@@ -99,19 +99,23 @@ class XClient {
     return 0;
   }
 
-  // The window whose WM_NAME is `title` anywhere in the tree under `under`
-  // (inside a manager's frame too), or 0.
-  xcb_window_t titledUnder(xcb_window_t under, const std::string& title, int depth = 0) {
+  // The first window in the tree under `under` (inside a manager's frame
+  // too, down to four levels) that `matches`, or 0.
+  xcb_window_t findUnder(xcb_window_t under, const std::function<bool(xcb_window_t)>& matches, int depth = 0) {
     auto* r = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, under), nullptr);
     if (!r) return 0;
     xcb_window_t found = 0;
     const xcb_window_t* kids = xcb_query_tree_children(r);
     for (int i = 0; i < xcb_query_tree_children_length(r) && !found; ++i) {
-      if (property(kids[i], XCB_ATOM_WM_NAME) == title) found = kids[i];
-      else if (depth < 3) found = titledUnder(kids[i], title, depth + 1);
+      if (matches(kids[i])) found = kids[i];
+      else if (depth < 3) found = findUnder(kids[i], matches, depth + 1);
     }
     free(r);
     return found;
+  }
+  // The window whose WM_NAME is `title` anywhere in the tree under `under`, or 0.
+  xcb_window_t titledUnder(xcb_window_t under, const std::string& title) {
+    return findUnder(under, [&](xcb_window_t w) { return property(w, XCB_ATOM_WM_NAME) == title; });
   }
 
   // The window's place on the screen and whether it is mapped.

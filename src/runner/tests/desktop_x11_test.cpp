@@ -46,29 +46,19 @@ struct Panel {
   xcb_window_t id = 0, frame = 0;
 };
 
-// The window of process `pid` that names the sample's function, under `under`.
-xcb_window_t panelOf(test::XClient& x, xcb_window_t under, pid_t pid, int depth = 0) {
-  auto* r = xcb_query_tree_reply(x.connection(), xcb_query_tree(x.connection(), under), nullptr);
-  if (!r) return 0;
-  xcb_window_t found = 0;
-  const xcb_window_t* kids = xcb_query_tree_children(r);
-  for (int i = 0; i < xcb_query_tree_children_length(r) && !found; ++i) {
-    const std::string owner = x.property(kids[i], x.atom("_NET_WM_PID"));
+// The window of process `pid` that names the sample's function.
+xcb_window_t panelOf(test::XClient& x, pid_t pid) {
+  return x.findUnder(x.root(), [&](xcb_window_t w) {
+    const std::string owner = x.property(w, x.atom("_NET_WM_PID"));
     uint32_t ownerPid = 0;
     if (owner.size() == 4) memcpy(&ownerPid, owner.data(), 4);
-    if (ownerPid == static_cast<uint32_t>(pid) &&
-        x.property(kids[i], XCB_ATOM_WM_NAME).find("AAzqF") != std::string::npos)
-      found = kids[i];
-    else if (depth < 3)
-      found = panelOf(x, kids[i], pid, depth + 1);
-  }
-  free(r);
-  return found;
+    return ownerPid == static_cast<uint32_t>(pid) && x.property(w, XCB_ATOM_WM_NAME).find("AAzqF") != std::string::npos;
+  });
 }
 
 bool framedPanel(test::XClient& x, const kytest::RunnerProcess& run, Panel& panel) {
   return test::pumpUntil([&] {
-    panel.id = panelOf(x, x.root(), run.pid());
+    panel.id = panelOf(x, run.pid());
     panel.frame = panel.id ? x.frameOf(panel.id) : 0;
     RECT r;
     bool mapped = false;
