@@ -237,7 +237,8 @@ class Connection : public wire::InterfaceTable {
     return hr;
   }
 
-  // Only the interfaces the transport can carry are answered.
+  // One request: a release is done without a reply; anything the server
+  // cannot read or serve, or a reply it cannot send, ends the connection.
   void respond(const std::string& bytes, wire::Writer& out) {
     if (closed_) return;
     wire::Reader in(bytes);
@@ -252,6 +253,7 @@ class Connection : public wire::InterfaceTable {
     if (!sendRecord(fd_, out.bytes())) drop();
   }
 
+  // Only the interfaces the transport can carry are answered.
   static HRESULT queryInterface(IUnknown* object, REFIID iid) {
     if (iid != IID_IUnknown && iid != IID_IDispatch && iid != IID_IClassFactory) return E_NOINTERFACE;
     IUnknown* answered = nullptr;

@@ -27,12 +27,10 @@ bool uncheckedInCheckedGroup(HWND hWnd) {
   return false;
 }
 
-const auto isTabStop = &KyPanel::IsTabStop;
-
 std::vector<HWND> tabStops(HWND hParent) {
   std::vector<HWND> order;
   for (HWND h = hParent ? GetWindow(hParent, GW_CHILD) : nullptr; h; h = GetWindow(h, GW_HWNDNEXT))
-    if (isTabStop(h)) order.push_back(h);
+    if (KyPanel::IsTabStop(h)) order.push_back(h);
   return order;
 }
 
@@ -52,7 +50,7 @@ void focusInto(HWND hWnd, bool back) {
 // The next (previous) tab stop among the siblings after (before) hChild.
 HWND siblingTabStop(HWND hChild, bool back) {
   for (HWND h = GetWindow(hChild, back ? GW_HWNDPREV : GW_HWNDNEXT); h; h = GetWindow(h, back ? GW_HWNDPREV : GW_HWNDNEXT))
-    if (isTabStop(h)) return h;
+    if (KyPanel::IsTabStop(h)) return h;
   return nullptr;
 }
 
